@@ -1,0 +1,353 @@
+#include "engine/class_registry.h"
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+Value firstOf(const Values& v) { return v.empty() ? Value() : v[0]; }
+
+bool isClassTable(const Value& v) { return v.isTable() && v.asTable()->classInfo(); }
+
+// The init that a class reads (its own or one further up), called when callable.
+void callInitOf(const Value& cls, Args args) {
+  Value init = cls[K::init];
+  if (init.isFunction() || init.isTable()) init.call(args);
+}
+
+}  // namespace
+
+Value ClassInfo::readClassField(const Value& key) const {
+  for (const ClassInfo* c = this; c; c = c->baseInfo())
+    if (const Value* v = c->self->rawfind(key)) return *v;
+  return {};
+}
+
+Value ClassInfo::readMissing(const Table* obj, const Value& key) const {
+  if (Value v = readClassField(key); !v.isNil()) return v;
+  for (const ClassInfo* c = this; c; c = c->baseInfo()) {
+    if (!c->getters) continue;
+    if (const Value* g = c->getters->rawfind(key)) {
+      Value v = firstOf(g->call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
+      if (!v.isNil()) return v;
+      break;  // the nearest getter's answer is final for the getter step
+    }
+  }
+  if (!extraReads.empty()) {
+    Value self(const_cast<Table*>(obj));
+    for (const Value& step : extraReads)
+      if (Value v = firstOf(step(self, key)); !v.isNil()) return v;
+  }
+  return {};
+}
+
+Value ClassInfo::findSetter(const Value& key) const {
+  for (const ClassInfo* c = this; c; c = c->baseInfo())
+    if (c->setters)
+      if (const Value* s = c->setters->rawfind(key)) return *s;
+  return {};
+}
+
+void ClassInfo::write(Table* obj, const Value& key, Value value) const {
+  if (obj->rawhas(key)) {
+    obj->rawset(key, std::move(value));
+    return;
+  }
+  if (Value s = findSetter(key); !s.isNil()) {
+    s(Value(obj), value);
+    return;
+  }
+  for (const Value& step : extraWrites)
+    if (firstOf(step(Value(obj), key, value)).truthy()) return;
+  obj->rawset(key, std::move(value));
+}
+
+Table& classes() {
+  Value c = globals().rawget(K::classes);
+  if (!c.isTable()) {
+    c = Value(Table::make());
+    globals().rawset(K::classes, c);
+  }
+  return *c.asTable();
+}
+
+Value createNativeClass(std::string_view name) {
+  Value key(name);
+  if (classes().rawhas(key)) return {};
+  auto cls = Table::make();
+  classes().rawset(key, cls);
+  return cls;
+}
+
+Table* getClass(std::string_view name) {
+  Value c = classes().rawget(Value(name));
+  return isClassTable(c) || c.isTable() ? c.asTable() : nullptr;
+}
+
+Table* classOf(const Table* obj) {
+  Table* h = obj ? obj->hook() : nullptr;
+  return h && h->classInfo() ? h : nullptr;
+}
+
+Ref<Table> instantiate(Table* cls) {
+  ClassInfo* info = cls->classInfo();
+  Ref<Table> obj = info && info->factory ? info->factory() : Table::make();
+  obj->setHook(cls);
+  return obj;
+}
+
+static std::string classTextForm(Table* cls, const Value& obj) {
+  Value tf = cls->get(K::__tostring);
+  if (tf.isFunction()) return toText(firstOf(tf(obj)));
+  return kindName(obj);
+}
+
+Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
+  if (!name.isString()) throw ScriptError("You need to provide a class name");
+  if (!baseName.isNil() && !baseName.isString())
+    throw ScriptError("You need to provide a super class via a string");
+  Value entry = classes().rawget(name);
+  if (entry.isNil()) throw ScriptError("This class does not exist yet: " + name.str());
+  if (!entry.isTable()) throw ScriptError("A non-table was stored... WTF?: " + name.str());
+  Table* base = nullptr;
+  if (!baseName.isNil()) {
+    Value b = classes().rawget(baseName);
+    if (!b.isTable())
+      throw ScriptError("Could not find the 'super' table: " + baseName.str() + " (base: " +
+                        name.str() + ")");
+    base = b.asTable();
+  }
+  Ref<Table> cls(entry.asTable());
+  ClassInfo& info = cls->makeClassInfo();
+  info.self = cls.get();
+  if (base == cls.get()) base = nullptr;  // never over itself
+  const ClassInfo* baseInfo = base ? base->classInfo() : nullptr;
+  if (base && !baseInfo) base->makeClassInfo().self = base;  // a plain table filed as a class
+  baseInfo = base ? base->classInfo() : nullptr;
+  info.base = Ref<Table>(base);
+
+  cls->rawset(K::className, name);
+  cls->rawset(K::class_, cls);
+  cls->rawset(K::super, base ? Value(base) : Value());
+
+  Table* self = cls.get();
+  if (base) {
+    Value baseV(base);
+    cls->rawset(K::superInit, fn([baseV](Args a) -> Values {
+                  callInitOf(baseV, a);
+                  return {};
+                }, "superInit"));
+    cls->rawset(K::classInit, fn([](Args a) -> Values {
+                  Value obj = arg(a, 0);
+                  callInitOf(obj[K::class_], a);
+                  return {};
+                }, "classInit"));
+    if (!cls->rawhas(K::__tostring)) {
+      cls->rawset(K::__tostring, fn([baseV](Args a) -> Values {
+                    return {Value(classTextForm(baseV.asTable(), arg(a, 0)))};
+                  }, "__tostring"));
+    }
+  } else {
+    Value noop = fn([](Args) -> Values { return {}; });
+    cls->rawset(K::superInit, noop);
+    cls->rawset(K::classInit, noop);
+  }
+
+  cls->rawset(K::new_, fn([self](Args a) -> Values {
+                Ref<Table> obj = instantiate(self);
+                obj->rawset(K::class_, Value(self));
+                Value init = obj->get(K::init);
+                if (init.isFunction() || init.isTable()) {
+                  Values full{Value(obj)};
+                  full.insert(full.end(), a.begin(), a.end());
+                  init.call(full);
+                }
+                return {Value(obj)};
+              }, "new"));
+
+  // Accessors are taken over when the class is set up again.
+  Value g = cls->rawget(K::__getters), s = cls->rawget(K::__setters);
+  info.getters = g.isTable() ? Ref<Table>(g.asTable()) : Table::make();
+  info.setters = s.isTable() ? Ref<Table>(s.asTable()) : Table::make();
+  cls->rawset(K::__getters, info.getters);
+  cls->rawset(K::__setters, info.setters);
+  if (baseInfo) {
+    info.extraReads = baseInfo->extraReads;
+    info.extraWrites = baseInfo->extraWrites;
+    if (!info.native) info.factory = baseInfo->factory;
+  }
+
+  Ref<Table> getters = info.getters, setters = info.setters;
+  cls->rawset(K::setAccessors, fn([getters, setters](Args a) -> Values {
+                getters->rawset(arg(a, 0), arg(a, 1));
+                setters->rawset(arg(a, 0), arg(a, 2));
+                return {};
+              }, "setAccessors"));
+  cls->rawset(K::setGetter, fn([getters](Args a) -> Values {
+                getters->rawset(arg(a, 0), arg(a, 1));
+                return {};
+              }, "setGetter"));
+  cls->rawset(K::setSetter, fn([setters](Args a) -> Values {
+                setters->rawset(arg(a, 0), arg(a, 1));
+                return {};
+              }, "setSetter"));
+  return cls;
+}
+
+Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName) {
+  if (name == baseName) {
+    qfAssert(false, std::string(name) + " == " + std::string(baseName));
+    Value existing = classes().rawget(Value(name));
+    return existing.isTable() ? Ref<Table>(existing.asTable()) : Ref<Table>();
+  }
+  Value key(name);
+  if (!classes().rawhas(key)) classes().rawset(key, Table::make());
+  return setupClassTable(key, Value(baseName));
+}
+
+static Table* walkStart(const Value& obj) {
+  Table* t = obj.asTable();
+  if (!t) return nullptr;
+  if (Table* c = classOf(t)) return c;
+  Value c = t->rawget(K::class_);
+  if (c.isTable()) return c.asTable();
+  Value s = t->rawget(K::super);
+  return s.asTable();
+}
+
+Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f) {
+  std::vector<Table*> seen;
+  for (Table* c = walkStart(obj); c;) {
+    for (Table* s : seen)
+      if (s == c) return {};
+    seen.push_back(c);
+    if (Value r = f(c); !r.isNil()) return r;
+    c = c->rawget(K::super).asTable();
+  }
+  return {};
+}
+
+bool derivesFrom(const Value& obj, std::string_view className) {
+  Table* t = obj.asTable();
+  if (!t || t->classInfo()) return false;  // asked of a class table: nothing
+  Value want(className);
+  for (Table* c = classOf(t); c; c = c->rawget(K::super).asTable())
+    if (c->rawget(K::className) == want) return true;
+  return false;
+}
+
+std::string getTopMostNativeClassName(const Value& name) {
+  if (!name.isString()) return "";
+  Value names = global("QF.getNativeClassNames");
+  Value set = names.isFunction() ? firstOf(names()) : Value();
+  Value current = name;
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (set.isTable() && set.asTable()->rawget(current).truthy()) return current.str();
+    Value cls = classes().rawget(current);
+    if (!cls.isTable())
+      throw ScriptError("Could not find parent class of " + current.str() + " (for " + name.str() +
+                        ")");
+    Value base = cls.asTable()->rawget(K::super);
+    if (!base.isTable())
+      throw ScriptError("Class " + current.str() + " has no base class while searching for " +
+                        current.str());
+    current = base.asTable()->rawget(K::className);
+  }
+  return "";
+}
+
+void copySetupTable(Table* obj, Table* setup) {
+  if (!obj || !setup) return;
+  Value objSkip = obj->get(K::skipKeys);
+  Value setupSkip = setup->rawget(K::skipKeys);
+  auto skipped = [&](const Value& k) {
+    if (k == K::skipKeys || k == K::class_ || k == K::className || k == K::super) return true;
+    if (objSkip.isTable() && objSkip.asTable()->rawget(k).truthy()) return true;
+    return setupSkip.isTable() && setupSkip.asTable()->rawget(k).truthy();
+  };
+  bool dev = global("isDevelopment").truthy();
+  Value errorFunction = dev ? global("QF.errorFunction") : Value();
+  setup->forEach([&](const Value& k, const Value& v) {
+    if (skipped(k)) return;
+    if (dev && !errorFunction.isNil()) {
+      Value setter = forEachClassTable(Value(obj), [&](Table* c) -> Value {
+        Value s = c->rawget(K::__setters);
+        return s.isTable() ? s.asTable()->rawget(k) : Value();
+      });
+      if (setter == errorFunction)
+        throw ScriptError("Forbidden to assign to the key '" + toText(k) + "' (self = " +
+                          toText(Value(obj)) + " value = '" + toText(v) + "'");
+    }
+    obj->set(k, v);
+  });
+}
+
+Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass) {
+  Value className = decl->rawget(K::class_);
+  std::string name = className.isString() ? className.str() : std::string(defaultClass);
+  Table* cls = getClass(name);
+  if (!cls || !cls->classInfo()) {
+    qfAssert(false, "Unknown class '" + name + "' in declaration");
+    return {};
+  }
+  Ref<Table> obj = instantiate(cls);
+  copySetupTable(obj.get(), decl);
+  invoke(Value(obj), K::init, Value(decl));
+  return obj;
+}
+
+Values callMethod(const Value& obj, const Value& name, Args args) {
+  Value m = obj[name];
+  if (!m.isFunction() && !(m.isTable() && m.asTable()->hook())) return {};
+  Values full;
+  full.reserve(args.size() + 1);
+  full.push_back(obj);
+  full.insert(full.end(), args.begin(), args.end());
+  return m.call(full);
+}
+
+std::string toText(const Value& v) {
+  switch (v.kind()) {
+    case Kind::Nil: return "nil";
+    case Kind::Boolean: return v.asBool() ? "true" : "false";
+    case Kind::Number: return numberText(v.asNumber());
+    case Kind::String: return v.str();
+    case Kind::Function: return "function";
+    case Kind::Table: {
+      Table* h = v.asTable()->hook();
+      if (!h) return "table";
+      Value tf = h->classInfo() ? h->get(K::__tostring) : h->rawget(K::__tostring);
+      if (tf.isFunction()) return toText(firstOf(tf(v)));
+      return "table";
+    }
+  }
+  return "userdata";
+}
+
+ClassDef& ClassDef::method(std::string_view name, Function::Fn f) {
+  cls_->rawset(Value(name), fn(std::move(f), std::string(name)));
+  return *this;
+}
+
+ClassDef& ClassDef::getter(std::string_view key, Function::Fn f) {
+  cls_->classInfo()->getters->rawset(Value(key), fn(std::move(f), std::string(key)));
+  return *this;
+}
+
+ClassDef& ClassDef::setter(std::string_view key, Function::Fn f) {
+  cls_->classInfo()->setters->rawset(Value(key), fn(std::move(f), std::string(key)));
+  return *this;
+}
+
+ClassDef& ClassDef::field(std::string_view key, Value v) {
+  cls_->rawset(Value(key), std::move(v));
+  return *this;
+}
+
+ClassDef scriptClass(std::string_view name, std::string_view baseName) {
+  return ClassDef(deriveScriptClass(name, baseName).get());
+}
+
+}  // namespace lo

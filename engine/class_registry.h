@@ -1,0 +1,140 @@
+// The class registry: class tables filed by name, set up over their base, with the instance
+// read (own field, class fields, nearest getter, engine steps) and write (own field, nearest
+// setter, engine steps, new own field) built once per class.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/table.h"
+
+namespace lo {
+
+// Set up on each class table by setupClassTable.
+struct ClassInfo {
+  using Factory = Ref<Table> (*)();
+  Table* self = nullptr;  // the class table that owns this record
+  Ref<Table> base;
+  Ref<Table> getters;  // also the class field __getters
+  Ref<Table> setters;  // also the class field __setters
+  // Engine read steps after the standard two: fn(object, key) -> value.
+  std::vector<Value> extraReads;
+  // Engine write steps after the setter step: fn(object, key, value) -> handled.
+  std::vector<Value> extraWrites;
+  // Builds instances: the C++ type of the nearest engine class; inherited from the base.
+  Factory factory = nullptr;
+  bool native = false;
+
+  // Read of a key the instance does not hold itself.
+  Value readMissing(const Table* obj, const Value& key) const;
+  // Field step: the class's own fields, then its bases'.
+  Value readClassField(const Value& key) const;
+  void write(Table* obj, const Value& key, Value value) const;
+  // The nearest setter of the chain for key, or nil.
+  Value findSetter(const Value& key) const;
+  template <class F>
+  void traceRefs(F&& f) const {
+    if (base) f(base.get());
+    if (getters) f(getters.get());
+    if (setters) f(setters.get());
+    for (const Value& v : extraReads)
+      if (Table* t = v.asTable()) f(t);
+    for (const Value& v : extraWrites)
+      if (Table* t = v.asTable()) f(t);
+  }
+  const ClassInfo* baseInfo() const { return base ? base->classInfo() : nullptr; }
+};
+
+// The registry table `classes`.
+Table& classes();
+// Files an empty class table; nil when the name is taken (the filed table stays).
+Value createNativeClass(std::string_view name);
+Ref<Table> setupClassTable(const Value& name, const Value& baseName = Value());
+Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName);
+Table* getClass(std::string_view name);
+bool derivesFrom(const Value& obj, std::string_view className);
+// Walks the object's class and its bases; the first non-nil answer of f.
+Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f);
+std::string getTopMostNativeClassName(const Value& name);
+// Copies a declaration's or preset's keys onto an object through the normal write.
+void copySetupTable(Table* obj, Table* setup);
+
+// The class of an instance (its hook table when that is a class), else nullptr.
+Table* classOf(const Table* obj);
+// An instance of the class (built by its engine factory) without calling init.
+Ref<Table> instantiate(Table* cls);
+// Builds an object from a declaration table {class = "X", ...}: copySetupTable, then init.
+Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass = "");
+
+// Calls obj[name](obj, args...) when it is callable; a missing method gives no values.
+Values callMethod(const Value& obj, const Value& name, Args args);
+template <class... A>
+Values invoke(const Value& obj, const Value& name, A&&... a) {
+  const Value args[] = {Value(std::forward<A>(a))..., Value()};
+  return callMethod(obj, name, Args(args, sizeof...(A)));
+}
+// First value of a result list, nil when empty.
+inline Value first(const Values& v) { return v.empty() ? Value() : v[0]; }
+
+// The text form of a value: strings as they are, numbers as numberText, objects through their
+// class's text form.
+std::string toText(const Value& v);
+
+// Fluent registration of a class and its methods from C++.
+class ClassDef {
+ public:
+  explicit ClassDef(Table* cls) : cls_(cls) {}
+  Table* table() const { return cls_; }
+  // A method called as obj:name(...): args[0] is the object.
+  ClassDef& method(std::string_view name, Function::Fn f);
+  // A method whose object is cast to the engine type T (an error when it is not one).
+  template <class T, class F>
+  ClassDef& method(std::string_view name, F f) {
+    std::string n(name);
+    return method(name, [f, n](Args a) -> Values { return f(self<T>(a, n), a.subspan(1)); });
+  }
+  ClassDef& getter(std::string_view key, Function::Fn f);
+  ClassDef& setter(std::string_view key, Function::Fn f);
+  // A typed property of the engine type T: get(T&) -> Value, set(T&, const Value&).
+  template <class T, class G, class S>
+  ClassDef& property(std::string_view key, G get, S set) {
+    std::string n(key);
+    getter(key, [get, n](Args a) -> Values { return {get(self<T>(a, n))}; });
+    return setter(key, [set, n](Args a) -> Values {
+      set(self<T>(a, n), arg(a, 1));
+      return {};
+    });
+  }
+  template <class T, class G>
+  ClassDef& readOnly(std::string_view key, G get) {
+    std::string n(key);
+    return getter(key, [get, n](Args a) -> Values { return {get(self<T>(a, n))}; });
+  }
+  ClassDef& field(std::string_view key, Value v);
+
+  template <class T>
+  static T& self(Args a, const std::string& what) {
+    auto* t = dynamic_cast<T*>(arg(a, 0).asTable());
+    if (!t) throw ScriptError("bad self for '" + what + "'");
+    return *t;
+  }
+
+ private:
+  Table* cls_;
+};
+
+// Files and sets up an engine class whose instances are built as the C++ type T.
+template <class T>
+ClassDef nativeClass(std::string_view name, std::string_view baseName = {}) {
+  createNativeClass(name);
+  Ref<Table> cls = setupClassTable(Value(name), baseName.empty() ? Value() : Value(baseName));
+  ClassInfo& info = *cls->classInfo();
+  info.native = true;
+  info.factory = []() -> Ref<Table> { return Ref<Table>(new T()); };
+  return ClassDef(cls.get());
+}
+// A game class derived by name.
+ClassDef scriptClass(std::string_view name, std::string_view baseName);
+
+}  // namespace lo

@@ -1,0 +1,5 @@
+#include "engine/library.h"
+
+namespace lo {
+void installMathLibrary() {}
+}  // namespace lo

@@ -1,0 +1,299 @@
+#include "engine/table.h"
+
+#include <cmath>
+
+#include "engine/class_registry.h"
+
+namespace lo {
+
+namespace {
+
+constexpr size_t kLinearLimit = 8;  // small hash parts are scanned without an index
+Table* gLiveHead = nullptr;
+size_t gLiveCount = 0;
+
+// The array index of a key, or 0 when the key is not a positive whole number.
+size_t arrayIndex(const Value& key) {
+  if (!key.isNumber()) return 0;
+  double d = key.asNumber();
+  if (d < 1 || d > 4294967295.0) return 0;
+  auto i = size_t(d);
+  return double(i) == d ? i : 0;
+}
+
+}  // namespace
+
+Table::Table() {
+  nextLive_ = gLiveHead;
+  if (gLiveHead) gLiveHead->prevLive_ = this;
+  gLiveHead = this;
+  ++gLiveCount;
+}
+
+Table::~Table() {
+  if (prevLive_) prevLive_->nextLive_ = nextLive_;
+  else gLiveHead = nextLive_;
+  if (nextLive_) nextLive_->prevLive_ = prevLive_;
+  --gLiveCount;
+}
+
+size_t Table::liveCount() { return gLiveCount; }
+
+ClassInfo& Table::makeClassInfo() {
+  if (!cls_) cls_ = std::make_unique<ClassInfo>();
+  return *cls_;
+}
+
+int Table::findEntry(const Value& key) const {
+  if (index_.empty()) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].key == key) return int(i);
+    return -1;
+  }
+  size_t mask = index_.size() - 1;
+  for (size_t h = key.hash() & mask;; h = (h + 1) & mask) {
+    uint32_t slot = index_[h];
+    if (slot == 0) return -1;
+    if (entries_[slot - 1].key == key) return int(slot - 1);
+  }
+}
+
+const Value* Table::rawfind(const Value& key) const {
+  if (size_t i = arrayIndex(key); i && i <= array_.size()) return &array_[i - 1];
+  if (live_ == 0) return nullptr;
+  int e = findEntry(key);
+  return e < 0 ? nullptr : &entries_[size_t(e)].value;
+}
+
+Value* Table::findSlot(const Value& key) { return const_cast<Value*>(rawfind(key)); }
+
+Value Table::rawget(const Value& key) const {
+  const Value* v = rawfind(key);
+  return v ? *v : Value();
+}
+
+void Table::rebuildIndex() {
+  // Compact removed entries, then index when the part is large.
+  size_t out = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].key.isNil()) continue;
+    if (out != i) entries_[out] = std::move(entries_[i]);
+    ++out;
+  }
+  entries_.resize(out);
+  index_.clear();
+  if (entries_.size() <= kLinearLimit) return;
+  size_t cap = 16;
+  while (cap < entries_.size() * 2) cap <<= 1;
+  index_.assign(cap, 0);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t mask = cap - 1;
+    size_t h = entries_[i].key.hash() & mask;
+    while (index_[h] != 0) h = (h + 1) & mask;
+    index_[h] = uint32_t(i + 1);
+  }
+}
+
+void Table::insertEntry(const Value& key, Value value) {
+  if (entries_.size() >= 16 && live_ * 2 < entries_.size()) rebuildIndex();
+  entries_.push_back({key, std::move(value)});
+  ++live_;
+  if (index_.empty()) {
+    if (entries_.size() > kLinearLimit) rebuildIndex();
+    return;
+  }
+  if (entries_.size() * 2 > index_.size()) {
+    rebuildIndex();
+    return;
+  }
+  size_t mask = index_.size() - 1;
+  size_t h = key.hash() & mask;
+  while (index_[h] != 0) h = (h + 1) & mask;
+  index_[h] = uint32_t(entries_.size());
+}
+
+void Table::removeEntry(int idx) {
+  // Removed entries stay as holes (nil key) so that a walk in progress keeps its place;
+  // they are compacted when entries are added.
+  Entry& e = entries_[size_t(idx)];
+  e.key = Value();
+  e.value = Value();
+  --live_;
+  if (live_ == 0) {
+    entries_.clear();
+    index_.clear();
+  }
+}
+
+void Table::migrateToArray() {
+  while (live_ > 0) {
+    Value k(double(array_.size() + 1));
+    int e = findEntry(k);
+    if (e < 0) return;
+    Value v = std::move(entries_[size_t(e)].value);
+    removeEntry(e);
+    array_.push_back(std::move(v));
+  }
+}
+
+void Table::rawset(const Value& key, Value value) {
+  if (key.isNil() || (key.isNumber() && std::isnan(key.asNumber()))) return;
+  if (size_t i = arrayIndex(key)) {
+    if (i <= array_.size()) {
+      if (!value.isNil()) {
+        array_[i - 1] = std::move(value);
+        return;
+      }
+      // A hole: the elements after it leave the array part.
+      for (size_t j = i; j < array_.size(); ++j) insertEntry(Value(double(j + 1)), std::move(array_[j]));
+      array_.resize(i - 1);
+      return;
+    }
+    if (i == array_.size() + 1 && !value.isNil()) {
+      array_.push_back(std::move(value));
+      migrateToArray();
+      return;
+    }
+  }
+  int e = live_ ? findEntry(key) : -1;
+  if (e >= 0) {
+    if (value.isNil()) removeEntry(e);
+    else entries_[size_t(e)].value = std::move(value);
+    return;
+  }
+  if (!value.isNil()) insertEntry(key, std::move(value));
+}
+
+bool Table::next(size_t& pos, Value& key, Value& value) const {
+  while (pos < array_.size()) {
+    size_t i = pos++;
+    if (array_[i].isNil()) continue;
+    key = Value(double(i + 1));
+    value = array_[i];
+    return true;
+  }
+  while (pos - array_.size() < entries_.size()) {
+    const Entry& e = entries_[pos - array_.size()];
+    ++pos;
+    if (e.key.isNil()) continue;
+    key = e.key;
+    value = e.value;
+    return true;
+  }
+  return false;
+}
+
+void Table::clear() {
+  std::vector<Value> a = std::move(array_);
+  std::vector<Entry> e = std::move(entries_);
+  array_.clear();
+  entries_.clear();
+  index_.clear();
+  live_ = 0;
+  // a and e release their values here, after the table is consistent again.
+}
+
+void Table::traceRefs(const std::function<void(Table*)>&) const {}
+
+Value Table::get(const Value& key) const {
+  if (const Value* v = rawfind(key)) return *v;
+  if (hook_) {
+    if (const ClassInfo* c = hook_->classInfo()) return c->readMissing(this, key);
+    static const Value kIndex("__index");
+    Value idx = hook_->rawget(kIndex);
+    if (idx.isTable()) return idx.asTable()->get(key);
+    if (idx.isFunction()) {
+      Values r = idx(Value(const_cast<Table*>(this)), key);
+      return r.empty() ? Value() : r[0];
+    }
+    return {};
+  }
+  if (cls_) return cls_->readClassField(key);
+  return {};
+}
+
+void Table::set(const Value& key, Value value) {
+  if (hook_) {
+    if (const ClassInfo* c = hook_->classInfo()) {
+      c->write(this, key, std::move(value));
+      return;
+    }
+  }
+  rawset(key, std::move(value));
+}
+
+// Trial deletion over every table: references from other tables are subtracted, tables still
+// referenced from outside are roots, everything reachable from them lives.
+class Collector {
+ public:
+  static size_t run() {
+    std::vector<Table*> all;
+    all.reserve(gLiveCount);
+    for (Table* t = gLiveHead; t; t = t->nextLive_) {
+      t->gcCount_ = t->refs_;
+      t->gcMark_ = false;
+      all.push_back(t);
+    }
+    for (Table* t : all) forEachChild(t, [](Table* c) { --c->gcCount_; });
+    std::vector<Table*> stack;
+    for (Table* t : all)
+      if (t->gcCount_ > 0 && !t->gcMark_) {
+        t->gcMark_ = true;
+        stack.push_back(t);
+      }
+    while (!stack.empty()) {
+      Table* t = stack.back();
+      stack.pop_back();
+      forEachChild(t, [&](Table* c) {
+        if (!c->gcMark_) {
+          c->gcMark_ = true;
+          stack.push_back(c);
+        }
+      });
+    }
+    std::vector<Ref<Table>> garbage;
+    for (Table* t : all)
+      if (!t->gcMark_) garbage.emplace_back(t);
+    for (auto& t : garbage) {
+      t->clearRefs();
+      t->hook_ = Ref<Table>();
+      t->cls_.reset();
+      t->clear();
+    }
+    size_t n = garbage.size();
+    garbage.clear();
+    return n;
+  }
+
+ private:
+  template <class F>
+  static void forEachChild(Table* t, F&& f) {
+    auto visitValue = [&](const Value& v) {
+      if (Table* c = v.asTable()) f(c);
+    };
+    for (const Value& v : t->array_) visitValue(v);
+    for (const Table::Entry& e : t->entries_) {
+      visitValue(e.key);
+      visitValue(e.value);
+    }
+    if (t->hook_) f(t->hook_.get());
+    if (t->cls_) t->cls_->traceRefs(f);
+    t->traceRefs(f);
+  }
+};
+
+size_t collectCycles() { return Collector::run(); }
+
+Ref<Table> list(std::initializer_list<Value> items) {
+  auto t = Table::make();
+  for (const Value& v : items) t->push(v);
+  return t;
+}
+
+Ref<Table> record(std::initializer_list<std::pair<Value, Value>> fields) {
+  auto t = Table::make();
+  for (const auto& [k, v] : fields) t->rawset(k, v);
+  return t;
+}
+
+}  // namespace lo

@@ -1,0 +1,95 @@
+// Tables: an array part for keys 1..n and a hash part iterated in insertion order.
+// A table may carry a hook table; an instance's hook table is its class (see class_registry.h).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/value.h"
+
+namespace lo {
+
+struct ClassInfo;
+
+class Table : public RefCounted {
+ public:
+  Table();
+  ~Table() override;
+  static Ref<Table> make() { return Ref<Table>(new Table()); }
+
+  // Raw access: no class chain, no accessors.
+  Value rawget(const Value& key) const;
+  const Value* rawfind(const Value& key) const;
+  bool rawhas(const Value& key) const { return rawfind(key) != nullptr; }
+  // Storing nil removes the key.
+  void rawset(const Value& key, Value value);
+
+  // Access through the hook table: instance read and write of the class chain.
+  Value get(const Value& key) const;
+  void set(const Value& key, Value value);
+  Value operator[](const Value& key) const { return get(key); }
+
+  // Keys 1..n up to the first missing one.
+  size_t length() const { return array_.size(); }
+  // Number of keys of any kind.
+  size_t count() const { return array_.size() + live_; }
+  bool empty() const { return count() == 0; }
+  void push(Value v) { rawset(Value(double(length() + 1)), std::move(v)); }
+  // Array part, then hash part in insertion order. Safe when fields change during the walk.
+  bool next(size_t& pos, Value& key, Value& value) const;
+  template <class F>
+  void forEach(F&& f) const {
+    size_t pos = 0;
+    Value k, v;
+    while (next(pos, k, v)) f(k, v);
+  }
+  void clear();
+
+  Table* hook() const { return hook_.get(); }
+  void setHook(Table* hook) { hook_ = Ref<Table>(hook); }
+  // Non-null for class tables.
+  ClassInfo* classInfo() const { return cls_.get(); }
+  ClassInfo& makeClassInfo();
+
+  // Engine types report the tables their C++ members hold, for the cycle collector.
+  virtual void traceRefs(const std::function<void(Table*)>& visit) const;
+  // Engine types drop those references when the collector frees them.
+  virtual void clearRefs() {}
+
+  static size_t liveCount();
+
+ private:
+  friend class Collector;
+  struct Entry {
+    Value key;
+    Value value;
+  };
+  Value* findSlot(const Value& key);
+  int findEntry(const Value& key) const;
+  void insertEntry(const Value& key, Value value);
+  void removeEntry(int idx);
+  void rebuildIndex();
+  void migrateToArray();
+
+  std::vector<Value> array_;
+  std::vector<Entry> entries_;   // dense, insertion order; removed entries have a nil key
+  std::vector<uint32_t> index_;  // open addressing into entries_ (+1), empty when small
+  uint32_t live_ = 0;
+  Ref<Table> hook_;
+  std::unique_ptr<ClassInfo> cls_;
+  // Intrusive list of all tables, for the cycle collector.
+  Table* prevLive_ = nullptr;
+  Table* nextLive_ = nullptr;
+  int64_t gcCount_ = 0;
+  bool gcMark_ = false;
+};
+
+// Frees tables that only reference each other. Returns how many were freed.
+size_t collectCycles();
+
+// Builds a list table from values.
+Ref<Table> list(std::initializer_list<Value> items);
+// Builds a table from key/value pairs.
+Ref<Table> record(std::initializer_list<std::pair<Value, Value>> fields);
+
+}  // namespace lo

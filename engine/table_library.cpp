@@ -1,0 +1,5 @@
+#include "engine/library.h"
+
+namespace lo {
+void installTableLibrary() {}
+}  // namespace lo

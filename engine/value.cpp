@@ -1,0 +1,166 @@
+#include "engine/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/table.h"
+
+namespace lo {
+
+namespace {
+
+struct StrHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  size_t operator()(const Str* s) const { return s->hash(); }
+};
+struct StrEq {
+  using is_transparent = void;
+  static std::string_view view(std::string_view s) { return s; }
+  static std::string_view view(const Str* s) { return s->text(); }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view(a) == view(b);
+  }
+};
+
+std::unordered_set<Str*, StrHash, StrEq>& pool() {
+  static auto* p = new std::unordered_set<Str*, StrHash, StrEq>();
+  return *p;
+}
+
+}  // namespace
+
+Str* Str::intern(std::string_view text) {
+  auto& p = pool();
+  auto it = p.find(text);
+  if (it != p.end()) return *it;
+  Str* s = new Str(std::string(text), std::hash<std::string_view>{}(text));
+  p.insert(s);
+  return s;
+}
+
+void Str::destroy() noexcept {
+  pool().erase(this);
+  delete this;
+}
+
+size_t Str::liveCount() { return pool().size(); }
+
+Value::Value(Str* s) : kind_(s ? Kind::String : Kind::Nil) {
+  u_.s = s;
+  retain();
+}
+Value::Value(Table* t) : kind_(t ? Kind::Table : Kind::Nil) {
+  u_.t = t;
+  retain();
+}
+Value::Value(Function* f) : kind_(f ? Kind::Function : Kind::Nil) {
+  u_.f = f;
+  retain();
+}
+
+void Value::retain() const {
+  switch (kind_) {
+    case Kind::String: u_.s->retain(); break;
+    case Kind::Table: u_.t->retain(); break;
+    case Kind::Function: u_.f->retain(); break;
+    default: break;
+  }
+}
+
+void Value::release() {
+  switch (kind_) {
+    case Kind::String: u_.s->release(); break;
+    case Kind::Table: u_.t->release(); break;
+    case Kind::Function: u_.f->release(); break;
+    default: break;
+  }
+}
+
+const std::string& Value::str() const {
+  static const std::string kEmpty;
+  return kind_ == Kind::String ? u_.s->text() : kEmpty;
+}
+
+Value Value::operator[](const Value& key) const {
+  return kind_ == Kind::Table ? u_.t->get(key) : Value();
+}
+
+Values Value::call(Args args) const {
+  if (kind_ == Kind::Function) return u_.f->call(args);
+  if (kind_ == Kind::Table && u_.t->hook()) {
+    static const Value kCall("__call");
+    Value op = u_.t->hook()->rawget(kCall);
+    if (op.isFunction()) {
+      Values full;
+      full.reserve(args.size() + 1);
+      full.push_back(*this);
+      full.insert(full.end(), args.begin(), args.end());
+      return op.call(full);
+    }
+  }
+  return {};
+}
+
+bool Value::operator==(const Value& o) const {
+  if (kind_ != o.kind_) return false;
+  switch (kind_) {
+    case Kind::Nil: return true;
+    case Kind::Boolean: return u_.b == o.u_.b;
+    case Kind::Number: return u_.n == o.u_.n;
+    default: return u_.p == o.u_.p;
+  }
+}
+
+size_t Value::hash() const {
+  switch (kind_) {
+    case Kind::Nil: return 0;
+    case Kind::Boolean: return u_.b ? 0x9e3779b97f4a7c15ull : 0x7f4a7c159e3779b9ull;
+    case Kind::Number: {
+      double d = u_.n == 0 ? 0.0 : u_.n;  // -0 and 0 are one key
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      bits ^= bits >> 33;
+      bits *= 0xff51afd7ed558ccdull;
+      bits ^= bits >> 33;
+      return size_t(bits);
+    }
+    case Kind::String: return u_.s->hash();
+    default: {
+      auto bits = uint64_t(reinterpret_cast<uintptr_t>(u_.p));
+      bits ^= bits >> 29;
+      bits *= 0xbf58476d1ce4e5b9ull;
+      bits ^= bits >> 32;
+      return size_t(bits);
+    }
+  }
+}
+
+Value fn(Function::Fn f, std::string name) {
+  return Value(new Function(std::move(f), std::move(name)));
+}
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::Nil: return "nil";
+    case Kind::Boolean: return "boolean";
+    case Kind::Number: return "number";
+    case Kind::String: return "string";
+    case Kind::Table: return "table";
+    case Kind::Function: return "function";
+  }
+  return "userdata";
+}
+
+std::string numberText(double n) {
+  if (std::isnan(n)) return n != n && std::signbit(n) ? "-nan" : "nan";
+  if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14g", n);
+  return buf;
+}
+
+}  // namespace lo

@@ -1,0 +1,217 @@
+// Dynamic values of the object model: nil, boolean, number, interned string, table and function.
+// Strings, tables and functions are reference counted; copying a Value is cheap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lo {
+
+// Intrusive reference count shared by strings, tables and functions.
+class RefCounted {
+ public:
+  RefCounted() = default;
+  RefCounted(const RefCounted&) = delete;
+  RefCounted& operator=(const RefCounted&) = delete;
+  void retain() noexcept { ++refs_; }
+  void release() noexcept {
+    if (--refs_ == 0) destroy();
+  }
+  uint32_t refCount() const noexcept { return refs_; }
+
+ protected:
+  virtual ~RefCounted() = default;
+  virtual void destroy() noexcept { delete this; }
+
+ private:
+  friend class Collector;
+  uint32_t refs_ = 0;
+};
+
+// Owning pointer to a reference-counted object.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* p) : p_(p) {  // NOLINT: implicit by design
+    if (p_) p_->retain();
+  }
+  Ref(const Ref& o) : Ref(o.p_) {}
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  template <class U>
+  Ref(const Ref<U>& o) : Ref(o.get()) {}  // NOLINT
+  ~Ref() {
+    if (p_) p_->release();
+  }
+  Ref& operator=(Ref o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool operator==(const Ref& o) const { return p_ == o.p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// An interned string: equal texts share one object, compare by pointer and hash once.
+class Str final : public RefCounted {
+ public:
+  static Str* intern(std::string_view text);
+  const std::string& text() const { return text_; }
+  size_t hash() const { return hash_; }
+  static size_t liveCount();
+
+ private:
+  Str(std::string text, size_t hash) : text_(std::move(text)), hash_(hash) {}
+  void destroy() noexcept override;
+  std::string text_;
+  size_t hash_;
+};
+
+class Table;
+class Function;
+class Value;
+
+using Args = std::span<const Value>;
+using Values = std::vector<Value>;
+
+enum class Kind : uint8_t { Nil, Boolean, Number, String, Table, Function };
+
+class Value {
+ public:
+  Value() = default;
+  Value(std::nullptr_t) {}  // NOLINT
+  Value(bool b) : kind_(Kind::Boolean) { u_.b = b; }  // NOLINT
+  Value(double n) : kind_(Kind::Number) { u_.n = n; }  // NOLINT
+  Value(int n) : Value(double(n)) {}  // NOLINT
+  Value(long n) : Value(double(n)) {}  // NOLINT
+  Value(long long n) : Value(double(n)) {}  // NOLINT
+  Value(unsigned n) : Value(double(n)) {}  // NOLINT
+  Value(unsigned long n) : Value(double(n)) {}  // NOLINT
+  Value(const char* s) : Value(Str::intern(s)) {}  // NOLINT
+  Value(std::string_view s) : Value(Str::intern(s)) {}  // NOLINT
+  Value(const std::string& s) : Value(Str::intern(s)) {}  // NOLINT
+  Value(Str* s);  // NOLINT
+  Value(Table* t);  // NOLINT
+  Value(Function* f);  // NOLINT
+  template <class T>
+    requires std::is_base_of_v<Table, T>
+  Value(const Ref<T>& t) : Value(static_cast<Table*>(t.get())) {}  // NOLINT
+  Value(const Ref<Function>& f) : Value(f.get()) {}  // NOLINT
+
+  Value(const Value& o) : kind_(o.kind_), u_(o.u_) { retain(); }
+  Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Nil; }
+  ~Value() { release(); }
+  Value& operator=(const Value& o) {
+    if (this != &o) {
+      Value tmp(o);
+      swap(tmp);
+    }
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    Value tmp(std::move(o));
+    swap(tmp);
+    return *this;
+  }
+  void swap(Value& o) noexcept {
+    std::swap(kind_, o.kind_);
+    std::swap(u_, o.u_);
+  }
+
+  Kind kind() const { return kind_; }
+  bool isNil() const { return kind_ == Kind::Nil; }
+  bool isBool() const { return kind_ == Kind::Boolean; }
+  bool isNumber() const { return kind_ == Kind::Number; }
+  bool isString() const { return kind_ == Kind::String; }
+  bool isTable() const { return kind_ == Kind::Table; }
+  bool isFunction() const { return kind_ == Kind::Function; }
+  // Only nil and false are false-like.
+  bool truthy() const { return kind_ != Kind::Nil && !(kind_ == Kind::Boolean && !u_.b); }
+  explicit operator bool() const { return truthy(); }
+  // "true unless false": off only for an explicit false.
+  bool isFalse() const { return kind_ == Kind::Boolean && !u_.b; }
+
+  bool asBool() const { return kind_ == Kind::Boolean && u_.b; }
+  double asNumber(double fallback = 0) const { return kind_ == Kind::Number ? u_.n : fallback; }
+  int asInt(int fallback = 0) const { return kind_ == Kind::Number ? int(u_.n) : fallback; }
+  Str* asStr() const { return kind_ == Kind::String ? u_.s : nullptr; }
+  // The text of a string value, or "" for anything else.
+  const std::string& str() const;
+  Table* asTable() const { return kind_ == Kind::Table ? u_.t : nullptr; }
+  Function* asFunction() const { return kind_ == Kind::Function ? u_.f : nullptr; }
+  const void* identity() const { return u_.p; }
+
+  // Field access through the table's class chain (nil for non-tables).
+  Value operator[](const Value& key) const;
+  // Calls a function value or a callable table; anything else gives no values.
+  Values call(Args args) const;
+  template <class... A>
+  Values operator()(A&&... a) const {
+    const Value args[] = {Value(std::forward<A>(a))..., Value()};
+    return call(Args(args, sizeof...(A)));
+  }
+
+  bool operator==(const Value& o) const;
+  bool operator!=(const Value& o) const { return !(*this == o); }
+  size_t hash() const;
+
+ private:
+  void retain() const;
+  void release();
+  Kind kind_ = Kind::Nil;
+  union U {
+    bool b;
+    double n;
+    Str* s;
+    Table* t;
+    Function* f;
+    const void* p;
+  } u_{.p = nullptr};
+};
+
+// A native operation: takes a list of values and gives a list of values.
+class Function final : public RefCounted {
+ public:
+  using Fn = std::function<Values(Args)>;
+  explicit Function(Fn fn, std::string name = {}) : fn_(std::move(fn)), name_(std::move(name)) {}
+  Values call(Args args) const { return fn_(args); }
+  const std::string& name() const { return name_; }
+
+ private:
+  Fn fn_;
+  std::string name_;
+};
+
+// Makes a function value from a callable taking Args and returning Values.
+Value fn(Function::Fn f, std::string name = {});
+
+// Raised errors carry their exact message.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+const char* kindName(Kind k);
+inline const char* kindName(const Value& v) { return kindName(v.kind()); }
+
+// The i-th argument, nil when absent.
+inline const Value& arg(Args a, size_t i) {
+  static const Value kNil;
+  return i < a.size() ? a[i] : kNil;
+}
+
+// "%.14g" text of a number: whole numbers without a decimal point.
+std::string numberText(double n);
+
+}  // namespace lo
