@@ -1,9 +1,34 @@
+// lorisa: plays the game headless, or runs one developer command.
+#include <cstring>
 #include <iostream>
+#include <map>
 
-#include "engine/runtime.h"
+#include "app/commands.h"
+
+using namespace lo::app;
 
 int main(int argc, char** argv) {
-  lo::resetRuntime(1);
-  std::cout << "lorisa\n";
-  return 0;
+  Options options;
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--seed" && i + 1 < argc) {
+      options.seed = std::stoull(argv[++i]);
+    } else if (a == "--quiet") {
+      options.quiet = true;
+    } else {
+      args.push_back(a);
+    }
+  }
+  static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
+      {"eval", evalCommand}, {"run", runCommand}, {"anim", animCommand}, {"level", levelCommand}};
+  if (!args.empty()) {
+    auto it = commands.find(args[0]);
+    if (it != commands.end()) return it->second(options, Arguments(args.begin() + 1, args.end()));
+    if (args[0].rfind("--", 0) != 0) {
+      std::cerr << "unknown command: " << args[0] << "\n";
+      return 2;
+    }
+  }
+  return playDefault(options, args);
 }

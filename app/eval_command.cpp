@@ -1,0 +1,12 @@
+#include <iostream>
+
+#include "app/commands.h"
+
+namespace lo::app {
+
+int evalCommand(const Options&, const Arguments&) {
+  std::cerr << "not built yet\n";
+  return 1;
+}
+
+}  // namespace lo::app
