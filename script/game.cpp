@@ -1,6 +1,7 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/debug_printer.h"
 #include "script/node_glue.h"
 
 namespace lo {
@@ -8,6 +9,7 @@ namespace lo {
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installNodeGlue();
+  installDebugPrinter();
 }
 
 }  // namespace lo
