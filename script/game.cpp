@@ -1,8 +1,10 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/configuration.h"
 #include "script/debug_printer.h"
 #include "script/node_glue.h"
+#include "script/scenes/splash_scene.h"
 
 namespace lo {
 
@@ -10,6 +12,8 @@ void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installNodeGlue();
   installDebugPrinter();
+  installConfiguration();
+  installSplashScenes();
 }
 
 }  // namespace lo
