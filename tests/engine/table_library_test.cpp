@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "engine/table_ops.h"
+
+namespace lo {
+namespace {
+
+class TableLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetRuntime(7);
+    rt().assertMode = AssertMode::Record;
+    rt().quiet = true;
+  }
+  static Value k(const char* s) { return Value(s); }
+};
+
+TEST_F(TableLibrary, CopySharesOrCopiesByDepth) {
+  auto shared = list({Value(1)});
+  auto src = record({{k("a"), Value(shared)}, {k("b"), Value(shared)}, {k("n"), Value(5)}});
+  Ref<Table> deep = copyTable(Value(src), Value(true));
+  Value a = deep->rawget(k("a"));
+  EXPECT_NE(a.asTable(), shared.get());
+  EXPECT_EQ(a, deep->rawget(k("b")));  // one new sub-table under both keys
+  EXPECT_EQ(deep->rawget(k("n")).asNumber(), 5);
+  for (Value depth : {Value(), Value(0), Value(false), Value(1)})
+    EXPECT_EQ(copyTable(Value(src), depth)->rawget(k("a")).asTable(), shared.get());
+  EXPECT_NE(copyTable(Value(src), Value(-1))->rawget(k("a")).asTable(), shared.get());
+
+  // Depth 2 copies one nested level and shares the next.
+  auto inner = list({Value(2)});
+  auto nested = record({{k("outer"), Value(record({{k("inner"), Value(inner)}}))}});
+  Ref<Table> two = copyTable(Value(nested), Value(2));
+  EXPECT_NE(two->rawget(k("outer")), nested->rawget(k("outer")));
+  EXPECT_EQ(two->rawget(k("outer"))["inner"].asTable(), inner.get());
+}
+
+TEST_F(TableLibrary, CyclesSurviveADeepCopy) {
+  auto parent = Table::make();
+  auto child = record({{k("parent"), Value(parent)}});
+  parent->rawset(k("child"), Value(child));
+  parent->rawset(k("self"), Value(parent));
+  Ref<Table> copy = copyTable(Value(parent), Value(true));
+  Table* c = copy->rawget(k("child")).asTable();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c, child.get());
+  EXPECT_EQ(c->rawget(k("parent")).asTable(), copy.get());
+  EXPECT_EQ(copy->rawget(k("self")).asTable(), copy.get());
+  parent->clear();
+  copy->clear();
+}
+
+TEST_F(TableLibrary, CopyIntoOverwriteAndMerge) {
+  auto src = record({{k("points"), Value(5)}, {k("pos"), Value(record({{k("x"), Value(1)}}))}});
+  auto keep = record({{k("points"), Value(10)}, {k("pos"), Value(3)}});
+  copyInto(keep, Value(src), Value(true), Value(false));
+  EXPECT_EQ(keep->rawget(k("points")).asNumber(), 10);
+  Value pos = keep->rawget(k("pos"));
+  ASSERT_TRUE(pos.isTable());  // a table replaces a non-table even with overwrite off
+  EXPECT_NE(pos, src->rawget(k("pos")));
+  EXPECT_EQ(pos["x"].asNumber(), 1);
+
+  auto over = record({{k("points"), Value(10)}, {k("pos"), Value(record({{k("y"), Value(2)}}))}});
+  Table* present = over->rawget(k("pos")).asTable();
+  copyInto(over, Value(src), Value(true));
+  EXPECT_EQ(over->rawget(k("points")).asNumber(), 5);
+  EXPECT_EQ(over->rawget(k("pos")).asTable(), present);  // merged into the present table
+  EXPECT_EQ(present->rawget(k("x")).asNumber(), 1);
+  EXPECT_EQ(present->rawget(k("y")).asNumber(), 2);
+
+  Ref<Table> untouched = copyInto(keep, Value(4), Value(true));
+  EXPECT_EQ(untouched.get(), keep.get());
+  EXPECT_NE(copyInto(Ref<Table>(), Value(src), Value()).get(), nullptr);
+}
+
+TEST_F(TableLibrary, CopyIntoHookOption) {
+  auto hook = record({{k("m"), Value(1)}});
+  auto src = Table::make();
+  src->setHook(hook.get());
+  EXPECT_EQ(copyInto(Table::make(), Value(src), Value(), Value(), Value("set"))->hook(),
+            hook.get());
+  EXPECT_EQ(copyInto(Table::make(), Value(src), Value(), Value(), Value(true))->hook(), hook.get());
+  EXPECT_EQ(copyInto(Table::make(), Value(src), Value())->hook(), nullptr);
+  Ref<Table> target = copyInto(Table::make(), Value(src), Value(), Value(), Value(1));
+  Table* copied = target->hook();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, hook.get());
+  EXPECT_EQ(copied->rawget(k("m")).asNumber(), 1);
+}
+
+TEST_F(TableLibrary, ToStringForm) {
+  auto t = list({Value(1), Value(2)});
+  t->rawset(k("k"), Value(3));
+  EXPECT_EQ(tableToString(Value(t)), "{1,2,k=3}");
+  auto odd = record({{k("two words"), Value("a\"b\\c\nd\re")}, {Value(true), Value(false)}});
+  odd->rawset(k("self"), Value(odd));
+  EXPECT_EQ(tableToString(Value(odd)),
+            "{[\"two words\"]=\"a\\\"b\\\\c\\\nd\\re\",[true]=false,self=<table>}");
+  auto keyed = Table::make();
+  keyed->rawset(Value(keyed), Value(1));  // a key already written is left out
+  keyed->rawset(Value(list({Value(9)})), Value(2));
+  EXPECT_EQ(tableToString(Value(keyed)), "{[{9}]=2}");
+  EXPECT_EQ(tableToString(Value(1.5)), "1.5");
+  EXPECT_EQ(tableToString(Value("plain")), "plain");
+  EXPECT_EQ(quoteString(std::string_view("a\0b", 3)), "\"a\\000b\"");
+  keyed->clear();
+  odd->clear();
+}
+
+TEST_F(TableLibrary, NaturalCompare) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int want;
+  } cases[] = {
+      {"level10", "level9", 1}, {"level9", "level10", -1}, {"a", "a", 0},  {"a", "a1", -1},
+      {"a1b", "a1c", -1},       {"b", "a10", 1},           {"", "", 0},    {"", "x", -1},
+      {"x007", "x7", 0},        {"x1y2", "x1y10", -1},     {"10", "9", 1}, {"a9", "ab", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(naturalCompare(c.a, c.b), c.want) << c.a << " vs " << c.b;
+}
+
+TEST_F(TableLibrary, ContainsAndArrays) {
+  auto inner = list({Value("deep")});
+  auto t = record({{k("a"), Value(1)}, {k("sub"), Value(inner)}});
+  inner->push(Value(t));  // a cycle is searched once
+  EXPECT_TRUE(tableContains(Value(t), Value(1)));
+  EXPECT_FALSE(tableContains(Value(t), Value("deep")));
+  EXPECT_TRUE(tableContains(Value(t), Value("deep"), true));
+  EXPECT_FALSE(tableContains(Value(t), Value("nope"), true));
+  EXPECT_FALSE(tableContains(Value(t), Value("a")));
+  EXPECT_TRUE(tableContains(Value(t), Value("a"), false, false, true));
+  EXPECT_FALSE(tableContains(Value(t), Value()));
+  EXPECT_FALSE(tableContains(Value(3), Value(3)));
+  EXPECT_TRUE(isArray(*Table::make()));
+  EXPECT_TRUE(isArray(*list({Value(1), Value(2)})));
+  EXPECT_FALSE(isArray(*t));
+  auto gap = list({Value(1)});
+  gap->rawset(Value(3), Value(3));
+  EXPECT_FALSE(isArray(*gap));
+  EXPECT_TRUE(isName("_a1") && !isName("1a") && !isName("") && !isName("a-b"));
+  inner->clear();
+}
+
+}  // namespace
+}  // namespace lo
