@@ -2,6 +2,7 @@
 
 #include "engine/runtime.h"
 #include "platform/call_log.h"
+#include "platform/level.h"
 #include "platform/node.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -14,6 +15,7 @@ void bootPlatform(uint64_t seed) {
   installText();
   installNodeClasses();
   installWidgetClasses();
+  installLevelClasses();
 }
 
 }  // namespace lo
