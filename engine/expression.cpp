@@ -127,7 +127,7 @@ class Evaluator {
     switch (e.op) {
       case Op::Index: {
         Value obj = eval(*e.kids[0]);
-        return index(obj, eval(*e.kids[1]), *e.kids[0]);
+        return index(obj, eval(*e.kids[1]), e, *e.kids[0]);
       }
       case Op::Call:
       case Op::Method: {
@@ -179,7 +179,7 @@ class Evaluator {
       case Op::Concat: {
         Value a = eval(*e.kids[0]);
         Value b = eval(*e.kids[1]);
-        return Value(concatText(a, *e.kids[0]) + concatText(b, *e.kids[1]));
+        return Value(concatText(a, e, *e.kids[0]) + concatText(b, e, *e.kids[1]));
       }
       case Op::Eq: {
         Value a = eval(*e.kids[0]);
@@ -201,10 +201,10 @@ class Evaluator {
     }
   }
 
-  std::string concatText(const Value& v, const Expr& from) const {
+  std::string concatText(const Value& v, const Expr& at, const Expr& from) const {
     if (v.isString()) return v.str();
     if (v.isNumber()) return numberText(v.asNumber());
-    fail(from, "attempt to concatenate a " + kindWord(v) + " value" + describe(from));
+    fail(at, "attempt to concatenate a " + kindWord(v) + " value" + describe(from));
   }
 
   bool compare(const Expr& e, const Value& a, const Value& b) const {
@@ -227,7 +227,8 @@ class Evaluator {
     return order >= 0;
   }
 
-  Value index(const Value& obj, const Value& key, const Expr& from) const {
+  // obj[key] at the expression `at`, where obj is the value of `from`.
+  Value index(const Value& obj, const Value& key, const Expr& at, const Expr& from) const {
     if (Table* t = obj.asTable()) return t->get(key);
     if (obj.isString()) {
       // Strings read their methods from the string library, as in s:sub(1, 2).
@@ -236,17 +237,18 @@ class Evaluator {
       if (Table* t = lib.asTable()) return t->get(key);
       return {};
     }
-    fail(from, "attempt to index a " + kindWord(obj) + " value" + describe(from));
+    fail(at, "attempt to index a " + kindWord(obj) + " value" + describe(from));
   }
 
   // Gives every value of a call.
   Values call(const Expr& e) {
+    StackGuard guard(e, chunk_.source);
     Values args;
     Value f;
     size_t firstArg = 1;
     if (e.op == Op::Method) {
       Value obj = eval(*e.kids[0]);
-      f = index(obj, e.value, *e.kids[0]);
+      f = index(obj, e.value, e, *e.kids[0]);
       if (!isCallableValue(f))
         fail(e, "attempt to call a " + kindWord(f) + " value" + describe(e));
       args.push_back(std::move(obj));

@@ -322,7 +322,6 @@ class Parser {
       return e;
     }
     if (tok_.kind == Tok::LParen) {
-      Nest nest(*this);
       ExprPtr p = node(Op::Paren);
       uint32_t line = tok_.line, col = tok_.col;
       advance();
@@ -348,7 +347,6 @@ class Parser {
           break;
         }
         case Tok::LBracket: {
-          Nest nest(*this);
           ExprPtr i = node(Op::Index);
           uint32_t line = tok_.line, col = tok_.col;
           advance();
@@ -382,7 +380,6 @@ class Parser {
   }
 
   void callArgs(Expr& call) {
-    Nest nest(*this);
     if (tok_.kind == Tok::String) {
       ExprPtr s = node(Op::Constant);
       s->value = Value(tok_.text);
@@ -404,7 +401,6 @@ class Parser {
   }
 
   ExprPtr table() {
-    Nest nest(*this);
     ExprPtr t = node(Op::Table);
     uint32_t line = tok_.line, col = tok_.col;
     advance();
