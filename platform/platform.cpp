@@ -1,12 +1,20 @@
 #include "platform/platform.h"
 
 #include "engine/runtime.h"
+#include "platform/call_log.h"
 #include "platform/level.h"
+#include "platform/node.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
 
 namespace lo {
 
 void bootPlatform(uint64_t seed) {
   resetRuntime(seed);
+  callLog().clear();
+  installText();
+  installNodeClasses();
+  installWidgetClasses();
   installLevelClasses();
 }
 

@@ -1,20 +1,24 @@
-#include <gtest/gtest.h>
-
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "tests/engine/library_test_support.h"
 
 namespace lo {
 namespace {
 
-class TableLibrary : public ::testing::Test {
+class TableLibrary : public LibraryTest {
  protected:
-  void SetUp() override {
-    resetRuntime(7);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-  }
   static Value k(const char* s) { return Value(s); }
+  static std::vector<double> numbers(const Table& t) {
+    std::vector<double> out;
+    for (size_t i = 1; i <= t.length(); ++i) out.push_back(t.rawget(Value(double(i))).asNumber());
+    return out;
+  }
+  static Ref<Table> nums(std::initializer_list<double> xs) {
+    auto t = Table::make();
+    for (double x : xs) t->push(Value(x));
+    return t;
+  }
 };
 
 TEST_F(TableLibrary, CopySharesOrCopiesByDepth) {
@@ -142,6 +146,125 @@ TEST_F(TableLibrary, ContainsAndArrays) {
   EXPECT_FALSE(isArray(*gap));
   EXPECT_TRUE(isName("_a1") && !isName("1a") && !isName("") && !isName("a-b"));
   inner->clear();
+}
+
+TEST_F(TableLibrary, RemoveItem) {
+  struct Case {
+    std::vector<double> before;
+    double value;
+    Value all;
+    Value want;
+    std::vector<double> after;
+  } cases[] = {
+      {{1, 2, 2, 3}, 2, Value(true), Value(2), {1, 3}},
+      {{1, 2, 2, 3}, 2, Value(), Value(1), {1, 2, 3}},
+      {{1, 2, 2, 3}, 9, Value(true), Value(false), {1, 2, 2, 3}},
+      {{2, 2, 2}, 2, Value(true), Value(3), {}},
+      {{}, 1, Value(), Value(false), {}},
+  };
+  for (const Case& c : cases) {
+    auto t = Table::make();
+    for (double x : c.before) t->push(Value(x));
+    EXPECT_EQ(first(call("table.remove_item", {Value(t), Value(c.value), c.all})), c.want);
+    EXPECT_EQ(numbers(*t), c.after);
+  }
+}
+
+TEST_F(TableLibrary, MaxIndexAndIndexOf) {
+  auto t = record({{Value(1), k("one")}, {Value(7), k("seven")}, {k("x"), Value(99)}});
+  Values r = call("table.max_index", {Value(t)});
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].asNumber(), 7);
+  EXPECT_EQ(r[1].str(), "seven");
+  EXPECT_TRUE(call("table.max_index", {Value(record({{k("x"), Value(1)}}))}).empty());
+  EXPECT_EQ(
+      call("table.max_index", {Value(record({{Value(-2), Value(1)}, {Value(-5), Value(1)}}))})[0]
+          .asNumber(),
+      -2);
+  EXPECT_EQ(first(call("table.index_of", {Value(t), k("seven")})).asNumber(), 7);
+  EXPECT_EQ(first(call("table.index_of", {Value(t), Value(99)})).str(), "x");
+  EXPECT_TRUE(first(call("table.index_of", {Value(t), Value(5)})).isNil());
+}
+
+TEST_F(TableLibrary, Unpack10PadsToFourOrTen) {
+  struct Case {
+    size_t items;
+    size_t results;
+  } cases[] = {{0, 4}, {3, 4}, {4, 4}, {5, 10}, {10, 10}, {11, 11}, {14, 14}};
+  for (const Case& c : cases) {
+    auto t = Table::make();
+    for (size_t i = 1; i <= c.items; ++i) t->push(Value(double(i)));
+    Values r = call("unpack10", {Value(t)});
+    ASSERT_EQ(r.size(), c.results) << c.items;
+    for (size_t i = 0; i < r.size(); ++i)
+      EXPECT_EQ(r[i], i < c.items ? Value(double(i + 1)) : Value()) << c.items << " at " << i;
+  }
+}
+
+TEST_F(TableLibrary, ListOperations) {
+  auto t = nums({2, 3});
+  EXPECT_EQ(first(call("table.push_front", {Value(t), Value(1)})).asNumber(), 1);
+  EXPECT_EQ(first(call("table.push_back", {Value(t), Value(4)})).asNumber(), 4);
+  EXPECT_EQ(numbers(*t), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_FALSE(first(call("table.insert_if_unique", {Value(t), Value(3)})).asBool());
+  EXPECT_TRUE(first(call("table.insert_if_unique", {Value(t), Value(5)})).asBool());
+  EXPECT_EQ(first(call("table.pop_front", {Value(t)})).asNumber(), 1);
+  EXPECT_EQ(first(call("table.pop_back", {Value(t)})).asNumber(), 5);
+  EXPECT_EQ(numbers(*t), (std::vector<double>{2, 3, 4}));
+  call("table.append_table", {Value(t), Value(nums({8, 9}))});
+  EXPECT_EQ(numbers(*t), (std::vector<double>{2, 3, 4, 8, 9}));
+  auto empty = Table::make();
+  EXPECT_TRUE(call("table.pop_front", {Value(empty)}).empty());
+  EXPECT_TRUE(call("table.pop_back", {Value(empty)}).empty());
+  EXPECT_TRUE(first(call("table.empty", {Value(empty)})).asBool());
+  EXPECT_TRUE(first(call("table.iempty", {Value(record({{k("a"), Value(1)}}))})).asBool());
+  EXPECT_FALSE(first(call("table.empty", {Value(record({{k("a"), Value(1)}}))})).asBool());
+  EXPECT_EQ(first(call("table.count", {Value(record({{k("a"), Value(1)}, {Value(1), Value(1)}}))}))
+                .asNumber(),
+            2);
+  EXPECT_FALSE(first(call("table.is_array", {Value(record({{k("a"), Value(1)}}))})).asBool());
+  EXPECT_TRUE(first(call("table.is_array", {Value(t)})).asBool());
+  EXPECT_EQ(first(call("table.tostring", {Value(t)})).str(), "{2,3,4,8,9}");
+  EXPECT_EQ(first(call("table.key_to_str", {k("a b")})).str(), "[\"a b\"]");
+  EXPECT_EQ(first(call("table.val_to_str", {k("a")})).str(), "\"a\"");
+}
+
+TEST_F(TableLibrary, RandomizeDrawsOverTheRemainingLength) {
+  std::vector<double> draws;
+  std::vector<double> answers{2, 3, 1, 1};
+  globalTable("math").rawset(k("Random"), fn([&](Args a) -> Values {
+                               draws.push_back(arg(a, 0).asNumber());
+                               return {Value(answers[draws.size() - 1])};
+                             }));
+  auto t = nums({10, 20, 30, 40});
+  call("table.randomize", {Value(t)});
+  EXPECT_EQ(draws, (std::vector<double>{4, 3, 2, 1}));
+  // Take 2nd of {10,20,30,40}, then 3rd of {10,30,40}, then 1st of {10,30}, then 30.
+  EXPECT_EQ(numbers(*t), (std::vector<double>{20, 40, 10, 30}));
+}
+
+TEST_F(TableLibrary, StockOperations) {
+  auto t = nums({1, 3});
+  call("table.insert", {Value(t), Value(2), Value(2)});
+  call("table.insert", {Value(t), Value(4)});
+  EXPECT_EQ(numbers(*t), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(first(call("table.remove", {Value(t), Value(1)})).asNumber(), 1);
+  EXPECT_EQ(first(call("table.remove", {Value(t)})).asNumber(), 4);
+  EXPECT_EQ(first(call("table.concat", {Value(t), k(", ")})).str(), "2, 3");
+  Values u = call("table.unpack", {Value(nums({5, 6, 7}))});
+  EXPECT_EQ(u.size(), 3u);
+  auto s = nums({3, 1, 2});
+  call("table.sort", {Value(s)});
+  EXPECT_EQ(numbers(*s), (std::vector<double>{1, 2, 3}));
+  call("table.sort",
+       {Value(s), fn([](Args a) -> Values { return {Value(a[0].asNumber() > a[1].asNumber())}; })});
+  EXPECT_EQ(numbers(*s), (std::vector<double>{3, 2, 1}));
+  try {
+    call("table.insert", {Value(t), Value(9), Value(1)});
+    ADD_FAILURE() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_STREQ(e.what(), "bad argument #2 to 'insert' (position out of bounds)");
+  }
 }
 
 }  // namespace
