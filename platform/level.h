@@ -16,10 +16,10 @@ struct LevelObserver {
   std::function<void(double time)> shiftEnded;
 };
 
-class Level : public LevelNode {
+class Level : public GameNode {
  public:
   // Layers, made by the engine's init.
-  Ref<LevelNode> gameLayer, guiLayer, topLayer, systemLayer;
+  Ref<GameNode> gameLayer, guiLayer, topLayer, systemLayer;
   LevelObserver observer;
 
   bool shiftStarted = false;

@@ -83,7 +83,7 @@ class FanOut : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    ClassDef probe = scriptClass("Probe", "LevelNode");
+    ClassDef probe = scriptClass("Probe", "GameNode");
     for (const char* hook : {"onProductsInitialized", "onLevelInitialized", "onLevelStart",
                              "onLevelEnd"}) {
       std::string h = hook;
