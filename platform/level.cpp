@@ -188,11 +188,12 @@ void Level::clearRefs() {
   trays_.clear();
 }
 
-Ref<Level> buildLevel(const Ref<Table>& desc) {
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   Table* cls = getClass("TorLevel");
   Ref<Table> obj = instantiate(cls);
   Ref<Level> level(static_cast<Level*>(obj.get()));
   level->rawset(K::class_, Value(cls));
+  level->observer = std::move(observer);
   setGlobal("levelDesc", Value(desc));
   setGlobal("level", Value(level));
   // Every key is taken over unchanged: the level and the description share their tables.

@@ -56,8 +56,9 @@ class Level : public GameNode {
 Level* currentLevel();
 // Builds the level from the description in the order the engine promises: copy of its keys,
 // init, preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, then the
-// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`.
-Ref<Level> buildLevel(const Ref<Table>& desc);
+// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`; the observer
+// hears everything from the start.
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {});
 // Files Level, TorLevel, the tray and the level's services.
 void installLevelClasses();
 
