@@ -1,6 +1,7 @@
 #include "script/level_playback.h"
 
 #include "engine/class_registry.h"
+#include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "script/game.h"
@@ -51,10 +52,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
 
 Playback playLevelPath(const std::string& path, uint64_t seed) {
   bootGame(seed);
-  Value dofile = global("dofile");
-  if (!dofile.isFunction()) return {{}, "Cannot load '" + path + "': no content reader"};
   setGlobal("levelDesc", Value());
-  Value desc = first(dofile(path));
+  ContentResult loaded = doContent(path);
+  if (!loaded.ok) return {{}, loaded.error};
+  Value desc = first(loaded.values);
   if (!desc.isTable()) desc = global("levelDesc");
   if (!desc.isTable()) return {{}, "No level description at '" + path + "'"};
   return playShift(Ref<Table>(desc.asTable()));
