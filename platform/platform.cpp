@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/game_services.h"
 #include "platform/input.h"
+#include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/profiles.h"
@@ -47,6 +48,7 @@ void bootPlatform(uint64_t seed) {
   installGameServices();
   installSecondaryArchive();
   installBrowser();
+  installLevelClasses();
 }
 
 }  // namespace lo

@@ -4,6 +4,7 @@
 #include "script/configuration.h"
 #include "script/debug_printer.h"
 #include "script/node_glue.h"
+#include "script/level_support.h"
 #include "script/scenes/splash_scene.h"
 
 namespace lo {
@@ -14,6 +15,7 @@ void bootGame(uint64_t seed) {
   installDebugPrinter();
   installConfiguration();
   installSplashScenes();
+  installLevelScripts();
 }
 
 }  // namespace lo
