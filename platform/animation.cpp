@@ -50,6 +50,15 @@ double blinkPart(Table* b, const Value& key, int index) {
   return v.isNumber() ? v.asNumber() : b->rawget(Value(index)).asNumber();
 }
 
+// Without a task system, a call task is a zero-duration step running its `func`.
+Ref<Modifier> callTaskStep(Table* t, GameNode* node) {
+  Ref<Table> obj = instantiate(getClass("ModifierFraction"));
+  Ref<Modifier> m(static_cast<Modifier*>(obj.get()));
+  m->node = Ref<GameNode>(node);
+  static_cast<ModifierFraction*>(m.get())->record = record({{kCall, t->get(Value("func"))}});
+  return m;
+}
+
 }  // namespace
 
 // ---- Modifier ----
@@ -437,6 +446,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
     if (!dynamic_cast<Modifier*>(probe.get())) {
       if (factory())
         if (Ref<Modifier> m = factory()(t, node)) return m;
+      if (cls.str() == "CallTask") return callTaskStep(t, node);
       qfAssert(false, "Unknown animation step class '" + cls.str() + "'");
       return {};
     }

@@ -3,8 +3,8 @@
 #include "platform/platform.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-#include "script/node_glue.h"
 #include "script/level_support.h"
+#include "script/node_glue.h"
 #include "script/scenes/splash_scene.h"
 
 namespace lo {

@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
+#include "platform/animation.h"
 #include "platform/level.h"
 #include "script/game.h"
 
@@ -10,9 +11,13 @@ namespace lo {
 
 namespace {
 
-std::string ms(double t) { return numberText(t); }
+std::string ms(double t) {
+  return numberText(t);
+}
 
-std::string quoted(const Value& v) { return "\"" + toText(v) + "\""; }
+std::string quoted(const Value& v) {
+  return "\"" + toText(v) + "\"";
+}
 
 std::string groupLine(double t, const Value& group) {
   Value behaviour = group["behaviourID"];
@@ -44,7 +49,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
     invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   }
   double limit = level->levelDuration + 600000;
-  while (!level->levelEnded && level->shiftTime <= limit) level->tick(stepMs);
+  while (!level->levelEnded && level->shiftTime <= limit) {
+    level->tick(stepMs);
+    animations().tick(stepMs);  // the end-of-shift handle plays on the scene's animations
+  }
   if (!level->levelEnded) out.error = "The shift did not end";
   level->observer = {};
   return out;

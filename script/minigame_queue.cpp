@@ -54,8 +54,10 @@ Values createMiniGame(Args a) {
   d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 2))));
   d.set(Value("anchor"), arg(a, 3).isNil() ? Value("center") : arg(a, 3));
   d.set(kTraits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
-  if (self[kActiveMiniGame].isNil()) invoke(self, kActivate, dialog);
-  else queueOf(self).push(dialog);
+  if (self[kActiveMiniGame].isNil())
+    invoke(self, kActivate, dialog);
+  else
+    queueOf(self).push(dialog);
   return {dialog};
 }
 
@@ -105,7 +107,9 @@ bool storyPlays(const Value& self) {
   return self["score"].asNumber() >= self["star1Score"].asNumber();
 }
 
-Value callStep(Function::Fn f) { return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}})); }
+Value callStep(Function::Fn f) {
+  return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}}));
+}
 
 void playStoryOrFinish(const Value& self, bool story) {
   if (!story) {
