@@ -274,7 +274,7 @@ void ModifierFraction::reach() {
 void ModifierFraction::apply(double elapsed) {
   double f = duration_ > 0 ? std::clamp(elapsed / duration_, 0.0, 1.0) : 1;
   double e = eased(ease_, f);
-  for (const Track& t : tracks_) *t.value = t.from + (t.to - t.from) * e;
+  for (const Track& t : tracks_) *t.value = f >= 1 ? t.to : t.from + (t.to - t.from) * e;
   GameNode* n = node.get();
   if (!n) return;
   if (frames_ && frameTime_ > 0) {
