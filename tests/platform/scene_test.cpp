@@ -2,6 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "platform/input.h"
+#include "platform/scene_dump.h"
 #include "platform/widgets.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -235,7 +236,31 @@ TEST_F(Scenes, TransitionCoversTheSceneChange) {
   run(320);
   EXPECT_EQ(scenes().transition(), nullptr);
   EXPECT_EQ(scenes().flow,
-            (Lines{"0 scene map", "16 transition splashTransition", "320 scene splash"}));
+            (Lines{"0 scene map", "0 transition splashTransition", "316 scene splash"}));
+}
+
+TEST_F(Scenes, StartUpFlowEndsOnTheMapWithTheTitleAndIsDumped) {
+  Table& dialogs = globalTable("dialogs");
+  dialogs.rawset(Value("map_world"),
+                 rec({{"class", "TorDialog"},
+                      {"children", Value(list({rec({{"name", "bg"}, {"image", "images/map"}}),
+                                               rec({{"name", "hidden"}, {"visible", false}})}))}}));
+  dialogs.rawset(
+      Value("start_dialog"),
+      rec({{"class", "TorDialog"},
+           {"name", "title"},
+           {"autoCenter", true},
+           {"children", Value(list({rec({{"name", "play"}, {"textId", "MENU_PLAY"}})}))}}));
+  scenes().switchTo("splash");
+  run(4000);
+  EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3500 scene map", "3500 dialog map_world",
+                                  "3500 dialog start_dialog"}));
+  EXPECT_EQ(dumpScene(),
+            "- MapScene 0,0\n"
+            "  map_world TorDialog 0,0\n"
+            "    bg Sprite 0,0 image=images/map\n"
+            "  title TorDialog 1024,768\n"
+            "    play Label 0,0 textId=MENU_PLAY\n");
 }
 
 }  // namespace
