@@ -73,7 +73,12 @@ Values scriptLoadfile(Args a);
 }  // namespace
 
 void registerContentScript(std::string_view path, ContentScript code) {
-  registry()[normalizeContentPath(path)] = std::make_shared<const ContentScript>(std::move(code));
+  std::string key = normalizeContentPath(path);
+  if (!code) {
+    registry().erase(key);
+    return;
+  }
+  registry()[key] = std::make_shared<const ContentScript>(std::move(code));
 }
 
 std::string contentRoot() {

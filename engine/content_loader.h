@@ -24,6 +24,7 @@ struct ContentCall {
 };
 // Registered code gives the load's results; when it gives none, the file's results stand.
 using ContentScript = std::function<Values(ContentCall&)>;
+// Files code under a path, replacing earlier code; empty code takes it away.
 void registerContentScript(std::string_view path, ContentScript code);
 
 // The folder content paths are read from: the LORISA_CONTENT_DIR environment variable when set,
