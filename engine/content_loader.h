@@ -45,7 +45,7 @@ struct ContentResult {
 // A content path compiled and ready to run any number of times.
 struct LoadedContent {
   std::string path;
-  ChunkPtr chunk;                            // null when there is no file
+  ChunkPtr chunk;                             // null when there is no file
   std::shared_ptr<const ContentScript> code;  // null when no code is registered
   std::string error;
   bool ok() const { return error.empty(); }

@@ -1,11 +1,10 @@
 #include "engine/content_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
@@ -96,8 +95,9 @@ TEST_F(ContentLoaderTest, PathsWithNeitherFileNorCodeOrOutsideTheRootFail) {
     const char* path;
     const char* error;
   } cases[] = {
-      {"reader/nothing", "Cannot load 'reader/nothing': no content file reader/nothing.cfg and no "
-                         "code for that path"},
+      {"reader/nothing",
+       "Cannot load 'reader/nothing': no content file reader/nothing.cfg and no "
+       "code for that path"},
       {"../content/x", "Cannot load '../content/x': not a content path"},
       {"reader\\..\\..\\x", "Cannot load 'reader\\..\\..\\x': not a content path"},
       {"/etc/passwd", "Cannot load '/etc/passwd': not a content path"},
@@ -137,8 +137,7 @@ TEST_F(ContentLoaderTest, ABrokenFileChangesNothing) {
 
   rt().prints.clear();
   EXPECT_EQ(shown(evaluate("dofile('reader/broken_runtime')")), "nil");
-  EXPECT_EQ(shown(evaluate("QF.loadfile('reader/broken_syntax')")),
-            "nil|" + syntax.error);
+  EXPECT_EQ(shown(evaluate("QF.loadfile('reader/broken_syntax')")), "nil|" + syntax.error);
   EXPECT_EQ(rt().prints, (std::vector<std::string>{running.error, syntax.error}));
   EXPECT_EQ(global("kept").str(), "old");
 }
@@ -161,30 +160,32 @@ TEST_F(ContentLoaderTest, LoadfileDofileAndTheStockLoader) {
   Values stock = evaluate("script_loadfile(file)");
   ASSERT_TRUE(stock.size() == 1 && stock[0].isFunction());
   EXPECT_EQ(shown(stock[0]()), "{scale=20,label=\"values\"}|2");
-  EXPECT_EQ(shown(evaluate("script_loadfile('reader/values')")),
-            "nil|cannot open reader/values");
+  EXPECT_EQ(shown(evaluate("script_loadfile('reader/values')")), "nil|cannot open reader/values");
 }
 
 TEST_F(ContentLoaderTest, DescriptorFilesLoadedIntoOneTableMergeFieldByField) {
   Ref<Table> task2 = record({{Value("class"), Value("Task")}, {Value("duration"), Value(100)}});
-  Ref<Table> task3 = record({{Value("class"), Value("MessageTask")}, {Value("textId"), Value("A")}});
-  Ref<Table> first = record({{Value(123), Value(record({
-                                              {Value("idx"), Value(123)},
-                                              {Value("id"), Value("preShift")},
-                                              {Value("class"), Value("TasksAnimation")},
-                                              {Value("name"), Value("")},
-                                              {Value("actors"), Value(list({"lorisa"}))},
-                                              {Value("list"), Value(record({{Value(2), Value(task2)},
-                                                                            {Value(3), Value(task3)}}))},
-                                              {Value("tree"), Value(list({2, 3}))},
-                                          }))}});
-  Ref<Table> second = record(
+  Ref<Table> task3 =
+      record({{Value("class"), Value("MessageTask")}, {Value("textId"), Value("A")}});
+  Ref<Table> first = record(
       {{Value(123),
-        Value(record({{Value("id"), Value("other")},
-                      {Value("list"),
-                       Value(record({{Value(3), Value(record({{Value("textId"), Value("B")}}))},
-                                     {Value(4), Value(record({{Value("class"), Value("Task")}}))}}))},
-                      {Value("tree"), Value(list({4}))}}))}});
+        Value(record({
+            {Value("idx"), Value(123)},
+            {Value("id"), Value("preShift")},
+            {Value("class"), Value("TasksAnimation")},
+            {Value("name"), Value("")},
+            {Value("actors"), Value(list({"lorisa"}))},
+            {Value("list"), Value(record({{Value(2), Value(task2)}, {Value(3), Value(task3)}}))},
+            {Value("tree"), Value(list({2, 3}))},
+        }))}});
+  Ref<Table> second =
+      record({{Value(123),
+               Value(record(
+                   {{Value("id"), Value("other")},
+                    {Value("list"),
+                     Value(record({{Value(3), Value(record({{Value("textId"), Value("B")}}))},
+                                   {Value(4), Value(record({{Value("class"), Value("Task")}}))}}))},
+                    {Value("tree"), Value(list({4}))}}))}});
   writeContent("scene/first", serialize(Value("animationsDesc"), Value(first)));
   writeContent("scene/second", serialize(Value("animationsDesc"), Value(second)));
   writeContent("scene/whole", serialize(Value("animationsDesc"), Value(second), Value(4)));
@@ -192,20 +193,22 @@ TEST_F(ContentLoaderTest, DescriptorFilesLoadedIntoOneTableMergeFieldByField) {
   ASSERT_TRUE(doContent("scene/first").ok);
   ASSERT_TRUE(doContent("scene/second").ok);
   Value d = global("animationsDesc")[Value(123)];
-  EXPECT_EQ(serialize(Value("d"), d),
-            serialize(Value("d"), Value(record({
-                {Value("idx"), Value(123)},
-                {Value("id"), Value("other")},
-                {Value("class"), Value("TasksAnimation")},
-                {Value("name"), Value("")},
-                {Value("actors"), Value(list({"lorisa"}))},
-                {Value("list"),
-                 Value(record({{Value(2), Value(task2)},
-                               {Value(3), Value(record({{Value("class"), Value("MessageTask")},
-                                                        {Value("textId"), Value("B")}}))},
-                               {Value(4), Value(record({{Value("class"), Value("Task")}}))}}))},
-                {Value("tree"), Value(list({4, 3}))},
-            }))));
+  EXPECT_EQ(
+      serialize(Value("d"), d),
+      serialize(Value("d"),
+                Value(record({
+                    {Value("idx"), Value(123)},
+                    {Value("id"), Value("other")},
+                    {Value("class"), Value("TasksAnimation")},
+                    {Value("name"), Value("")},
+                    {Value("actors"), Value(list({"lorisa"}))},
+                    {Value("list"),
+                     Value(record({{Value(2), Value(task2)},
+                                   {Value(3), Value(record({{Value("class"), Value("MessageTask")},
+                                                            {Value("textId"), Value("B")}}))},
+                                   {Value(4), Value(record({{Value("class"), Value("Task")}}))}}))},
+                    {Value("tree"), Value(list({4, 3}))},
+                }))));
 
   // A task record written whole replaces the earlier one instead of merging into it.
   ASSERT_TRUE(doContent("scene/whole").ok);

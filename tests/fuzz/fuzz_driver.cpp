@@ -15,17 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-const char* const kTokens[] = {"{", "}", "(", ")", "[", "]", "[[", "]]", "=", "==", ",", ";",
-                               ".", "..", ":", "'", "\"", "\\", "--", "--[[", "nil", "true",
-                               "return", "local", "and", "or", "not", "#", "-", "^", "x", "1",
-                               "0x1p4", "1e308", "tryParse", "serialize", "\n", " "};
+const char* const kTokens[] = {"{",         "}",      "(",     ")",   "[",     "]",     "[[",
+                               "]]",        "=",      "==",    ",",   ";",     ".",     "..",
+                               ":",         "'",      "\"",    "\\",  "--",    "--[[",  "nil",
+                               "true",      "return", "local", "and", "or",    "not",   "#",
+                               "-",         "^",      "x",     "1",   "0x1p4", "1e308", "tryParse",
+                               "serialize", "\n",     " "};
 
 std::string mutate(std::string s, std::mt19937_64& rng) {
   int steps = 1 + int(rng() % 8);
   for (int i = 0; i < steps; ++i) {
     size_t pos = s.empty() ? 0 : rng() % (s.size() + 1);
     switch (rng() % 4) {
-      case 0: s.insert(pos, kTokens[rng() % std::size(kTokens)]); break;
+      case 0:
+        s.insert(pos, kTokens[rng() % std::size(kTokens)]);
+        break;
       case 1:
         if (!s.empty()) s.erase(pos == s.size() ? pos - 1 : pos, 1 + rng() % 8);
         break;
