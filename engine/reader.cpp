@@ -452,19 +452,25 @@ class Parser {
 // Compiled expression texts, so that content strings evaluated again and again compile once.
 // Texts that do not compile are kept as null.
 ChunkPtr cachedExpressions(std::string_view text, const std::vector<std::string>& params) {
+  constexpr size_t kLongestCached = 1024;
+  constexpr size_t kMostCached = 4096;
   static auto* cache = new std::unordered_map<std::string, ChunkPtr>();
+  auto compile = [&]() -> ChunkPtr {
+    try {
+      return compileExpressionList(text, params);
+    } catch (const ScriptError&) {
+      return nullptr;
+    }
+  };
+  if (text.size() > kLongestCached) return compile();
   std::string key;
   for (const std::string& p : params) key += p + ',';
   key += '\n';
   key += text;
   auto it = cache->find(key);
   if (it != cache->end()) return it->second;
-  ChunkPtr chunk;
-  try {
-    chunk = compileExpressionList(text, params);
-  } catch (const ScriptError&) {
-  }
-  if (cache->size() >= 4096) cache->clear();
+  ChunkPtr chunk = compile();
+  if (cache->size() >= kMostCached) cache->clear();
   cache->emplace(std::move(key), chunk);
   return chunk;
 }
