@@ -1,14 +1,20 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/configuration.h"
+#include "script/debug_printer.h"
 #include "script/node_glue.h"
 #include "script/level_support.h"
+#include "script/scenes/splash_scene.h"
 
 namespace lo {
 
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installNodeGlue();
+  installDebugPrinter();
+  installConfiguration();
+  installSplashScenes();
   installLevelScripts();
 }
 
