@@ -1,9 +1,13 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/task_system_hooks.h"
 
 namespace lo {
 
-void bootGame(uint64_t seed) { bootPlatform(seed); }
+void bootGame(uint64_t seed) {
+  bootPlatform(seed);
+  installTaskSystemHooks();
+}
 
 }  // namespace lo
