@@ -1,8 +1,10 @@
 #include "engine/library.h"
 
 #include "engine/class_registry.h"
+#include "engine/content_loader.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "engine/serialize.h"
 
 namespace lo {
 
@@ -73,6 +75,9 @@ void installLibrary() {
   installMathLibrary();
   installTableLibrary();
   installStringLibrary();
+  installReader();
+  installSerializer();
+  installContentLoader();
 }
 
 }  // namespace lo

@@ -13,6 +13,10 @@ namespace lo {
 int naturalCompare(std::string_view a, std::string_view b);
 // One-line text of a value for diagnostics (table.tostring).
 std::string tableToString(const Value& v);
+// The parts of tableToString, sharing the set of tables already written (keys of `seen`).
+std::string tableToString(const Value& v, Table& seen);
+std::string valueToText(const Value& v, Table& seen);
+std::string keyToText(const Value& k, Table& seen);
 // A string quoted with escapes: double quotes, backslash before " \ and line break, \r, \000.
 std::string quoteString(std::string_view s);
 // A letter or "_" followed by letters, digits or "_".

@@ -1,6 +1,7 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/level_support.h"
 #include "script/task_system_hooks.h"
 
 namespace lo {
@@ -8,6 +9,7 @@ namespace lo {
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installTaskSystemHooks();
+  installLevelScripts();
 }
 
 }  // namespace lo

@@ -1,0 +1,67 @@
+#include "platform/character.h"
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+const Value kActor{"actor"};
+const Value kTaskQueue{"taskQueue"};
+const Value kAppearance{"appearance"};
+const Value kValues{"values"};
+
+Table& ownTable(Table& self, const Value& key) {
+  Value t = self.rawget(key);
+  if (!t.isTable()) {
+    t = Value(Table::make());
+    self.rawset(key, t);
+  }
+  return *t.asTable();
+}
+
+}  // namespace
+
+Value addActorTask(const Value& actor, const Value& record) {
+  Table* r = record.asTable();
+  if (!r) return {};
+  r->set(kActor, actor);
+  Value ts = global("taskSystem");
+  Value add = ts.isTable() ? ts["addTask"] : Value();
+  if (add.isFunction()) return first(add(ts, record));
+  if (Table* a = actor.asTable()) ownTable(*a, kTaskQueue).push(record);
+  return record;
+}
+
+void installCharacterClasses() {
+  nativeClass<Character>("Character", "LevelNode")
+      .method("addTask", [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1))}; })
+      .method<Character>("setAppearance",
+                         [](Character& self, Args a) -> Values {
+                           ownTable(self, kAppearance).rawset(arg(a, 0), arg(a, 1));
+                           return {};
+                         })
+      .method<Character>("removeAppearance",
+                         [](Character& self, Args a) -> Values {
+                           ownTable(self, kAppearance).rawset(arg(a, 0), Value());
+                           return {};
+                         })
+      .method<Character>("getAppearance",
+                         [](Character& self, Args a) -> Values {
+                           return {ownTable(self, kAppearance).rawget(arg(a, 0))};
+                         })
+      // A value of the character's own `values`, else the level's, else the default.
+      .method<Character>("calcValue", [](Character& self, Args a) -> Values {
+        Value own = self.get(kValues);
+        if (Value v = own.isTable() ? own[arg(a, 0)] : Value(); v.isNumber()) return {v};
+        Value level = global("level");
+        if (level.isTable()) return invoke(level, "calcValue", arg(a, 0), arg(a, 1));
+        return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
+      });
+  nativeClass<Character>("StationaryCharacter", "Character");
+  nativeClass<Character>("TorCharacter", "Character");
+}
+
+}  // namespace lo

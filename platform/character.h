@@ -1,0 +1,16 @@
+// The engine's characters: `Character` (walks, carries a tray, takes tasks, shows appearances and
+// emotions), `StationaryCharacter` (staff with a waiting spot) and `TorCharacter`.
+#pragma once
+
+#include "platform/level_node.h"
+
+namespace lo {
+
+class Character : public LevelNode {};
+
+// Queues a task record on an actor: through the task system when there is one, else on the
+// actor's own `taskQueue` list. Gives the task (or the record).
+Value addActorTask(const Value& actor, const Value& record);
+void installCharacterClasses();
+
+}  // namespace lo

@@ -1,0 +1,64 @@
+// The engine's level runtime: the `Level`/`TorLevel` object built from a level description, its
+// layers and objects by name, level values, trays, the shift clock and the timed trigger list.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/level_node.h"
+
+namespace lo {
+
+// What a headless run of a level reports, as it happens; times are shift times in ms.
+struct LevelObserver {
+  std::function<void(double time, const Value& entry)> triggerFired;
+  std::function<void(double time, const Value& group)> groupSpawned;
+  std::function<void(double time)> shiftEnded;
+};
+
+class Level : public LevelNode {
+ public:
+  // Layers, made by the engine's init.
+  Ref<LevelNode> gameLayer, guiLayer, topLayer, systemLayer;
+  LevelObserver observer;
+
+  bool shiftStarted = false;
+  bool shiftFinished = false;  // finishShift ran
+  bool levelEnded = false;     // onLevelEnd fanned out
+  double shiftTime = 0;        // ms since the shift started (the trigger timeline's clock)
+  double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
+  double levelDuration = 0;
+
+  // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
+  void tick(double dt);
+  void startShift();
+  void finishShift();
+  // Hands the end of the level to the engine: onLevelEnd fans out once.
+  void endLevel();
+
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override;
+
+ private:
+  friend void installLevelClasses();
+  void initFromDescription(Table* desc);
+  void fireDueTriggers();
+  bool nextList();
+  Ref<Table> list_;      // the trigger list now playing
+  size_t cursor_ = 1;    // the next entry of list_
+  size_t wave_ = 0;      // position in triggerWaves, 0 when playing `triggers`
+  double lastFire_ = 0;  // shift time of the last firing
+  double clockSpeed_ = 1;
+  std::vector<std::pair<Ref<Table>, Ref<Table>>> trays_;  // worker, tray
+};
+
+// The running level (global `level`), or nullptr.
+Level* currentLevel();
+// Builds the level from the description in the order the engine promises: copy of its keys,
+// init, preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, then the
+// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`.
+Ref<Level> buildLevel(const Ref<Table>& desc);
+// Files Level, TorLevel, the tray and the level's services.
+void installLevelClasses();
+
+}  // namespace lo

@@ -1,0 +1,110 @@
+#include "platform/level_services.h"
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+const Value kProducts{"products"};
+const Value kRequests{"requests"};
+
+Table& listField(Table& self, const Value& key) {
+  Value t = self.rawget(key);
+  if (!t.isTable()) {
+    t = Value(Table::make());
+    self.rawset(key, t);
+  }
+  return *t.asTable();
+}
+
+// A service object whose named operations append their arguments to its `requests` list.
+Ref<Table> recordingService(std::initializer_list<const char*> ops) {
+  auto svc = Table::make();
+  svc->rawset(kRequests, Table::make());
+  for (const char* op : ops) {
+    std::string name = op;
+    svc->rawset(Value(name), fn([name](Args a) -> Values {
+                  Table& self = *arg(a, 0).asTable();
+                  auto call = list({Value(name)});
+                  for (size_t i = 1; i < a.size(); ++i) call->rawset(Value(double(i + 1)), a[i]);
+                  listField(self, kRequests).push(Value(call));
+                  return {};
+                }, name));
+  }
+  return svc;
+}
+
+}  // namespace
+
+Ref<Table> makeTray(Table* worker) {
+  Ref<Table> tray = instantiate(getClass("Tray"));
+  tray->rawset(K::name, "tray");
+  tray->rawset(Value("owner"), Value(worker));
+  tray->rawset(Value("alpha"), 1);
+  Value level = global("level");
+  Value size = level.isTable() ? first(invoke(level, "calcValueI", "maxTraySize", 4)) : Value(4);
+  tray->rawset(Value("maxSize"), size);
+  return tray;
+}
+
+void installLevelServices() {
+  nativeClass<Tray>("Tray", "LevelNode")
+      .method("isMakingCompound", [](Args) -> Values { return {false}; })
+      .method("checkCompoundIngredients", [](Args) -> Values { return {}; })
+      .method<Tray>("addProduct",
+                    [](Tray& self, Args a) -> Values {
+                      Table& p = listField(self, kProducts);
+                      if (double(p.length()) >= self.get(Value("maxSize")).asNumber())
+                        return {false};
+                      p.push(arg(a, 0));
+                      return {true};
+                    })
+      .method<Tray>("getProductCount", [](Tray& self, Args) -> Values {
+        return {double(listField(self, kProducts).length())};
+      });
+
+  // The products the level can order: a list given in `products`, else every id of the level's
+  // product groups and product settings, first seen first.
+  Ref<Table> pm = recordingService({});
+  pm->rawset(Value("possibleProducts"), fn([](Args a) -> Values {
+               Value given = arg(a, 0)[kProducts];
+               if (given.isTable()) return {given};
+               auto out = Table::make();
+               auto seen = Table::make();
+               auto take = [&](const Value& id) {
+                 if (!id.isString() || seen->rawhas(id)) return;
+                 seen->rawset(id, true);
+                 out->push(id);
+               };
+               Value groups = global("level.productGroups");
+               if (groups.isTable())
+                 groups.asTable()->forEach([&](const Value&, const Value& ids) {
+                   if (ids.isTable()) ids.asTable()->forEach([&](const Value&, const Value& id) { take(id); });
+                 });
+               Value ps = global("level.productSettings");
+               if (ps.isTable()) ps.asTable()->forEach([&](const Value& k, const Value&) { take(k); });
+               return {Value(out)};
+             }, "possibleProducts"));
+  pm->rawset(Value("getProductIconId"), fn([](Args a) -> Values {
+               return {Value("icon" + toText(arg(a, 1)))};
+             }, "getProductIconId"));
+  setGlobal("productManager", Value(pm));
+
+  // Happenings go to the running event's onEventTrigger and are kept in `requests`.
+  Ref<Table> em = recordingService({});
+  em->rawset(Value("eventTrigger"), fn([](Args a) -> Values {
+               listField(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
+               Value event = global("level.event");
+               if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
+               return {};
+             }, "eventTrigger"));
+  setGlobal("eventManager", Value(em));
+  setGlobal("floaterManager", Value(recordingService({"createFloater", "createScoreFloater"})));
+  setGlobal("hints", Value(recordingService({"requestHint", "revokeHint", "createArrowFor",
+                                             "removeArrow"})));
+}
+
+}  // namespace lo

@@ -1,0 +1,348 @@
+#include "platform/node.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/node_accessors.h"
+#include "platform/node_builder.h"
+#include "platform/text.h"
+
+namespace lo {
+
+namespace {
+
+const Value kX{"x"}, kY{"y"};
+
+// Where the anchor puts the node's point within its box: 0 left/top, 0.5 centre, 1 right/bottom.
+void anchorFractions(const Value& anchor, double& fx, double& fy) {
+  fx = fy = 0.5;
+  if (!anchor.isString()) return;
+  const std::string& a = anchor.str();
+  auto has = [&](std::string_view w) { return a.find(w) != std::string::npos; };
+  if (has("left") || has("Left")) fx = 0;
+  if (has("right") || has("Right")) fx = 1;
+  if (has("top") || has("Top")) fy = 0;
+  if (has("bottom") || has("Bottom")) fy = 1;
+}
+
+double radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
+}
+
+Values none() {
+  return {};
+}
+Values one(Value v) {
+  return {std::move(v)};
+}
+
+GameNode& self(Args a, const char* what) {
+  return ClassDef::self<GameNode>(a, what);
+}
+
+}  // namespace
+
+GameNode* asNode(const Value& v) {
+  return dynamic_cast<GameNode*>(v.asTable());
+}
+
+Value pointValue(double px, double py) {
+  return Value(record({{kX, Value(px)}, {kY, Value(py)}}));
+}
+
+bool readPoint(Args a, size_t i, double& px, double& py) {
+  const Value& first = arg(a, i);
+  if (Table* t = first.asTable()) {
+    Value vx = t->get(kX), vy = t->get(kY);
+    if (!vx.isNumber() && !vy.isNumber()) {
+      vx = t->rawget(Value(1));
+      vy = t->rawget(Value(2));
+    }
+    px = vx.asNumber();
+    py = vy.asNumber();
+    return true;
+  }
+  px = first.asNumber();
+  py = arg(a, i + 1).asNumber();
+  return first.isNumber();
+}
+
+GameNode::~GameNode() {
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+void GameNode::addChild(Ref<GameNode> child) {
+  if (!child || child.get() == this) return;
+  if (child->parent_) child->parent_->detachChild(child.get());
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+}
+
+void GameNode::detachChild(GameNode* child) {
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (children_[i].get() != child) continue;
+    child->parent_ = nullptr;
+    children_.erase(children_.begin() + long(i));
+    return;
+  }
+}
+
+GameNode* GameNode::findChild(std::string_view childName) const {
+  for (const auto& c : children_)
+    if (c->name == childName) return c.get();
+  for (const auto& c : children_)
+    if (GameNode* found = c->findChild(childName)) return found;
+  return nullptr;
+}
+
+GameNode* GameNode::getNext(const GameNode* root) const {
+  if (!children_.empty()) return children_.front().get();
+  for (const GameNode* n = this; n && n != root; n = n->parent_) {
+    const GameNode* p = n->parent_;
+    if (!p) return nullptr;
+    const auto& sib = p->children_;
+    for (size_t i = 0; i + 1 < sib.size(); ++i)
+      if (sib[i].get() == n) return sib[i + 1].get();
+  }
+  return nullptr;
+}
+
+void GameNode::markDeleted() {
+  deleted = true;
+  for (auto& c : children_) c->markDeleted();
+}
+
+void GameNode::remove() {
+  Ref<GameNode> keep(this);
+  if (parent_) parent_->detachChild(this);
+  markDeleted();
+}
+
+bool GameNode::shownInTree() const {
+  for (const GameNode* n = this; n; n = n->parent_)
+    if (!n->visible) return false;
+  return true;
+}
+
+void GameNode::toGlobal(double& px, double& py) const {
+  for (const GameNode* n = this; n; n = n->parent_) {
+    double sx = px * n->scaleX, sy = py * n->scaleY;
+    double r = radians(n->rotation), c = std::cos(r), s = std::sin(r);
+    px = n->x + sx * c - sy * s;
+    py = n->y + sx * s + sy * c;
+  }
+}
+
+void GameNode::toLocal(double& px, double& py) const {
+  std::vector<const GameNode*> chain;
+  for (const GameNode* n = this; n; n = n->parent_) chain.push_back(n);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameNode* n = *it;
+    double dx = px - n->x, dy = py - n->y;
+    double r = radians(-n->rotation), c = std::cos(r), s = std::sin(r);
+    px = (dx * c - dy * s) / (n->scaleX != 0 ? n->scaleX : 1);
+    py = (dx * s + dy * c) / (n->scaleY != 0 ? n->scaleY : 1);
+  }
+}
+
+bool GameNode::hitTest(double gx, double gy) const {
+  if (width <= 0 || height <= 0) return false;
+  toLocal(gx, gy);
+  double fx, fy;
+  anchorFractions(anchor, fx, fy);
+  double left = -fx * width, top = -fy * height;
+  return gx >= left && gx <= left + width && gy >= top && gy <= top + height;
+}
+
+void GameNode::setTextId(const std::string& id) {
+  textId = id;
+  text = id.empty() ? std::string() : getText(id);
+}
+
+void GameNode::traceRefs(const std::function<void(Table*)>& visit) const {
+  for (const auto& c : children_) visit(c.get());
+  if (Table* t = anchor.asTable()) visit(t);
+  if (Table* t = pivot.asTable()) visit(t);
+}
+
+void GameNode::clearRefs() {
+  for (auto& c : children_) c->parent_ = nullptr;
+  children_.clear();
+  anchor = pivot = Value();
+}
+
+Ref<GameNode> makeNode(std::string_view className) {
+  Table* cls = getClass(className);
+  if (!cls || !cls->classInfo()) cls = getClass("GameNode");
+  Ref<Table> obj = instantiate(cls);
+  auto* node = dynamic_cast<GameNode*>(obj.get());
+  if (!node) {
+    qfAssert(false, "Class '" + std::string(className) + "' is no node class");
+    return makeNode("GameNode");
+  }
+  return Ref<GameNode>(node);
+}
+
+namespace {
+
+void registerFields(ClassDef& d) {
+  numberField<GameNode>(d, "x", &GameNode::x);
+  numberField<GameNode>(d, "y", &GameNode::y);
+  numberField<GameNode>(d, "alpha", &GameNode::alpha);
+  numberField<GameNode>(d, "scaleX", &GameNode::scaleX);
+  numberField<GameNode>(d, "scaleY", &GameNode::scaleY);
+  numberField<GameNode>(d, "rotation", &GameNode::rotation);
+  numberField<GameNode>(d, "width", &GameNode::width);
+  numberField<GameNode>(d, "height", &GameNode::height);
+  numberField<GameNode>(d, "frame", &GameNode::frame);
+  numberField<GameNode>(d, "tag", &GameNode::tag);
+  flagField<GameNode>(d, "visible", &GameNode::visible);
+  flagField<GameNode>(d, "clickable", &GameNode::clickable);
+  flagField<GameNode>(d, "enabled", &GameNode::enabled);
+  flagField<GameNode>(d, "obsolete", &GameNode::obsolete);
+  flagField<GameNode>(d, "__deleted", &GameNode::deleted);
+  textField<GameNode>(d, "name", &GameNode::name);
+  textField<GameNode>(d, "image", &GameNode::image);
+  textField<GameNode>(d, "text", &GameNode::text);
+  d.property<GameNode>(
+      "textId", [](GameNode& n) { return n.textId == "" ? Value() : Value(n.textId); },
+      [](GameNode& n, const Value& v) { n.setTextId(v.isNil() ? "" : toText(v)); });
+  d.property<GameNode>(
+      "scale", [](GameNode& n) { return Value(n.scaleX); },
+      [](GameNode& n, const Value& v) {
+        if (v.isNumber()) n.scaleX = n.scaleY = v.asNumber();
+      });
+  d.property<GameNode>(
+      "anchor", [](GameNode& n) { return n.anchor; },
+      [](GameNode& n, const Value& v) { n.anchor = v; });
+  d.property<GameNode>(
+      "pivot", [](GameNode& n) { return n.pivot; },
+      [](GameNode& n, const Value& v) { n.pivot = v; });
+  d.property<GameNode>(
+      "location", [](GameNode& n) { return pointValue(n.x, n.y); },
+      [](GameNode& n, const Value& v) {
+        const Value a[] = {v};
+        readPoint(Args(a, 1), 0, n.x, n.y);
+      });
+  d.readOnly<GameNode>("parent",
+                       [](GameNode& n) { return Value(static_cast<Table*>(n.parent())); });
+}
+
+Value childValue(GameNode* n) {
+  return n ? Value(static_cast<Table*>(n)) : Value();
+}
+
+void registerTreeOperations(ClassDef& d) {
+  d.method("getChild", [](Args a) -> Values {
+    GameNode& n = self(a, "getChild");
+    std::string wanted = toText(arg(a, 1));
+    GameNode* c = n.findChild(wanted);
+    if (!c) qfAssert(false, "Could not find child '" + wanted + "' of '" + n.name + "'");
+    return one(childValue(c));
+  });
+  d.method("findChild", [](Args a) -> Values {
+    return one(childValue(self(a, "findChild").findChild(toText(arg(a, 1)))));
+  });
+  d.method("addChild", [](Args a) -> Values {
+    GameNode& n = self(a, "addChild");
+    Ref<GameNode> child(asNode(arg(a, 1)));
+    if (!child && arg(a, 1).isTable()) child = buildNode(arg(a, 1).asTable());
+    if (!child) return none();
+    n.addChild(child);
+    return one(Value(child));
+  });
+  d.method("removeChild", [](Args a) -> Values {
+    if (GameNode* c = asNode(arg(a, 1))) {
+      if (c->parent() == &self(a, "removeChild")) c->remove();
+    }
+    return none();
+  });
+  d.method("getChildren", [](Args a) -> Values {
+    auto out = Table::make();
+    for (const auto& c : self(a, "getChildren").children()) out->push(Value(c));
+    return one(Value(out));
+  });
+  d.method("getNumChildren", [](Args a) -> Values {
+    return one(Value(double(self(a, "getNumChildren").children().size())));
+  });
+  d.method("getParent",
+           [](Args a) -> Values { return one(childValue(self(a, "getParent").parent())); });
+  d.method("getNext", [](Args a) -> Values {
+    return one(childValue(self(a, "getNext").getNext(asNode(arg(a, 1)))));
+  });
+  d.method("remove", [](Args a) -> Values {
+    self(a, "remove").remove();
+    return none();
+  });
+  d.method("setObsolete", [](Args a) -> Values {
+    self(a, "setObsolete").obsolete = a.size() < 2 || arg(a, 1).truthy();
+    return none();
+  });
+  d.method("isObsolete", [](Args a) -> Values { return one(self(a, "isObsolete").obsolete); });
+  d.method("tick", [](Args) -> Values { return none(); });
+}
+
+void registerPlacement(ClassDef& d) {
+  d.method("toGlobal", [](Args a) -> Values {
+    double px, py;
+    readPoint(a, 1, px, py);
+    self(a, "toGlobal").toGlobal(px, py);
+    return one(pointValue(px, py));
+  });
+  d.method("toLocal", [](Args a) -> Values {
+    double px, py;
+    readPoint(a, 1, px, py);
+    self(a, "toLocal").toLocal(px, py);
+    return one(pointValue(px, py));
+  });
+  d.method("hitTest", [](Args a) -> Values {
+    double px, py;
+    readPoint(a, 1, px, py);
+    return one(self(a, "hitTest").hitTest(px, py));
+  });
+  d.method("setPosition", [](Args a) -> Values {
+    GameNode& n = self(a, "setPosition");
+    readPoint(a, 1, n.x, n.y);
+    return none();
+  });
+  d.method("getPosition", [](Args a) -> Values {
+    GameNode& n = self(a, "getPosition");
+    return one(pointValue(n.x, n.y));
+  });
+  d.method("setVisible", [](Args a) -> Values {
+    self(a, "setVisible").visible = arg(a, 1).truthy();
+    return none();
+  });
+  d.method("isVisible", [](Args a) -> Values { return one(self(a, "isVisible").visible); });
+  d.method("setText", [](Args a) -> Values {
+    self(a, "setText").text = toText(arg(a, 1));
+    return none();
+  });
+  d.method("setTextId", [](Args a) -> Values {
+    self(a, "setTextId").setTextId(toText(arg(a, 1)));
+    return none();
+  });
+  d.method("setImage", [](Args a) -> Values {
+    self(a, "setImage").image = toText(arg(a, 1));
+    return none();
+  });
+}
+
+}  // namespace
+
+void installNodeClasses() {
+  ClassDef node = nativeClass<GameNode>("GameNode");
+  node.field("skipKeys", Value(record({{Value("children"), Value(true)},
+                                       {Value("components"), Value(true)},
+                                       {Value("setup"), Value(true)}})));
+  registerFields(node);
+  registerTreeOperations(node);
+  registerPlacement(node);
+  nativeClass<Sprite>("Sprite", "GameNode");
+  nativeClass<Label>("Label", "GameNode");
+  nativeClass<Button>("Button", "Sprite");
+}
+
+}  // namespace lo

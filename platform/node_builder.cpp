@@ -1,0 +1,70 @@
+#include "platform/node_builder.h"
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+const Value kChildren{"children"}, kComponents{"components"}, kSetup{"setup"}, kImage{"image"},
+    kText{"text"}, kTextId{"textId"};
+
+std::string classNameOf(Table* decl, std::string_view defaultClass) {
+  Value c = decl->rawget(K::class_);
+  if (c.isString()) return c.str();
+  if (Table* cls = c.asTable(); cls && cls->classInfo()) return cls->rawget(K::className).str();
+  if (!defaultClass.empty()) return std::string(defaultClass);
+  if (decl->rawhas(kText) || decl->rawhas(kTextId)) return "Label";
+  if (decl->rawhas(kImage)) return "Sprite";
+  return "GameNode";
+}
+
+void buildChildren(GameNode& parent, const Value& list) {
+  Table* t = list.asTable();
+  if (!t) return;
+  t->forEach([&](const Value& k, const Value& v) {
+    Table* d = v.asTable();
+    if (!d) return;
+    Ref<GameNode> child = buildNode(d);
+    if (!child) return;
+    if (child->name.empty() && k.isString()) child->name = k.str();
+    parent.addChild(child);
+  });
+}
+
+Table* presetOf(const Value& setup) {
+  if (setup.isString()) return declaration("setups", setup.str());
+  return setup.asTable();
+}
+
+}  // namespace
+
+Table* declaration(std::string_view registry, std::string_view id) {
+  Table* reg = globals().rawget(Value(registry)).asTable();
+  return reg ? reg->rawget(Value(id)).asTable() : nullptr;
+}
+
+Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
+  if (!decl) return {};
+  std::string name = classNameOf(decl, defaultClass);
+  Table* cls = getClass(name);
+  if (!cls || !cls->classInfo()) {
+    qfAssert(false, "Unknown class '" + name + "' in declaration");
+    return {};
+  }
+  Ref<Table> obj = instantiate(cls);
+  Ref<GameNode> node(dynamic_cast<GameNode*>(obj.get()));
+  if (!node) {
+    qfAssert(false, "Class '" + name + "' in declaration is no node class");
+    return {};
+  }
+  buildChildren(*node, decl->rawget(kComponents));
+  buildChildren(*node, decl->rawget(kChildren));
+  if (Table* preset = presetOf(decl->rawget(kSetup))) copySetupTable(node.get(), preset);
+  copySetupTable(node.get(), decl);
+  invoke(Value(node), K::init, Value(decl));
+  return node;
+}
+
+}  // namespace lo

@@ -1,0 +1,60 @@
+// The widget node classes: SpriteExt, BorderSprite, ParticleEffect, ScrollPanel, Slider, Switch,
+// ClipFanSprite, Clock and TypeLabel, each with its typed state reachable by name.
+#pragma once
+
+#include "platform/node.h"
+
+namespace lo {
+
+class SpriteExt : public Sprite {};
+
+class BorderSprite : public Sprite {
+ public:
+  double border = 0;
+};
+
+class ParticleEffect : public GameNode {
+ public:
+  std::string library, emitter;
+  bool playing = false, loop = false, emitterEnabled = true, removeWhenFinished = true;
+};
+
+class ScrollPanel : public GameNode {
+ public:
+  double scrollX = 0, scrollY = 0;
+  bool isTouching = false;
+};
+
+// A knob on a track; `fraction` from 0 to 1; `valueChanged` runs when input moves it.
+class Slider : public Sprite {
+ public:
+  double fraction = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+// An on/off button; a click flips `state` and runs `valueChanged`.
+class Switch : public Button {
+ public:
+  bool state = false;
+  int group = 0;
+};
+
+class ClipFanSprite : public Sprite {
+ public:
+  double fraction = 0;
+  int startClip = 0, endClip = 0;
+};
+
+class Clock : public Sprite {
+ public:
+  double fraction = 0;
+};
+
+// A label that types its text out; `shownChars` counts what is typed so far.
+class TypeLabel : public Label {
+ public:
+  double shownChars = 0, typeSpeed = 0;
+};
+
+void installWidgetClasses();
+
+}  // namespace lo

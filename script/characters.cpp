@@ -1,0 +1,118 @@
+// The game's character hooks: whether a character takes work, and the stationary staff that wait
+// at a spot, walk back to it after each work and return where they were made at the level's end.
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "script/level_support.h"
+
+namespace lo {
+
+namespace {
+
+const Value kWaitPosition{"waitPosition"};
+const Value kOriginalPosition{"originalPosition"};
+const Value kStationaryActive{"stationaryActive"};
+const Value kWorkActive{"workActive"};
+const Value kWp{"wp"};
+const Value kStationary{"stationary"};
+const Value kLocation{"location"};
+const Value kArriveAtWaitPos{"arriveAtWaitPos"};
+
+bool samePoint(const Value& a, const Value& b) {
+  return a.isTable() && b.isTable() && a[K::x] == b[K::x] && a[K::y] == b[K::y];
+}
+
+bool atSpot(const Value& self) {
+  Value wp = self[kWaitPosition];
+  return wp.isTable() && self[K::x] == wp[K::x] && self[K::y] == wp[K::y];
+}
+
+// The engine operation of StationaryCharacter's base, called with the same arguments.
+Values callBase(const char* name, Args a) {
+  Value base = Value(getClass("StationaryCharacter"))[K::super];
+  Value f = base.isTable() ? base[Value(name)] : Value();
+  return isCallable(f) ? f.call(a) : Values{};
+}
+
+Value walkTask(const Value& target) {
+  return Value(record({{K::class_, "WalkToTask"}, {"target", target},
+                       {"playDefaultOnFinish", true}}));
+}
+
+void setStationary(const Value& self) { invoke(self, "setAppearance", kStationary, kStationary); }
+
+void backToWaitPosition(const Value& self) {
+  Value spot = self[kWaitPosition];
+  if (!spot.isTable()) {
+    qfAssert(false, "StationaryCharacter '" + toText(self[K::name]) + "' has no waitPosition");
+    return;
+  }
+  if (samePoint(self[kWp], spot) || atSpot(self)) {
+    setStationary(self);
+    return;
+  }
+  Table& me = *self.asTable();
+  me.set(kWp, spot);
+  me.set(Value("walkBackToStationaryPositionTask"), first(invoke(self, "addTask", walkTask(spot))));
+  Value done = fn([self, spot](Args) -> Values {
+    invoke(self, "evaluateAtStationaryPosition");
+    if (isCallable(self[kArriveAtWaitPos])) invoke(self, kArriveAtWaitPos, spot, atSpot(self));
+    self.asTable()->set(kWp, Value());
+    return {};
+  });
+  invoke(self, "addTask", Value(record({{K::class_, "CallTask"}, {"func", done}})));
+}
+
+}  // namespace
+
+void installCharacters() {
+  ClassDef(getClass("Character")).method("isWorkActive", [](Args a) -> Values {
+    return {!arg(a, 0)[kWorkActive].isFalse()};
+  });
+  ClassDef(getClass("StationaryCharacter"))
+      .method("init",
+              [](Args a) -> Values {
+                callBase("init", a);
+                arg(a, 0).asTable()->set(kOriginalPosition, arg(a, 0)[kLocation]);
+                return {};
+              })
+      .method("onLevelInitialized",
+              [](Args a) -> Values {
+                callBase("onLevelInitialized", a);
+                Value self = arg(a, 0);
+                backToWaitPosition(self);
+                self.asTable()->set(Value("doWalkToLock"), true);
+                self.asTable()->set(Value("positionLock"), self[kWaitPosition]);
+                return {};
+              })
+      .method("onLevelEnd",
+              [](Args a) -> Values {
+                callBase("onLevelEnd", a);
+                invoke(arg(a, 0), "addTask", walkTask(arg(a, 0)[kOriginalPosition]));
+                return {};
+              })
+      .method("evaluateAtStationaryPosition",
+              [](Args a) -> Values {
+                if (atSpot(arg(a, 0))) setStationary(arg(a, 0));
+                else invoke(arg(a, 0), "removeAppearance", kStationary);
+                return {};
+              })
+      .method("backToWaitPosition",
+              [](Args a) -> Values {
+                backToWaitPosition(arg(a, 0));
+                return {};
+              })
+      .method("isWorkActive", [](Args a) -> Values {
+        Value active = arg(a, 0)[kStationaryActive];
+        if (!active.truthy()) return {active};
+        Value base = Value(getClass("Character"))["isWorkActive"];
+        return base.call(a);
+      });
+}
+
+void installPlayerScripts() {
+  for (const char* name : {"TorCharacter", "Player", "TorPlayer"})
+    qfAssert(getClass(name) != nullptr, std::string("Engine class missing: ") + name);
+}
+
+}  // namespace lo

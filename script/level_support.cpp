@@ -1,0 +1,40 @@
+#include "script/level_support.h"
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "platform/level_node.h"
+
+namespace lo {
+
+bool isCallable(const Value& v) {
+  if (v.isFunction()) return true;
+  Table* h = v.isTable() ? v.asTable()->hook() : nullptr;
+  return h && h->get(K::__call).isFunction();
+}
+
+std::vector<Value> nodesWithHook(const Value& level, const Value& hook) {
+  std::vector<Value> out;
+  Value layer = level["gameLayer"];
+  walkTree(layer.asTable(), [&](Table* node) {
+    if (Value(node) != level && !isObsolete(node) && isCallable(node->get(hook)))
+      out.emplace_back(node);
+    return false;
+  });
+  return out;
+}
+
+void fanOut(const Value& level, const Value& hook) {
+  for (const Value& node : nodesWithHook(level, hook)) invoke(node, hook);
+}
+
+void installLevelScripts() {
+  installTorLevel();
+  installLevelTriggers();
+  installCustomerSpawning();
+  installMinigameQueue();
+  installLevelActors();
+  installCharacters();
+  installPlayerScripts();
+}
+
+}  // namespace lo

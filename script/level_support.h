@@ -1,0 +1,30 @@
+// Small helpers shared by the game's level hooks: callability, the fan-out walk of the game
+// layer, and the install functions of the level modules.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/table.h"
+
+namespace lo {
+
+// A function, or a table whose hook table has a callable __call.
+bool isCallable(const Value& v);
+// The nodes under the level's game layer (the layer first) that have the hook, are not the
+// level itself and are not obsolete, in walk order.
+std::vector<Value> nodesWithHook(const Value& level, const Value& hook);
+// Calls hook on every node that nodesWithHook collects, after collecting them all.
+void fanOut(const Value& level, const Value& hook);
+
+void installTorLevel();
+void installLevelTriggers();
+void installCustomerSpawning();
+void installMinigameQueue();
+void installLevelActors();
+void installCharacters();
+void installPlayerScripts();
+// Every module above, in order.
+void installLevelScripts();
+
+}  // namespace lo

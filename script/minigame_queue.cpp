@@ -1,0 +1,159 @@
+// Minigames open through the level one at a time, later ones waiting first in, first out; and the
+// end of the shift: looping sounds stop and the story after the shift plays or the engine ends it.
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/level_node.h"
+#include "script/level_support.h"
+
+namespace lo {
+
+namespace {
+
+const Value kActiveMiniGame{"activeMiniGame"};
+const Value kMiniGameQueue{"miniGameQueue"};
+const Value kMiniGameFailed{"miniGameFailed"};
+const Value kOnMiniGameComplete{"onMiniGameComplete"};
+const Value kActivate{"activateMiniGame"};
+const Value kTraits{"traits"};
+const Value kAtEnd{"atEnd"};
+const Value kFunc{"func"};
+const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
+
+Table& queueOf(const Value& self) {
+  Value q = self[kMiniGameQueue];
+  if (!q.isTable()) {
+    q = Value(Table::make());
+    self.asTable()->set(kMiniGameQueue, q);
+  }
+  return *q.asTable();
+}
+
+Value popFront(Table& q) {
+  size_t n = q.length();
+  if (n == 0) return {};
+  Value head = q.rawget(Value(1));
+  for (size_t i = 1; i < n; ++i) q.rawset(Value(double(i)), q.rawget(Value(double(i + 1))));
+  q.rawset(Value(double(n)), Value());
+  return head;
+}
+
+Values createMiniGame(Args a) {
+  Value self = arg(a, 0), name = arg(a, 1);
+  Value defs = global("minigames");
+  Value def = defs.isTable() && !name.isNil() ? defs[name] : Value();
+  if (!def.isTable()) return {};
+  if (global("taskSystem.skipping").truthy()) return {};
+  Value scene = global("scene");
+  Value dialog = scene.isTable() ? first(invoke(scene, "createDialog", def)) : Value();
+  if (!dialog.isTable()) {
+    qfAssert(false, "The scene could not create the minigame '" + toText(name) + "'");
+    return {};
+  }
+  Table& d = *dialog.asTable();
+  d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 2))));
+  d.set(Value("anchor"), arg(a, 3).isNil() ? Value("center") : arg(a, 3));
+  d.set(kTraits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
+  if (self[kActiveMiniGame].isNil()) invoke(self, kActivate, dialog);
+  else queueOf(self).push(dialog);
+  return {dialog};
+}
+
+Values activateMiniGame(Args a) {
+  Value self = arg(a, 0), dialog = arg(a, 1);
+  if (!self[kActiveMiniGame].isNil() || !dialog.isTable()) return {};
+  self.asTable()->set(kActiveMiniGame, dialog);
+  Value scene = global("scene");
+  if (scene.isTable()) invoke(scene, "openDialog", dialog);
+  invoke(dialog, "setupCustomerBackground", dialog[kTraits]);
+  invoke(dialog, "start");
+  return {};
+}
+
+Values deActivateMiniGame(Args a) {
+  Value self = arg(a, 0), dialog = arg(a, 1);
+  Table& level = *self.asTable();
+  if (dialog.isTable()) {
+    level.set(kMiniGameFailed, dialog["failed"]);
+    dialog.asTable()->set(Value("started"), false);
+    invoke(dialog, "remove");
+  }
+  level.set(kActiveMiniGame, Value());
+  if (Value next = popFront(queueOf(self)); !next.isNil()) invoke(self, kActivate, next);
+  Value hook = level.get(kOnMiniGameComplete);
+  if (!isCallable(hook)) return {};
+  hook(self);
+  Value task = global("MainTaskForIngredients");
+  Value tasks = global("taskSystem");
+  if (!task.isNil() && tasks.isTable()) invoke(tasks, "cancelTask", task);
+  level.set(kOnMiniGameComplete, Value());
+  return {};
+}
+
+Values stopAllSoundLoops(Args a) {
+  const Value stop("stopLoopSample");
+  walkTree(arg(a, 0)["gameLayer"].asTable(), [&](Table* node) {
+    if (isCallable(node->get(stop))) invoke(Value(node), stop);
+    return false;
+  });
+  return {};
+}
+
+bool storyPlays(const Value& self) {
+  if (global("player.skipAllStory").truthy() || global("SKIP_STORY").truthy()) return false;
+  if (!self["isGamePlayLevel"].truthy()) return true;
+  return self["score"].asNumber() >= self["star1Score"].asNumber();
+}
+
+Value callStep(Function::Fn f) { return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}})); }
+
+void playStoryOrFinish(const Value& self, bool story) {
+  if (!story) {
+    invoke(self, "shiftPendingFinish");
+    return;
+  }
+  Value tasks = global("taskSystem");
+  Value post = tasks.isTable() ? first(invoke(tasks, "createAnimation", "postShift")) : Value();
+  if (!post.isTable()) {
+    invoke(self, "onShiftFinishEnd");
+    return;
+  }
+  self.asTable()->set(kIsPostShiftAnimLevel, true);
+  invoke(post, kAtEnd, callStep([self](Args) -> Values {
+           if (self[kIsPostShiftAnimLevel].truthy()) invoke(self, "onShiftFinishEnd");
+           return {};
+         }));
+}
+
+Values createPostShiftAnimation(Args a) {
+  Value self = arg(a, 0);
+  if (!self["stopAllSoundLoopsOnLevelEnd"].isFalse()) invoke(self, "stopAllSoundLoops");
+  bool story = storyPlays(self);
+  Value animation = global("QF.anim.animation");
+  Value handle = isCallable(animation) ? first(animation()) : Value();
+  if (!isCallable(handle[kAtEnd])) handle = isCallable(animation) ? first(animation()) : Value();
+  if (!isCallable(handle[kAtEnd])) {
+    qfAssert(false, "1. the famous atEnd error!");
+    // Without a step to play the shift would never end: the engine takes the end at once.
+    invoke(self, "shiftPendingFinish");
+    return {handle};
+  }
+  invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
+           playStoryOrFinish(self, story);
+           return {};
+         }));
+  return {handle};
+}
+
+}  // namespace
+
+void installMinigameQueue() {
+  ClassDef(getClass("TorLevel"))
+      .method("createMiniGame", createMiniGame)
+      .method("activateMiniGame", activateMiniGame)
+      .method("deActivateMiniGame", deActivateMiniGame)
+      .method("stopAllSoundLoops", stopAllSoundLoops)
+      .method("createPostShiftAnimation", createPostShiftAnimation);
+}
+
+}  // namespace lo

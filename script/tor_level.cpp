@@ -1,0 +1,194 @@
+// The game's half of the level's life cycle: shuffle groups of the trigger list, completion of
+// the product settings, the fan-outs of the life-cycle hooks, deliveries and click listeners.
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "engine/table_ops.h"
+#include "platform/level_node.h"
+#include "script/level_support.h"
+
+namespace lo {
+
+namespace {
+
+const Value kTriggers{"triggers"};
+const Value kShuffleGroup{"shuffleGroup"};
+const Value kDelay{"delay"};
+const Value kOnClickListeners{"onClickListeners"};
+const Value kMiniGameQueue{"miniGameQueue"};
+const Value kActiveMiniGame{"activeMiniGame"};
+const Value kCloseDelay{"closeDelay"};
+const Value kProductSettings{"productSettings"};
+const Value kDefaultProductSettings{"defaultProductSettings"};
+const Value kPoints{"points"};
+const Value kOnClicked{"onClicked"};
+const Value kOnInitialized{"onInitialized"};
+const Value kOnDeliver{"onDeliver"};
+
+Value at(Table& t, size_t i) { return t.rawget(Value(double(i))); }
+
+// Exchanges the entries at positions a and b after exchanging their delays, so that every
+// position keeps its delay.
+void swapKeepingDelays(Table& t, size_t a, size_t b) {
+  Value ea = at(t, a), eb = at(t, b);
+  if (ea.isTable() && eb.isTable()) {
+    Value da = ea[kDelay];
+    ea.asTable()->set(kDelay, eb[kDelay]);
+    eb.asTable()->set(kDelay, da);
+  }
+  t.rawset(Value(double(a)), eb);
+  t.rawset(Value(double(b)), ea);
+}
+
+void shuffleTriggers(const Value& self) {
+  Table* t = self[kTriggers].asTable();
+  if (!t) return;
+  size_t n = t->length();
+  for (size_t p = 1; p <= n; ++p) {
+    Value entry = at(*t, p);
+    Value group = entry.isTable() ? entry[kShuffleGroup] : Value();
+    if (group.isNil()) continue;
+    std::vector<size_t> members{p};
+    for (size_t q = p + 1; q <= n; ++q) {
+      Value other = at(*t, q);
+      if (other.isTable() && other[kShuffleGroup] == group) members.push_back(q);
+    }
+    for (size_t k = members.size(); k >= 2; --k) {
+      Value bound{double(k)};
+      auto r = size_t(mathRandom(Args(&bound, 1)).asNumber());
+      if (r != k && r >= 1 && r <= members.size())
+        swapKeepingDelays(*t, members[k - 1], members[r - 1]);
+    }
+  }
+}
+
+void initializeLevel(const Value& self) {
+  Table& level = *self.asTable();
+  if (level.get(kCloseDelay).isNil()) level.set(kCloseDelay, 4000);
+  Value settings = level.get(kProductSettings);
+  if (!settings.isTable()) {
+    settings = Value(Table::make());
+    level.set(kProductSettings, settings);
+  }
+  Table& ps = *settings.asTable();
+  Value defaults = level.get(kDefaultProductSettings);
+  std::vector<std::pair<Value, Value>> records;
+  ps.forEach([&](const Value& id, const Value& r) {
+    if (r.isTable()) records.emplace_back(id, r);
+  });
+  for (const auto& [id, own] : records) {
+    Ref<Table> merged = defaults.isTable() ? copyTable(defaults, Value(true)) : Table::make();
+    if (merged->rawget(kPoints).isNil())
+      merged->rawset(kPoints, first(invoke(self, "calcValueI", "defaultProductValue")));
+    copyInto(merged, own, Value(true), Value(true));
+    ps.rawset(id, Value(merged));
+  }
+  Value pm = global("productManager");
+  Value possible = pm.isTable() ? first(invoke(pm, "possibleProducts")) : Value();
+  Table* ids = possible.asTable();
+  for (size_t i = 1; ids && i <= ids->length(); ++i) {
+    Value id = at(*ids, i);
+    if (id.isNil() || !ps.rawget(id).isNil()) continue;
+    ps.rawset(id, Value(defaults.isTable() ? copyTable(defaults, Value()) : Table::make()));
+  }
+}
+
+void onLevelInitialized(const Value& self) {
+  fanOut(self, "onLevelInitialized");
+  invoke(self, kOnInitialized);
+  Value hero = global("hero");
+  if (!hero.isTable()) return;
+  hero.asTable()->set(Value("doWalkToLock"), true);
+  hero.asTable()->set(Value("positionLock"), hero["location"]);
+}
+
+Table& clickListeners(const Value& self) {
+  Value l = self[kOnClickListeners];
+  if (!l.isTable()) {
+    l = Value(Table::make());
+    self.asTable()->set(kOnClickListeners, l);
+  }
+  return *l.asTable();
+}
+
+}  // namespace
+
+void installTorLevel() {
+  ClassDef(getClass("TorLevel"))
+      .method("init",
+              [](Args a) -> Values {
+                Value self = arg(a, 0);
+                Value(getClass("TorLevel"))[K::superInit](self, arg(a, 1));
+                if (!self[kOnClickListeners].isTable())
+                  self.asTable()->set(kOnClickListeners, Value(Table::make()));
+                self.asTable()->set(kMiniGameQueue, Value(Table::make()));
+                self.asTable()->set(kActiveMiniGame, Value());
+                return {};
+              })
+      .method("preInitializeLevel",
+              [](Args a) -> Values {
+                if (arg(a, 0)[kTriggers].isTable()) invoke(arg(a, 0), "shuffleTriggers");
+                return {};
+              })
+      .method("shuffleTriggers",
+              [](Args a) -> Values {
+                shuffleTriggers(arg(a, 0));
+                return {};
+              })
+      .method("initializeLevel",
+              [](Args a) -> Values {
+                initializeLevel(arg(a, 0));
+                return {};
+              })
+      .method("onProductsInitialized",
+              [](Args a) -> Values {
+                Value self = arg(a, 0);
+                const Value hook("onProductsInitialized");
+                walkTree(self["gameLayer"].asTable(), [&](Table* node) {
+                  if (Value(node) != self && !isObsolete(node) && isCallable(node->get(hook)))
+                    invoke(Value(node), hook);
+                  return false;
+                });
+                return {};
+              })
+      .method("onLevelInitialized",
+              [](Args a) -> Values {
+                onLevelInitialized(arg(a, 0));
+                return {};
+              })
+      .method("onLevelStart",
+              [](Args a) -> Values {
+                fanOut(arg(a, 0), "onLevelStart");
+                return {};
+              })
+      .method("onLevelEnd",
+              [](Args a) -> Values {
+                fanOut(arg(a, 0), "onLevelEnd");
+                return {};
+              })
+      .method("onDeliver",
+              [](Args a) -> Values {
+                Value event = global("event");
+                if (!event.isTable() || !isCallable(event[kOnDeliver])) return {};
+                Value r = first(invoke(event, kOnDeliver, arg(a, 1), arg(a, 2), arg(a, 3)));
+                return r.truthy() ? Values{r} : Values{};
+              })
+      .method("shouldCreateTrigger", [](Args) -> Values { return {}; })
+      .method("addOnClickListener",
+              [](Args a) -> Values {
+                Table& listeners = clickListeners(arg(a, 0));
+                Value obj = arg(a, 1);
+                if (obj.isTable() && isCallable(obj[kOnClicked])) listeners.push(obj);
+                return {};
+              })
+      .method("handleClick", [](Args a) -> Values {
+        Table& listeners = clickListeners(arg(a, 0));
+        std::vector<Value> now;
+        for (size_t i = 1; i <= listeners.length(); ++i) now.push_back(at(listeners, i));
+        for (const Value& l : now) invoke(l, kOnClicked, arg(a, 1), arg(a, 2), arg(a, 3));
+        return {};
+      });
+  setGlobal("Tray", Value(getClass("Tray")));
+}
+
+}  // namespace lo

@@ -1,0 +1,118 @@
+#include "platform/node.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/node_builder.h"
+#include "platform/platform.h"
+
+namespace lo {
+namespace {
+
+class Nodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bootPlatform(1);
+    rt().assertMode = AssertMode::Record;
+    rt().quiet = true;
+  }
+  static Ref<GameNode> node(const char* cls, const char* name) {
+    Ref<GameNode> n = makeNode(cls);
+    n->name = name;
+    return n;
+  }
+};
+
+TEST_F(Nodes, StateIsReachableByNameThroughTheClass) {
+  Value s(node("Sprite", "hero"));
+  s.asTable()->set(Value("x"), Value(10));
+  s.asTable()->set(Value("scale"), Value(2));
+  s.asTable()->set(Value("image"), Value("images/hero"));
+  s.asTable()->set(Value("textId"), Value("NO_SUCH_TEXT"));
+  auto* n = asNode(s);
+  EXPECT_EQ(n->x, 10);
+  EXPECT_EQ(n->scaleX, 2);
+  EXPECT_EQ(n->scaleY, 2);
+  EXPECT_EQ(s["image"].str(), "images/hero");
+  EXPECT_EQ(s["text"].str(), "NO_SUCH_TEXT");  // a missing text shows its id
+  EXPECT_FALSE(s["clickable"].truthy());
+  EXPECT_TRUE(Value(node("Button", "b"))["clickable"].truthy());
+  EXPECT_TRUE(derivesFrom(Value(node("Button", "b")), "Sprite"));
+  EXPECT_FALSE(s[K::__deleted].truthy());
+}
+
+TEST_F(Nodes, ChildrenByNameWalkAndRemoval) {
+  Ref<GameNode> root = node("GameNode", "root");
+  Ref<GameNode> a = node("Sprite", "a"), b = node("Sprite", "b"), a1 = node("Label", "a1");
+  root->addChild(a);
+  root->addChild(b);
+  a->addChild(a1);
+  EXPECT_EQ(root->findChild("a1"), a1.get());
+  EXPECT_EQ(root->findChild("zzz"), nullptr);
+  std::vector<std::string> walk;
+  for (GameNode* n = root.get(); n; n = n->getNext(root.get())) walk.push_back(n->name);
+  EXPECT_EQ(walk, (std::vector<std::string>{"root", "a", "a1", "b"}));
+  // A walk started inside a subtree stays inside it.
+  EXPECT_EQ(a1->getNext(a.get()), nullptr);
+  first(invoke(Value(root), "getChild", Value("missing")));
+  EXPECT_EQ(rt().assertions.size(), 1u);
+  a->remove();
+  EXPECT_TRUE(a->deleted);
+  EXPECT_TRUE(a1->deleted);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_EQ(root->findChild("a1"), nullptr);
+  invoke(Value(b), "setObsolete", Value(true));
+  EXPECT_TRUE(b->obsolete);
+}
+
+TEST_F(Nodes, GlobalAndLocalPointsAndHitTests) {
+  Ref<GameNode> root = node("GameNode", "root");
+  root->x = 100;
+  root->y = 50;
+  root->scaleX = root->scaleY = 2;
+  Ref<GameNode> child = node("Sprite", "c");
+  child->x = 10;
+  child->rotation = 90;
+  child->width = 20;
+  child->height = 10;
+  root->addChild(child);
+  Value g = first(invoke(Value(child), "toGlobal", Value(5), Value(0)));
+  EXPECT_NEAR(g["x"].asNumber(), 120, 1e-9);
+  EXPECT_NEAR(g["y"].asNumber(), 60, 1e-9);
+  Value l = first(invoke(Value(child), "toLocal", g));
+  EXPECT_NEAR(l["x"].asNumber(), 5, 1e-9);
+  EXPECT_NEAR(l["y"].asNumber(), 0, 1e-9);
+  EXPECT_TRUE(child->hitTest(120, 60));
+  EXPECT_FALSE(child->hitTest(150, 60));
+  child->anchor = Value("topLeft");
+  EXPECT_FALSE(child->hitTest(118, 48));
+  EXPECT_TRUE(child->hitTest(118, 52));
+}
+
+TEST_F(Nodes, DeclarationsBuildChildrenPresetThenKeys) {
+  Table& setups = globalTable("setups");
+  setups.rawset(Value("btn"),
+                Value(record({{Value("alpha"), Value(0.5)}, {Value("tag"), Value(7)}})));
+  auto decl = record(
+      {{Value("class"), Value("Button")},
+       {Value("name"), Value("ok")},
+       {Value("setup"), Value("btn")},
+       {Value("tag"), Value(9)},
+       {Value("children"), Value(list({Value(record({{Value("name"), Value("label")},
+                                                     {Value("textId"), Value("BTN_OK")}}))}))}});
+  Ref<GameNode> n = buildNode(decl.get());
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->name, "ok");
+  EXPECT_EQ(n->alpha, 0.5);
+  EXPECT_EQ(n->tag, 9);  // the declaration's own key wins over the preset
+  GameNode* label = n->findChild("label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(derivesFrom(Value(static_cast<Table*>(label)), "Label"));
+  EXPECT_FALSE(n->rawhas(Value("children")));
+  EXPECT_FALSE(buildNode(record({{Value("class"), Value("Nope")}}).get()));
+  EXPECT_EQ(rt().assertions.back(), "Unknown class 'Nope' in declaration");
+}
+
+}  // namespace
+}  // namespace lo
