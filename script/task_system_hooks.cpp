@@ -270,6 +270,13 @@ Values evaluateActorSetting(Args a) {
   return {Value(!answer.isFalse())};
 }
 
+// The trigger "animation" plays the descriptor its entry names.
+Values handleTrigger(Args a) {
+  if (arg(a, 1) != Value("animation")) return {};
+  Value id = arg(a, 2)[K::name];
+  return {Value(!first(invoke(arg(a, 0), "createAnimation", id)).isNil())};
+}
+
 Values none(Args) {
   return {};
 }
@@ -312,6 +319,7 @@ void installTaskSystemHooks() {
               [](Args a) -> Values { return passToLevel("onAnimationStarted", a); })
       .method("onAnimationFinished",
               [](Args a) -> Values { return passToLevel("onAnimationFinished", a); })
+      .method("handleTrigger", handleTrigger)
       .method("resolveActorName",
               [](Args a) -> Values { return {resolveActorName(arg(a, 1), arg(a, 2))}; })
       .method("loadSceneAnimations", [](Args a) -> Values {

@@ -1,26 +1,24 @@
 #include "script/tasks/animation_loader.h"
 
+#include <filesystem>
+
 #include "engine/class_registry.h"
+#include "engine/content_loader.h"
 #include "engine/runtime.h"
 
 namespace lo {
 
+bool descriptorFileExists(const std::string& path) {
+  std::string file = contentFile(path);
+  std::error_code ec;
+  return !file.empty() && std::filesystem::is_regular_file(file, ec);
+}
+
 bool loadDescriptorFile(const std::string& path) {
-  Value loadfile = global("QF.loadfile");
-  if (!loadfile.isFunction()) {
-    qfAssert(false, "No content reader to load " + path);
-    return false;
-  }
-  Values loaded = loadfile(Value(path));
-  Value chunk = first(loaded);
-  if (!chunk.isFunction()) return false;
-  try {
-    chunk();
-  } catch (const ScriptError& e) {
-    printLine("error in " + path + ": " + e.what());
-    return false;
-  }
-  return true;
+  if (!descriptorFileExists(path)) return false;
+  ContentResult r = doContent(path);
+  if (!r.ok) qfAssert(false, r.error);
+  return r.ok;
 }
 
 void buildAnimationsList() {
