@@ -36,7 +36,7 @@ Value addActorTask(const Value& actor, const Value& record) {
 }
 
 void installCharacterClasses() {
-  nativeClass<Character>("Character", "LevelNode")
+  nativeClass<Character>("Character", "Sprite")
       .method("addTask", [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1))}; })
       .method<Character>("setAppearance",
                          [](Character& self, Args a) -> Values {

@@ -6,7 +6,7 @@
 
 namespace lo {
 
-class Character : public LevelNode {};
+class Character : public Sprite {};
 
 // Queues a task record on an actor: through the task system when there is one, else on the
 // actor's own `taskQueue` list. Gives the task (or the record).

@@ -38,7 +38,7 @@ Values initGroup(CustomerGroup& self, Args a) {
   Value decls = self.rawget(kCustomers);
   auto members = Table::make();
   Level* level = currentLevel();
-  LevelNode* floor = level && level->gameLayer ? level->gameLayer.get() : &self;
+  GameNode* floor = level && level->gameLayer ? level->gameLayer.get() : &self;
   if (Table* list = decls.asTable()) {
     for (size_t i = 1; i <= list->length(); ++i) {
       Table* decl = list->rawget(Value(double(i))).asTable();
@@ -94,7 +94,7 @@ void installCustomerClasses() {
         holder->set(kMood, holder->get(kMood).asNumber() + arg(a, 0).asNumber());
         return {};
       });
-  nativeClass<CustomerGroup>("CustomerGroup", "LevelNode")
+  nativeClass<CustomerGroup>("CustomerGroup", "GameNode")
       .method<CustomerGroup>("init", initGroup)
       .method<CustomerGroup>("onInitialized",
                              [](CustomerGroup& self, Args) -> Values {

@@ -7,7 +7,7 @@
 namespace lo {
 
 class Customer : public Character {};
-class CustomerGroup : public LevelNode {};
+class CustomerGroup : public GameNode {};
 
 void installCustomerClasses();
 

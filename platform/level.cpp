@@ -28,10 +28,9 @@ const Value kHeroId{"heroId"};
 
 Value nilIfNull(Table* t) { return t ? Value(t) : Value(); }
 
-Ref<LevelNode> makeLayer(Level& level, const char* name) {
-  Ref<Table> t = instantiate(getClass("LevelNode"));
-  Ref<LevelNode> layer(static_cast<LevelNode*>(t.get()));
-  layer->rawset(K::name, name);
+Ref<GameNode> makeLayer(Level& level, const char* name) {
+  Ref<GameNode> layer = makeNode("GameNode");
+  layer->name = name;
   level.addChild(layer);
   return layer;
 }
@@ -39,9 +38,9 @@ Ref<LevelNode> makeLayer(Level& level, const char* name) {
 double valueOr(const Value& v, double fallback) { return v.isNumber() ? v.asNumber() : fallback; }
 
 // Builds a layout declaration and the declarations listed in its own `objects`, as children.
-void buildObject(LevelNode& parent, Table* decl) {
-  Ref<Table> obj = newChildFrom(parent, decl, "LevelNode");
-  auto* node = dynamic_cast<LevelNode*>(obj.get());
+void buildObject(GameNode& parent, Table* decl) {
+  Ref<Table> obj = newChildFrom(parent, decl, "");
+  auto* node = dynamic_cast<GameNode*>(obj.get());
   Value kids = decl->rawget(kObjects);
   if (!node || !kids.isTable()) return;
   kids.asTable()->forEach([&](const Value&, const Value& d) {
@@ -172,7 +171,7 @@ void Level::endLevel() {
 }
 
 void Level::traceRefs(const std::function<void(Table*)>& visit) const {
-  LevelNode::traceRefs(visit);
+  GameNode::traceRefs(visit);
   for (auto* l : {&gameLayer, &guiLayer, &topLayer, &systemLayer})
     if (*l) visit(l->get());
   if (list_) visit(list_.get());
@@ -183,17 +182,18 @@ void Level::traceRefs(const std::function<void(Table*)>& visit) const {
 }
 
 void Level::clearRefs() {
-  LevelNode::clearRefs();
+  GameNode::clearRefs();
   gameLayer = guiLayer = topLayer = systemLayer = {};
   list_ = {};
   trays_.clear();
 }
 
-Ref<Level> buildLevel(const Ref<Table>& desc) {
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   Table* cls = getClass("TorLevel");
   Ref<Table> obj = instantiate(cls);
   Ref<Level> level(static_cast<Level*>(obj.get()));
   level->rawset(K::class_, Value(cls));
+  level->observer = std::move(observer);
   setGlobal("levelDesc", Value(desc));
   setGlobal("level", Value(level));
   // Every key is taken over unchanged: the level and the description share their tables.
@@ -222,13 +222,13 @@ Values levelValue(Level& self, Args a) {
 }  // namespace
 
 void installLevelClasses() {
-  installLevelNodeClass();
+  installLevelNodeOperations();
   installCharacterClasses();
   installCustomerClasses();
   installLevelServices();
   installPlayerClasses();
   installGameInfo();
-  nativeClass<Level>("Level", "LevelNode")
+  nativeClass<Level>("Level", "GameNode")
       .method<Level>("init",
                      [](Level& self, Args a) -> Values {
                        self.initFromDescription(arg(a, 0).asTable());
@@ -289,7 +289,8 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        Table* decl = arg(a, 0).asTable();
                        if (!decl || !self.gameLayer) return {};
-                       return {Value(newChildFrom(*self.gameLayer, decl, "LevelNode"))};
+                       Ref<GameNode> obj = newChildFrom(*self.gameLayer, decl, "");
+                       return {obj ? Value(obj) : Value()};
                      })
       .readOnly<Level>("gameLayer", [](Level& l) { return Value(l.gameLayer); })
       .readOnly<Level>("guiLayer", [](Level& l) { return Value(l.guiLayer); })

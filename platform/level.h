@@ -16,10 +16,10 @@ struct LevelObserver {
   std::function<void(double time)> shiftEnded;
 };
 
-class Level : public LevelNode {
+class Level : public GameNode {
  public:
   // Layers, made by the engine's init.
-  Ref<LevelNode> gameLayer, guiLayer, topLayer, systemLayer;
+  Ref<GameNode> gameLayer, guiLayer, topLayer, systemLayer;
   LevelObserver observer;
 
   bool shiftStarted = false;
@@ -56,8 +56,9 @@ class Level : public LevelNode {
 Level* currentLevel();
 // Builds the level from the description in the order the engine promises: copy of its keys,
 // init, preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, then the
-// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`.
-Ref<Level> buildLevel(const Ref<Table>& desc);
+// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`; the observer
+// hears everything from the start.
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {});
 // Files Level, TorLevel, the tray and the level's services.
 void installLevelClasses();
 

@@ -41,17 +41,16 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
 
 Ref<Table> makeTray(Table* worker) {
   Ref<Table> tray = instantiate(getClass("Tray"));
-  tray->rawset(K::name, "tray");
+  tray->set(K::name, "tray");
   tray->rawset(Value("owner"), Value(worker));
-  tray->rawset(Value("alpha"), 1);
-  Value level = global("level");
+    Value level = global("level");
   Value size = level.isTable() ? first(invoke(level, "calcValueI", "maxTraySize", 4)) : Value(4);
   tray->rawset(Value("maxSize"), size);
   return tray;
 }
 
 void installLevelServices() {
-  nativeClass<Tray>("Tray", "LevelNode")
+  nativeClass<Tray>("Tray", "Sprite")
       .method("isMakingCompound", [](Args) -> Values { return {false}; })
       .method("checkCompoundIngredients", [](Args) -> Values { return {}; })
       .method<Tray>("addProduct",

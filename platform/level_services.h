@@ -7,7 +7,7 @@
 
 namespace lo {
 
-class Tray : public LevelNode {};
+class Tray : public Sprite {};
 
 // A tray for a worker, sized by the level value "maxTraySize".
 Ref<Table> makeTray(Table* worker);

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/main_loop.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/call_task.h"
 #include "platform/tasks/direction_task.h"
@@ -563,6 +564,9 @@ void installTaskSystem() {
   Ref<Table> obj = instantiate(getClass("TaskSystem"));
   gTaskSystem = Ref<TaskSystem>(static_cast<TaskSystem*>(obj.get()));
   setGlobal("taskSystem", Value(obj));
+  mainLoop().addTicker("taskSystem", [](double dt) {
+    if (TaskSystem* ts = taskSystem()) ts->tick(dt);
+  });
 }
 
 }  // namespace lo

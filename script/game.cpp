@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "script/level_support.h"
+#include "script/node_glue.h"
 #include "script/task_system_hooks.h"
 
 namespace lo {
@@ -9,6 +10,7 @@ namespace lo {
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installTaskSystemHooks();
+  installNodeGlue();
   installLevelScripts();
 }
 

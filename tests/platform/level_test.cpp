@@ -1,0 +1,111 @@
+#include "platform/level.h"
+
+#include "../script/level_test_support.h"
+#include "script/level_playback.h"
+
+namespace lo::test {
+namespace {
+
+class LevelRuntime : public LevelTest {
+ protected:
+  static Value spawnAt(double delay, const char* traits = "T") {
+    return obj({{"trigger", "spawn"}, {"delay", delay}, {"behaviourID", "b"}, {"traits", traits}});
+  }
+  static Value named(const char* name, double delay) {
+    return obj({{"trigger", name}, {"delay", delay}});
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LevelRuntime, BuildOrderAndShiftStart) {
+  ClassDef probe = scriptClass("OrderProbe", "GameNode");
+  std::vector<std::string> order;
+  for (const char* hook : {"onProductsInitialized", "onLevelInitialized", "onLevelStart"}) {
+    std::string h = hook;
+    probe.method(hook, [&order, h](Args) -> Values {
+      order.push_back(h);
+      return {};
+    });
+  }
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("objects"), obj({{"1", obj({{"class", "OrderProbe"}})}}));
+  desc->rawset(Value("triggers"), Value(list({spawnAt(0)})));
+  Ref<Level> level = build(desc);
+  EXPECT_EQ(order, (Lines{"onProductsInitialized", "onLevelInitialized"}));
+  EXPECT_FALSE(level->shiftStarted);
+  for (int i = 0; i < 100; ++i) level->tick(16);
+  EXPECT_TRUE(level->systemLayer->children().empty());  // nothing fires before "startShift"
+  invoke(Value(level), "fireTrigger", "startShift");
+  EXPECT_EQ(order.back(), "onLevelStart");
+  EXPECT_EQ(level->systemLayer->children().size(), 1u);  // delay 0: at the shift's start
+  EXPECT_EQ(global("level"), Value(level));
+  EXPECT_EQ(global("levelDesc"), Value(desc));
+  EXPECT_EQ(level->get(Value("characterTypes")), desc->rawget(Value("characterTypes")));
+
+  desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  EXPECT_TRUE(build(desc)->shiftStarted);
+}
+
+TEST_F(LevelRuntime, DelaysCountFromThePreviousFiringAndTheShiftEnds) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(list({named("a", 0), named("b", 100), named("c", 55),
+                                              named("finishShift", 1000)})));
+  Playback p = playShift(desc, 10);
+  EXPECT_EQ(p.lines, (Lines{"0 trigger a", "100 trigger b", "160 trigger c",
+                            "1160 trigger finishShift", "1160 shift end"}));
+  EXPECT_TRUE(p.error.empty());
+  EXPECT_TRUE(currentLevel()->levelEnded);
+
+  desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(list({named("a", 20000)})));
+  p = playShift(desc, 100);
+  EXPECT_EQ(p.lines, (Lines{"10000 shift end"}));  // the shift clock: "levelDuration"
+}
+
+TEST_F(LevelRuntime, EndlessWavesPlayInOrderAndRepeat) {
+  Value w1 = Value(list({named("w1a", 100), named("w1b", 100)}));
+  Value w2 = Value(list({named("w2", 50)}));
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(Table::make()));
+  desc->rawset(Value("triggerWaves"), Value(list({w1, w2, w1})));
+  desc->rawset(Value("values"), obj({{"endlessTime", 800}, {"endlessTimeSpeedIncreasePerWave", 0.5}}));
+  Playback p = playShift(desc, 10);
+  EXPECT_EQ(p.lines, (Lines{"100 trigger w1a", "200 trigger w1b", "250 trigger w2",
+                            "350 trigger w1a", "450 trigger w1b", "500 shift end"}));
+  // Each wave runs the clock faster; after the last wave the list starts again.
+  EXPECT_EQ(currentLevel()->get(Value("EndlessWaveCount")).asNumber(), 4);
+}
+
+TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("objects"),
+               obj({{"1", obj({{"class", "TorCharacter"}, {"name", "lorisa"}, {"x", 5}})},
+                    {"2", obj({{"class", "TorCharacter"}, {"name", "helper"}, {"hasTray", true}})},
+                    {"3", obj({{"class", "Sprite"}, {"name", "shelf"}})}}));
+  desc->rawget(Value("values")).asTable()->rawset(Value("fraction"), 2.7);
+  Ref<Level> level = build(desc);
+  Value self(level);
+  EXPECT_EQ(first(invoke(self, "calcValue", "fraction")).asNumber(), 2.7);
+  EXPECT_EQ(first(invoke(self, "calcValueI", "fraction")).asNumber(), 2);
+  EXPECT_EQ(first(invoke(self, "calcValue", "missing", 5)).asNumber(), 5);
+  EXPECT_EQ(first(invoke(self, "calcValueI", "missing")).asNumber(), 0);
+  Value hero = global("hero");
+  EXPECT_EQ(hero["x"].asNumber(), 5);  // the layout's heroine
+  Value tray = first(invoke(self, "getTray", hero));
+  EXPECT_EQ(first(invoke(self, "getDefaultTray")), tray);
+  EXPECT_EQ(tray["maxSize"].asNumber(), 4);
+  Value helper = first(invoke(self, "getSpriteExt", "helper"));
+  EXPECT_TRUE(first(invoke(self, "getTray", helper)).isTable());
+  EXPECT_TRUE(first(invoke(self, "getTray", first(invoke(self, "getSpriteExt", "shelf")))).isNil());
+  for (const char* layer : {"gameLayer", "guiLayer", "topLayer", "systemLayer"})
+    EXPECT_TRUE(self[layer].isTable()) << layer;
+  EXPECT_EQ(first(invoke(helper, "calcValue", "startMood")).asNumber(), 3);
+}
+
+}  // namespace
+}  // namespace lo::test

@@ -1,0 +1,142 @@
+#include "level_test_support.h"
+
+namespace lo::test {
+namespace {
+
+class Triggers : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    Ref<Table> desc = baseDesc();
+    desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
+    level = build(desc);
+    self = Value(level);
+    // The engine's own handling of Level, recorded.
+    getClass("Level")->rawset(Value("handleTrigger"), recorder("engine"));
+  }
+  Value fire(const char* name, Value e = Value()) {
+    return first(invoke(self, "fireTrigger", name, e));
+  }
+  Value spawnEntry() { return obj({{"behaviourID", "b"}, {"traits", "T"}, {"orderSize", 1}}); }
+  Value groups() { return level->systemLayer->children().empty() ? Value() : Value(level->systemLayer->children().back()); }
+  Ref<Level> level;
+  Value self;
+};
+
+TEST_F(Triggers, RoutingOrderEventThenTaskSystemThenLevel) {
+  level->set(Value("event"), obj({{"handleTrigger", recorder("event", "taken")}}));
+  setGlobal("taskSystem", obj({{"handleTrigger", recorder("tasks", "taken")}}));
+  EXPECT_EQ(fire("spawn", spawnEntry()).str(), "taken");
+  EXPECT_EQ(calls, (std::vector<std::string>{"event"}));
+  EXPECT_TRUE(level->systemLayer->children().empty());  // no group made
+
+  calls.clear();
+  level->set(Value("event"), obj({{"handleTrigger", recorder("event", false)}}));
+  EXPECT_EQ(fire("anything").str(), "taken");
+  EXPECT_EQ(calls, (std::vector<std::string>{"event", "tasks"}));
+  ASSERT_GE(lastArgs.size(), 3u);
+  EXPECT_TRUE(lastArgs[2].isTable());  // an empty entry stands in for a missing one
+
+  calls.clear();
+  setGlobal("taskSystem", obj({{"handleTrigger", recorder("tasks")}}));
+  EXPECT_TRUE(fire("unknownName", obj({{"x", 1}})).isNil());
+  EXPECT_EQ(calls, (std::vector<std::string>{"event", "tasks", "engine"}));
+  EXPECT_EQ(lastArgs[1].str(), "unknownName");
+}
+
+TEST_F(Triggers, SpawnMergesParamsAndHonoursClockSprite) {
+  setGlobal("tryParse", fn([](Args a) -> Values {
+    if (a[0].str() == "{orderSize = 3}") return {obj({{"orderSize", 3}})};
+    return {};
+  }));
+  Value e = spawnEntry();
+  e.asTable()->set(Value("params"), "{orderSize = 3}");
+  fire("spawn", e);
+  EXPECT_EQ(e["orderSize"].asNumber(), 3);  // the entry keeps the merged value
+  Value group = groups();
+  ASSERT_TRUE(group.isTable());
+  EXPECT_EQ(group["main"]["orderSize"].asNumber(), 3);
+  EXPECT_EQ(group["mood"].asNumber(), 3);  // the engine's onInitialized ran
+
+  Value bad = spawnEntry();
+  bad.asTable()->set(Value("params"), "not a table");
+  fire("spawn", bad);
+  EXPECT_EQ(level->systemLayer->children().size(), 2u);
+  EXPECT_EQ(groups()["main"]["orderSize"].asNumber(), 1);
+
+  Value clock = spawnEntry();
+  clock.asTable()->set(Value("clockSprite"), true);
+  EXPECT_TRUE(fire("spawn", clock).isNil());
+  EXPECT_EQ(level->systemLayer->children().size(), 2u);
+}
+
+TEST_F(Triggers, EveryNameTheLevelAnswers) {
+  Value hero = global("hero");
+  hero.asTable()->set(Value("handleTrigger"), recorder("hero"));
+  level->gameLayer->rawset(Value("handleTrigger"), recorder("game"));
+  Value tray = first(invoke(self, "getTray", hero));
+  tray.asTable()->rawset(Value("animate"), recorder("trayFade"));
+  Value mice = Value(list({obj({{"doShow", recorder("mouse1")}}), obj({{"doShow", recorder("mouse2")}}),
+                           obj({{"doShow", recorder("mouse3")}})}));
+  level->set(Value("mice"), mice);
+  scriptRandom({2});
+
+  fire("call", obj({{"func", recorder("func")}}));
+  EXPECT_EQ(lastArgs[1], self);
+  fire("object", obj({{"name", "hero"}, {"type", "door_open"}}));
+  EXPECT_EQ(lastArgs[1].str(), "door_open");
+  fire("object", obj({{"name", "game"}}));
+  EXPECT_EQ(lastArgs[1].str(), "object");
+  fire("object", obj({{"name", "nobody"}}));
+  fire("object", obj({{"x", 1}}));  // without a name: the engine's handling
+  fire("showTray", obj({{"duration", 250}}));
+  EXPECT_EQ(lastArgs[1]["alpha"].asNumber(), 1);
+  EXPECT_EQ(lastArgs[1]["duration"].asNumber(), 250);
+  fire("hideTray");
+  EXPECT_EQ(lastArgs[1]["alpha"].asNumber(), 0);
+  EXPECT_EQ(lastArgs[1]["duration"].asNumber(), 0);
+  fire("spawnMouse");
+  EXPECT_EQ(draws, (std::vector<std::vector<double>>{{3}}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"func", "hero", "game", "engine", "trayFade",
+                                             "trayFade", "mouse2"}));
+
+  level->set(Value("mice"), Value());
+  level->set(Value("mouse"), obj({{"doShow", recorder("single")}}));
+  fire("spawnMouse");
+  EXPECT_EQ(calls.back(), "single");
+
+  fire("startShift");
+  EXPECT_TRUE(level->shiftStarted);
+  fire("finishShift");
+  EXPECT_TRUE(level->shiftFinished);
+  EXPECT_TRUE(rt().assertions.empty() ||
+              rt().assertions.back() == "1. the famous atEnd error!");
+}
+
+TEST_F(Triggers, FaultsAreAssertionsNotCrashes) {
+  fire("call", obj({{"x", 1}}));
+  fire("call", obj({{"func", "not callable"}}));
+  setGlobal("hero", obj({{"name", "trayless"}}));
+  fire("showTray");
+  EXPECT_EQ(rt().assertions,
+            (std::vector<std::string>{"Trigger 'call' has no callable 'func'",
+                                      "Trigger 'call' has no callable 'func'",
+                                      "Actor 'table' does not have a tray!"}));
+}
+
+TEST_F(Triggers, RemovingAProductAsksTheSourceThenTheEvent) {
+  auto answer = [](Value v, Value flag) { return fn([v, flag](Args) -> Values { return {v, flag}; }); };
+  Value product = obj({{"source", obj({{"onRemoveProductFromTray", answer("source", true)}})}});
+  level->set(Value("event"), obj({{"onRemoveProductFromTray", answer("event", true)}}));
+  EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "source");
+  product.asTable()->set(Value("source"), obj({{"onRemoveProductFromTray", answer("source", false)}}));
+  EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "event");
+  level->set(Value("event"), obj({{"onRemoveProductFromTray", answer("event", false)}}));
+  EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "event");
+  level->set(Value("event"), Value());
+  EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "source");
+  EXPECT_TRUE(first(invoke(self, "onRemoveProductFromTray", 1, obj({}))).isNil());
+}
+
+}  // namespace
+}  // namespace lo::test
