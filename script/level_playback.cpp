@@ -44,8 +44,8 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
     invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   }
   double limit = level->levelDuration + 600000;
-  while (!level->levelEnded && level->shiftTime <= limit) level->tick(stepMs);
-  if (!level->levelEnded) out.error = "The shift did not end";
+  while (!level->shiftFinished && level->shiftTime <= limit) level->tick(stepMs);
+  if (!level->shiftFinished) out.error = "The shift did not end";
   level->observer = {};
   return out;
 }
