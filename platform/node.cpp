@@ -165,12 +165,14 @@ void GameNode::traceRefs(const std::function<void(Table*)>& visit) const {
   for (const auto& c : children_) visit(c.get());
   if (Table* t = anchor.asTable()) visit(t);
   if (Table* t = pivot.asTable()) visit(t);
+  if (animationBeingBuilt) visit(animationBeingBuilt.get());
 }
 
 void GameNode::clearRefs() {
   for (auto& c : children_) c->parent_ = nullptr;
   children_.clear();
   anchor = pivot = Value();
+  animationBeingBuilt = Ref<Table>();
 }
 
 Ref<GameNode> makeNode(std::string_view className) {

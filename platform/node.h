@@ -25,6 +25,8 @@ class GameNode : public Table {
   int frame = 0;
   std::string textId, text;
   int tag = 0;
+  // The animation that beginAnimation opened and addSequentialAnimation fills.
+  Ref<Table> animationBeingBuilt;
 
   GameNode* parent() const { return parent_; }
   const std::vector<Ref<GameNode>>& children() const { return children_; }

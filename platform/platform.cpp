@@ -1,20 +1,53 @@
 #include "platform/platform.h"
 
 #include "engine/runtime.h"
+#include "platform/analytics.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/browser.h"
+#include "platform/build_switches.h"
 #include "platform/call_log.h"
+#include "platform/dialog.h"
+#include "platform/game_services.h"
+#include "platform/input.h"
 #include "platform/level.h"
+#include "platform/main_loop.h"
 #include "platform/node.h"
+#include "platform/profiles.h"
+#include "platform/scene.h"
+#include "platform/screen.h"
+#include "platform/script_services.h"
+#include "platform/secondary_archive.h"
+#include "platform/settings.h"
+#include "platform/social.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
 namespace lo {
 
 void bootPlatform(uint64_t seed) {
+  scenes().reset();
+  mainLoop().reset();
   resetRuntime(seed);
   callLog().clear();
+  installBuildSwitches();
+  installScriptServices();
   installText();
   installNodeClasses();
   installWidgetClasses();
+  installDialogClasses();
+  installScenes();
+  installAnimation();
+  installAudio();
+  installInput();
+  installScreen();
+  installSettings();
+  installProfiles();
+  installAnalytics();
+  installSocial();
+  installGameServices();
+  installSecondaryArchive();
+  installBrowser();
   installLevelClasses();
 }
 

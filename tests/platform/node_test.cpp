@@ -5,24 +5,12 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/node_builder.h"
-#include "platform/platform.h"
+#include "tests/platform/platform_fixture.h"
 
 namespace lo {
 namespace {
 
-class Nodes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    bootPlatform(1);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-  }
-  static Ref<GameNode> node(const char* cls, const char* name) {
-    Ref<GameNode> n = makeNode(cls);
-    n->name = name;
-    return n;
-  }
-};
+using Nodes = testing::PlatformTest;
 
 TEST_F(Nodes, StateIsReachableByNameThroughTheClass) {
   Value s(node("Sprite", "hero"));

@@ -1,0 +1,59 @@
+#include "platform/audio.h"
+
+#include "engine/runtime.h"
+#include "platform/call_log.h"
+
+namespace lo {
+
+namespace {
+
+const Value kLoopingSample{"__loopingSample"};
+
+}  // namespace
+
+AudioState& audio() {
+  static AudioState state;
+  return state;
+}
+
+void playSample(GameNode* node, const Value& sample) {
+  audio().samples.push_back(toText(sample));
+  const Value args[] = {node ? Value(static_cast<Table*>(node)) : Value(), sample};
+  recordCall("audio", "playSample", Args(args, 2));
+}
+
+void installAudio() {
+  audio() = AudioState();
+  Table& qf = globalTable("QF");
+  qf.rawset(Value("setOverallSampleVolume"), fn(
+                                                 [](Args a) -> Values {
+                                                   audio().sampleVolume = arg(a, 0).asNumber(1);
+                                                   recordCall("audio", "setOverallSampleVolume", a);
+                                                   return {};
+                                                 },
+                                                 "setOverallSampleVolume"));
+  qf.rawset(Value("setOverallStreamVolume"), fn(
+                                                 [](Args a) -> Values {
+                                                   audio().streamVolume = arg(a, 0).asNumber(1);
+                                                   recordCall("audio", "setOverallStreamVolume", a);
+                                                   return {};
+                                                 },
+                                                 "setOverallStreamVolume"));
+  ClassDef node(getClass("GameNode"));
+  node.method("playSample", [](Args a) -> Values {
+    playSample(asNode(arg(a, 0)), arg(a, 1));
+    return {};
+  });
+  node.method("loopSample", [](Args a) -> Values {
+    if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, arg(a, 1));
+    recordCall("audio", "loopSample", a);
+    return {};
+  });
+  node.method("stopLoopSample", [](Args a) -> Values {
+    if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, Value());
+    recordCall("audio", "stopLoopSample", a);
+    return {};
+  });
+}
+
+}  // namespace lo

@@ -1,0 +1,9 @@
+// Build and platform switches the engine sets as globals (`isPhone`, `Windows`, `isDevelopment`,
+// `doFacebook`, ...), with the values of a desktop build; tests may change them after boot.
+#pragma once
+
+namespace lo {
+
+void installBuildSwitches();
+
+}  // namespace lo

@@ -1,0 +1,67 @@
+#include "platform/dialog.h"
+
+#include "engine/runtime.h"
+#include "platform/node_accessors.h"
+#include "platform/scene.h"
+#include "platform/script_services.h"
+
+namespace lo {
+
+namespace {
+
+const Value kOnHide{"onHide"}, kOnShow{"onShow"};
+
+}  // namespace
+
+Dialog* asDialog(const Value& v) {
+  return dynamic_cast<Dialog*>(v.asTable());
+}
+
+void closeDialog(Dialog& d) {
+  if (d.closing || d.deleted) return;
+  Ref<Table> keep(&d);
+  d.closing = true;
+  Value self(static_cast<Table*>(&d));
+  Value hook = self[kOnHide];
+  if (!hook.isNil()) {
+    const Value args[] = {self};
+    protectedCall(hook, Args(args, 1), "onHide");
+  }
+  scenes().startHidePhase(d);
+}
+
+void showDialog(Dialog& d) {
+  if (d.deleted) {
+    qfAssert(false, "A removed dialog cannot be shown again: " + d.declId);
+    return;
+  }
+  Ref<Table> keep(&d);
+  d.shown = true;
+  d.closing = false;
+  scenes().noteShown(d);
+  Value self(static_cast<Table*>(&d));
+  Value hook = self[kOnShow];
+  if (!hook.isNil()) {
+    const Value args[] = {self};
+    protectedCall(hook, Args(args, 1), "onShow");
+  }
+}
+
+void installDialogClasses() {
+  ClassDef dialog = nativeClass<Dialog>("Dialog", "GameNode");
+  textField<Dialog>(dialog, "declId", &Dialog::declId);
+  flagField<Dialog>(dialog, "shown", &Dialog::shown);
+  flagField<Dialog>(dialog, "closing", &Dialog::closing);
+  dialog.method<Dialog>("close", [](Dialog& d, Args) -> Values {
+    closeDialog(d);
+    return {};
+  });
+  dialog.method<Dialog>("show", [](Dialog& d, Args) -> Values {
+    d.visible = true;
+    showDialog(d);
+    return {};
+  });
+  nativeClass<Dialog>("TorDialog", "Dialog");
+}
+
+}  // namespace lo

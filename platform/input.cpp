@@ -1,0 +1,143 @@
+#include "platform/input.h"
+
+#include "engine/runtime.h"
+#include "platform/scene.h"
+#include "platform/script_services.h"
+#include "platform/widgets.h"
+
+namespace lo {
+
+namespace {
+
+const Value kOnClick{"onClick"}, kOnMouseLeftDown{"onMouseLeftDown"}, kOnKeyDown{"onKeyDown"},
+    kValueChanged{"valueChanged"}, kModal{"modal"}, kCloseOnEscape{"closeOnEscape"},
+    kCloseOnClickOutside{"closeOnClickOutside"};
+
+double gMouseX = 0, gMouseY = 0;
+
+Value self(GameNode* n) {
+  return Value(static_cast<Table*>(n));
+}
+
+void callHook(GameNode* n, const Value& hook, Args extra) {
+  Value h = self(n)[hook];
+  if (h.isNil()) return;
+  Values args{self(n)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  protectedCall(h, args, hook.str());
+}
+
+bool takesInput(const GameNode* n) {
+  if (n->deleted || !n->visible) return false;
+  if (auto* d = dynamic_cast<const Dialog*>(n)) return d->live();
+  return true;
+}
+
+// Reverse drawing order: later children above earlier ones, children above their parent.
+// A shown modal dialog sets `blocked`: nothing beneath it gets the click.
+GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
+  if (!takesInput(n)) return nullptr;
+  const auto& kids = n->children();
+  for (size_t i = kids.size(); i-- > 0;) {
+    GameNode* c = kids[i].get();
+    if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
+    if (blocked) return nullptr;
+    auto* d = dynamic_cast<Dialog*>(c);
+    if (d && d->live() && self(d)[kModal].truthy()) {
+      blocked = true;
+      return nullptr;
+    }
+  }
+  if (n->clickable && n->enabled && n->hitTest(x, y)) return n;
+  return nullptr;
+}
+
+bool inside(const GameNode* n, const GameNode* ancestor) {
+  for (; n; n = n->parent())
+    if (n == ancestor) return true;
+  return false;
+}
+
+// Shown dialogs from the top down to the first modal one.
+std::vector<Ref<Dialog>> inputDialogs() {
+  std::vector<Ref<Dialog>> out;
+  const auto& live = scenes().shownDialogs();
+  for (size_t i = live.size(); i-- > 0;) {
+    Dialog* d = live[i].get();
+    if (!d->live() || !d->shownInTree()) continue;
+    out.emplace_back(d);
+    if (self(d)[kModal].truthy()) break;
+  }
+  return out;
+}
+
+void mouseDown(double x, double y) {
+  for (auto& d : inputDialogs()) {
+    const Value args[] = {Value(x), Value(y)};
+    callHook(d.get(), kOnMouseLeftDown, Args(args, 2));
+  }
+}
+
+void click(double x, double y) {
+  mouseDown(x, y);
+  Ref<GameNode> hit(hitTestScene(x, y));
+  auto dialogs = inputDialogs();
+  if (!dialogs.empty() && !inside(hit.get(), dialogs.front().get()) &&
+      self(dialogs.front().get())[kCloseOnClickOutside].truthy()) {
+    closeDialog(*dialogs.front());
+    return;
+  }
+  if (!hit) return;
+  if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
+    sw->state = !sw->state;
+    const Value args[] = {Value(sw->state)};
+    callHook(sw, kValueChanged, Args(args, 1));
+  }
+  const Value args[] = {Value(x), Value(y)};
+  callHook(hit.get(), kOnClick, Args(args, 2));
+}
+
+void key(const std::string& code) {
+  auto dialogs = inputDialogs();
+  for (auto& d : dialogs) {
+    const Value args[] = {Value(code)};
+    callHook(d.get(), kOnKeyDown, Args(args, 1));
+  }
+  if ((code == "escape" || code == "27") && !dialogs.empty() &&
+      !self(dialogs.front().get())[kCloseOnEscape].isFalse())
+    closeDialog(*dialogs.front());
+}
+
+}  // namespace
+
+GameNode* hitTestScene(double x, double y) {
+  if (GameNode* t = scenes().transition(); t && t->visible) return nullptr;
+  Scene* s = scenes().current();
+  bool blocked = false;
+  return s ? topmostIn(s, x, y, blocked) : nullptr;
+}
+
+void deliver(const InputEvent& e) {
+  gMouseX = e.x;
+  gMouseY = e.y;
+  switch (e.kind) {
+    case InputEvent::Kind::Click:
+      click(e.x, e.y);
+      break;
+    case InputEvent::Kind::MouseDown:
+      mouseDown(e.x, e.y);
+      break;
+    case InputEvent::Kind::Key:
+      key(e.key);
+      break;
+  }
+}
+
+void installInput() {
+  gMouseX = gMouseY = 0;
+  globalTable("QF").rawset(
+      Value("getMouseCursorPos"),
+      fn([](Args) -> Values { return {pointValue(gMouseX, gMouseY)}; }, "getMouseCursorPos"));
+}
+
+}  // namespace lo

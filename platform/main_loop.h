@@ -1,0 +1,57 @@
+// The deterministic main loop: a fixed step (16 ms by default), a scripted input queue, and the
+// frame phases in a fixed order: input, node animations, removal of closed and obsolete nodes,
+// the registered tickers (task system, level), the dialogs' onTick, scene changes. Headless it
+// runs as fast as it can; paced, it sleeps between frames (the only use of a clock).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lo {
+
+struct InputEvent {
+  enum class Kind { Click, MouseDown, Key };
+  double at = 0;  // ms of loop time
+  Kind kind = Kind::Click;
+  double x = 0, y = 0;
+  std::string key;
+};
+
+class MainLoop {
+ public:
+  using Ticker = std::function<void(double dt)>;
+  double step = 16;  // ms per frame
+  bool paced = false;
+
+  double now() const { return time_; }
+  long frames() const { return frames_; }
+  // Per-frame callbacks, run in the order added; a name added again replaces the callback.
+  void addTicker(const std::string& name, Ticker fn);
+  void removeTicker(const std::string& name);
+
+  void queueClick(double at, double x, double y);
+  void queueMouseDown(double at, double x, double y);
+  void queueKey(double at, const std::string& key);
+
+  // One frame of dt ms.
+  void tick(double dt);
+  // Frames of `step` until ms have passed, or until `done` answers true (checked after each).
+  void runFor(double ms, const std::function<bool()>& done = {});
+  void reset();
+
+ private:
+  void deliverInput();
+  struct Named {
+    std::string name;
+    Ticker fn;
+  };
+  std::vector<Named> tickers_;
+  std::vector<InputEvent> queue_;
+  double time_ = 0;
+  long frames_ = 0;
+};
+
+MainLoop& mainLoop();
+
+}  // namespace lo

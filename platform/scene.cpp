@@ -1,0 +1,401 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/animation.h"
+#include "platform/call_log.h"
+#include "platform/main_loop.h"
+#include "platform/node_accessors.h"
+#include "platform/node_builder.h"
+#include "platform/screen.h"
+#include "platform/script_services.h"
+
+namespace lo {
+
+namespace {
+
+const Value kDelay{"delay"}, kDuration{"duration"}, kAlpha{"alpha"}, kCall{"call"},
+    kRemove{"remove"}, kOnTick{"onTick"}, kLayout{"layout"}, kOnActivate{"onActivate"},
+    kTime{"time"}, kAutoCenter{"autoCenter"}, kDoHideAnimation{"doHideAnimation"},
+    kOnPlayerChanged{"onPlayerChanged"}, kYes{"yes"}, kNo{"no"}, kOnClick{"onClick"};
+
+// The engine's own hide phase, and the longest a closing dialog waits for its exit animations.
+constexpr double kHideTime = 200;
+constexpr double kLongestHide = 1000;
+
+Value self(Table* t) {
+  return Value(t);
+}
+
+void callHook(Table* t, const Value& hook, Args extra = {}) {
+  Value h = self(t)[hook];
+  if (h.isNil()) return;
+  Values args{self(t)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  protectedCall(h, args, hook.str());
+}
+
+double globalNumber(const char* name, double fallback) {
+  return global(name).asNumber(fallback);
+}
+
+Value step(std::initializer_list<std::pair<Value, Value>> fields) {
+  return Value(record(fields));
+}
+
+bool animating(const GameNode& n) {
+  return animations().animating(&n);
+}
+
+void removeObsolete(GameNode& n) {
+  std::vector<Ref<GameNode>> doomed;
+  for (GameNode* c = &n; c; c = c->getNext(&n))
+    if (c->obsolete && !c->deleted) doomed.emplace_back(c);
+  for (auto& c : doomed) c->remove();
+}
+
+}  // namespace
+
+void Scene::traceRefs(const std::function<void(Table*)>& visit) const {
+  GameNode::traceRefs(visit);
+  for (auto& d : dialogs) visit(d.get());
+}
+
+void Scene::clearRefs() {
+  GameNode::clearRefs();
+  dialogs.clear();
+}
+
+SceneManager& scenes() {
+  static SceneManager manager;
+  return manager;
+}
+
+void SceneManager::note(const std::string& what) {
+  flow.push_back(numberText(mainLoop().now()) + " " + what);
+}
+
+void SceneManager::reset() {
+  if (current_) current_->remove();
+  current_ = Ref<Scene>();
+  transition_ = Ref<GameNode>();
+  live_.clear();
+  closing_.clear();
+  closedAt_.clear();
+  pending_.clear();
+  pendingTransition_.clear();
+  nextTransition_.clear();
+  flow.clear();
+  titleShown_ = false;
+}
+
+// ---- Dialogs ----
+
+Ref<Dialog> SceneManager::createDialog(const Value& idOrDeclaration) {
+  Table* decl = idOrDeclaration.asTable();
+  std::string id = idOrDeclaration.isString() ? idOrDeclaration.str() : "";
+  if (!decl) decl = declaration("dialogs", id);
+  if (!decl) {
+    qfAssert(false, "No dialog declared as '" + id + "'");
+    return {};
+  }
+  Ref<GameNode> node = buildNode(decl, "TorDialog");
+  Ref<Dialog> d(dynamic_cast<Dialog*>(node.get()));
+  if (!d) {
+    if (node) qfAssert(false, "Dialog '" + id + "' is not of a dialog class");
+    return {};
+  }
+  d->declId = id;
+  if (d->name.empty()) d->name = id;
+  if (self(d.get())[kAutoCenter].truthy()) {
+    d->x = screen().unitWidth / 2;
+    d->y = screen().unitHeight / 2;
+  }
+  if (current_) current_->dialogs.push_back(d);
+  return d;
+}
+
+void SceneManager::openDialog(Dialog& d) {
+  if (d.deleted) {
+    qfAssert(false, "A removed dialog cannot be opened again: " + d.declId);
+    return;
+  }
+  if (current_) current_->addChild(Ref<GameNode>(&d));  // on top of what is open
+  note("dialog " + (d.declId.empty() ? d.name : d.declId));
+  showDialog(d);
+}
+
+void SceneManager::noteShown(Dialog& d) {
+  std::erase_if(live_, [&](const Ref<Dialog>& x) { return x.get() == &d; });
+  live_.emplace_back(&d);
+}
+
+bool SceneManager::hasDialog(const std::string& id) const {
+  return findDialog(id) != nullptr;
+}
+
+Dialog* SceneManager::findDialog(const std::string& id) const {
+  if (!current_) return nullptr;
+  for (auto& d : current_->dialogs)
+    if (!d->deleted && d->declId == id) return d.get();
+  return nullptr;
+}
+
+void SceneManager::removeDialog(Dialog& d) {
+  Ref<Dialog> keep(&d);
+  if (!d.deleted) d.remove();
+  auto same = [&](const Ref<Dialog>& x) { return x.get() == &d; };
+  std::erase_if(live_, same);
+  if (current_) std::erase_if(current_->dialogs, same);
+}
+
+void SceneManager::startHidePhase(Dialog& d) {
+  if (!self(&d)[kDoHideAnimation].isFalse()) animateSteps(&d, {step({{kDelay, Value(kHideTime)}})});
+  closing_.emplace_back(&d);
+  closedAt_.push_back(mainLoop().now());
+}
+
+void SceneManager::layoutAll() {
+  std::vector<Ref<Dialog>> snapshot = live_;
+  for (auto& d : snapshot)
+    if (d->live()) callHook(d.get(), kLayout);
+}
+
+// ---- Frame phases ----
+
+void SceneManager::sweep() {
+  for (size_t i = 0; i < closing_.size();) {
+    Dialog& d = *closing_[i];
+    bool over = d.deleted || !animating(d) || mainLoop().now() - closedAt_[i] >= kLongestHide;
+    if (!over) {
+      ++i;
+      continue;
+    }
+    Ref<Dialog> keep = closing_[i];
+    closing_.erase(closing_.begin() + long(i));
+    closedAt_.erase(closedAt_.begin() + long(i));
+    removeDialog(*keep);
+  }
+  if (current_) {
+    removeObsolete(*current_);
+    std::erase_if(current_->dialogs, [](const Ref<Dialog>& d) { return d->deleted; });
+  }
+  std::erase_if(live_, [](const Ref<Dialog>& d) { return d->deleted; });
+}
+
+void SceneManager::tickDialogs(double dt) {
+  std::vector<Ref<Dialog>> snapshot = live_;
+  const Value args[] = {Value(dt)};
+  for (auto& d : snapshot)
+    if (d->live()) callHook(d.get(), kOnTick, Args(args, 1));
+}
+
+// ---- Scene changes ----
+
+void SceneManager::gotoScene(const std::string& id) {
+  pending_ = id;
+  pendingTransition_ = nextTransition_;
+  nextTransition_.clear();
+}
+
+void SceneManager::applyPendingChange() {
+  if (pending_.empty() || transition_) return;
+  std::string id = pending_, tid = pendingTransition_;
+  pending_.clear();
+  pendingTransition_.clear();
+  Table* decl = tid.empty() ? nullptr : declaration("scenes", tid);
+  if (!tid.empty() && !decl) qfAssert(false, "No transition declared as '" + tid + "'");
+  Ref<GameNode> t = decl ? buildNode(decl, "FadeBlackTransition") : Ref<GameNode>();
+  if (!t) {
+    switchTo(id);
+    return;
+  }
+  transition_ = t;
+  t->x = screen().unitWidth / 2;
+  t->y = screen().unitHeight / 2;
+  t->alpha = 0;
+  note("transition " + tid);
+  callHook(t.get(), kOnActivate);
+  double time = self(t.get())[kTime].asNumber(300);
+  Value swap = fn(
+      [id](Args) -> Values {
+        scenes().switchTo(id);
+        return {};
+      },
+      "transition");
+  Value done = fn(
+      [](Args) -> Values {
+        scenes().endTransition();
+        return {};
+      },
+      "transitionDone");
+  animateSteps(t.get(),
+               {step({{kAlpha, Value(1)}, {kDuration, Value(time)}}), step({{kCall, swap}}),
+                step({{kAlpha, Value(0)}, {kDuration, Value(time)}}),
+                step({{kCall, done}, {kRemove, Value(true)}})});
+}
+
+void SceneManager::switchTo(const std::string& id) {
+  Table* decl = declaration("scenes", id);
+  Ref<GameNode> built;
+  if (decl) {
+    built = buildNode(decl, "Scene");
+  } else if (id == "splash" || id == "map") {
+    built = makeNode(id == "splash" ? "SplashScene" : "MapScene");
+    invoke(Value(built), K::init, Value(Table::make()));
+  } else {
+    qfAssert(false, "No scene declared as '" + id + "'");
+    return;
+  }
+  Ref<Scene> next(dynamic_cast<Scene*>(built.get()));
+  if (!next) {
+    qfAssert(false, "Scene '" + id + "' is not of a scene class");
+    return;
+  }
+  if (Ref<Scene> old = current_) {
+    animations().stopScene(old.get());
+    for (auto& d : old->dialogs) d->remove();
+    old->remove();
+  }
+  live_.clear();
+  closing_.clear();
+  closedAt_.clear();
+  current_ = next;
+  next->sceneId = id;
+  setGlobal("scene", Value(next));
+  note("scene " + id);
+  collectCycles();
+  enter(*next);
+}
+
+void SceneManager::enter(Scene& s) {
+  Value sv = self(&s);
+  if (derivesFrom(sv, "SplashScene")) {
+    s.alpha = 0;
+    Value next = fn(
+        [](Args) -> Values {
+          scenes().gotoScene("map");
+          return {};
+        },
+        "splashDone");
+    animateSteps(
+        &s,
+        {step({{kAlpha, Value(1)}, {kDuration, Value(globalNumber("SPLASH_FADE_IN_TIME", 500))}}),
+         step({{kDelay, Value(globalNumber("SPLASH_DISPLAY_TIME", 500))}}),
+         step({{kAlpha, Value(0)}, {kDuration, Value(globalNumber("SPLASH_FADE_OUT_TIME", 2500))}}),
+         step({{kCall, next}})});
+  }
+  if (derivesFrom(sv, "MapScene")) {
+    if (declaration("dialogs", "map_world"))
+      if (Ref<Dialog> map = createDialog(Value("map_world"))) openDialog(*map);
+    if (!titleShown_ && declaration("dialogs", "start_dialog")) {
+      titleShown_ = true;
+      if (Ref<Dialog> title = createDialog(Value("start_dialog"))) openDialog(*title);
+    }
+  }
+  callHook(&s, Value("onEnter"));
+}
+
+// ---- Installation ----
+
+namespace {
+
+Scene& sceneSelf(Args a, const char* what) {
+  return ClassDef::self<Scene>(a, what);
+}
+
+Values yesNoDialog(Args a) {
+  std::string textId = toText(arg(a, 1));
+  Ref<Dialog> d = scenes().createDialog(Value("yes_no"));
+  if (!d) return {};
+  for (const char* part : {"HEADER", "MESSAGE"})
+    if (GameNode* n = d->findChild(part)) n->setTextId(textId);
+  Value dv(d);
+  auto wire = [&](const char* button, const Value& handler) {
+    GameNode* b = d->findChild(button);
+    if (!b) return;
+    b->rawset(kOnClick, fn(
+                            [dv, handler](Args) -> Values {
+                              Value h = dv[handler];
+                              if (h.isNil()) {
+                                if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);
+                                return {};
+                              }
+                              return h();
+                            },
+                            button));
+  };
+  wire("BUTTON_YES", kYes);
+  wire("BUTTON_NO", kNo);
+  return {dv};
+}
+
+void installSceneClass() {
+  ClassDef scene = nativeClass<Scene>("Scene", "GameNode");
+  textField<Scene>(scene, "sceneId", &Scene::sceneId);
+  scene.method("createDialog", [](Args a) -> Values {
+    sceneSelf(a, "createDialog");
+    Ref<Dialog> d = scenes().createDialog(arg(a, 1));
+    return d ? Values{Value(d)} : Values{};
+  });
+  scene.method("openDialog", [](Args a) -> Values {
+    sceneSelf(a, "openDialog");
+    if (Dialog* d = asDialog(arg(a, 1))) scenes().openDialog(*d);
+    return {};
+  });
+  scene.method("hasDialog", [](Args a) -> Values {
+    sceneSelf(a, "hasDialog");
+    return {Value(scenes().hasDialog(toText(arg(a, 1))))};
+  });
+  scene.method("findDialog", [](Args a) -> Values {
+    sceneSelf(a, "findDialog");
+    Dialog* d = scenes().findDialog(toText(arg(a, 1)));
+    return {d ? Value(static_cast<Table*>(d)) : Value()};
+  });
+  scene.method("removeDialog", [](Args a) -> Values {
+    sceneSelf(a, "removeDialog");
+    if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
+    return {};
+  });
+  scene.method("createYesNoDialog", yesNoDialog);
+  scene.method("requestMenu", [](Args a) -> Values {
+    recordCall("scene", "requestMenu", a.subspan(1));
+    return {};
+  });
+  scene.method("changePlayer", [](Args a) -> Values {
+    recordCall("scene", "changePlayer", a.subspan(1));
+    std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
+    for (auto& d : snapshot)
+      if (d->live()) callHook(d.get(), kOnPlayerChanged);
+    return {};
+  });
+  nativeClass<Scene>("SplashScene", "Scene");
+  nativeClass<Scene>("MapScene", "Scene");
+  nativeClass<GameNode>("FadeBlackTransition", "GameNode");
+}
+
+}  // namespace
+
+void installScenes() {
+  scenes().reset();
+  for (const char* registry : {"dialogs", "blueprints", "scenes", "setups"}) globalTable(registry);
+  installSceneClass();
+  Table& qf = globalTable("QF");
+  qf.rawset(Value("setTransition"),
+            fn(
+                [](Args a) -> Values {
+                  scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
+                  return {};
+                },
+                "setTransition"));
+  qf.rawset(Value("createAndGotoScene"), fn(
+                                             [](Args a) -> Values {
+                                               scenes().gotoScene(toText(arg(a, 0)));
+                                               return {};
+                                             },
+                                             "createAndGotoScene"));
+}
+
+}  // namespace lo

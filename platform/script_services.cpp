@@ -1,0 +1,90 @@
+#include "platform/script_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+// A fixed gradient per whole x, from a hash of x and the seed.
+double gradient(long long i, double seed) {
+  uint64_t h = uint64_t(i) * 0x9e3779b97f4a7c15ull ^ uint64_t((long long)(seed * 7919));
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return double(h % 2000001) / 1000000.0 - 1.0;
+}
+
+}  // namespace
+
+std::vector<std::string>& engineErrors() {
+  static std::vector<std::string> errors;
+  return errors;
+}
+
+void engineError(const std::string& message) {
+  engineErrors().push_back(message);
+  if (!rt().quiet) std::cerr << "[error] " << message << '\n';
+}
+
+Values protectedCall(const Value& f, Args args, const std::string& where) {
+  try {
+    return f.call(args);
+  } catch (const ScriptError& e) {
+    engineError(where + ": " + e.what());
+    return {};
+  }
+}
+
+double perlin1d(double x, double seed) {
+  double i = std::floor(x);
+  double t = x - i;
+  double fade = t * t * t * (t * (t * 6 - 15) + 10);
+  double a = gradient((long long)i, seed) * t, b = gradient((long long)i + 1, seed) * (t - 1);
+  return std::clamp((a + (b - a) * fade) * 2, -1.0, 1.0);
+}
+
+void installScriptServices() {
+  engineErrors().clear();
+  Table& qf = globalTable("QF");
+  qf.rawset(Value("getNativeClassNames"),
+            fn(
+                [](Args) -> Values {
+                  auto names = Table::make();
+                  classes().forEach([&](const Value& k, const Value& v) {
+                    Table* c = v.asTable();
+                    if (c && c->classInfo() && c->classInfo()->native)
+                      names->rawset(k, Value(true));
+                  });
+                  return {Value(names)};
+                },
+                "getNativeClassNames"));
+  qf.rawset(Value("errorFunction"),
+            fn(
+                [](Args a) -> Values {
+                  throw ScriptError("Forbidden to assign to the key '" + toText(arg(a, 1)) + "'");
+                },
+                "errorFunction"));
+  qf.rawset(Value("debugPrint"), fn(
+                                     [](Args a) -> Values {
+                                       std::string line;
+                                       for (size_t i = 0; i < a.size(); ++i)
+                                         line += (i ? "\t" : "") + toText(a[i]);
+                                       printLine(line);
+                                       return {};
+                                     },
+                                     "debugPrint"));
+  qf.rawset(Value("perlin1d"),
+            fn(
+                [](Args a) -> Values {
+                  return {Value(perlin1d(arg(a, 0).asNumber(), arg(a, 1).asNumber()))};
+                },
+                "perlin1d"));
+}
+
+}  // namespace lo

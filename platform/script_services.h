@@ -1,0 +1,24 @@
+// Script runtime services: the engine's error handler for raised errors that reach it,
+// `QF.getNativeClassNames`, `QF.errorFunction`, `QF.debugPrint` and `QF.perlin1d`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace lo {
+
+// A raised error that reached the engine: written to standard error with a prefix (unless
+// quiet) and kept, and the engine carries on.
+void engineError(const std::string& message);
+std::vector<std::string>& engineErrors();
+// Calls f with args; a raised error goes to engineError and gives no values.
+Values protectedCall(const Value& f, Args args, const std::string& where);
+
+// Smooth one-dimensional noise in [-1, 1], the same for the same x and seed.
+double perlin1d(double x, double seed = 0);
+
+void installScriptServices();
+
+}  // namespace lo

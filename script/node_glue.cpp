@@ -1,0 +1,160 @@
+#include "script/node_glue.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+const Value kDelay{"delay"}, kCall{"call"}, kAnimate{"animate"}, kDoEvery{"doEvery"},
+    kGetNext{"getNext"}, kBegin{"beginAnimation"}, kAddSequential{"addSequentialAnimation"},
+    kBeginGroup{"beginSimultaneousAnimation"}, kEndGroup{"endSimultaneousAnimation"},
+    kClient{"client"};
+
+// The largest whole key from 1 up that a table holds, so that holes in a group show up.
+size_t listExtent(Table* t) {
+  size_t n = t->length();
+  t->forEach([&](const Value& k, const Value&) {
+    double d = k.asNumber(0);
+    if (k.isNumber() && d >= 1 && d == double(size_t(d))) n = std::max(n, size_t(d));
+  });
+  return n;
+}
+
+bool isGroup(Table* t) {
+  return t->length() > 0;
+}
+
+Values animate(Args a) {
+  Value node = arg(a, 0);
+  Values args(a.begin() + (a.empty() ? 0 : 1), a.end());
+  if (args.size() == 1 && args[0].isTable()) {
+    Table* only = args[0].asTable();
+    if (only->rawget(Value(1)).isTable()) {
+      args.clear();
+      for (size_t i = 1, n = listExtent(only); i <= n; ++i) args.push_back(only->rawget(Value(i)));
+      while (!args.empty() && args.back().isNil()) args.pop_back();
+    }
+  }
+  size_t firstStep = 0;
+  Value name;
+  if (!args.empty() && args[0].isString()) {
+    name = args[0];
+    firstStep = 1;
+  }
+  for (size_t i = firstStep; i < args.size(); ++i)
+    if (!args[i].isNil() && !args[i].isTable())
+      throw ScriptError("Must specify each animation as a table");
+  Value handle = first(invoke(node, kBegin, name));
+  for (size_t i = firstStep; i < args.size(); ++i) {
+    Table* step = args[i].asTable();
+    if (!step) {
+      printLine("ERROR: nil action");
+      continue;
+    }
+    if (!isGroup(step)) {
+      invoke(node, kAddSequential, Value(double(i + 1)), args[i]);
+      continue;
+    }
+    invoke(node, kBeginGroup);
+    for (size_t j = 1, n = listExtent(step); j <= n; ++j) {
+      Value record = step->rawget(Value(j));
+      if (record.isNil())
+        printLine("ERROR: nil action in simultaneous group");
+      else
+        invoke(node, kAddSequential, Value(0), record);
+    }
+    invoke(node, kEndGroup);
+  }
+  return {handle};
+}
+
+Values traverse(Args a) {
+  Value root = arg(a, 0), op = arg(a, 1);
+  for (Value n = root; n.isTable(); n = first(invoke(n, kGetNext, root))) {
+    Value r = first(op(root, n));
+    if (r.truthy()) return {r};
+  }
+  return {};
+}
+
+Values doEvery(Args a) {
+  Value sprite = arg(a, 0), ms = arg(a, 1), op = arg(a, 2);
+  if (ms.asNumber() < 0) throw ScriptError("doEvery time can't be negative (" + toText(ms) + ")");
+  Value repeat = fn(
+      [sprite, ms, op](Args) -> Values {
+        Value r = first(op());  // a raised error goes on to the engine's handler
+        if (r.isFalse()) return {};
+        invoke(sprite, kDoEvery, r.isNumber() ? r : ms, op);
+        return {};
+      },
+      "doEvery");
+  invoke(sprite, kAnimate, Value(record({{kDelay, ms}})), Value(record({{kCall, repeat}})));
+  return {};
+}
+
+Ref<Table> setupModifier(const Value& t, const Value& className) {
+  auto copy = Table::make();
+  if (Table* src = t.asTable())
+    src->forEach([&](const Value& k, const Value& v) { copy->rawset(k, v); });
+  copy->rawset(K::class_, className);
+  return copy;
+}
+
+void installAnim() {
+  Table& qf = globalTable("QF");
+  Value animValue = qf.rawget(Value("anim"));
+  if (!animValue.isTable()) {
+    animValue = Value(Table::make());
+    qf.rawset(Value("anim"), animValue);
+  }
+  Table& anim = *animValue.asTable();
+  anim.rawset(
+      Value("setup"),
+      fn([](Args a) -> Values { return {Value(setupModifier(arg(a, 0), arg(a, 1)))}; }, "setup"));
+  anim.rawset(
+      Value("alpha"),
+      fn([](Args a) -> Values { return {Value(setupModifier(arg(a, 0), Value("ModifierAlpha")))}; },
+         "alpha"));
+  anim.rawset(Value("run"), fn(
+                                [](Args a) -> Values {
+                                  size_t i = 0;
+                                  Value client, name(""), scene;
+                                  if (arg(a, i).isTable()) client = arg(a, i++);
+                                  if (arg(a, i).isString()) name = arg(a, i++);
+                                  if (arg(a, i).isTable()) scene = arg(a, i);
+                                  Value animation = global("QF.anim.animation");
+                                  Value h = first(animation(scene, name));
+                                  if (Table* t = h.asTable(); t && !client.isNil())
+                                    t->set(kClient, client);
+                                  return {h};
+                                },
+                                "run"));
+}
+
+}  // namespace
+
+void installNodeGlue() {
+  Table& qf = globalTable("QF");
+  for (const char* name : {"GameNode", "Sprite", "Button", "Label", "Dialog", "ParticleEffect",
+                           "ScriptObject", "Modifier", "ModifierRoot", "ModifierGroup",
+                           "ModifierFraction", "ModifierAlpha", "ModifierDelay"})
+    qf.rawset(Value(name), Value(getClass(name)));
+  if (Table* modifier = getClass("Modifier")) {
+    Value bit1 = global("QF.bit1"), bit2 = global("QF.bit2");
+    modifier->rawset(Value("kInitialized"), bit1.isNumber() ? bit1 : Value(1));
+    modifier->rawset(Value("kIsDone"), bit2.isNumber() ? bit2 : Value(2));
+  }
+  if (Table* node = getClass("GameNode")) {
+    node->rawset(kAnimate, fn(animate, "animate"));
+    node->rawset(Value("traverse"), fn(traverse, "traverse"));
+  }
+  if (Table* sprite = getClass("Sprite")) sprite->rawset(kDoEvery, fn(doEvery, "doEvery"));
+  installAnim();
+}
+
+}  // namespace lo
