@@ -9,6 +9,7 @@
 #include "platform/customer.h"
 #include "platform/game_info.h"
 #include "platform/level_services.h"
+#include "platform/main_loop.h"
 #include "platform/player.h"
 
 namespace lo {
@@ -206,6 +207,9 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   invoke(self, "initializeLevel");
   invoke(self, "onProductsInitialized");
   invoke(self, "onLevelInitialized");
+  mainLoop().addTicker("level", [](double dt) {
+    if (Level* l = currentLevel()) l->tick(dt);
+  });
   if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
   return level;
 }
