@@ -27,7 +27,9 @@ const Value kIsPlaying{"isPlaying"};
 const Value kEndlessWaveCount{"EndlessWaveCount"};
 const Value kHeroId{"heroId"};
 
-Value nilIfNull(Table* t) { return t ? Value(t) : Value(); }
+Value nilIfNull(Table* t) {
+  return t ? Value(t) : Value();
+}
 
 Ref<GameNode> makeLayer(Level& level, const char* name) {
   Ref<GameNode> layer = makeNode("GameNode");
@@ -36,7 +38,9 @@ Ref<GameNode> makeLayer(Level& level, const char* name) {
   return layer;
 }
 
-double valueOr(const Value& v, double fallback) { return v.isNumber() ? v.asNumber() : fallback; }
+double valueOr(const Value& v, double fallback) {
+  return v.isNumber() ? v.asNumber() : fallback;
+}
 
 // Builds a layout declaration and the declarations listed in its own `objects`, as children.
 void buildObject(GameNode& parent, Table* decl) {
@@ -51,7 +55,9 @@ void buildObject(GameNode& parent, Table* decl) {
 
 }  // namespace
 
-Level* currentLevel() { return dynamic_cast<Level*>(global("level").asTable()); }
+Level* currentLevel() {
+  return dynamic_cast<Level*>(global("level").asTable());
+}
 
 void Level::initFromDescription(Table* desc) {
   gameLayer = makeLayer(*this, "gameLayer");
@@ -77,8 +83,8 @@ void Level::initFromDescription(Table* desc) {
   Value heroName = get(kHeroId).isString() ? get(kHeroId) : Value("lorisa");
   Table* hero = findNodeByName(gameLayer.get(), heroName.str());
   if (!hero) {
-    Ref<Table> decl = record({{K::class_, "TorCharacter"}, {K::name, heroName},
-                              {K::x, 1024}, {K::y, 1000}});
+    Ref<Table> decl =
+        record({{K::class_, "TorCharacter"}, {K::name, heroName}, {K::x, 1024}, {K::y, 1000}});
     hero = newChildFrom(*gameLayer, decl.get(), "TorCharacter").get();
   }
   setGlobal("hero", nilIfNull(hero));
@@ -91,7 +97,9 @@ void Level::initFromDescription(Table* desc) {
   bool endless = !get(kTriggers).isTable() || get(kTriggers).asTable()->length() == 0;
   endless = endless && get(kTriggerWaves).isTable();
   Value values = get(kValues);
-  auto value = [&](const char* k, double d) { return values.isTable() ? valueOr(values[k], d) : d; };
+  auto value = [&](const char* k, double d) {
+    return values.isTable() ? valueOr(values[k], d) : d;
+  };
   levelDuration = endless ? value("endlessTime", 75000) : value("levelDuration", 180000);
 }
 
@@ -286,7 +294,8 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        if (!arg(a, 0).isString()) return {};
                        for (auto* l : {&self.gameLayer, &self.guiLayer, &self.topLayer})
-                         if (Table* t = findNodeByName(l->get(), arg(a, 0).str())) return {Value(t)};
+                         if (Table* t = findNodeByName(l->get(), arg(a, 0).str()))
+                           return {Value(t)};
                        return {};
                      })
       .method<Level>("add",

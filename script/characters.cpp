@@ -35,11 +35,13 @@ Values callBase(const char* name, Args a) {
 }
 
 Value walkTask(const Value& target) {
-  return Value(record({{K::class_, "WalkToTask"}, {"target", target},
-                       {"playDefaultOnFinish", true}}));
+  return Value(
+      record({{K::class_, "WalkToTask"}, {"target", target}, {"playDefaultOnFinish", true}}));
 }
 
-void setStationary(const Value& self) { invoke(self, "setAppearance", kStationary, kStationary); }
+void setStationary(const Value& self) {
+  invoke(self, "setAppearance", kStationary, kStationary);
+}
 
 void backToWaitPosition(const Value& self) {
   Value spot = self[kWaitPosition];
@@ -93,8 +95,10 @@ void installCharacters() {
               })
       .method("evaluateAtStationaryPosition",
               [](Args a) -> Values {
-                if (atSpot(arg(a, 0))) setStationary(arg(a, 0));
-                else invoke(arg(a, 0), "removeAppearance", kStationary);
+                if (atSpot(arg(a, 0)))
+                  setStationary(arg(a, 0));
+                else
+                  invoke(arg(a, 0), "removeAppearance", kStationary);
                 return {};
               })
       .method("backToWaitPosition",

@@ -11,9 +11,13 @@ namespace lo {
 
 namespace {
 
-std::string ms(double t) { return numberText(t); }
+std::string ms(double t) {
+  return numberText(t);
+}
 
-std::string quoted(const Value& v) { return "\"" + toText(v) + "\""; }
+std::string quoted(const Value& v) {
+  return "\"" + toText(v) + "\"";
+}
 
 std::string groupLine(double t, const Value& group) {
   Value behaviour = group["behaviourID"];

@@ -51,8 +51,9 @@ TEST_F(LevelRuntime, BuildOrderAndShiftStart) {
 TEST_F(LevelRuntime, DelaysCountFromThePreviousFiringAndTheShiftEnds) {
   Ref<Table> desc = baseDesc();
   desc->rawset(Value("autoStartShift"), true);
-  desc->rawset(Value("triggers"), Value(list({named("a", 0), named("b", 100), named("c", 55),
-                                              named("finishShift", 1000)})));
+  desc->rawset(
+      Value("triggers"),
+      Value(list({named("a", 0), named("b", 100), named("c", 55), named("finishShift", 1000)})));
   Playback p = playShift(desc, 10);
   EXPECT_EQ(p.lines, (Lines{"0 trigger a", "100 trigger b", "160 trigger c",
                             "1160 trigger finishShift", "1160 shift end"}));
@@ -73,7 +74,8 @@ TEST_F(LevelRuntime, EndlessWavesPlayInOrderAndRepeat) {
   desc->rawset(Value("autoStartShift"), true);
   desc->rawset(Value("triggers"), Value(Table::make()));
   desc->rawset(Value("triggerWaves"), Value(list({w1, w2, w1})));
-  desc->rawset(Value("values"), obj({{"endlessTime", 800}, {"endlessTimeSpeedIncreasePerWave", 0.5}}));
+  desc->rawset(Value("values"),
+               obj({{"endlessTime", 800}, {"endlessTimeSpeedIncreasePerWave", 0.5}}));
   Playback p = playShift(desc, 10);
   EXPECT_EQ(p.lines, (Lines{"100 trigger w1a", "200 trigger w1b", "250 trigger w2",
                             "350 trigger w1a", "450 trigger w1b", "500 shift end"}));

@@ -64,8 +64,7 @@ TEST_F(PlayerProfile, GameInfoFromTheShapeOrTheRegistry) {
   EXPECT_EQ(first(invoke(gi, "getLevelNumber", 2, 3, 4)).asNumber(), 24);
   Value spec = obj({{"challenge", true},
                     {"scenes", Value(list({obj({{"name", "scene_01"}, {"location", "shop"}})}))}});
-  setGlobal("seasonsChapters",
-            obj({{2, obj({{1, obj({{3, obj({{"bonus", spec}})}})}})}}));
+  setGlobal("seasonsChapters", obj({{2, obj({{1, obj({{3, obj({{"bonus", spec}})}})}})}}));
   EXPECT_EQ(ask("isValidLevel", key(1, 3, 1)), Value(true));
   EXPECT_EQ(ask("isValidLevel", key(1, 4, 1)), Value(false));
   EXPECT_EQ(ask("isChallengeLevel", key(1, 3, 1)), Value(true));
