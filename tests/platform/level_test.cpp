@@ -1,8 +1,7 @@
 #include "platform/level.h"
 
-#include "platform/call_log.h"
-
 #include "../script/level_test_support.h"
+#include "platform/call_log.h"
 #include "script/level_playback.h"
 
 namespace lo::test {
@@ -123,8 +122,11 @@ TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
     desc->rawset(Value("autoStartShift"), true);
     desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
     desc->rawset(Value("triggers"),
-                 Value(list({obj({{"trigger", "spawn"}, {"delay", 10}, {"behaviourID", "b"},
-                                  {"traits", "T"}, {"groupSize", 3}}),
+                 Value(list({obj({{"trigger", "spawn"},
+                                  {"delay", 10},
+                                  {"behaviourID", "b"},
+                                  {"traits", "T"},
+                                  {"groupSize", 3}}),
                              obj({{"trigger", "finishShift"}, {"delay", 10}})})));
     playShift(desc, 10);
     setGlobal("level", Value());
