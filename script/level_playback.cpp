@@ -51,7 +51,7 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
   // The shift, then ten minutes at most for the story after it.
   auto frames = long((level->levelDuration + 600000) / stepMs);
   for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
-  if (!level->levelEnded) out.error = "The shift did not end";
+  if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   return out;
 }
