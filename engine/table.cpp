@@ -55,6 +55,20 @@ Table::~Table() {
 
 size_t Table::liveCount() { return gLiveCount; }
 
+void Table::destroy() noexcept {
+  static std::vector<Table*> pending;
+  static bool draining = false;
+  pending.push_back(this);
+  if (draining) return;
+  draining = true;
+  while (!pending.empty()) {
+    Table* t = pending.back();
+    pending.pop_back();
+    delete t;
+  }
+  draining = false;
+}
+
 ClassInfo& Table::makeClassInfo() {
   if (!cls_) cls_ = std::make_unique<ClassInfo>();
   return *cls_;

@@ -62,6 +62,11 @@ class Table : public RefCounted {
 
   static size_t liveCount();
 
+ protected:
+  // Freed tables are deleted one after another, never recursively, so that deeply nested data
+  // cannot overflow the stack when it goes away.
+  void destroy() noexcept override;
+
  private:
   friend class Collector;
   struct Entry {
