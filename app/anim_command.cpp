@@ -1,12 +1,85 @@
+// `lorisa anim PATH ID [--tick MS]`: plays one descriptor of a descriptor file headless against
+// stand-in actors and prints a line per task start and end, then "done" and the total time.
+// Records of task classes not built yet stand in as plain timed tasks.
 #include <iostream>
 
 #include "app/commands.h"
+#include "engine/class_registry.h"
+#include "engine/content_loader.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/task_system.h"
+#include "script/game.h"
+#include "script/tasks/animation_loader.h"
 
 namespace lo::app {
 
-int animCommand(const Options&, const Arguments&) {
-  std::cerr << "not built yet\n";
+namespace {
+
+constexpr double kDefaultTick = 16;
+constexpr double kLimit = 600000;  // ms of animation time before the run gives up
+
+int fail(const std::string& message) {
+  std::cerr << message << '\n';
   return 1;
+}
+
+// A stand-in lasts its record's duration, else the sum of its fade times.
+void shapeStandIn(Task& task, Table& record) {
+  if (record.get(Value("duration")).isNumber()) return;
+  double total = 0;
+  for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
+    total += record.get(Value(key)).asNumber(0);
+  if (total > 0) task.set(Value("duration"), Value(total));
+}
+
+std::string actorName(const Value& actor) {
+  if (actor.isString()) return " " + actor.str();
+  Value name = actor.isTable() ? actor[K::name] : Value();
+  return name.isString() ? " " + name.str() : "";
+}
+
+}  // namespace
+
+int animCommand(const Options& options, const Arguments& args) {
+  Arguments plain;
+  double tick = kDefaultTick;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--tick" && i + 1 < args.size()) {
+      tick = std::atof(args[++i].c_str());
+    } else {
+      plain.push_back(args[i]);
+    }
+  }
+  if (plain.size() != 2 || tick <= 0) return fail("usage: lorisa anim PATH ID [--tick MS]");
+  const std::string& path = plain[0];
+  const std::string& id = plain[1];
+  bootGame(options.seed);
+  rt().quiet = options.quiet;
+  if (!descriptorFileExists(path)) return fail("unknown animation file: " + path);
+  setGlobal("animationsDesc", Value(Table::make()));
+  if (ContentResult r = doContent(path); !r.ok) return fail(r.error);
+  buildAnimationsList();
+
+  TaskSystem& ts = *taskSystem();
+  ts.standInUnknownClasses = true;
+  ts.onStandIn = shapeStandIn;
+  Value animV = first(invoke(Value(&ts), "createAnimation", Value(id)));
+  TasksAnimation* anim = asAnimation(animV);
+  if (!anim) return fail("unknown animation id: " + id);
+  auto line = [&](Task& t, double time, const char* what) {
+    std::cout << numberText(time - anim->startTime) << ' ' << what << ' '
+              << toText(t.get(Value("animationID"))) << ' ' << t.recordClass << actorName(t.actor())
+              << '\n';
+  };
+  ts.observer.taskStarted = [&](Task& t, double time) { line(t, time, "start"); };
+  ts.observer.taskEnded = [&](Task& t, double time) { line(t, time, "end"); };
+  for (double played = 0; !anim->finished && played < kLimit; played += tick) ts.tick(tick);
+  ts.observer = {};
+  if (!anim->finished)
+    return fail("animation " + id + " did not end within " + numberText(kLimit) + " ms");
+  std::cout << "done " << numberText(anim->endTime - anim->startTime) << '\n';
+  return 0;
 }
 
 }  // namespace lo::app

@@ -9,6 +9,8 @@
 #include "platform/customer.h"
 #include "platform/game_info.h"
 #include "platform/level_services.h"
+#include "platform/main_loop.h"
+#include "platform/scene.h"
 #include "platform/player.h"
 
 namespace lo {
@@ -204,6 +206,7 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   level->observer = std::move(observer);
   setGlobal("levelDesc", Value(desc));
   setGlobal("level", Value(level));
+  if (Scene* scene = scenes().current()) scene->addChild(level);
   // Every key is taken over unchanged: the level and the description share their tables.
   desc->forEach([&](const Value& k, const Value& v) {
     if (k != K::class_ && k != K::className && k != K::super) level->set(k, v);
@@ -214,6 +217,9 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   invoke(self, "initializeLevel");
   invoke(self, "onProductsInitialized");
   invoke(self, "onLevelInitialized");
+  mainLoop().addTicker("level", [](double dt) {
+    if (Level* l = currentLevel()) l->tick(dt);
+  });
   if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
   return level;
 }

@@ -20,6 +20,7 @@
 #include "platform/secondary_archive.h"
 #include "platform/settings.h"
 #include "platform/social.h"
+#include "platform/task_system.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -34,6 +35,7 @@ void bootPlatform(uint64_t seed) {
   installScriptServices();
   installText();
   installNodeClasses();
+  installTaskSystem();
   installWidgetClasses();
   installDialogClasses();
   installScenes();

@@ -56,9 +56,13 @@ void backToWaitPosition(const Value& self) {
   Table& me = *self.asTable();
   me.set(kWp, spot);
   me.set(Value("walkBackToStationaryPositionTask"), first(invoke(self, "addTask", walkTask(spot))));
-  Value done = fn([self, spot](Args) -> Values {
+  // The call task hands its actor over: a closure holding the character would keep it alive.
+  Value done = fn([](Args a) -> Values {
+    Value self = arg(a, 0);
+    if (!self.isTable()) return {};
     invoke(self, "evaluateAtStationaryPosition");
-    if (isCallable(self[kArriveAtWaitPos])) invoke(self, kArriveAtWaitPos, spot, atSpot(self));
+    if (isCallable(self[kArriveAtWaitPos]))
+      invoke(self, kArriveAtWaitPos, self[kWaitPosition], atSpot(self));
     self.asTable()->set(kWp, Value());
     return {};
   });

@@ -211,8 +211,11 @@ void installCustomerSpawning() {
                     qfAssert(false, "addWaitForMainPayTask needs a customer");
                     return {};
                   }
-                  Value test = fn([customer](Args) -> Values {
-                    Value group = customer[kGroup];
+                  // The task's own actor, not a captured customer: no cycle the collector
+                  // cannot see.
+                  Value test = fn([](Args a) -> Values {
+                    Value customer = arg(a, 0)["actor"];
+                    Value group = customer.isTable() ? customer[kGroup] : Value();
                     Value main = group.isTable() ? group[kMain] : Value();
                     return {main.isTable() && main[kHasPaid] == Value(true)};
                   });

@@ -6,11 +6,13 @@
 #include "script/level_support.h"
 #include "script/node_glue.h"
 #include "script/scenes/splash_scene.h"
+#include "script/task_system_hooks.h"
 
 namespace lo {
 
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
+  installTaskSystemHooks();
   installNodeGlue();
   installDebugPrinter();
   installConfiguration();

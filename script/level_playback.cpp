@@ -3,8 +3,8 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
 #include "platform/level.h"
+#include "platform/main_loop.h"
 #include "script/game.h"
 
 namespace lo {
@@ -48,12 +48,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
     out.lines.push_back("0 trigger startShift");
     invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   }
-  double limit = level->levelDuration + 600000;
-  while (!level->levelEnded && level->shiftTime <= limit) {
-    level->tick(stepMs);
-    animations().tick(stepMs);  // the end-of-shift handle plays on the scene's animations
-  }
-  if (!level->levelEnded) out.error = "The shift did not end";
+  // The shift, then ten minutes at most for the story after it.
+  auto frames = long((level->levelDuration + 600000) / stepMs);
+  for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
+  if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   return out;
 }

@@ -123,10 +123,13 @@ void playStoryOrFinish(const Value& self, bool story) {
     return;
   }
   self.asTable()->set(kIsPostShiftAnimLevel, true);
-  invoke(post, kAtEnd, callStep([self](Args) -> Values {
-           if (self[kIsPostShiftAnimLevel].truthy()) invoke(self, "onShiftFinishEnd");
-           return {};
-         }));
+  Value added = first(invoke(post, kAtEnd, callStep([self](Args) -> Values {
+                               if (self[kIsPostShiftAnimLevel].truthy())
+                                 invoke(self, "onShiftFinishEnd");
+                               return {};
+                             })));
+  // A step the animation refused would never run: the shift ends now instead of never.
+  if (added.isNil()) invoke(self, "onShiftFinishEnd");
 }
 
 Values createPostShiftAnimation(Args a) {
@@ -142,10 +145,11 @@ Values createPostShiftAnimation(Args a) {
     invoke(self, "shiftPendingFinish");
     return {handle};
   }
-  invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
-           playStoryOrFinish(self, story);
-           return {};
-         }));
+  Value added = first(invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
+                               playStoryOrFinish(self, story);
+                               return {};
+                             })));
+  if (added.isNil()) playStoryOrFinish(self, story);
   return {handle};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/level.h"
 
 #include "../script/level_test_support.h"
+#include "platform/call_log.h"
 #include "script/level_playback.h"
 
 namespace lo::test {
@@ -107,6 +108,37 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   for (const char* layer : {"gameLayer", "guiLayer", "topLayer", "systemLayer"})
     EXPECT_TRUE(self[layer].isTable()) << layer;
   EXPECT_EQ(first(invoke(helper, "calcValue", "startMood")).asNumber(), 3);
+}
+
+}  // namespace
+}  // namespace lo::test
+
+namespace lo::test {
+namespace {
+
+TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
+  auto playOnce = [] {
+    Ref<Table> desc = LevelTest::baseDesc();
+    desc->rawset(Value("autoStartShift"), true);
+    desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
+    desc->rawset(Value("triggers"),
+                 Value(list({obj({{"trigger", "spawn"},
+                                  {"delay", 10},
+                                  {"behaviourID", "b"},
+                                  {"traits", "T"},
+                                  {"groupSize", 3}}),
+                             obj({{"trigger", "finishShift"}, {"delay", 10}})})));
+    playShift(desc, 10);
+    setGlobal("level", Value());
+    setGlobal("levelDesc", Value());
+    callLog().clear();  // the engine-call recorder keeps the nodes it was given
+    collectCycles();
+    return Table::liveCount();
+  };
+  playOnce();
+  size_t before = playOnce();
+  for (int i = 0; i < 20; ++i) playOnce();
+  EXPECT_LE(playOnce(), before);
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ TEST_F(Spawning, AssertionTextsOfBadEntries) {
   Value g = spawn(obj({{"behaviourID", "b"}, {"groupSize", 1}}));
   EXPECT_TRUE(g.isNil());
   ASSERT_EQ(rt().assertions.size(), 1u);
-  EXPECT_EQ(rt().assertions[0].rfind("Could not create the customers with this data: ", 0), 0u);
+  EXPECT_EQ(rt().assertions[0],
+            "Could not create the customers with this data: meta = {\n\tbehaviourID = \"b\",\n"
+            "\tgroupSize = 1,\n}");
   EXPECT_EQ(level->systemLayer->children().size(), groups);
   EXPECT_EQ(level->get(Value("customerGroupId")).asNumber(), 4);  // failed spawns count too
 }

@@ -138,12 +138,12 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   EXPECT_EQ(helper["walkBackToStationaryPositionTask"], queue(helper)[1]);
   Value call = queue(helper)[2];
   // The walk ends short of the spot: no appearance, arriveAtWaitPos told false.
-  call["func"](call);
+  call["func"](helper, call);
   EXPECT_TRUE(first(invoke(helper, "getAppearance", "stationary")).isNil());
   EXPECT_EQ(lastArgs[2].asBool(), false);
   EXPECT_TRUE(helper["wp"].isNil());
   helper.asTable()->set(Value("location"), obj({{"x", 100}, {"y", 200}}));
-  call["func"](call);
+  call["func"](helper, call);
   EXPECT_EQ(lastArgs[2].asBool(), true);
   EXPECT_EQ(calls.size(), 2u);
   // At the level's end it walks to where it was made.

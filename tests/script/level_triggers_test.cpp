@@ -113,7 +113,7 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   EXPECT_TRUE(level->shiftStarted);
   fire("finishShift");
   EXPECT_TRUE(level->shiftFinished);
-  EXPECT_TRUE(rt().assertions.empty() || rt().assertions.back() == "1. the famous atEnd error!");
+  EXPECT_TRUE(level->levelEnded);
 }
 
 TEST_F(Triggers, FaultsAreAssertionsNotCrashes) {

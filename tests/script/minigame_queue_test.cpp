@@ -118,6 +118,7 @@ class PostShift : public LevelTest {
   }
   std::vector<std::string> endOf(double score) {
     calls.clear();
+    post = Value();
     level->set(Value("score"), score);
     Value h = first(invoke(self, "createPostShiftAnimation"));
     runSteps(h);
@@ -136,7 +137,6 @@ TEST_F(PostShift, StoryRules) {
   EXPECT_EQ(endOf(100), (Calls{"stopLoop", "createAnimation postShift", "onShiftFinishEnd"}));
   EXPECT_TRUE(level->get(Value("isPostShiftAnimLevel")).truthy());
   hasPostShift = false;
-  post = Value();
   EXPECT_EQ(endOf(100), (Calls{"stopLoop", "createAnimation postShift", "onShiftFinishEnd"}));
   global("player").asTable()->set(Value("skipAllStory"), true);
   EXPECT_EQ(endOf(500), (Calls{"stopLoop", "shiftPendingFinish"}));
@@ -152,6 +152,16 @@ TEST_F(PostShift, WithoutAStepToChainTheEngineTakesTheEnd) {
                                  obj({{"animation", recorder("animation", obj({}))}}));
   EXPECT_EQ(endOf(500), (Calls{"stopLoop", "animation", "animation", "shiftPendingFinish"}));
   EXPECT_EQ(rt().assertions, (std::vector<std::string>{"1. the famous atEnd error!"}));
+}
+
+TEST_F(PostShift, AStepTheAnimationRefusesRunsAtOnce) {
+  Value refusing = obj({{"atEnd", recorder("atEnd")}});
+  global("QF").asTable()->rawset(
+      Value("anim"), obj({{"animation", fn([refusing](Args) -> Values { return {refusing}; })}}));
+  EXPECT_EQ(endOf(500),
+            (Calls{"stopLoop", "atEnd", "createAnimation postShift", "onShiftFinishEnd"}));
+  hasPostShift = false;
+  EXPECT_EQ(endOf(0), (Calls{"stopLoop", "atEnd", "shiftPendingFinish"}));
 }
 
 }  // namespace

@@ -155,6 +155,24 @@ TEST_F(FanOut, LevelInitializedFinishesLevelAndLocksHero) {
   EXPECT_EQ(hero["positionLock"]["y"], hero["y"]);
 }
 
+TEST_F(TorLevel, DescriptionHooksBecomeLevelMethods) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("onLevelInitialized"), fn([this](Args a) -> Values {
+    calls.push_back("level's own");
+    Value(getClass("TorLevel"))["onLevelInitialized"](arg(a, 0));
+    return {};
+  }));
+  desc->rawset(Value("handleTrigger"), fn([this](Args a) -> Values {
+    calls.push_back("handle " + arg(a, 1).str());
+    return Value(getClass("TorLevel"))["handleTrigger"].call(a);
+  }));
+  Ref<Level> level = build(desc);
+  EXPECT_TRUE(level->get(Value("initialized")).truthy());  // the class hook ran from its body
+  invoke(Value(level), "fireTrigger", "startShift");
+  EXPECT_EQ(calls, (std::vector<std::string>{"level's own", "handle startShift"}));
+  EXPECT_TRUE(level->shiftStarted);
+}
+
 TEST_F(TorLevel, DeliveryGoesToTheRunningEventFirst) {
   Ref<Level> level = build(baseDesc());
   Value self(level);

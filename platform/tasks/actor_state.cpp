@@ -1,0 +1,109 @@
+#include "platform/tasks/actor_state.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+
+namespace lo {
+
+namespace {
+
+const Value kCurrentAnimation{"currentAnimation"};
+const Value kFrame{"frame"};
+const Value kAnimations{"animations"};
+const Value kFrames{"frames"};
+const Value kFrameTime{"frameTime"};
+const Value kFrameCount{"frameCount"};
+const Value kDefaultAnimation{"defaultAnimation"};
+const Value kGetAnimationInfo{"getAnimationInfo"};
+const Value kPlayDefaultAnimation{"playDefaultAnimation"};
+
+struct Loop {
+  Value actor;
+  std::string name;
+  SpriteAnimation anim;
+  bool reversed = false;
+  double time = 0;
+};
+
+std::vector<Loop>& loops() {
+  static std::vector<Loop> all;
+  return all;
+}
+
+SpriteAnimation readInfo(const Value& info, SpriteAnimation base) {
+  if (info.isTable()) {
+    base.frames = std::max(1, int(numberField(info, kFrames, base.frames)));
+    base.frameTime = numberField(info, kFrameTime, base.frameTime);
+  }
+  if (base.frameTime <= 0) base.frameTime = SpriteAnimation{}.frameTime;
+  return base;
+}
+
+}  // namespace
+
+double numberField(const Value& obj, const Value& key, double fallback) {
+  Table* t = obj.asTable();
+  return t ? t->get(key).asNumber(fallback) : fallback;
+}
+
+void setField(const Value& obj, const Value& key, Value v) {
+  if (Table* t = obj.asTable()) t->set(key, std::move(v));
+}
+
+SpriteAnimation spriteAnimationOf(const Value& actor, const std::string& name) {
+  SpriteAnimation base;
+  base.frames = std::max(1, int(numberField(actor, kFrameCount, 1)));
+  if (!actor.isTable()) return base;
+  if (actor[kGetAnimationInfo].isFunction())
+    return readInfo(first(invoke(actor, kGetAnimationInfo, Value(name))), base);
+  Value set = actor[kAnimations];
+  return readInfo(set.isTable() ? set.asTable()->get(Value(name)) : Value(), base);
+}
+
+void showAnimation(const Value& actor, const std::string& name, int frame) {
+  setField(actor, kCurrentAnimation, Value(name));
+  setField(actor, kFrame, Value(frame));
+}
+
+void playDefaultAnimationOf(const Value& actor) {
+  if (!actor.isTable()) return;
+  stopLoopingAnimation(actor);
+  if (actor[kPlayDefaultAnimation].isFunction()) {
+    invoke(actor, kPlayDefaultAnimation);
+    return;
+  }
+  Value name = actor[kDefaultAnimation];
+  showAnimation(actor, name.isString() ? name.str() : "idle", 1);
+}
+
+void loopAnimation(const Value& actor, const std::string& name, SpriteAnimation anim,
+                   bool reversed) {
+  stopLoopingAnimation(actor);
+  showAnimation(actor, name, reversed ? anim.frames : 1);
+  loops().push_back({actor, name, anim, reversed, 0});
+}
+
+void stopLoopingAnimation(const Value& actor) {
+  std::erase_if(loops(), [&](const Loop& l) { return l.actor == actor; });
+}
+
+void advanceActorAnimations(double dt) {
+  std::erase_if(loops(), [](const Loop& l) {
+    return l.actor.asTable()->get(K::__deleted).truthy() ||
+           l.actor[kCurrentAnimation] != Value(l.name);
+  });
+  for (Loop& l : loops()) {
+    l.time += dt;
+    int index = int(std::floor(l.time / l.anim.frameTime)) % l.anim.frames;
+    setField(l.actor, kFrame, Value(l.reversed ? l.anim.frames - index : index + 1));
+  }
+}
+
+void resetActorAnimations() {
+  loops().clear();
+}
+
+}  // namespace lo

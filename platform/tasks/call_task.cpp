@@ -1,0 +1,61 @@
+#include "platform/tasks/call_task.h"
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "platform/tasks/task.h"
+
+namespace lo {
+
+namespace {
+
+const Value kFunc{"func"};
+const Value kCall{"call"};
+const Value kObject{"object"};
+const Value kActor{"actor"};
+const Value kParams{"params"};
+
+Value firstSet(Table& t, const Value& a, const Value& b) {
+  Value v = t.get(a);
+  return v.isNil() ? t.get(b) : v;
+}
+
+// The function a CallTask names: a callable, an expression text, or a key of its target (a
+// text that gives nothing as an expression is taken as such a key).
+Value functionOf(Task& task, const Value& target) {
+  Value f = firstSet(task, kFunc, kCall);
+  if (f.isString()) {
+    Value parse = global("tryParse");
+    if (Value parsed = parse.isFunction() ? first(parse(f)) : Value(); !parsed.isNil()) f = parsed;
+  }
+  if (callableValue(f) || f.isNil()) return f;
+  Table* holder = target.isTable() ? target.asTable() : &task;
+  Value found = holder->get(f);
+  return callableValue(found) ? found : f;
+}
+
+Values startCall(Task& task, Args) {
+  Value target = firstSet(task, kObject, kActor);
+  Value f = functionOf(task, target);
+  if (!callableValue(f)) {
+    qfAssert(false, "Uncallable in CallTask: " + toText(f));
+    return {Value(false)};
+  }
+  Values args;
+  if (!target.isNil()) args.push_back(target);
+  Value params = task.get(kParams);
+  if (Table* p = params.asTable()) {
+    for (size_t i = 1; i <= p->length(); ++i) args.push_back(p->rawget(Value(double(i))));
+  } else {
+    args.push_back(Value(&task));
+  }
+  f.call(args);
+  return {Value(false)};
+}
+
+}  // namespace
+
+void installCallTask() {
+  nativeClass<Task>("CallTask", "Task").method<Task>("start", startCall);
+}
+
+}  // namespace lo

@@ -1,0 +1,123 @@
+#include "platform/tasks/task.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "platform/task_system.h"
+
+namespace lo {
+
+namespace {
+
+const Value kDuration{"duration"};
+const Value kActor{"actor"};
+
+Values none() {
+  return {};
+}
+
+}  // namespace
+
+Task::Task() = default;
+Task::~Task() = default;
+
+double Task::duration() const {
+  return get(kDuration).asNumber(0);
+}
+
+double Task::fraction() const {
+  double d = duration();
+  if (d == 0) return 1;
+  if (d < 0) return 0;
+  return elapsed / d;
+}
+
+double Task::clampedFraction() const {
+  return std::clamp(fraction(), 0.0, 1.0);
+}
+
+Value Task::actor() const {
+  return get(kActor);
+}
+
+void Task::traceRefs(const std::function<void(Table*)>& visit) const {
+  if (animation) visit(animation.get());
+  if (Table* k = queueKey.asTable()) visit(k);
+}
+
+void Task::clearRefs() {
+  animation = {};
+  queueKey = Value();
+}
+
+void TaskTimer::traceRefs(const std::function<void(Table*)>& visit) const {
+  if (task) visit(task.get());
+}
+
+void endSelf(Task& task) {
+  if (!task.running()) return;
+  if (TaskSystem* ts = taskSystem()) ts->completeEnd(&task, 0);
+}
+
+bool callableValue(const Value& v) {
+  if (v.isFunction()) return true;
+  Table* hook = v.isTable() ? v.asTable()->hook() : nullptr;
+  return hook && hook->get(Value("__call")).isFunction();
+}
+
+Task* asTask(const Value& v) {
+  return dynamic_cast<Task*>(v.asTable());
+}
+
+void installTaskClasses() {
+  auto timerClass = nativeClass<TaskTimer>("TaskTimer");
+  auto owner = [](Args a) -> Task* {
+    auto* t = dynamic_cast<TaskTimer*>(arg(a, 0).asTable());
+    return t ? t->task.get() : nullptr;
+  };
+  timerClass.getter("duration", [owner](Args a) -> Values {
+    Task* t = owner(a);
+    return {t ? Value(t->duration()) : Value()};
+  });
+  timerClass.getter("elapsed", [owner](Args a) -> Values {
+    Task* t = owner(a);
+    return {t ? Value(t->elapsed) : Value()};
+  });
+  timerClass.getter("fraction", [owner](Args a) -> Values {
+    Task* t = owner(a);
+    return {t ? Value(t->fraction()) : Value()};
+  });
+  timerClass.getter("clampedFraction", [owner](Args a) -> Values {
+    Task* t = owner(a);
+    return {t ? Value(t->clampedFraction()) : Value()};
+  });
+  Table* timerCls = timerClass.table();
+
+  nativeClass<Task>("Task")
+      .method("init", [](Args) { return none(); })
+      .method("start", [](Args) { return none(); })
+      .method<Task>("update",
+                    [](Task& t, Args a) -> Values {
+                      t.elapsed += arg(a, 0).asNumber();
+                      double d = t.duration();
+                      return {Value(d >= 0 && t.elapsed >= d)};
+                    })
+      .method<Task>("finish",
+                    [](Task& t, Args) -> Values {
+                      endSelf(t);
+                      return {};
+                    })
+      .method("skip", [](Args) { return none(); })
+      .method("click", [](Args) { return none(); })
+      .readOnly<Task>("timer",
+                      [timerCls](Task& t) -> Value {
+                        Ref<Table> timer = instantiate(timerCls);
+                        static_cast<TaskTimer*>(timer.get())->task = Ref<Task>(&t);
+                        return Value(timer);
+                      })
+      .readOnly<Task>("isRunning", [](Task& t) -> Value { return Value(t.running()); })
+      .readOnly<Task>("isFinished", [](Task& t) -> Value { return Value(t.done()); });
+  nativeClass<Task>("ScriptTask", "Task");
+}
+
+}  // namespace lo

@@ -1,0 +1,67 @@
+// The engine's plain task: an object made from a task record, with the life the task system
+// drives (init, start, update, finish, skip, click) and the base timer of `duration`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/table.h"
+
+namespace lo {
+
+class TasksAnimation;
+class TaskSystem;
+
+class Task : public Table {
+ public:
+  enum class State : uint8_t { Created, Running, Ending, Done };
+  Task();
+  ~Task() override;
+
+  State state = State::Created;
+  bool cancelled = false;
+  bool suspended = false;  // a queued task held back by one added at the front of its queue
+  double elapsed = 0;      // the base timer, in ms
+  int updates = 0;
+  uint64_t seq = 0;      // start order, for updates in tick order
+  double startTime = 0;  // task-system time of start and end
+  double endTime = 0;
+  std::string recordClass;        // the class the record named
+  Ref<TasksAnimation> animation;  // the animation holding the task, while it runs
+  int node = -1;                  // its step in that animation
+  Value queueKey;                 // the actor queue holding the task, when queued
+
+  bool running() const { return state == State::Running; }
+  bool done() const { return state == State::Done; }
+  // The `duration` field: 0 when it is not a number.
+  double duration() const;
+  // Elapsed share of the duration: 1 for a duration of 0, 0 for one below 0.
+  double fraction() const;
+  double clampedFraction() const;
+  Value actor() const;
+
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override;
+};
+
+// The timer object a task shows as `timer`: duration, elapsed, fraction, clampedFraction.
+class TaskTimer : public Table {
+ public:
+  Ref<Task> task;
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override { task = {}; }
+};
+
+// What the base `finish` does: a running task that finishes itself ends now.
+void endSelf(Task& task);
+
+// A function, or a table whose class has a callable `__call`.
+bool callableValue(const Value& v);
+
+// The task an object is, or nullptr.
+Task* asTask(const Value& v);
+
+// Files Task, ScriptTask and the timer class with their base hooks.
+void installTaskClasses();
+
+}  // namespace lo

@@ -1,0 +1,114 @@
+#include "platform/tasks/walk_to_task.h"
+
+#include <cmath>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/task_system.h"
+#include "platform/tasks/actor_state.h"
+
+namespace lo {
+
+namespace {
+
+const Value kTarget{"target"};
+const Value kAnimation{"animation"};
+const Value kWalkAnimation{"walkAnimation"};
+const Value kNewSpeed{"newAnimationWalkSpeed"};
+const Value kOverriddenSpeed{"overriddenWalkSpeed"};
+const Value kWalkSpeed{"walkSpeed"};
+const Value kPlayDefaultOnFinish{"playDefaultOnFinish"};
+const Value kDirection{"direction"};
+const Value kResolveActorName{"resolveActorName"};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+// The target as a point: a position table, or the position of the object a name stands for.
+bool targetOf(Task& t, Point& out) {
+  Value target = t.get(kTarget);
+  if (target.isString())
+    target = first(invoke(Value(taskSystem()), kResolveActorName, target, Value()));
+  Table* p = target.asTable();
+  if (!p || !p->get(K::x).isNumber() || !p->get(K::y).isNumber()) return false;
+  out = {p->get(K::x).asNumber(), p->get(K::y).asNumber()};
+  return true;
+}
+
+double speedOf(Task& t, const Value& actor) {
+  for (const Value& v : {t.get(kNewSpeed), actor[kOverriddenSpeed], actor[kWalkSpeed]})
+    if (v.isNumber() && v.asNumber() > 0) return v.asNumber();
+  return kDefaultWalkSpeed;
+}
+
+void placeAt(const Value& actor, Point p) {
+  setField(actor, K::x, Value(p.x));
+  setField(actor, K::y, Value(p.y));
+}
+
+Values start(Task& t, Args) {
+  Value actor = t.actor();
+  Point to;
+  if (!actor.isTable()) {
+    qfAssert(false, "WalkToTask needs an actor");
+    return {Value(false)};
+  }
+  if (!targetOf(t, to)) {
+    qfAssert(false, "WalkToTask needs a target position for " + toText(actor[K::name]));
+    return {Value(false)};
+  }
+  Value walk = t.get(kAnimation);
+  if (!walk.isString()) walk = actor[kWalkAnimation];
+  stopLoopingAnimation(actor);
+  showAnimation(actor, walk.isString() ? walk.str() : "walk", 1);
+  return {};
+}
+
+Values update(Task& t, Args a) {
+  double dt = arg(a, 0).asNumber();
+  t.elapsed += dt;
+  Value actor = t.actor();
+  Point to;
+  if (!targetOf(t, to)) return {Value(true)};
+  Point at{numberField(actor, K::x), numberField(actor, K::y)};
+  double dx = to.x - at.x, dy = to.y - at.y;
+  double left = std::hypot(dx, dy);
+  double step = speedOf(t, actor) * dt / 1000;
+  if (dx != 0) setField(actor, kDirection, Value(dx > 0 ? "right" : "left"));
+  if (step >= left) {
+    placeAt(actor, to);
+    return {Value(true)};
+  }
+  placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
+  return {Value(false)};
+}
+
+// Ending early (a skip) still leaves the actor where the walk goes.
+Values finish(Task& t, Args) {
+  Value actor = t.actor();
+  Point to;
+  if (actor.isTable() && targetOf(t, to)) placeAt(actor, to);
+  if (t.get(kPlayDefaultOnFinish).truthy()) playDefaultAnimationOf(actor);
+  endSelf(t);
+  return {};
+}
+
+// A cancelled walk stops where the actor stands.
+Values cancel(Task& t, Args) {
+  if (t.get(kPlayDefaultOnFinish).truthy()) playDefaultAnimationOf(t.actor());
+  return {};
+}
+
+}  // namespace
+
+void installWalkToTask() {
+  nativeClass<Task>("WalkToTask", "Task")
+      .method<Task>("start", start)
+      .method<Task>("update", update)
+      .method<Task>("finish", finish)
+      .method<Task>("cancel", cancel);
+}
+
+}  // namespace lo

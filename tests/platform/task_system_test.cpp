@@ -1,0 +1,408 @@
+#include "platform/task_system.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/platform/task_timeline.h"
+
+namespace lo::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TaskSystemTest : public TaskTimeline {
+ protected:
+  // A script task class whose hooks are given as functions.
+  Table* taskClass(const std::string& name, std::map<std::string, Function::Fn> hooks) {
+    ClassDef def = scriptClass(name, "ScriptTask");
+    for (auto& [hook, f] : hooks) def.method(hook, f);
+    return def.table();
+  }
+  Value newAnim() { return Value(ts->newAnimation(Value(), Value())); }
+  static Value place(const Value& handle, const char* how, Value record = Value()) {
+    return first(invoke(handle, Value(how), record));
+  }
+  static Value labelled(const std::string& label, Value record) {
+    record.asTable()->set(Value("label"), Value(label));
+    return record;
+  }
+  static Value actor(const std::string& name, double x = 0, double y = 0) {
+    return rec({{"name", Value(name)}, {"x", x}, {"y", y}});
+  }
+};
+
+TEST_F(TaskSystemTest, HandlesPlaceStepsAtStartTogetherAndAfterEnd) {
+  Value anim = newAnim();
+  Value a = place(anim, "add", labelled("a", wait(100)));
+  place(a, "also", labelled("b", wait(50)));
+  Value c = place(a, "atEnd", labelled("c", wait(0)));
+  Value g = place(c, "atEndGroup");
+  place(g, "add", labelled("d", wait(30)));
+  place(place(g, "add", labelled("e", wait(10))), "atEnd", labelled("f", wait(10)));
+  place(g, "atEnd", labelled("h", wait(5)));
+  place(anim, "atEnd", labelled("last", wait(0)));
+  origin = ts->now();
+  runAll(10);
+  EXPECT_EQ(lines,
+            (Lines{"0 start a", "0 start b", "50 end b", "100 end a", "100 start c", "100 end c",
+                   "100 start d", "100 start e", "110 end e", "110 start f", "120 end f",
+                   "130 end d", "130 start h", "135 end h", "135 start last", "135 end last"}));
+  EXPECT_TRUE(asAnimation(anim)->finished);
+}
+
+TEST_F(TaskSystemTest, TaskLifeStartUpdateFinishAndTimer) {
+  auto calls = std::make_shared<std::vector<std::string>>();
+  auto log = [calls](std::string what) {
+    return [calls, what](Args a) -> Values {
+      calls->push_back(what + ":" + toText(arg(a, 0)["label"]));
+      return {};
+    };
+  };
+  taskClass("Refuses", {{"start",
+                         [calls](Args a) -> Values {
+                           calls->push_back("start:" + toText(arg(a, 0)["label"]));
+                           return {Value(false)};
+                         }},
+                        {"finish", log("finish")}});
+  taskClass("Halves", {{"init",
+                        [calls](Args a) -> Values {
+                          // the record's keys are on the task before init
+                          calls->push_back("init:" + toText(arg(a, 0)["label"]));
+                          return {};
+                        }},
+                       {"update",
+                        [calls](Args a) -> Values {
+                          Value task = arg(a, 0);
+                          Value base = getClass("Task")->get(Value("update"));
+                          base(task, arg(a, 1));
+                          Value timer = task["timer"];
+                          calls->push_back("fraction:" + toText(timer["fraction"]));
+                          return {Value(timer["fraction"].asNumber() >= 0.5)};
+                        }},
+                       {"finish", log("finish")}});
+  Value anim = newAnim();
+  Value r = place(anim, "add", rec({{K::class_, "Refuses"}, {"label", "r"}}));
+  place(r, "atEnd", rec({{K::class_, "Halves"}, {"label", "h"}, {"duration", 40}}));
+  runAll(10);
+  // h starts with the rest of the tick that r, ending at once, did not use
+  EXPECT_EQ(*calls,
+            (Lines{"init:h", "start:r", "finish:r", "fraction:0.25", "fraction:0.5", "finish:h"}));
+
+  Ref<Task> forever = ts->addTask(rec({{K::class_, "Task"}, {"duration", -1}}), false);
+  for (int i = 0; i < 100; ++i) ts->tick(100);
+  EXPECT_TRUE(forever->running());
+  EXPECT_EQ(forever->clampedFraction(), 0);
+  ts->cancelTask(forever.get());
+  EXPECT_TRUE(forever->done());
+  EXPECT_TRUE(forever->cancelled);
+}
+
+TEST_F(TaskSystemTest, RecordWithoutDurationEndsAtItsFirstTickWithoutTakingTime) {
+  Value anim = newAnim();
+  Value t = place(anim, "add", labelled("a", rec({{K::class_, "Task"}})));
+  t = place(t, "atEnd", labelled("b", wait(0)));
+  place(t, "atEnd", labelled("c", wait(20)));
+  origin = ts->now();
+  ts->tick(16);
+  EXPECT_EQ(lines, (Lines{"0 start a", "0 end a", "0 start b", "0 end b", "0 start c"}));
+  ts->tick(16);
+  EXPECT_EQ(lines.back(), "20 end c");
+}
+
+// Every task, group and callback starts once and ends once, in tick order, whatever the shape.
+TEST_F(TaskSystemTest, ExactlyOnce) {
+  auto calls = std::make_shared<int>(0);
+  Value counter = fn([calls](Args) -> Values {
+    ++*calls;
+    return {};
+  });
+  Value call = rec({{K::class_, "CallTask"}, {"func", counter}});
+  struct Case {
+    const char* name;
+    Value list;
+    Value tree;
+    int tasks;
+    const char* endsAt;
+    int calls;
+  };
+  Value none = rec({{K::class_, "Task"}});
+  std::vector<Case> cases = {
+      {"instant chain", Value(list({none, none, none})), Value(list({1, 2, 3})), 3, "0", 1},
+      {"all-instant group", Value(list({none, none, call})),
+       Value(list({Value(list({1, 2})), Value(list({3}))})), 3, "0", 2},
+      {"empty groups", Value(list({wait(10)})),
+       Value(list({Value(list({})), 1, Value(list({Value(list({}))}))})), 1, "10", 1},
+      {"deep alternation", Value(list({wait(10), wait(20), call, wait(5)})),
+       Value(list({Value(list({1, Value(list({2, 3}))})), 4})), 4, "25", 2},
+      {"call at every level", Value(list({call, call, call})),
+       Value(list({1, Value(list({2, Value(list({3}))}))})), 3, "0", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    *calls = 0;
+    fileDescriptor(c.name, c.list, c.tree);
+    Value anim = play(c.name);
+    auto finished = std::make_shared<int>(0);
+    ts->observer.animationFinished = [&](TasksAnimation&, double time) {
+      ++*finished;
+      lines.push_back(numberText(time - origin) + " finished");
+    };
+    place(anim, "atEnd", rec({{K::class_, "CallTask"}, {"func", counter}, {"label", "atEnd"}}));
+    runAll(5);
+    std::map<std::string, int> starts, ends;
+    for (const std::string& l : lines) {
+      auto first = l.find(' '), second = l.find(' ', first + 1);
+      std::string what = l.substr(first + 1, second - first - 1);
+      std::string who = second == std::string::npos ? "" : l.substr(second + 1);
+      if (what == "start") {
+        EXPECT_EQ(ends[who], 0) << who << " started after it ended";
+        ++starts[who];
+      }
+      if (what == "end") ++ends[who];
+    }
+    EXPECT_EQ(int(starts.size()), c.tasks + 1);
+    for (auto& [who, n] : starts) EXPECT_EQ(n, 1) << who;
+    EXPECT_EQ(starts, ends);
+    EXPECT_EQ(*finished, 1);
+    EXPECT_EQ(lines.back(), std::string(c.endsAt) + " finished");
+    EXPECT_EQ(lines[lines.size() - 2], std::string(c.endsAt) + " end atEnd");
+    EXPECT_EQ(*calls, c.calls);
+    ts->observer.animationFinished = nullptr;
+  }
+}
+
+TEST_F(TaskSystemTest, RemovalDuringAnUpdateIsSafe) {
+  Value walker = actor("walker");
+  Value anim = newAnim();
+  Value victim = place(anim, "add", labelled("victim", wait(1000)));
+  place(victim, "atEnd", labelled("after victim", wait(0)));
+  Value killer = rec({{K::class_, "UpdateFuncTask"}, {"label", "killer"}});
+  killer.asTable()->set(Value("func"), fn([victim](Args a) -> Values {
+                          taskSystem()->cancelTask(asTask(victim));
+                          taskSystem()->cancelTask(asTask(arg(a, 0)));  // itself
+                          return {Value(true)};
+                        }));
+  place(victim, "also", killer);
+  Value walk = rec({{K::class_, "WalkToTask"},
+                    {"label", "walk"},
+                    {"actor", walker},
+                    {"target", rec({{"x", 1000}, {"y", 0}})}});
+  place(victim, "also", walk);
+  Value remover = rec({{K::class_, "UpdateFuncTask"}, {"label", "remover"}});
+  remover.asTable()->set(Value("func"), fn([walker](Args a) -> Values {
+                           if (arg(a, 0)["timer"]["elapsed"].asNumber() >= 32)
+                             walker.asTable()->set(K::__deleted, true);
+                           return {Value(false)};
+                         }));
+  ts->addTask(remover, false);
+  ts->addTask(rec({{K::class_, "Task"}, {"duration", 500}, {"actor", walker}, {"label", "queued"}}),
+              false);
+  origin = ts->now();
+  runAll(16, 1000);
+  ASSERT_FALSE(ts->idle());  // the remover never ends
+  EXPECT_TRUE(asAnimation(anim)->finished);
+  EXPECT_TRUE(asTask(victim)->cancelled);
+  for (const char* line : {"16 end victim", "16 end killer", "16 start after victim",
+                           "16 end after victim", "32 end walk", "32 end queued"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  EXPECT_LT(walker["x"].asNumber(), 1000);
+}
+
+TEST_F(TaskSystemTest, ActorQueues) {
+  Value hero = actor("hero");
+  auto add = [&](const char* label, double ms, bool front = false) {
+    return ts->addTask(
+        rec({{K::class_, "Task"}, {"duration", ms}, {"actor", hero}, {"label", label}}), front);
+  };
+  add("first", 100);
+  Ref<Task> second = add("second", 100);
+  add("third", 100);
+  EXPECT_TRUE(ts->hasTaskFor(hero));
+  ts->tick(50);
+  Ref<Task> hold = add("hold", -1, true);
+  ts->tick(50);
+  EXPECT_TRUE(hold->running());
+  ts->cancelTask(second.get());
+  ts->cancelTask(hold.get());
+  ts->tick(60);
+  // first is held while hold runs: its 100 ms end at 150
+  EXPECT_EQ(lines, (Lines{"0 start first", "50 start hold", "100 end hold", "150 end first",
+                          "150 start third"}));
+  ts->cancelAllTasksFor(hero);
+  EXPECT_FALSE(ts->hasTaskFor(hero));
+  ts->tick(16);
+  EXPECT_TRUE(ts->idle());
+  EXPECT_EQ(lines.back(), "160 end third");
+}
+
+TEST_F(TaskSystemTest, SkippingAnAnimation) {
+  auto seen = std::make_shared<std::vector<std::string>>();
+  taskClass("Note", {{"skip", [seen](Args a) -> Values {
+                        seen->push_back(toText(arg(a, 0)["label"]) +
+                                        " skipping=" + toText(Value(taskSystem()->skipping)));
+                        return {arg(a, 0)["answer"]};
+                      }}});
+  Value anim = newAnim();
+  Value a = place(anim, "add", rec({{K::class_, "Note"}, {"label", "a"}, {"duration", 1000}}));
+  Value b = place(a, "atEnd", rec({{K::class_, "Note"}, {"label", "b"}, {"duration", -1}}));
+  Value c = place(b, "atEnd",
+                  rec({{K::class_, "Note"}, {"label", "c"}, {"duration", 100}, {"answer", false}}));
+  place(c, "atEnd", rec({{K::class_, "Note"}, {"label", "d"}, {"duration", 100}}));
+  ts->tick(16);
+  ts->skipAnimation(asAnimation(anim));
+  EXPECT_EQ(*seen, (Lines{"a skipping=true", "b skipping=true", "c skipping=true"}));
+  EXPECT_FALSE(ts->skipping);
+  EXPECT_TRUE(asTask(c)->running());  // refused: it plays on, and what follows is not skipped
+  runAll();
+  EXPECT_EQ(seen->size(), 3u);
+  EXPECT_TRUE(asAnimation(anim)->finished);
+
+  // A task marked skippable false is left running; the player's and the engine's skips honour
+  // animSkippable and allowAutoSkip.
+  Value locked = Value(ts->newAnimation(rec({{"animSkippable", false}}), Value()));
+  Value exempt = Value(ts->newAnimation(rec({{"allowAutoSkip", false}}), Value()));
+  Value plain = newAnim();
+  for (const Value& an : {locked, exempt, plain}) place(an, "add", wait(-1));
+  Value fixed =
+      place(plain, "atEnd", rec({{K::class_, "Task"}, {"duration", -1}, {"skippable", false}}));
+  ts->tick(16);
+  ts->requestSkip();
+  EXPECT_FALSE(asAnimation(locked)->finished);
+  EXPECT_TRUE(asAnimation(exempt)->finished);
+  EXPECT_TRUE(asTask(fixed)->running());
+  ts->autoSkip();
+  EXPECT_TRUE(asAnimation(locked)->finished);
+  EXPECT_TRUE(asTask(fixed)->running());
+}
+
+TEST_F(TaskSystemTest, RemoveAnimationCancelsWhatRunsAndStartsNothingMore) {
+  auto cancels = std::make_shared<int>(0);
+  ClassDef(getClass("TaskSystem")).method("onTaskCancel", [cancels](Args) -> Values {
+    ++*cancels;
+    return {};
+  });
+  Value anim = Value(ts->newAnimation(rec({{"id", "gone"}}), Value()));
+  place(place(anim, "add", labelled("a", wait(100))), "atEnd", labelled("b", wait(100)));
+  ts->tick(16);
+  invoke(Value(ts), "removeAnimation", "gone");
+  ts->tick(200);
+  EXPECT_EQ(lines, (Lines{"0 start a", "16 end a"}));
+  EXPECT_EQ(*cancels, 1);
+  EXPECT_TRUE(ts->idle());
+}
+
+TEST_F(TaskSystemTest, WalkToTaskMovesAtTheWalkSpeed) {
+  Value hero = actor("hero", 0, 0);
+  hero.asTable()->set(Value("walkSpeed"), 100);
+  hero.asTable()->set(Value("defaultAnimation"), "idlestory");
+  Value walk = rec({{K::class_, "WalkToTask"},
+                    {"actor", hero},
+                    {"target", rec({{"x", 30}, {"y", 40}})},
+                    {"playDefaultOnFinish", true}});
+  ts->addTask(walk, false);
+  ts->tick(250);
+  EXPECT_EQ(hero["currentAnimation"].str(), "walk");
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 15);
+  EXPECT_DOUBLE_EQ(hero["y"].asNumber(), 20);
+  EXPECT_EQ(hero["direction"].str(), "right");
+  ts->tick(250);
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 30);
+  EXPECT_EQ(hero["currentAnimation"].str(), "idlestory");
+  EXPECT_TRUE(ts->idle());
+
+  // The record's walk animation and speed replace the actor's; a skip puts it at the target.
+  Value anim = newAnim();
+  place(anim, "add",
+        rec({{K::class_, "WalkToTask"},
+             {"actor", hero},
+             {"animation", "walkrun"},
+             {"newAnimationWalkSpeed", 1000},
+             {"target", rec({{"x", -970}, {"y", 40}})}}));
+  ts->tick(100);
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), -70);
+  EXPECT_EQ(hero["direction"].str(), "left");
+  EXPECT_EQ(hero["currentAnimation"].str(), "walkrun");
+  ts->skipAnimation(asAnimation(anim));
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), -970);
+}
+
+TEST_F(TaskSystemTest, PlayAnimationTaskFrames) {
+  Value kitty = actor("kitty");
+  kitty.asTable()->set(Value("animations"),
+                       rec({{"putonapron", rec({{"frames", 4}, {"frameTime", 50}})},
+                            {"idle", rec({{"frames", 2}})}}));
+  struct Case {
+    const char* name;
+    Value fields;
+    double dt;
+    std::vector<int> frames;  // after each tick
+    double endsAt;            // -1: ends at once
+  };
+  std::vector<Case> cases = {
+      {"own timing", rec({{"animation", "putonapron"}}), 50, {2, 3, 4, 4}, 200},
+      {"frameTime, reversed, 2 cycles",
+       rec({{"animation", "putonapron"}, {"frameTime", 125}, {"reversed", true}, {"cycles", 2}}),
+       125,
+       {3, 2, 1, 4, 3, 2, 1, 1},
+       1000},
+      {"held first frame",
+       rec({{"animation", "putonapron"}, {"holdFirstFrameTime", 100}}),
+       50,
+       {1, 1, 2, 3, 4, 4},
+       300},
+      {"looping", rec({{"animation", "idle"}, {"cycles", -1}}), 100, {2, 1, 2}, -1},
+      {"cycles 0", rec({{"animation", "putonapron"}, {"cycles", 0}}), 100, {1, 1}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<Table> r(c.fields.asTable());
+    r->set(K::class_, Value("PlayAnimationTask"));
+    r->set(Value("actor"), kitty);
+    Ref<Task> task = ts->addTask(Value(r), false);
+    double started = ts->now();
+    std::vector<int> frames;
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      ts->tick(c.dt);
+      frames.push_back(kitty["frame"].asInt());
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_TRUE(task->done());
+    EXPECT_EQ(task->endTime - started, c.endsAt < 0 ? 0 : c.endsAt);
+    EXPECT_EQ(kitty["currentAnimation"], r->get(Value("animation")));
+  }
+  Ref<Table> flip = record({{K::class_, "PlayAnimationTask"},
+                            {"actor", kitty},
+                            {"animation", "idle"},
+                            {"flipHorizontal", true}});
+  ts->addTask(Value(flip), false);
+  ts->tick(16);
+  EXPECT_TRUE(kitty["flipHorizontal"].asBool());
+  ts->addTask(rec({{K::class_, "DirectionTask"}, {"actor", kitty}, {"direction", "down"}}), false);
+  runAll();
+  EXPECT_EQ(kitty["direction"].str(), "down");
+}
+
+TEST_F(TaskSystemTest, CallTaskAndUnknownClasses) {
+  auto got = std::make_shared<std::vector<std::string>>();
+  Value target = actor("target");
+  target.asTable()->set(Value("poke"), fn([got](Args a) -> Values {
+                          for (const Value& v : a) got->push_back(toText(v[K::name]) + toText(v));
+                          return {};
+                        }));
+  ts->addTask(rec({{K::class_, "CallTask"},
+                   {"object", target},
+                   {"func", "poke"},
+                   {"params", Value(list({1, 2}))}}),
+              false);
+  ts->addTask(rec({{K::class_, "CallTask"}, {"func", 42}}), false);
+  EXPECT_EQ(ts->addTask(rec({{K::class_, "NoSuchTask"}}), false), Ref<Task>());
+  runAll();
+  EXPECT_EQ(*got, (Lines{"targettable", "nil1", "nil2"}));
+  EXPECT_EQ(rt().assertions,
+            (Lines{"Unknown task class 'NoSuchTask'", "Uncallable in CallTask: 42"}));
+}
+
+}  // namespace
+}  // namespace lo::testing
