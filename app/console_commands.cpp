@@ -7,13 +7,14 @@
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "script/game.h"
 
 namespace lo::app {
 
 namespace {
 
 void boot(const Options& options) {
-  resetRuntime(options.seed);
+  bootGame(options.seed);
   rt().quiet = options.quiet;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/class_registry.h"
 
+#include <algorithm>
+
 #include "engine/keys.h"
 #include "engine/runtime.h"
 
@@ -19,21 +21,53 @@ void callInitOf(const Value& cls, Args args) {
 
 }  // namespace
 
-Value ClassInfo::readClassField(const Value& key) const {
+const Value* ClassInfo::classFieldSlot(const Value& key) const {
   for (const ClassInfo* c = this; c; c = c->baseInfo())
-    if (const Value* v = c->self->rawfind(key)) return *v;
-  return {};
+    if (const Value* v = c->self->rawfind(key)) return v;
+  return nullptr;
+}
+
+const Value* ClassInfo::getterSlot(const Value& key) const {
+  for (const ClassInfo* c = this; c; c = c->baseInfo())
+    if (c->getters)
+      if (const Value* g = c->getters->rawfind(key)) return g;
+  return nullptr;
+}
+
+const ClassInfo::ReadCacheEntry& ClassInfo::cachedSteps(const Value& key) const {
+  if (const ReadCacheEntry* hit = cachedHit(key)) return *hit;
+  if (!readCache) readCache = std::make_unique<std::array<ReadCacheEntry, kReadCacheSize>>();
+  ReadCacheEntry& e = (*readCache)[key.asStr()->hash() & (kReadCacheSize - 1)];
+  uint64_t epoch = Table::classEpoch();
+  e.key = key;
+  e.field = classFieldSlot(key);
+  e.getter = e.field ? nullptr : getterSlot(key);
+  e.epoch = epoch;
+  return e;
+}
+
+Value ClassInfo::readClassField(const Value& key) const {
+  const Value* v = key.isString() ? cachedSteps(key).field : classFieldSlot(key);
+  return v ? *v : Value();
 }
 
 Value ClassInfo::readMissing(const Table* obj, const Value& key) const {
-  if (Value v = readClassField(key); !v.isNil()) return v;
-  for (const ClassInfo* c = this; c; c = c->baseInfo()) {
-    if (!c->getters) continue;
-    if (const Value* g = c->getters->rawfind(key)) {
-      Value v = firstOf(g->call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
-      if (!v.isNil()) return v;
-      break;  // the nearest getter's answer is final for the getter step
-    }
+  const Value* field;
+  const Value* getter;
+  if (key.isString()) {
+    const ReadCacheEntry& e = cachedSteps(key);
+    field = e.field;
+    getter = e.getter;
+  } else {
+    field = classFieldSlot(key);
+    getter = field ? nullptr : getterSlot(key);
+  }
+  if (field) return *field;
+  if (getter) {
+    Value g = *getter;  // the call may replace the getter
+    // The nearest getter's answer is final for the getter step.
+    Value v = firstOf(g.call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
+    if (!v.isNil()) return v;
   }
   if (!extraReads.empty()) {
     Value self(const_cast<Table*>(obj));
@@ -171,6 +205,7 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   Value g = cls->rawget(K::__getters), s = cls->rawget(K::__setters);
   info.getters = g.isTable() ? Ref<Table>(g.asTable()) : Table::make();
   info.setters = s.isTable() ? Ref<Table>(s.asTable()) : Table::make();
+  info.getters->markClassPart();
   cls->rawset(K::__getters, info.getters);
   cls->rawset(K::__setters, info.setters);
   if (baseInfo) {
@@ -301,11 +336,20 @@ Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass) {
 Values callMethod(const Value& obj, const Value& name, Args args) {
   Value m = obj[name];
   if (!m.isFunction() && !(m.isTable() && m.asTable()->hook())) return {};
-  Values full;
-  full.reserve(args.size() + 1);
-  full.push_back(obj);
-  full.insert(full.end(), args.begin(), args.end());
-  return m.call(full);
+  // The object and the arguments, on the stack for the usual short lists.
+  constexpr size_t kInline = 8;
+  size_t n = args.size() + 1;
+  if (n > kInline) {
+    Values full;
+    full.reserve(n);
+    full.push_back(obj);
+    full.insert(full.end(), args.begin(), args.end());
+    return m.call(full);
+  }
+  std::array<Value, kInline> full;
+  full[0] = obj;
+  std::copy(args.begin(), args.end(), full.begin() + 1);
+  return m.call(Args(full.data(), n));
 }
 
 std::string toText(const Value& v) {

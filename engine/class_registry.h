@@ -3,7 +3,9 @@
 // setter, engine steps, new own field) built once per class.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,26 @@ struct ClassInfo {
       if (Table* t = v.asTable()) f(t);
   }
   const ClassInfo* baseInfo() const { return base ? base->classInfo() : nullptr; }
+
+  // Where the two standard read steps find a string key: the class field's slot and the
+  // nearest getter's slot, valid while Table::classEpoch() is unchanged.
+  struct ReadCacheEntry {
+    Value key;
+    const Value* field = nullptr;
+    const Value* getter = nullptr;
+    uint64_t epoch = 0;
+  };
+  static constexpr size_t kReadCacheSize = 64;
+  mutable std::unique_ptr<std::array<ReadCacheEntry, kReadCacheSize>> readCache;
+  const ReadCacheEntry& cachedSteps(const Value& key) const;
+  // The cached entry of a string key when it is current, else nullptr.
+  const ReadCacheEntry* cachedHit(const Value& key) const {
+    if (!readCache) return nullptr;
+    const ReadCacheEntry& e = (*readCache)[key.asStr()->hash() & (kReadCacheSize - 1)];
+    return e.epoch == Table::classEpoch() && e.key.identity() == key.identity() ? &e : nullptr;
+  }
+  const Value* classFieldSlot(const Value& key) const;
+  const Value* getterSlot(const Value& key) const;
 };
 
 // The registry table `classes`.

@@ -73,7 +73,12 @@ Values scriptLoadfile(Args a);
 }  // namespace
 
 void registerContentScript(std::string_view path, ContentScript code) {
-  registry()[normalizeContentPath(path)] = std::make_shared<const ContentScript>(std::move(code));
+  std::string key = normalizeContentPath(path);
+  if (!code) {
+    registry().erase(key);
+    return;
+  }
+  registry()[key] = std::make_shared<const ContentScript>(std::move(code));
 }
 
 std::string contentRoot() {
@@ -82,7 +87,9 @@ std::string contentRoot() {
   return LORISA_CONTENT_DIR;
 }
 
-void setContentRoot(std::string root) { rootOverride() = std::move(root); }
+void setContentRoot(std::string root) {
+  rootOverride() = std::move(root);
+}
 
 std::string normalizeContentPath(std::string_view path) {
   std::string out(path);
@@ -117,8 +124,11 @@ LoadedContent loadContent(std::string_view path) {
         loaded.error = "Cannot load '" + loaded.path + "': no content file " + loaded.path +
                        std::string(kContentExtension) + " and no code for that path";
       return loaded;
-    case ReadStatus::Failed: loaded.error = "Cannot load '" + loaded.path + "': " + error; return loaded;
-    case ReadStatus::Read: break;
+    case ReadStatus::Failed:
+      loaded.error = "Cannot load '" + loaded.path + "': " + error;
+      return loaded;
+    case ReadStatus::Read:
+      break;
   }
   try {
     loaded.chunk = compileScript(text, loaded.path + std::string(kContentExtension));

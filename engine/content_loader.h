@@ -24,6 +24,7 @@ struct ContentCall {
 };
 // Registered code gives the load's results; when it gives none, the file's results stand.
 using ContentScript = std::function<Values(ContentCall&)>;
+// Files code under a path, replacing earlier code; empty code takes it away.
 void registerContentScript(std::string_view path, ContentScript code);
 
 // The folder content paths are read from: the LORISA_CONTENT_DIR environment variable when set,
@@ -44,7 +45,7 @@ struct ContentResult {
 // A content path compiled and ready to run any number of times.
 struct LoadedContent {
   std::string path;
-  ChunkPtr chunk;                            // null when there is no file
+  ChunkPtr chunk;                             // null when there is no file
   std::shared_ptr<const ContentScript> code;  // null when no code is registered
   std::string error;
   bool ok() const { return error.empty(); }

@@ -27,7 +27,9 @@ class StackGuard {
   }
 };
 
-std::string kindWord(const Value& v) { return kindName(v); }
+std::string kindWord(const Value& v) {
+  return kindName(v);
+}
 
 bool isCallableValue(const Value& v) {
   if (v.isFunction()) return true;
@@ -47,19 +49,26 @@ bool toNumber(const Value& v, double& out) {
 
 double arith(Op op, double a, double b) {
   switch (op) {
-    case Op::Add: return a + b;
-    case Op::Sub: return a - b;
-    case Op::Mul: return a * b;
-    case Op::Div: return a / b;
-    case Op::IDiv: return std::floor(a / b);
+    case Op::Add:
+      return a + b;
+    case Op::Sub:
+      return a - b;
+    case Op::Mul:
+      return a * b;
+    case Op::Div:
+      return a / b;
+    case Op::IDiv:
+      return std::floor(a / b);
     case Op::Mod: {
       if (std::isinf(b) && std::isfinite(a)) return (a >= 0) == (b > 0) ? a : b;
       double m = std::fmod(a, b);
       if (m != 0 && (m < 0) != (b < 0)) m += b;
       return m;
     }
-    case Op::Pow: return std::pow(a, b);
-    default: return 0;
+    case Op::Pow:
+      return std::pow(a, b);
+    default:
+      return 0;
   }
 }
 
@@ -72,9 +81,15 @@ class Evaluator {
     for (int i = 0; i < chunk_.paramCount; ++i) locals_[size_t(i)] = arg(params, size_t(i));
     for (const Stmt& s : chunk_.body) {
       switch (s.kind) {
-        case StmtKind::Assign: assign(s); break;
-        case StmtKind::Local: declare(s); break;
-        case StmtKind::Call: call(*s.targets[0]); break;
+        case StmtKind::Assign:
+          assign(s);
+          break;
+        case StmtKind::Local:
+          declare(s);
+          break;
+        case StmtKind::Call:
+          call(*s.targets[0]);
+          break;
         case StmtKind::Return: {
           Values out;
           evalList(s.values, out);
@@ -97,31 +112,42 @@ class Evaluator {
   // " (global 'x')" and the like, for messages about the value an expression gave.
   static std::string describe(const Expr& e) {
     switch (e.op) {
-      case Op::Global: return " (global '" + e.value.str() + "')";
-      case Op::Local: return " (local '" + e.value.str() + "')";
-      case Op::Method: return " (method '" + e.value.str() + "')";
+      case Op::Global:
+        return " (global '" + e.value.str() + "')";
+      case Op::Local:
+        return " (local '" + e.value.str() + "')";
+      case Op::Method:
+        return " (method '" + e.value.str() + "')";
       case Op::Index:
         if (e.kids[1]->op == Op::Constant && e.kids[1]->value.isString())
           return " (field '" + e.kids[1]->value.str() + "')";
         return "";
-      case Op::Constant: return e.value.isString() ? " (constant '" + e.value.str() + "')" : "";
-      default: return "";
+      case Op::Constant:
+        return e.value.isString() ? " (constant '" + e.value.str() + "')" : "";
+      default:
+        return "";
     }
   }
 
   Value eval(const Expr& e) {
     switch (e.op) {
-      case Op::Nil: return {};
-      case Op::True: return true;
-      case Op::False: return false;
-      case Op::Constant: return e.value;
-      case Op::Local: return locals_[size_t(e.slot)];
+      case Op::Nil:
+        return {};
+      case Op::True:
+        return true;
+      case Op::False:
+        return false;
+      case Op::Constant:
+        return e.value;
+      case Op::Local:
+        return locals_[size_t(e.slot)];
       case Op::Global: {
         Value v = env_.get(e.value);
         if (v.isNil() && options_.strictGlobals) fail(e, "unknown name '" + e.value.str() + "'");
         return v;
       }
-      default: break;
+      default:
+        break;
     }
     StackGuard guard(e, chunk_.source);
     switch (e.op) {
@@ -134,14 +160,18 @@ class Evaluator {
         Values r = call(e);
         return r.empty() ? Value() : std::move(r[0]);
       }
-      case Op::Table: return construct(e);
-      case Op::Paren: return eval(*e.kids[0]);
-      case Op::Not: return !eval(*e.kids[0]).truthy();
+      case Op::Table:
+        return construct(e);
+      case Op::Paren:
+        return eval(*e.kids[0]);
+      case Op::Not:
+        return !eval(*e.kids[0]).truthy();
       case Op::Neg: {
         Value v = eval(*e.kids[0]);
         double n;
-        if (!toNumber(v, n)) fail(e, "attempt to perform arithmetic on a " + kindWord(v) +
-                                         " value" + describe(*e.kids[0]));
+        if (!toNumber(v, n))
+          fail(e, "attempt to perform arithmetic on a " + kindWord(v) + " value" +
+                      describe(*e.kids[0]));
         return -n;
       }
       case Op::Len: {
@@ -197,7 +227,8 @@ class Evaluator {
         Value b = eval(*e.kids[1]);
         return compare(e, a, b);
       }
-      default: return {};
+      default:
+        return {};
     }
   }
 
@@ -249,8 +280,7 @@ class Evaluator {
     if (e.op == Op::Method) {
       Value obj = eval(*e.kids[0]);
       f = index(obj, e.value, e, *e.kids[0]);
-      if (!isCallableValue(f))
-        fail(e, "attempt to call a " + kindWord(f) + " value" + describe(e));
+      if (!isCallableValue(f)) fail(e, "attempt to call a " + kindWord(f) + " value" + describe(e));
       args.push_back(std::move(obj));
     } else {
       f = eval(*e.kids[0]);

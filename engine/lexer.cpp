@@ -9,21 +9,29 @@ namespace lo {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Tok>, 22> kKeywords = {{
+// The 21 reserved words, the same that serialize never writes as bare names.
+constexpr std::array<std::pair<std::string_view, Tok>, 21> kKeywords = {{
     {"and", Tok::And},       {"break", Tok::Break},   {"do", Tok::Do},
     {"else", Tok::Else},     {"elseif", Tok::Elseif}, {"end", Tok::KwEnd},
     {"false", Tok::False},   {"for", Tok::For},       {"function", Tok::Function},
-    {"goto", Tok::Goto},     {"if", Tok::If},         {"in", Tok::In},
-    {"local", Tok::Local},   {"nil", Tok::Nil},       {"not", Tok::Not},
-    {"or", Tok::Or},         {"repeat", Tok::Repeat}, {"return", Tok::Return},
-    {"then", Tok::Then},     {"true", Tok::True},     {"until", Tok::Until},
-    {"while", Tok::While},
+    {"if", Tok::If},         {"in", Tok::In},         {"local", Tok::Local},
+    {"nil", Tok::Nil},       {"not", Tok::Not},       {"or", Tok::Or},
+    {"repeat", Tok::Repeat}, {"return", Tok::Return}, {"then", Tok::Then},
+    {"true", Tok::True},     {"until", Tok::Until},   {"while", Tok::While},
 }};
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) { return isAlpha(c) || isDigit(c); }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isAlnum(char c) {
+  return isAlpha(c) || isDigit(c);
+}
+bool isHex(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 int hexValue(char c) {
   if (isDigit(c)) return c - '0';
   return (c | 0x20) - 'a' + 10;
@@ -43,49 +51,85 @@ const char* tokenSpelling(Tok t) {
   for (const auto& [text, kind] : kKeywords)
     if (kind == t) return text.data();
   switch (t) {
-    case Tok::End: return "end of input";
-    case Tok::Name: return "a name";
-    case Tok::Number: return "a number";
-    case Tok::String: return "a string";
-    case Tok::Plus: return "+";
-    case Tok::Minus: return "-";
-    case Tok::Star: return "*";
-    case Tok::Slash: return "/";
-    case Tok::SlashSlash: return "//";
-    case Tok::Percent: return "%";
-    case Tok::Caret: return "^";
-    case Tok::Hash: return "#";
-    case Tok::Eq: return "==";
-    case Tok::Ne: return "~=";
-    case Tok::Lt: return "<";
-    case Tok::Le: return "<=";
-    case Tok::Gt: return ">";
-    case Tok::Ge: return ">=";
-    case Tok::Assign: return "=";
-    case Tok::LParen: return "(";
-    case Tok::RParen: return ")";
-    case Tok::LBrace: return "{";
-    case Tok::RBrace: return "}";
-    case Tok::LBracket: return "[";
-    case Tok::RBracket: return "]";
-    case Tok::Semicolon: return ";";
-    case Tok::Colon: return ":";
-    case Tok::Comma: return ",";
-    case Tok::Dot: return ".";
-    case Tok::DotDot: return "..";
-    case Tok::Ellipsis: return "...";
-    default: return "?";
+    case Tok::End:
+      return "end of input";
+    case Tok::Name:
+      return "a name";
+    case Tok::Number:
+      return "a number";
+    case Tok::String:
+      return "a string";
+    case Tok::Plus:
+      return "+";
+    case Tok::Minus:
+      return "-";
+    case Tok::Star:
+      return "*";
+    case Tok::Slash:
+      return "/";
+    case Tok::SlashSlash:
+      return "//";
+    case Tok::Percent:
+      return "%";
+    case Tok::Caret:
+      return "^";
+    case Tok::Hash:
+      return "#";
+    case Tok::Eq:
+      return "==";
+    case Tok::Ne:
+      return "~=";
+    case Tok::Lt:
+      return "<";
+    case Tok::Le:
+      return "<=";
+    case Tok::Gt:
+      return ">";
+    case Tok::Ge:
+      return ">=";
+    case Tok::Assign:
+      return "=";
+    case Tok::LParen:
+      return "(";
+    case Tok::RParen:
+      return ")";
+    case Tok::LBrace:
+      return "{";
+    case Tok::RBrace:
+      return "}";
+    case Tok::LBracket:
+      return "[";
+    case Tok::RBracket:
+      return "]";
+    case Tok::Semicolon:
+      return ";";
+    case Tok::Colon:
+      return ":";
+    case Tok::Comma:
+      return ",";
+    case Tok::Dot:
+      return ".";
+    case Tok::DotDot:
+      return "..";
+    case Tok::Ellipsis:
+      return "...";
+    default:
+      return "?";
   }
 }
 
 std::string describeToken(const Token& t) {
   switch (t.kind) {
-    case Tok::End: return "end of input";
-    case Tok::String: return "string \"" + excerpt(t.text) + "\"";
+    case Tok::End:
+      return "end of input";
+    case Tok::String:
+      return "string \"" + excerpt(t.text) + "\"";
     case Tok::Name:
     case Tok::Number:
-    case Tok::Other: return "'" + excerpt(t.text) + "'";
-    default: return std::string("'") + tokenSpelling(t.kind) + "'";
+    case Tok::Other:
+      return "'" + excerpt(t.text) + "'";
+    default:
+      return std::string("'") + tokenSpelling(t.kind) + "'";
   }
 }
 
@@ -194,13 +238,13 @@ Token Lexer::next() {
     Tok kind;
   };
   static constexpr Symbol kSymbols[] = {
-      {"...", Tok::Ellipsis}, {"..", Tok::DotDot}, {"//", Tok::SlashSlash}, {"==", Tok::Eq},
-      {"~=", Tok::Ne},        {"<=", Tok::Le},     {">=", Tok::Ge},         {"+", Tok::Plus},
-      {"-", Tok::Minus},      {"*", Tok::Star},    {"/", Tok::Slash},       {"%", Tok::Percent},
-      {"^", Tok::Caret},      {"#", Tok::Hash},    {"<", Tok::Lt},          {">", Tok::Gt},
-      {"=", Tok::Assign},     {"(", Tok::LParen},  {")", Tok::RParen},      {"{", Tok::LBrace},
-      {"}", Tok::RBrace},     {"[", Tok::LBracket}, {"]", Tok::RBracket},   {";", Tok::Semicolon},
-      {":", Tok::Colon},      {",", Tok::Comma},   {".", Tok::Dot},
+      {"...", Tok::Ellipsis}, {"..", Tok::DotDot},  {"//", Tok::SlashSlash}, {"==", Tok::Eq},
+      {"~=", Tok::Ne},        {"<=", Tok::Le},      {">=", Tok::Ge},         {"+", Tok::Plus},
+      {"-", Tok::Minus},      {"*", Tok::Star},     {"/", Tok::Slash},       {"%", Tok::Percent},
+      {"^", Tok::Caret},      {"#", Tok::Hash},     {"<", Tok::Lt},          {">", Tok::Gt},
+      {"=", Tok::Assign},     {"(", Tok::LParen},   {")", Tok::RParen},      {"{", Tok::LBrace},
+      {"}", Tok::RBrace},     {"[", Tok::LBracket}, {"]", Tok::RBracket},    {";", Tok::Semicolon},
+      {":", Tok::Colon},      {",", Tok::Comma},    {".", Tok::Dot},
   };
   for (const Symbol& s : kSymbols) {
     if (text_.substr(pos_, s.text.size()) == s.text) {
@@ -237,7 +281,8 @@ void Lexer::readNumber(Token& t) {
   }
   t.kind = Tok::Number;
   t.text = std::string(text_.substr(start, pos_ - start));
-  if (!parseNumberText(t.text, t.number)) fail(t.line, t.col, "malformed number " + describeToken(t));
+  if (!parseNumberText(t.text, t.number))
+    fail(t.line, t.col, "malformed number " + describeToken(t));
 }
 
 void Lexer::readString(Token& t) {
@@ -265,16 +310,36 @@ void Lexer::readEscape(std::string& out, uint32_t line, uint32_t col) {
   if (atEnd()) fail(line, col, "unfinished string");
   char c = peek();
   switch (c) {
-    case 'n': out += '\n'; break;
-    case 't': out += '\t'; break;
-    case 'r': out += '\r'; break;
-    case 'a': out += '\a'; break;
-    case 'b': out += '\b'; break;
-    case 'f': out += '\f'; break;
-    case 'v': out += '\v'; break;
-    case '\\': out += '\\'; break;
-    case '"': out += '"'; break;
-    case '\'': out += '\''; break;
+    case 'n':
+      out += '\n';
+      break;
+    case 't':
+      out += '\t';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 'a':
+      out += '\a';
+      break;
+    case 'b':
+      out += '\b';
+      break;
+    case 'f':
+      out += '\f';
+      break;
+    case 'v':
+      out += '\v';
+      break;
+    case '\\':
+      out += '\\';
+      break;
+    case '"':
+      out += '"';
+      break;
+    case '\'':
+      out += '\'';
+      break;
     case '\n':  // a backslash before a line break keeps the line break
       out += '\n';
       advance();

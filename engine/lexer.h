@@ -31,7 +31,6 @@ enum class Tok : uint8_t {
   False,
   For,
   Function,
-  Goto,
   If,
   In,
   Local,

@@ -213,7 +213,7 @@ class Parser {
     }
     if (tok_.kind == Tok::Function || tok_.kind == Tok::If || tok_.kind == Tok::For ||
         tok_.kind == Tok::While || tok_.kind == Tok::Repeat || tok_.kind == Tok::Do ||
-        tok_.kind == Tok::Goto || tok_.kind == Tok::Break)
+        tok_.kind == Tok::Break)
       lex_.fail(tok_.line, tok_.col,
                 "'" + tok_.text + "' is not supported: content scripts hold no code");
     Stmt s = startStmt(StmtKind::Assign);
@@ -239,7 +239,8 @@ class Parser {
 
   void checkTarget(const Expr& e) const {
     if (e.op != Op::Global && e.op != Op::Local && e.op != Op::Index)
-      lex_.fail(e.line, e.col, "cannot assign to this expression (expected a name, field or index)");
+      lex_.fail(e.line, e.col,
+                "cannot assign to this expression (expected a name, field or index)");
   }
 
   std::vector<ExprPtr> exprList() {
@@ -301,17 +302,21 @@ class Parser {
       case Tok::Nil:
       case Tok::True:
       case Tok::False: {
-        ExprPtr e = node(tok_.kind == Tok::Nil ? Op::Nil : tok_.kind == Tok::True ? Op::True
-                                                                                 : Op::False);
+        ExprPtr e = node(tok_.kind == Tok::Nil    ? Op::Nil
+                         : tok_.kind == Tok::True ? Op::True
+                                                  : Op::False);
         advance();
         return e;
       }
-      case Tok::LBrace: return table();
+      case Tok::LBrace:
+        return table();
       case Tok::Function:
         lex_.fail(tok_.line, tok_.col,
                   "function definitions are not supported: content scripts hold no code");
-      case Tok::Ellipsis: lex_.fail(tok_.line, tok_.col, "'...' is not supported");
-      default: return suffixed();
+      case Tok::Ellipsis:
+        lex_.fail(tok_.line, tok_.col, "'...' is not supported");
+      default:
+        return suffixed();
     }
   }
 
@@ -374,7 +379,8 @@ class Parser {
           e = sealed(std::move(c));
           break;
         }
-        default: return e;
+        default:
+          return e;
       }
     }
   }
@@ -404,8 +410,8 @@ class Parser {
     ExprPtr t = node(Op::Table);
     uint32_t line = tok_.line, col = tok_.col;
     advance();
-    const std::string close = "'}' to close '{' at line " + std::to_string(line) + ":" +
-                              std::to_string(col);
+    const std::string close =
+        "'}' to close '{' at line " + std::to_string(line) + ":" + std::to_string(col);
     while (tok_.kind != Tok::RBrace) {
       if (tok_.kind == Tok::End) failHere(close);
       TableField f;
@@ -446,24 +452,32 @@ class Parser {
 // Compiled expression texts, so that content strings evaluated again and again compile once.
 // Texts that do not compile are kept as null.
 ChunkPtr cachedExpressions(std::string_view text, const std::vector<std::string>& params) {
+  constexpr size_t kLongestCached = 1024;
+  constexpr size_t kMostCached = 4096;
   static auto* cache = new std::unordered_map<std::string, ChunkPtr>();
+  auto compile = [&]() -> ChunkPtr {
+    try {
+      return compileExpressionList(text, params);
+    } catch (const ScriptError&) {
+      return nullptr;
+    }
+  };
+  if (text.size() > kLongestCached) return compile();
   std::string key;
   for (const std::string& p : params) key += p + ',';
   key += '\n';
   key += text;
   auto it = cache->find(key);
   if (it != cache->end()) return it->second;
-  ChunkPtr chunk;
-  try {
-    chunk = compileExpressionList(text, params);
-  } catch (const ScriptError&) {
-  }
-  if (cache->size() >= 4096) cache->clear();
+  ChunkPtr chunk = compile();
+  if (cache->size() >= kMostCached) cache->clear();
   cache->emplace(std::move(key), chunk);
   return chunk;
 }
 
-Value firstOrNil(Values v) { return v.empty() ? Value() : std::move(v[0]); }
+Value firstOrNil(Values v) {
+  return v.empty() ? Value() : std::move(v[0]);
+}
 
 // Runs a chunk, giving nothing instead of raising.
 Values runProtected(const Chunk& chunk, Table& env, Args params) {
@@ -504,8 +518,7 @@ Value tryParseAsTable(const Value& x) {
   return tryParse(Value(text));
 }
 
-Value compileExpression(std::string_view text, const std::vector<std::string>& params,
-                        Table* env) {
+Value compileExpression(std::string_view text, const std::vector<std::string>& params, Table* env) {
   ChunkPtr chunk = cachedExpressions(text, params);
   if (!chunk) return {};
   Ref<Table> fixedEnv(env);

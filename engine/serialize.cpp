@@ -131,7 +131,8 @@ class LineWriter {
   static bool writtenInline(const Table& t) {
     if (hookMark(t, kAllowInline).isFalse() || t.length() > kMaxInlineItems) return false;
     bool plain = true;
-    t.forEach([&](const Value&, const Value& x) { plain = plain && !x.isTable() && !x.isString(); });
+    t.forEach(
+        [&](const Value&, const Value& x) { plain = plain && !x.isTable() && !x.isString(); });
     return plain;
   }
 
@@ -252,9 +253,9 @@ Value deepcopyIn(const Value& v, std::vector<const Table*>& path) {
 
 bool isReservedWord(std::string_view s) {
   static const std::unordered_set<std::string_view> kWords = {
-      "and",   "break", "do",  "else", "elseif", "end",    "false", "for",  "function", "if",
-      "in",    "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until",
-      "while"};
+      "and", "break",    "do",     "else", "elseif", "end",   "false",
+      "for", "function", "if",     "in",   "local",  "nil",   "not",
+      "or",  "repeat",   "return", "then", "true",   "until", "while"};
   return kWords.count(s) != 0;
 }
 

@@ -21,6 +21,21 @@ size_t arrayIndex(const Value& key) {
   return double(i) == d ? i : 0;
 }
 
+// Key equality and hash without leaving this unit: the hot path of every field read.
+inline bool sameKey(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Kind::Number: return a.asNumber() == b.asNumber();
+    case Kind::Boolean: return a.asBool() == b.asBool();
+    default: return a.identity() == b.identity();
+  }
+}
+
+inline size_t keyHash(const Value& v) {
+  if (const Str* s = v.asStr()) return s->hash();
+  return v.hash();
+}
+
 }  // namespace
 
 Table::Table() {
@@ -31,6 +46,7 @@ Table::Table() {
 }
 
 Table::~Table() {
+  touchClass();
   if (prevLive_) prevLive_->nextLive_ = nextLive_;
   else gLiveHead = nextLive_;
   if (nextLive_) nextLive_->prevLive_ = prevLive_;
@@ -38,6 +54,20 @@ Table::~Table() {
 }
 
 size_t Table::liveCount() { return gLiveCount; }
+
+void Table::destroy() noexcept {
+  static std::vector<Table*> pending;
+  static bool draining = false;
+  pending.push_back(this);
+  if (draining) return;
+  draining = true;
+  while (!pending.empty()) {
+    Table* t = pending.back();
+    pending.pop_back();
+    delete t;
+  }
+  draining = false;
+}
 
 ClassInfo& Table::makeClassInfo() {
   if (!cls_) cls_ = std::make_unique<ClassInfo>();
@@ -47,14 +77,14 @@ ClassInfo& Table::makeClassInfo() {
 int Table::findEntry(const Value& key) const {
   if (index_.empty()) {
     for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].key == key) return int(i);
+      if (sameKey(entries_[i].key, key)) return int(i);
     return -1;
   }
   size_t mask = index_.size() - 1;
-  for (size_t h = key.hash() & mask;; h = (h + 1) & mask) {
+  for (size_t h = keyHash(key) & mask;; h = (h + 1) & mask) {
     uint32_t slot = index_[h];
     if (slot == 0) return -1;
-    if (entries_[slot - 1].key == key) return int(slot - 1);
+    if (sameKey(entries_[slot - 1].key, key)) return int(slot - 1);
   }
 }
 
@@ -88,7 +118,7 @@ void Table::rebuildIndex() {
   index_.assign(cap, 0);
   for (size_t i = 0; i < entries_.size(); ++i) {
     size_t mask = cap - 1;
-    size_t h = entries_[i].key.hash() & mask;
+    size_t h = keyHash(entries_[i].key) & mask;
     while (index_[h] != 0) h = (h + 1) & mask;
     index_[h] = uint32_t(i + 1);
   }
@@ -107,7 +137,7 @@ void Table::insertEntry(const Value& key, Value value) {
     return;
   }
   size_t mask = index_.size() - 1;
-  size_t h = key.hash() & mask;
+  size_t h = keyHash(key) & mask;
   while (index_[h] != 0) h = (h + 1) & mask;
   index_[h] = uint32_t(entries_.size());
 }
@@ -138,6 +168,7 @@ void Table::migrateToArray() {
 
 void Table::rawset(const Value& key, Value value) {
   if (key.isNil() || (key.isNumber() && std::isnan(key.asNumber()))) return;
+  touchClass();
   if (size_t i = arrayIndex(key)) {
     if (i <= array_.size()) {
       if (!value.isNil()) {
@@ -184,6 +215,7 @@ bool Table::next(size_t& pos, Value& key, Value& value) const {
 }
 
 void Table::clear() {
+  touchClass();
   std::vector<Value> a = std::move(array_);
   std::vector<Entry> e = std::move(entries_);
   array_.clear();
@@ -195,21 +227,44 @@ void Table::clear() {
 
 void Table::traceRefs(const std::function<void(Table*)>&) const {}
 
-Value Table::get(const Value& key) const {
-  if (const Value* v = rawfind(key)) return *v;
-  if (hook_) {
-    if (const ClassInfo* c = hook_->classInfo()) return c->readMissing(this, key);
+namespace {
+
+// The read of a key the table does not hold: its class chain, or its hook table's __index.
+[[gnu::noinline]] Value readMissing(const Table* t, const Value& key) {
+  Table* hook = t->hook();
+  if (hook) {
+    if (const ClassInfo* c = hook->classInfo()) return c->readMissing(t, key);
     static const Value kIndex("__index");
-    Value idx = hook_->rawget(kIndex);
+    Value idx = hook->rawget(kIndex);
     if (idx.isTable()) return idx.asTable()->get(key);
     if (idx.isFunction()) {
-      Values r = idx(Value(const_cast<Table*>(this)), key);
+      Values r = idx(Value(const_cast<Table*>(t)), key);
       return r.empty() ? Value() : r[0];
     }
     return {};
   }
-  if (cls_) return cls_->readClassField(key);
+  if (const ClassInfo* c = t->classInfo()) return c->readClassField(key);
   return {};
+}
+
+}  // namespace
+
+Value Table::get(const Value& key) const {
+  // Own string fields of a small table are found without leaving this function.
+  if (key.isString() && index_.empty()) {
+    for (const Entry& e : entries_)
+      if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
+  } else if (const Value* v = rawfind(key)) {
+    return *v;
+  }
+  // A class field or an absent key already resolved for this class.
+  if (const ClassInfo* c = hook_ ? hook_->classInfo() : nullptr; c && key.isString()) {
+    if (const ClassInfo::ReadCacheEntry* e = c->cachedHit(key)) {
+      if (e->field) return *e->field;
+      if (!e->getter && c->extraReads.empty()) return {};
+    }
+  }
+  return readMissing(this, key);
 }
 
 void Table::set(const Value& key, Value value) {
@@ -261,6 +316,7 @@ class Collector {
       t->clear();
     }
     size_t n = garbage.size();
+    if (n) ++Table::classEpoch_;
     garbage.clear();
     return n;
   }

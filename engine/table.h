@@ -50,6 +50,10 @@ class Table : public RefCounted {
   // Non-null for class tables.
   ClassInfo* classInfo() const { return cls_.get(); }
   ClassInfo& makeClassInfo();
+  // Writes to this table change what class reads give (a class's accessor tables).
+  void markClassPart() { classPart_ = true; }
+  // Advances on every write to a class table or class part; class read caches compare it.
+  static uint64_t classEpoch() { return classEpoch_; }
 
   // Engine types report the tables their C++ members hold, for the cycle collector.
   virtual void traceRefs(const std::function<void(Table*)>& visit) const;
@@ -57,6 +61,11 @@ class Table : public RefCounted {
   virtual void clearRefs() {}
 
   static size_t liveCount();
+
+ protected:
+  // Freed tables are deleted one after another, never recursively, so that deeply nested data
+  // cannot overflow the stack when it goes away.
+  void destroy() noexcept override;
 
  private:
   friend class Collector;
@@ -82,6 +91,11 @@ class Table : public RefCounted {
   Table* nextLive_ = nullptr;
   int64_t gcCount_ = 0;
   bool gcMark_ = false;
+  bool classPart_ = false;
+  static inline uint64_t classEpoch_ = 1;
+  void touchClass() {
+    if (cls_ || classPart_) ++classEpoch_;
+  }
 };
 
 // Frees tables that only reference each other. Returns how many were freed.

@@ -62,7 +62,7 @@ Value::Value(Function* f) : kind_(f ? Kind::Function : Kind::Nil) {
   retain();
 }
 
-void Value::retain() const {
+void Value::retainCounted() const {
   switch (kind_) {
     case Kind::String: u_.s->retain(); break;
     case Kind::Table: u_.t->retain(); break;
@@ -71,7 +71,7 @@ void Value::retain() const {
   }
 }
 
-void Value::release() {
+void Value::releaseCounted() {
   switch (kind_) {
     case Kind::String: u_.s->release(); break;
     case Kind::Table: u_.t->release(); break;

@@ -167,8 +167,16 @@ class Value {
   size_t hash() const;
 
  private:
-  void retain() const;
-  void release();
+  // Only strings, tables and functions are counted; the check stays inline.
+  bool counted() const { return kind_ >= Kind::String; }
+  void retain() const {
+    if (counted()) retainCounted();
+  }
+  void release() {
+    if (counted()) releaseCounted();
+  }
+  void retainCounted() const;
+  void releaseCounted();
   Kind kind_ = Kind::Nil;
   union U {
     bool b;

@@ -24,12 +24,12 @@ Table& ownTable(Table& self, const Value& key) {
 
 }  // namespace
 
-Value addActorTask(const Value& actor, const Value& record) {
+Value addActorTask(const Value& actor, const Value& record, bool atFront) {
   Table* r = record.asTable();
   if (!r) return {};
   r->set(kActor, actor);
   Value ts = global("taskSystem");
-  Value add = ts.isTable() ? ts["addTask"] : Value();
+  Value add = ts.isTable() ? ts[atFront ? "addTaskAtFront" : "addTask"] : Value();
   if (add.isFunction()) return first(add(ts, record));
   if (Table* a = actor.asTable()) ownTable(*a, kTaskQueue).push(record);
   return record;
@@ -37,7 +37,10 @@ Value addActorTask(const Value& actor, const Value& record) {
 
 void installCharacterClasses() {
   nativeClass<Character>("Character", "Sprite")
-      .method("addTask", [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1))}; })
+      .method("addTask",
+              [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), false)}; })
+      .method("addTaskAtFront",
+              [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), true)}; })
       .method<Character>("setAppearance",
                          [](Character& self, Args a) -> Values {
                            ownTable(self, kAppearance).rawset(arg(a, 0), arg(a, 1));

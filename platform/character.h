@@ -8,9 +8,9 @@ namespace lo {
 
 class Character : public Sprite {};
 
-// Queues a task record on an actor: through the task system when there is one, else on the
-// actor's own `taskQueue` list. Gives the task (or the record).
-Value addActorTask(const Value& actor, const Value& record);
+// Queues a task record on an actor (at the front of its queue with atFront): through the task
+// system when there is one, else on the actor's own `taskQueue` list. Gives the task or record.
+Value addActorTask(const Value& actor, const Value& record, bool atFront = false);
 void installCharacterClasses();
 
 }  // namespace lo

@@ -69,10 +69,9 @@ void installCustomerClasses() {
                           self.set(Value("orderState"), "thinking");
                           return {};
                         })
-      .method<Customer>("hasProduct",
-                        [](Customer& self, Args a) -> Values {
-                          return {productIndex(self, arg(a, 0)) > 0};
-                        })
+      .method<Customer>(
+          "hasProduct",
+          [](Customer& self, Args a) -> Values { return {productIndex(self, arg(a, 0)) > 0}; })
       .method<Customer>("addProduct",
                         [](Customer& self, Args a) -> Values {
                           products(self).push(arg(a, 0));

@@ -46,7 +46,9 @@ bool isChallenge(const Key& k) {
   return k.bonus == 1 && (k.level == 2 || k.level == 4 || k.level == 7 || k.level == 9);
 }
 
-void def(Table& t, const char* name, Function::Fn f) { t.rawset(Value(name), fn(std::move(f), name)); }
+void def(Table& t, const char* name, Function::Fn f) {
+  t.rawset(Value(name), fn(std::move(f), name));
+}
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include "platform/customer.h"
 #include "platform/game_info.h"
 #include "platform/level_services.h"
+#include "platform/main_loop.h"
+#include "platform/scene.h"
 #include "platform/player.h"
 
 namespace lo {
@@ -26,7 +28,9 @@ const Value kIsPlaying{"isPlaying"};
 const Value kEndlessWaveCount{"EndlessWaveCount"};
 const Value kHeroId{"heroId"};
 
-Value nilIfNull(Table* t) { return t ? Value(t) : Value(); }
+Value nilIfNull(Table* t) {
+  return t ? Value(t) : Value();
+}
 
 Ref<GameNode> makeLayer(Level& level, const char* name) {
   Ref<GameNode> layer = makeNode("GameNode");
@@ -35,7 +39,9 @@ Ref<GameNode> makeLayer(Level& level, const char* name) {
   return layer;
 }
 
-double valueOr(const Value& v, double fallback) { return v.isNumber() ? v.asNumber() : fallback; }
+double valueOr(const Value& v, double fallback) {
+  return v.isNumber() ? v.asNumber() : fallback;
+}
 
 // Builds a layout declaration and the declarations listed in its own `objects`, as children.
 void buildObject(GameNode& parent, Table* decl) {
@@ -50,7 +56,9 @@ void buildObject(GameNode& parent, Table* decl) {
 
 }  // namespace
 
-Level* currentLevel() { return dynamic_cast<Level*>(global("level").asTable()); }
+Level* currentLevel() {
+  return dynamic_cast<Level*>(global("level").asTable());
+}
 
 void Level::initFromDescription(Table* desc) {
   gameLayer = makeLayer(*this, "gameLayer");
@@ -76,8 +84,8 @@ void Level::initFromDescription(Table* desc) {
   Value heroName = get(kHeroId).isString() ? get(kHeroId) : Value("lorisa");
   Table* hero = findNodeByName(gameLayer.get(), heroName.str());
   if (!hero) {
-    Ref<Table> decl = record({{K::class_, "TorCharacter"}, {K::name, heroName},
-                              {K::x, 1024}, {K::y, 1000}});
+    Ref<Table> decl =
+        record({{K::class_, "TorCharacter"}, {K::name, heroName}, {K::x, 1024}, {K::y, 1000}});
     hero = newChildFrom(*gameLayer, decl.get(), "TorCharacter").get();
   }
   setGlobal("hero", nilIfNull(hero));
@@ -90,7 +98,9 @@ void Level::initFromDescription(Table* desc) {
   bool endless = !get(kTriggers).isTable() || get(kTriggers).asTable()->length() == 0;
   endless = endless && get(kTriggerWaves).isTable();
   Value values = get(kValues);
-  auto value = [&](const char* k, double d) { return values.isTable() ? valueOr(values[k], d) : d; };
+  auto value = [&](const char* k, double d) {
+    return values.isTable() ? valueOr(values[k], d) : d;
+  };
   levelDuration = endless ? value("endlessTime", 75000) : value("levelDuration", 180000);
 }
 
@@ -196,6 +206,7 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   level->observer = std::move(observer);
   setGlobal("levelDesc", Value(desc));
   setGlobal("level", Value(level));
+  if (Scene* scene = scenes().current()) scene->addChild(level);
   // Every key is taken over unchanged: the level and the description share their tables.
   desc->forEach([&](const Value& k, const Value& v) {
     if (k != K::class_ && k != K::className && k != K::super) level->set(k, v);
@@ -206,6 +217,9 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   invoke(self, "initializeLevel");
   invoke(self, "onProductsInitialized");
   invoke(self, "onLevelInitialized");
+  mainLoop().addTicker("level", [](double dt) {
+    if (Level* l = currentLevel()) l->tick(dt);
+  });
   if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
   return level;
 }
@@ -282,7 +296,8 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        if (!arg(a, 0).isString()) return {};
                        for (auto* l : {&self.gameLayer, &self.guiLayer, &self.topLayer})
-                         if (Table* t = findNodeByName(l->get(), arg(a, 0).str())) return {Value(t)};
+                         if (Table* t = findNodeByName(l->get(), arg(a, 0).str()))
+                           return {Value(t)};
                        return {};
                      })
       .method<Level>("add",

@@ -26,13 +26,16 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
   svc->rawset(kRequests, Table::make());
   for (const char* op : ops) {
     std::string name = op;
-    svc->rawset(Value(name), fn([name](Args a) -> Values {
-                  Table& self = *arg(a, 0).asTable();
-                  auto call = list({Value(name)});
-                  for (size_t i = 1; i < a.size(); ++i) call->rawset(Value(double(i + 1)), a[i]);
-                  listField(self, kRequests).push(Value(call));
-                  return {};
-                }, name));
+    svc->rawset(Value(name), fn(
+                                 [name](Args a) -> Values {
+                                   Table& self = *arg(a, 0).asTable();
+                                   auto call = list({Value(name)});
+                                   for (size_t i = 1; i < a.size(); ++i)
+                                     call->rawset(Value(double(i + 1)), a[i]);
+                                   listField(self, kRequests).push(Value(call));
+                                   return {};
+                                 },
+                                 name));
   }
   return svc;
 }
@@ -43,7 +46,7 @@ Ref<Table> makeTray(Table* worker) {
   Ref<Table> tray = instantiate(getClass("Tray"));
   tray->set(K::name, "tray");
   tray->rawset(Value("owner"), Value(worker));
-    Value level = global("level");
+  Value level = global("level");
   Value size = level.isTable() ? first(invoke(level, "calcValueI", "maxTraySize", 4)) : Value(4);
   tray->rawset(Value("maxSize"), size);
   return tray;
@@ -68,42 +71,52 @@ void installLevelServices() {
   // The products the level can order: a list given in `products`, else every id of the level's
   // product groups and product settings, first seen first.
   Ref<Table> pm = recordingService({});
-  pm->rawset(Value("possibleProducts"), fn([](Args a) -> Values {
-               Value given = arg(a, 0)[kProducts];
-               if (given.isTable()) return {given};
-               auto out = Table::make();
-               auto seen = Table::make();
-               auto take = [&](const Value& id) {
-                 if (!id.isString() || seen->rawhas(id)) return;
-                 seen->rawset(id, true);
-                 out->push(id);
-               };
-               Value groups = global("level.productGroups");
-               if (groups.isTable())
-                 groups.asTable()->forEach([&](const Value&, const Value& ids) {
-                   if (ids.isTable()) ids.asTable()->forEach([&](const Value&, const Value& id) { take(id); });
-                 });
-               Value ps = global("level.productSettings");
-               if (ps.isTable()) ps.asTable()->forEach([&](const Value& k, const Value&) { take(k); });
-               return {Value(out)};
-             }, "possibleProducts"));
-  pm->rawset(Value("getProductIconId"), fn([](Args a) -> Values {
-               return {Value("icon" + toText(arg(a, 1)))};
-             }, "getProductIconId"));
+  pm->rawset(Value("possibleProducts"),
+             fn(
+                 [](Args a) -> Values {
+                   Value given = arg(a, 0)[kProducts];
+                   if (given.isTable()) return {given};
+                   auto out = Table::make();
+                   auto seen = Table::make();
+                   auto take = [&](const Value& id) {
+                     if (!id.isString() || seen->rawhas(id)) return;
+                     seen->rawset(id, true);
+                     out->push(id);
+                   };
+                   Value groups = global("level.productGroups");
+                   if (groups.isTable())
+                     groups.asTable()->forEach([&](const Value&, const Value& ids) {
+                       if (ids.isTable())
+                         ids.asTable()->forEach([&](const Value&, const Value& id) { take(id); });
+                     });
+                   Value ps = global("level.productSettings");
+                   if (ps.isTable())
+                     ps.asTable()->forEach([&](const Value& k, const Value&) { take(k); });
+                   return {Value(out)};
+                 },
+                 "possibleProducts"));
+  pm->rawset(
+      Value("getProductIconId"),
+      fn([](Args a) -> Values { return {Value("icon" + toText(arg(a, 1)))}; }, "getProductIconId"));
   setGlobal("productManager", Value(pm));
 
   // Happenings go to the running event's onEventTrigger and are kept in `requests`.
   Ref<Table> em = recordingService({});
-  em->rawset(Value("eventTrigger"), fn([](Args a) -> Values {
-               listField(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
-               Value event = global("level.event");
-               if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
-               return {};
-             }, "eventTrigger"));
+  em->rawset(
+      Value("eventTrigger"),
+      fn(
+          [](Args a) -> Values {
+            listField(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
+            Value event = global("level.event");
+            if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
+            return {};
+          },
+          "eventTrigger"));
   setGlobal("eventManager", Value(em));
   setGlobal("floaterManager", Value(recordingService({"createFloater", "createScoreFloater"})));
-  setGlobal("hints", Value(recordingService({"requestHint", "revokeHint", "createArrowFor",
-                                             "removeArrow"})));
+  setGlobal(
+      "hints",
+      Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));
 }
 
 }  // namespace lo

@@ -18,7 +18,9 @@ Ref<Table> levelKey(double season, double chapter, double level, double bonus) {
   return record({{kSeasonID, season}, {kChapterID, chapter}, {kLevelID, level}, {kBonusID, bonus}});
 }
 
-double part(const Value& info, const Value& key) { return info[key].asNumber(); }
+double part(const Value& info, const Value& key) {
+  return info[key].asNumber();
+}
 
 Table& ownTable(Table& self, const Value& key) {
   Value t = self.rawget(key);
@@ -34,7 +36,9 @@ Value statsOf(Player& self, const Value& info) {
   Value key(levelKeyText(info));
   Value s = all.rawget(key);
   if (s.isTable()) return s;
-  s = Value(record({{"completionState", 0}, {"seenStarAnimation", false}, {"miceFound", 0},
+  s = Value(record({{"completionState", 0},
+                    {"seenStarAnimation", false},
+                    {"miceFound", 0},
                     {"hasCompletedChallenge", false}}));
   all.rawset(key, s);
   return s;
@@ -56,11 +60,14 @@ bool canPlay(Player& self, const Value& info) {
 Ref<Table> recorder(const char* op, Value answer) {
   auto t = Table::make();
   t->rawset(Value("requests"), Table::make());
-  t->rawset(Value(op), fn([op = std::string(op)](Args a) -> Values {
-              Value req = arg(a, 0)["requests"];
-              if (req.isTable()) req.asTable()->push(Value(list({Value(op), arg(a, 1)})));
-              return {};
-            }, op));
+  t->rawset(Value(op), fn(
+                           [op = std::string(op)](Args a) -> Values {
+                             Value req = arg(a, 0)["requests"];
+                             if (req.isTable())
+                               req.asTable()->push(Value(list({Value(op), arg(a, 1)})));
+                             return {};
+                           },
+                           op));
   t->rawset(Value("isUpgradeUnlocked"), fn([answer](Args) -> Values { return {answer}; }));
   return t;
 }
@@ -76,28 +83,34 @@ std::string levelKeyText(const Value& info) {
 
 void installPlayerClasses() {
   nativeClass<Player>("Player")
-      .method<Player>("init",
-                      [](Player& self, Args) -> Values {
-                        const std::pair<const char*, Value> defaults[] = {
-                            {"coins", 0},          {"diamonds", 0},
-                            {"mapPage", 1},        {"currentEndlessChapter", 1},
-                            {"sawEndlessFeedback", false}, {"showHints", true},
-                            {"id", 1},             {"sceneID", 1},
-                            {"skipAllStory", false}, {"difficultyFrac", 0},
-                            {"metaDifficultyFrac", 0}, {"endlessResetSeconds", 0}};
-                        for (const auto& [k, v] : defaults)
-                          if (self.get(Value(k)).isNil()) self.set(Value(k), v);
-                        for (const char* k : {"unlockedDollItems", "equippedDollItems",
-                                              "achievement17", "upgradeSelection"})
-                          ownTable(self, Value(k));
-                        if (self.get(Value("currentLevel")).isNil())
-                          self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
-                        if (self.get(Value("unlockedLevel")).isNil())
-                          self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
-                        self.rawset(Value("achievementManager"), recorder("addProgress", false));
-                        self.rawset(Value("upgradeManager"), recorder("buyUpgrade", false));
-                        return {};
-                      })
+      .method<Player>(
+          "init",
+          [](Player& self, Args) -> Values {
+            const std::pair<const char*, Value> defaults[] = {{"coins", 0},
+                                                              {"diamonds", 0},
+                                                              {"mapPage", 1},
+                                                              {"currentEndlessChapter", 1},
+                                                              {"sawEndlessFeedback", false},
+                                                              {"showHints", true},
+                                                              {"id", 1},
+                                                              {"sceneID", 1},
+                                                              {"skipAllStory", false},
+                                                              {"difficultyFrac", 0},
+                                                              {"metaDifficultyFrac", 0},
+                                                              {"endlessResetSeconds", 0}};
+            for (const auto& [k, v] : defaults)
+              if (self.get(Value(k)).isNil()) self.set(Value(k), v);
+            for (const char* k :
+                 {"unlockedDollItems", "equippedDollItems", "achievement17", "upgradeSelection"})
+              ownTable(self, Value(k));
+            if (self.get(Value("currentLevel")).isNil())
+              self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
+            if (self.get(Value("unlockedLevel")).isNil())
+              self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
+            self.rawset(Value("achievementManager"), recorder("addProgress", false));
+            self.rawset(Value("upgradeManager"), recorder("buyUpgrade", false));
+            return {};
+          })
       .method<Player>("setChapterLevelScene",
                       [](Player& self, Args a) -> Values {
                         Value i = arg(a, 0);
@@ -120,9 +133,8 @@ void installPlayerClasses() {
                         self.set(Value("endlessResetSeconds"), 24 * 60 * 60);
                         return {};
                       })
-      .method("timeToEndlessReset", [](Args a) -> Values {
-        return {arg(a, 0)["endlessResetSeconds"]};
-      })
+      .method("timeToEndlessReset",
+              [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args) -> Values {
                         return {Value(&ownTable(self, Value("upgradeSelection")))};

@@ -35,11 +35,13 @@ Values callBase(const char* name, Args a) {
 }
 
 Value walkTask(const Value& target) {
-  return Value(record({{K::class_, "WalkToTask"}, {"target", target},
-                       {"playDefaultOnFinish", true}}));
+  return Value(
+      record({{K::class_, "WalkToTask"}, {"target", target}, {"playDefaultOnFinish", true}}));
 }
 
-void setStationary(const Value& self) { invoke(self, "setAppearance", kStationary, kStationary); }
+void setStationary(const Value& self) {
+  invoke(self, "setAppearance", kStationary, kStationary);
+}
 
 void backToWaitPosition(const Value& self) {
   Value spot = self[kWaitPosition];
@@ -54,9 +56,13 @@ void backToWaitPosition(const Value& self) {
   Table& me = *self.asTable();
   me.set(kWp, spot);
   me.set(Value("walkBackToStationaryPositionTask"), first(invoke(self, "addTask", walkTask(spot))));
-  Value done = fn([self, spot](Args) -> Values {
+  // The call task hands its actor over: a closure holding the character would keep it alive.
+  Value done = fn([](Args a) -> Values {
+    Value self = arg(a, 0);
+    if (!self.isTable()) return {};
     invoke(self, "evaluateAtStationaryPosition");
-    if (isCallable(self[kArriveAtWaitPos])) invoke(self, kArriveAtWaitPos, spot, atSpot(self));
+    if (isCallable(self[kArriveAtWaitPos]))
+      invoke(self, kArriveAtWaitPos, self[kWaitPosition], atSpot(self));
     self.asTable()->set(kWp, Value());
     return {};
   });
@@ -93,8 +99,10 @@ void installCharacters() {
               })
       .method("evaluateAtStationaryPosition",
               [](Args a) -> Values {
-                if (atSpot(arg(a, 0))) setStationary(arg(a, 0));
-                else invoke(arg(a, 0), "removeAppearance", kStationary);
+                if (atSpot(arg(a, 0)))
+                  setStationary(arg(a, 0));
+                else
+                  invoke(arg(a, 0), "removeAppearance", kStationary);
                 return {};
               })
       .method("backToWaitPosition",

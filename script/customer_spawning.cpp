@@ -29,9 +29,9 @@ const Value kHasPaid{"hasPaid"};
 
 // Keys of the entry that the group never takes over, beside those it sets itself.
 bool notCopied(const Value& k) {
-  static const char* const kSkip[] = {"trigger", "triggers", "delay",  "type",     "defaultValues",
-                                      "customers", "root",   "params", "__deleted", "__native",
-                                      "class",   "name",     "quickBonus", "startMood", "size"};
+  static const char* const kSkip[] = {
+      "trigger",   "triggers", "delay", "type", "defaultValues", "customers", "root", "params",
+      "__deleted", "__native", "class", "name", "quickBonus",    "startMood", "size"};
   for (const char* s : kSkip)
     if (k == Value(s)) return true;
   return false;
@@ -97,8 +97,10 @@ void completeMember(const Value& self, const Value& entry, Table& m, size_t i, d
   m.rawset(kUsed, true);
   Value type = first(invoke(self, "getGenderTraits", double(i), Value(&m), entry));
   Ref<Table> member(&m);
-  if (type.isTable()) copyInto(member, type, Value(true), Value(false));
-  else qfAssert(false, "Could not find character traits type: '" + toText(traits) + "'");
+  if (type.isTable())
+    copyInto(member, type, Value(true), Value(false));
+  else
+    qfAssert(false, "Could not find character traits type: '" + toText(traits) + "'");
   Value types = self[kCharacterTypes];
   Value base = types.isTable() ? types[kDefault] : Value();
   if (base.isTable()) copyInto(member, base, Value(true), Value(false));
@@ -194,26 +196,34 @@ void installCustomerSpawning() {
   ClassDef(getClass("TorLevel"))
       .method("spawnCustomerGroup", spawnCustomerGroup)
       .method("getGenderTraits", getGenderTraits);
-  setGlobal("setMainHasPaid", fn([](Args a) -> Values {
-              Value main = mainOf(arg(a, 1));
-              if (main.isTable()) main.asTable()->set(kHasPaid, true);
-              return {};
-            }, "setMainHasPaid"));
-  setGlobal("addWaitForMainPayTask", fn([](Args a) -> Values {
-              Value customer = arg(a, 1);
-              if (!customer.isTable()) {
-                qfAssert(false, "addWaitForMainPayTask needs a customer");
-                return {};
-              }
-              Value test = fn([customer](Args) -> Values {
-                Value group = customer[kGroup];
-                Value main = group.isTable() ? group[kMain] : Value();
-                return {main.isTable() && main[kHasPaid] == Value(true)};
-              });
-              invoke(customer, "addTask", Value(record({{K::class_, "UpdateFuncTask"},
-                                                        {"func", test}})));
-              return {};
-            }, "addWaitForMainPayTask"));
+  setGlobal("setMainHasPaid", fn(
+                                  [](Args a) -> Values {
+                                    Value main = mainOf(arg(a, 1));
+                                    if (main.isTable()) main.asTable()->set(kHasPaid, true);
+                                    return {};
+                                  },
+                                  "setMainHasPaid"));
+  setGlobal("addWaitForMainPayTask",
+            fn(
+                [](Args a) -> Values {
+                  Value customer = arg(a, 1);
+                  if (!customer.isTable()) {
+                    qfAssert(false, "addWaitForMainPayTask needs a customer");
+                    return {};
+                  }
+                  // The task's own actor, not a captured customer: no cycle the collector
+                  // cannot see.
+                  Value test = fn([](Args a) -> Values {
+                    Value customer = arg(a, 0)["actor"];
+                    Value group = customer.isTable() ? customer[kGroup] : Value();
+                    Value main = group.isTable() ? group[kMain] : Value();
+                    return {main.isTable() && main[kHasPaid] == Value(true)};
+                  });
+                  invoke(customer, "addTask",
+                         Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));
+                  return {};
+                },
+                "addWaitForMainPayTask"));
 }
 
 }  // namespace lo

@@ -1,8 +1,11 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/configuration.h"
+#include "script/debug_printer.h"
 #include "script/level_support.h"
 #include "script/node_glue.h"
+#include "script/scenes/splash_scene.h"
 #include "script/task_system_hooks.h"
 
 namespace lo {
@@ -11,6 +14,9 @@ void bootGame(uint64_t seed) {
   bootPlatform(seed);
   installTaskSystemHooks();
   installNodeGlue();
+  installDebugPrinter();
+  installConfiguration();
+  installSplashScenes();
   installLevelScripts();
 }
 

@@ -89,7 +89,8 @@ Values createCharacter(Args a) {
   qfAssert(base.isTable(), "assertion failed!");
   if (!base.isTable() || !rec.isTable()) return {};
   Ref<Table> decl = copyTable(base, Value(true));
-  if (Value type = types[rec[kTraits]]; type.isTable()) copyInto(decl, type, Value(true), Value(true));
+  if (Value type = types[rec[kTraits]]; type.isTable())
+    copyInto(decl, type, Value(true), Value(true));
   copyInto(decl, rec, Value(true), Value(true));
   if (decl->rawget(K::class_).isNil()) decl->rawset(K::class_, "TorCharacter");
   Value c = first(invoke(self, "add", Value(decl)));
@@ -143,8 +144,10 @@ std::optional<KeyRange> keysOf(const Value& t) {
   KeyRange r;
   if (ok)
     t.asTable()->forEach([&](const Value& k, const Value&) {
-      if (k.isNumber()) r.keys.push_back(k.asNumber());
-      else ok = false;
+      if (k.isNumber())
+        r.keys.push_back(k.asNumber());
+      else
+        ok = false;
     });
   ok = ok && !r.keys.empty();
   qfAssert(ok, "A difficulty table needs number keys only: " + tableToString(t));
@@ -162,8 +165,8 @@ double interpolate(const Value& t, Args more, bool byFraction) {
   const auto& k = range->keys;
   Value given = arg(more, 0);
   Args rest = more.empty() ? more : more.subspan(1);
-  double target = byFraction ? k.front() + (k.back() - k.front()) * given.asNumber(0)
-                             : given.asNumber(1);
+  double target =
+      byFraction ? k.front() + (k.back() - k.front()) * given.asNumber(0) : given.asNumber(1);
   Table& tab = *t.asTable();
   if (Value exact = tab.rawget(Value(target)); !exact.isNil())
     return interpolate(exact, rest, byFraction);
@@ -195,17 +198,25 @@ void installLevelActors() {
         Value hero = global("hero");
         if (!hero.isTable()) return {};
         Value target = Value(record({{K::x, arg(a, 1)}, {K::y, arg(a, 2)}}));
-        invoke(hero, "addTask", Value(record({{K::class_, "WalkToTask"}, {"target", target},
-                                              {"playDefaultOnFinish", true}})));
+        invoke(
+            hero, "addTask",
+            Value(record(
+                {{K::class_, "WalkToTask"}, {"target", target}, {"playDefaultOnFinish", true}})));
         return {};
       });
   ClassDef(getClass("TorLevel")).method("createPrefab", createPrefab);
-  setGlobal("getInterpolatedEmbedValue", fn([](Args a) -> Values {
-              return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
-            }, "getInterpolatedEmbedValue"));
-  setGlobal("getInterpolatedEmbedValueByValue", fn([](Args a) -> Values {
-              return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
-            }, "getInterpolatedEmbedValueByValue"));
+  setGlobal("getInterpolatedEmbedValue",
+            fn(
+                [](Args a) -> Values {
+                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
+                },
+                "getInterpolatedEmbedValue"));
+  setGlobal("getInterpolatedEmbedValueByValue",
+            fn(
+                [](Args a) -> Values {
+                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
+                },
+                "getInterpolatedEmbedValueByValue"));
 }
 
 }  // namespace lo

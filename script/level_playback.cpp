@@ -4,15 +4,20 @@
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
+#include "platform/main_loop.h"
 #include "script/game.h"
 
 namespace lo {
 
 namespace {
 
-std::string ms(double t) { return numberText(t); }
+std::string ms(double t) {
+  return numberText(t);
+}
 
-std::string quoted(const Value& v) { return "\"" + toText(v) + "\""; }
+std::string quoted(const Value& v) {
+  return "\"" + toText(v) + "\"";
+}
 
 std::string groupLine(double t, const Value& group) {
   Value behaviour = group["behaviourID"];
@@ -43,9 +48,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
     out.lines.push_back("0 trigger startShift");
     invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   }
-  double limit = level->levelDuration + 600000;
-  while (!level->shiftFinished && level->shiftTime <= limit) level->tick(stepMs);
-  if (!level->shiftFinished) out.error = "The shift did not end";
+  // The shift, then ten minutes at most for the story after it.
+  auto frames = long((level->levelDuration + 600000) / stepMs);
+  for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
+  if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   return out;
 }

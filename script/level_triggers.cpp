@@ -96,8 +96,10 @@ Values handleTrigger(Args a) {
     spawn(self, entry);
   } else if (n == "call") {
     Value f = entry[kFunc];
-    if (isCallable(f)) f(entry, self);
-    else qfAssert(false, "Trigger 'call' has no callable 'func'");
+    if (isCallable(f))
+      f(entry, self);
+    else
+      qfAssert(false, "Trigger 'call' has no callable 'func'");
   } else if (n == "object") {
     forwardToObject(self, name, entry);
   } else if (n == "startShift") {

@@ -54,8 +54,10 @@ Values createMiniGame(Args a) {
   d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 2))));
   d.set(Value("anchor"), arg(a, 3).isNil() ? Value("center") : arg(a, 3));
   d.set(kTraits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
-  if (self[kActiveMiniGame].isNil()) invoke(self, kActivate, dialog);
-  else queueOf(self).push(dialog);
+  if (self[kActiveMiniGame].isNil())
+    invoke(self, kActivate, dialog);
+  else
+    queueOf(self).push(dialog);
   return {dialog};
 }
 
@@ -105,7 +107,9 @@ bool storyPlays(const Value& self) {
   return self["score"].asNumber() >= self["star1Score"].asNumber();
 }
 
-Value callStep(Function::Fn f) { return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}})); }
+Value callStep(Function::Fn f) {
+  return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}}));
+}
 
 void playStoryOrFinish(const Value& self, bool story) {
   if (!story) {
@@ -119,10 +123,13 @@ void playStoryOrFinish(const Value& self, bool story) {
     return;
   }
   self.asTable()->set(kIsPostShiftAnimLevel, true);
-  invoke(post, kAtEnd, callStep([self](Args) -> Values {
-           if (self[kIsPostShiftAnimLevel].truthy()) invoke(self, "onShiftFinishEnd");
-           return {};
-         }));
+  Value added = first(invoke(post, kAtEnd, callStep([self](Args) -> Values {
+                               if (self[kIsPostShiftAnimLevel].truthy())
+                                 invoke(self, "onShiftFinishEnd");
+                               return {};
+                             })));
+  // A step the animation refused would never run: the shift ends now instead of never.
+  if (added.isNil()) invoke(self, "onShiftFinishEnd");
 }
 
 Values createPostShiftAnimation(Args a) {
@@ -138,10 +145,11 @@ Values createPostShiftAnimation(Args a) {
     invoke(self, "shiftPendingFinish");
     return {handle};
   }
-  invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
-           playStoryOrFinish(self, story);
-           return {};
-         }));
+  Value added = first(invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
+                               playStoryOrFinish(self, story);
+                               return {};
+                             })));
+  if (added.isNil()) playStoryOrFinish(self, story);
   return {handle};
 }
 

@@ -25,7 +25,9 @@ const Value kOnClicked{"onClicked"};
 const Value kOnInitialized{"onInitialized"};
 const Value kOnDeliver{"onDeliver"};
 
-Value at(Table& t, size_t i) { return t.rawget(Value(double(i))); }
+Value at(Table& t, size_t i) {
+  return t.rawget(Value(double(i)));
+}
 
 // Exchanges the entries at positions a and b after exchanging their delays, so that every
 // position keeps its delay.

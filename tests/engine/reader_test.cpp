@@ -9,7 +9,9 @@
 namespace lo {
 namespace {
 
-std::string shown(const Value& v) { return v.isTable() ? tableToString(v) : toText(v); }
+std::string shown(const Value& v) {
+  return v.isTable() ? tableToString(v) : toText(v);
+}
 
 std::string shown(const Values& vs) {
   std::string out;
@@ -103,7 +105,9 @@ TEST_F(ReaderTest, LiteralsNumbersAndStrings) {
       {"'a\\z   \n  b'", "ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(shown(eval(c.text)), c.expected) << c.text;
-  EXPECT_EQ(eval("'\\0001'")[0].str(), std::string("\0" "1", 2));
+  EXPECT_EQ(eval("'\\0001'")[0].str(), std::string("\0"
+                                                   "1",
+                                                   2));
 }
 
 TEST_F(ReaderTest, TablesAccessAndCalls) {
@@ -193,19 +197,18 @@ TEST_F(ReaderTest, ErrorsNameSourceLineColumnAndWhatWasExpected) {
       {"function() end", false,
        "expression:1:1: function definitions are not supported: content scripts hold no code"},
       {"x = 1\ny = = 2", true, "t.cfg:2:5: expected an expression, found '='"},
-      {"x = 1\nreturn 1\ny = 2", true,
-       "t.cfg:3:1: expected end of input after return, found 'y'"},
+      {"x = 1\nreturn 1\ny = 2", true, "t.cfg:3:1: expected end of input after return, found 'y'"},
       {"x + 1", true, "t.cfg:1:3: expected '=' or a call, found '+'"},
-      {"f() = 1", true, "t.cfg:1:2: cannot assign to this expression (expected a name, field or index)"},
+      {"f() = 1", true,
+       "t.cfg:1:2: cannot assign to this expression (expected a name, field or index)"},
       {"if x then end", true, "t.cfg:1:1: 'if' is not supported: content scripts hold no code"},
       {"--[[ never closed", true, "t.cfg:1:1: unfinished long comment"},
       {"local = 1", true, "t.cfg:1:7: expected a name after 'local', found '='"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
-    std::string e = errorOf([&] {
-      c.script ? (void)compileScript(text, "t.cfg") : (void)compileExpressionList(text);
-    });
+    std::string e = errorOf(
+        [&] { c.script ? (void)compileScript(text, "t.cfg") : (void)compileExpressionList(text); });
     EXPECT_EQ(e, c.expected) << c.text;
   }
 }
@@ -245,11 +248,12 @@ TEST_F(ReaderTest, NestingAndSizeAreBounded) {
   };
   const std::string limit = "too many nested levels (at most 200)";
   EXPECT_EQ(shown(evaluate(nested(150, "(", "1", ")"))), "1");
-  EXPECT_EQ(shown(evaluate("(" + nested(90, "{", "1", "}") + ")" + nested(89, "[1]", "", ""))), "{1}");
-  for (const std::string& deep : {nested(300, "(", "1", ")"), nested(300, "{", "", "}"),
-                                  nested(300, "- ", "x", ""), nested(300, "f(", "", ")"),
-                                  nested(300, "a ..", "b", ""), nested(300, "", "1", "+1"),
-                                  "a" + nested(300, ".b", "", ""), nested(100000, "{", "", "")}) {
+  EXPECT_EQ(shown(evaluate("(" + nested(90, "{", "1", "}") + ")" + nested(89, "[1]", "", ""))),
+            "{1}");
+  for (const std::string& deep :
+       {nested(300, "(", "1", ")"), nested(300, "{", "", "}"), nested(300, "- ", "x", ""),
+        nested(300, "f(", "", ")"), nested(300, "a ..", "b", ""), nested(300, "", "1", "+1"),
+        "a" + nested(300, ".b", "", ""), nested(100000, "{", "", "")}) {
     std::string e = errorOf([&] { compileExpressionList(deep); });
     EXPECT_NE(e.find(limit), std::string::npos) << deep.substr(0, 20) << ": " << e;
   }

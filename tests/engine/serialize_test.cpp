@@ -68,9 +68,8 @@ class SerializeTest : public ::testing::Test {
 };
 
 TEST_F(SerializeTest, LineFormExample) {
-  Ref<Table> cfg = record({{Value("a"), Value(1)},
-                           {Value("b"), Value("x")},
-                           {Value("items"), Value(list({1, 2}))}});
+  Ref<Table> cfg = record(
+      {{Value("a"), Value(1)}, {Value("b"), Value("x")}, {Value("items"), Value(list({1, 2}))}});
   EXPECT_EQ(serialize(Value("cfg"), Value(cfg)),
             "cfg = cfg or {}\ncfg.a = 1\ncfg.b = \"x\"\ncfg.items = cfg.items or {}\n"
             "cfg.items[1] = 1\ncfg.items[2] = 2\n");
@@ -78,8 +77,8 @@ TEST_F(SerializeTest, LineFormExample) {
 
 TEST_F(SerializeTest, LineFormEdgeCases) {
   Ref<Table> shared = record({{Value("x"), Value(1)}});
-  EXPECT_EQ(serialize(Value("d"), Value(record({{Value("a"), Value(shared)},
-                                                {Value("b"), Value(shared)}}))),
+  EXPECT_EQ(serialize(Value("d"),
+                      Value(record({{Value("a"), Value(shared)}, {Value("b"), Value(shared)}}))),
             "d = d or {}\nd.a = d.a or {}\nd.a.x = 1\nd.b = d.a\n");
   EXPECT_EQ(serialize(Value("e"), Value(Table::make())), "e = e or {}\n");
   Ref<Table> keys = record({{Value("end"), Value(1)},
@@ -95,7 +94,9 @@ TEST_F(SerializeTest, LineFormEdgeCases) {
   EXPECT_EQ(serialize(Value("s"), Value("q\"b\\n\nr\rz\0!"s)),
             "s = \"q\\\"b\\\\n\\\nr\\rz\\000!\"\n");
   EXPECT_EQ(serialize(Value("x"), Value(1.5), Value(), Value("END")), "x = 1.5END");
-  EXPECT_EQ(errorOf([] { serialize(Value("k"), Value(record({{Value(Table::make()), 1}}))); }),
+  EXPECT_EQ(errorOf([] {
+              serialize(Value("k"), Value(record({{Value(Table::make()), 1}})));
+            }),
             "Trying to serialize a key that is a table");
 }
 
@@ -116,9 +117,10 @@ TEST_F(SerializeTest, CompactForms) {
                          {Value("a"), Value(list({1, 2}))},
                          {Value("b"), Value(record({{Value("c"), Value(record({{Value("d"), 1}}))},
                                                     {Value("s"), Value(list({"p", "q"}))}}))}});
-  EXPECT_EQ(serialize(Value("v"), Value(v), Value(2)),
-            "v = v or {}\nv.a = { 1, 2, }\nv.b = {\n\tc = { d=1, },\n\ts = {\n\t\t\"p\",\n\t\t\"q\",\n"
-            "\t},\n}\nv.x = 1\n");
+  EXPECT_EQ(
+      serialize(Value("v"), Value(v), Value(2)),
+      "v = v or {}\nv.a = { 1, 2, }\nv.b = {\n\tc = { d=1, },\n\ts = {\n\t\t\"p\",\n\t\t\"q\",\n"
+      "\t},\n}\nv.x = 1\n");
   EXPECT_EQ(serialize(Value("v"), Value(v), Value(-1)), serialize(Value("v"), Value(v)));
   EXPECT_EQ(serialize(Value("n"), Value(numbers(30)), Value(0)).substr(0, 14), "n = { 1, 2, 3,");
   std::string many = serialize(Value("n"), Value(numbers(31)), Value(0));
@@ -133,7 +135,8 @@ TEST_F(SerializeTest, CompactForms) {
 TEST_F(SerializeTest, HookMarksAndTablesMetAgainInACompactPart) {
   Ref<Table> marked = list({1, 2});
   marked->setHook(record({{Value("__allowCompactSerialize"), Value(true)},
-                          {Value("__allowInlineSerialize"), Value(false)}}).get());
+                          {Value("__allowInlineSerialize"), Value(false)}})
+                      .get());
   Ref<Table> never = list({3});
   never->setHook(record({{Value("__allowCompactSerialize"), Value(false)}}).get());
   Ref<Table> d = record({{Value("m"), Value(marked)}, {Value("n"), Value(never)}});
@@ -164,9 +167,9 @@ TEST_F(SerializeTest, ReadingBackRebuildsAnEqualTable) {
   for (int k : {1, 2, 4, 10}) holes->rawset(Value(k), Value(k * 10));
   Ref<Table> data = record({
       {Value("list"), Value(holes)},
-      {Value("deep"), Value(record({{Value("er"), Value(record({{Value("text"),
-                                                                  Value("a \"q\"\n\\ \r\0z"s)},
-                                                                 {Value("flag"), Value(false)}}))}}))},
+      {Value("deep"),
+       Value(record({{Value("er"), Value(record({{Value("text"), Value("a \"q\"\n\\ \r\0z"s)},
+                                                 {Value("flag"), Value(false)}}))}}))},
       {Value("shared1"), Value(shared)},
       {Value("shared2"), Value(shared)},
       {Value("inner"), Value(record({{Value("again"), Value(shared)}}))},
@@ -175,6 +178,7 @@ TEST_F(SerializeTest, ReadingBackRebuildsAnEqualTable) {
       {Value(true), Value(0.1)},
       {Value("mixed"), Value(list({1, 2}))},
       {Value("empty"), Value(Table::make())},
+      {Value("goto"), Value(1)},
   });
   data->rawget(Value("mixed")).asTable()->rawset(Value("k"), Value("v"));
   data->rawset(Value("self"), Value(data));
@@ -205,7 +209,9 @@ TEST_F(SerializeTest, JsonWriter) {
                               {Value("c"), Value(Table::make())}});
   EXPECT_EQ(serializeToJSON(Value(pretty), true),
             "{\n\t\"a\":1, \n\t\"b\":[\n\t\t1, \n\t\t2\n\t], \n\t\"c\":[\n\t]\n}");
-  EXPECT_EQ(errorOf([] { serializeToJSON(Value(record({{Value("a"), 1}, {Value(2), 3}}))); }),
+  EXPECT_EQ(errorOf([] {
+              serializeToJSON(Value(record({{Value("a"), 1}, {Value(2), 3}})));
+            }),
             "Cannot serialize a 'number' key: '2");
   Ref<Table> loop = Table::make();
   loop->rawset(Value("me"), Value(loop));

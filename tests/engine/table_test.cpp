@@ -78,3 +78,18 @@ TEST(Collector, FreesCyclesAndKeepsReachableTables) {
 
 }  // namespace
 }  // namespace lo
+
+namespace lo {
+namespace {
+
+TEST(Table, DeeplyNestedDataIsFreedWithoutRecursion) {
+  size_t before = Table::liveCount();
+  {
+    Ref<Table> outer = Table::make();
+    for (int i = 0; i < 200000; ++i) outer = list({Value(outer)});
+  }
+  EXPECT_EQ(Table::liveCount(), before);
+}
+
+}  // namespace
+}  // namespace lo

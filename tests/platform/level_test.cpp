@@ -1,6 +1,7 @@
 #include "platform/level.h"
 
 #include "../script/level_test_support.h"
+#include "platform/call_log.h"
 #include "script/level_playback.h"
 
 namespace lo::test {
@@ -51,8 +52,9 @@ TEST_F(LevelRuntime, BuildOrderAndShiftStart) {
 TEST_F(LevelRuntime, DelaysCountFromThePreviousFiringAndTheShiftEnds) {
   Ref<Table> desc = baseDesc();
   desc->rawset(Value("autoStartShift"), true);
-  desc->rawset(Value("triggers"), Value(list({named("a", 0), named("b", 100), named("c", 55),
-                                              named("finishShift", 1000)})));
+  desc->rawset(
+      Value("triggers"),
+      Value(list({named("a", 0), named("b", 100), named("c", 55), named("finishShift", 1000)})));
   Playback p = playShift(desc, 10);
   EXPECT_EQ(p.lines, (Lines{"0 trigger a", "100 trigger b", "160 trigger c",
                             "1160 trigger finishShift", "1160 shift end"}));
@@ -73,7 +75,8 @@ TEST_F(LevelRuntime, EndlessWavesPlayInOrderAndRepeat) {
   desc->rawset(Value("autoStartShift"), true);
   desc->rawset(Value("triggers"), Value(Table::make()));
   desc->rawset(Value("triggerWaves"), Value(list({w1, w2, w1})));
-  desc->rawset(Value("values"), obj({{"endlessTime", 800}, {"endlessTimeSpeedIncreasePerWave", 0.5}}));
+  desc->rawset(Value("values"),
+               obj({{"endlessTime", 800}, {"endlessTimeSpeedIncreasePerWave", 0.5}}));
   Playback p = playShift(desc, 10);
   EXPECT_EQ(p.lines, (Lines{"100 trigger w1a", "200 trigger w1b", "250 trigger w2",
                             "350 trigger w1a", "450 trigger w1b", "500 shift end"}));
@@ -105,6 +108,37 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   for (const char* layer : {"gameLayer", "guiLayer", "topLayer", "systemLayer"})
     EXPECT_TRUE(self[layer].isTable()) << layer;
   EXPECT_EQ(first(invoke(helper, "calcValue", "startMood")).asNumber(), 3);
+}
+
+}  // namespace
+}  // namespace lo::test
+
+namespace lo::test {
+namespace {
+
+TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
+  auto playOnce = [] {
+    Ref<Table> desc = LevelTest::baseDesc();
+    desc->rawset(Value("autoStartShift"), true);
+    desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
+    desc->rawset(Value("triggers"),
+                 Value(list({obj({{"trigger", "spawn"},
+                                  {"delay", 10},
+                                  {"behaviourID", "b"},
+                                  {"traits", "T"},
+                                  {"groupSize", 3}}),
+                             obj({{"trigger", "finishShift"}, {"delay", 10}})})));
+    playShift(desc, 10);
+    setGlobal("level", Value());
+    setGlobal("levelDesc", Value());
+    callLog().clear();  // the engine-call recorder keeps the nodes it was given
+    collectCycles();
+    return Table::liveCount();
+  };
+  playOnce();
+  size_t before = playOnce();
+  for (int i = 0; i < 20; ++i) playOnce();
+  EXPECT_LE(playOnce(), before);
 }
 
 }  // namespace

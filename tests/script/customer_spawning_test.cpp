@@ -30,13 +30,15 @@ using Kinds = std::vector<std::string>;
 TEST_F(Spawning, MembersFromTraitsAndGroupSize) {
   scriptRandom({1, 2});
   // A list: member i takes entry (i mod L) + 1; the second member takes the male variant.
-  Value g = spawn(obj({{"behaviourID", "b"}, {"traits", Value(list({"T", "U"}))}, {"groupSize", 3}}));
+  Value g =
+      spawn(obj({{"behaviourID", "b"}, {"traits", Value(list({"T", "U"}))}, {"groupSize", 3}}));
   EXPECT_EQ(kinds(g), (Kinds{"U/U", "T/Tman", "U/U"}));
   EXPECT_TRUE(draws.empty());  // U has no male variant, member 3 draws nothing
   g = spawn(obj({{"behaviourID", "b"}, {"traits", "T"}, {"groupSize", 4}}));
   EXPECT_EQ(kinds(g), (Kinds{"T/T", "T/Tman", "T/Tman", "T/T"}));
   EXPECT_EQ(draws, (std::vector<std::vector<double>>{{1, 2}, {1, 2}}));
-  g = spawn(obj({{"behaviourID", "b"}, {"traits", "T"}, {"groupSize", 2}, {"mixedGenders", false}}));
+  g = spawn(
+      obj({{"behaviourID", "b"}, {"traits", "T"}, {"groupSize", 2}, {"mixedGenders", false}}));
   EXPECT_EQ(kinds(g), (Kinds{"T/T", "T/T"}));
   EXPECT_EQ(draws.size(), 2u);
   EXPECT_TRUE(rt().assertions.empty());
@@ -54,7 +56,8 @@ TEST_F(Spawning, FlamingoVariantReplacesTheTypeWhereOneExists) {
 TEST_F(Spawning, MemberValuesFromRecordsDefaultsTypesAndEntry) {
   Ref<Table> nested = record({{"n", 1}});
   Ref<Table> given = record({{"traits", "T"}, {"orderSize", 3}, {"nested", Value(nested)}});
-  Value entry = obj({{"customers", Value(list({Value(given), "U"}))}, {"orderSize", 1},
+  Value entry = obj({{"customers", Value(list({Value(given), "U"}))},
+                     {"orderSize", 1},
                      {"orderProducts", Value(list({"#a"}))},
                      {"defaultValues", obj({{"thinkTime", 500}})}});
   Value g = spawn(entry);
@@ -77,8 +80,14 @@ TEST_F(Spawning, MemberValuesFromRecordsDefaultsTypesAndEntry) {
 }
 
 TEST_F(Spawning, GroupDeclarationNamesAndCopiedKeys) {
-  Value e = obj({{"trigger", "spawn"}, {"delay", 100}, {"params", "{}"}, {"behaviourID", "b"},
-                 {"traits", "T"}, {"orderSize", 2}, {"groupSize", 2}, {"extra", obj({{"k", 1}})}});
+  Value e = obj({{"trigger", "spawn"},
+                 {"delay", 100},
+                 {"params", "{}"},
+                 {"behaviourID", "b"},
+                 {"traits", "T"},
+                 {"orderSize", 2},
+                 {"groupSize", 2},
+                 {"extra", obj({{"k", 1}})}});
   spawn(e);
   spawn(e);
   Value g = spawn(e);
@@ -95,8 +104,8 @@ TEST_F(Spawning, GroupDeclarationNamesAndCopiedKeys) {
   EXPECT_EQ(g["extra"]["k"].asNumber(), 1);
   EXPECT_EQ(member(g, 1)["group"], g);
 
-  Value named = spawn(obj({{"behaviourID", "b"}, {"traits", "T"}, {"name", "VIPs"},
-                           {"startMood", 5}}));
+  Value named =
+      spawn(obj({{"behaviourID", "b"}, {"traits", "T"}, {"name", "VIPs"}, {"startMood", 5}}));
   EXPECT_EQ(named["name"].str(), "VIPs");
   EXPECT_EQ(named["startMood"].asNumber(), 5);
   EXPECT_EQ(member(named, 1)["name"].str(), "Group 4, Customer #1");
@@ -112,7 +121,8 @@ TEST_F(Spawning, AssertionTextsOfBadEntries) {
       {obj({{"traits", "T"}}), {"Please set a behaviour for this customer group"}, true},
       {obj({{"customers", Value(list({"T", 5}))}}), {"assertion failed!"}, false},
       {obj({{"behaviourID", "b"}, {"traits", "X"}}),
-       {"Customer type not found: 'X'", "Could not find character traits type: 'X'"}, true},
+       {"Customer type not found: 'X'", "Could not find character traits type: 'X'"},
+       true},
   };
   size_t groups = 0;
   for (const Case& c : cases) {
@@ -126,7 +136,9 @@ TEST_F(Spawning, AssertionTextsOfBadEntries) {
   Value g = spawn(obj({{"behaviourID", "b"}, {"groupSize", 1}}));
   EXPECT_TRUE(g.isNil());
   ASSERT_EQ(rt().assertions.size(), 1u);
-  EXPECT_EQ(rt().assertions[0].rfind("Could not create the customers with this data: ", 0), 0u);
+  EXPECT_EQ(rt().assertions[0],
+            "Could not create the customers with this data: meta = {\n\tbehaviourID = \"b\",\n"
+            "\tgroupSize = 1,\n}");
   EXPECT_EQ(level->systemLayer->children().size(), groups);
   EXPECT_EQ(level->get(Value("customerGroupId")).asNumber(), 4);  // failed spawns count too
 }

@@ -33,9 +33,9 @@ TEST_F(Actors, ResolveActorNamesTypesExpressionsAndRecords) {
   EXPECT_EQ(resolve("nobody", Value(), false).str(), "nobody");
   EXPECT_EQ(resolve("nobody").str(), "nobody");  // evaluates to nothing: the name stands
   setGlobal("tryParse", fn([](Args a) -> Values {
-    if (a[0].str() == "answer") return {Value("door")};
-    return {};
-  }));
+              if (a[0].str() == "answer") return {Value("door")};
+              return {};
+            }));
   EXPECT_EQ(resolve("answer")["name"].str(), "door");
   EXPECT_EQ(resolve(obj({{"name", "door"}}))["name"].str(), "door");
   EXPECT_EQ(resolve(7).asNumber(), 7);
@@ -65,8 +65,11 @@ TEST_F(Actors, DifficultyInterpolation) {
 }
 
 TEST_F(Actors, PrefabsAndExactTypes) {
-  setGlobal("prefabs", obj({{"stand", obj({{"children", Value(list({
-      obj({{"class", "Sprite"}, {"name", "root"}}), obj({{"class", "Sprite"}, {"name", "sign"}})}))}})}}));
+  setGlobal(
+      "prefabs",
+      obj({{"stand",
+            obj({{"children", Value(list({obj({{"class", "Sprite"}, {"name", "root"}}),
+                                          obj({{"class", "Sprite"}, {"name", "sign"}})}))}})}}));
   Value node = first(invoke(self, "createPrefab", "stand", "N", obj({{"x", 5}, {"y", 6}}),
                             obj({{"x", 1}, {"y", 2}})));
   ASSERT_TRUE(node.isTable());
@@ -101,13 +104,18 @@ class Staff : public LevelTest {
     return build(desc);
   }
   static Value staffDecl(double x, double y) {
-    return obj({{"class", "StationaryCharacter"}, {"name", "helper"}, {"x", x}, {"y", y},
+    return obj({{"class", "StationaryCharacter"},
+                {"name", "helper"},
+                {"x", x},
+                {"y", y},
                 {"waitPosition", obj({{"x", 100}, {"y", 200}})}});
   }
   static Value queue(const Value& c) {
     return first(invoke(global("taskSystem"), "getTasksFor", c));
   }
-  static size_t queued(const Value& c) { return queue(c).isTable() ? queue(c).asTable()->length() : 0; }
+  static size_t queued(const Value& c) {
+    return queue(c).isTable() ? queue(c).asTable()->length() : 0;
+  }
 };
 
 TEST_F(Staff, AtItsSpotNoWalkAndTheStationaryAppearance) {
@@ -132,12 +140,12 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   EXPECT_EQ(helper["walkBackToStationaryPositionTask"], queue(helper)[1]);
   Value call = queue(helper)[2];
   // The walk ends short of the spot: no appearance, arriveAtWaitPos told false.
-  call["func"](call);
+  call["func"](helper, call);
   EXPECT_TRUE(first(invoke(helper, "getAppearance", "stationary")).isNil());
   EXPECT_EQ(lastArgs[2].asBool(), false);
   EXPECT_TRUE(helper["wp"].isNil());
   helper.asTable()->set(Value("location"), obj({{"x", 100}, {"y", 200}}));
-  call["func"](call);
+  call["func"](helper, call);
   EXPECT_EQ(lastArgs[2].asBool(), true);
   EXPECT_EQ(calls.size(), 2u);
   // At the level's end it walks to where it was made.

@@ -16,31 +16,37 @@ TEST_F(Playbacks, ScenarioPlaysTheTimeline) {
   desc->rawset(Value("autoStartShift"), true);
   desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
   auto spawn = [](double delay, Value traits, double size, Value group = Value()) {
-    return obj({{"trigger", "spawn"}, {"delay", delay}, {"behaviourID", "b"}, {"traits", traits},
-                {"groupSize", size}, {"orderSize", 1}, {"shuffleGroup", group}});
+    return obj({{"trigger", "spawn"},
+                {"delay", delay},
+                {"behaviourID", "b"},
+                {"traits", traits},
+                {"groupSize", size},
+                {"orderSize", 1},
+                {"shuffleGroup", group}});
   };
   Value call = obj({{"trigger", "call"}, {"delay", 500}});
   call.asTable()->set(Value("func"), fn([](Args a) -> Values {
-    invoke(arg(a, 1), "fireTrigger", "spawn",
-           obj({{"customers", Value(list({"U"}))}, {"name", "Walk-in"}}));
-    return {};
-  }));
+                        invoke(arg(a, 1), "fireTrigger", "spawn",
+                               obj({{"customers", Value(list({"U"}))}, {"name", "Walk-in"}}));
+                        return {};
+                      }));
   desc->rawset(Value("triggers"),
                Value(list({spawn(1000, "U", 1, "s"), spawn(2000, "T", 2, "s"), call,
                            obj({{"trigger", "finishShift"}, {"delay", 4000}})})));
   scriptRandom({1});  // the pair comes first
   Playback p = playShift(desc, 100);
-  EXPECT_EQ(p.lines,
-            (Lines{"1000 trigger spawn",
-                   "1000 group \"CustomerGroup 1\" behaviour \"b\": \"Group 1, Customer #1\" T, "
-                   "\"Group 1, Customer #2\" T",
-                   "3000 trigger spawn",
-                   "3000 group \"CustomerGroup 2\" behaviour \"b\": \"Group 2, Customer #1\" U",
-                   "3500 trigger call",
-                   "3500 group \"Walk-in\" behaviour -: \"Group 3, Customer #1\" U",
-                   "7500 trigger finishShift", "7500 shift end"}));
+  EXPECT_EQ(
+      p.lines,
+      (Lines{"1000 trigger spawn",
+             "1000 group \"CustomerGroup 1\" behaviour \"b\": \"Group 1, Customer #1\" T, "
+             "\"Group 1, Customer #2\" T",
+             "3000 trigger spawn",
+             "3000 group \"CustomerGroup 2\" behaviour \"b\": \"Group 2, Customer #1\" U",
+             "3500 trigger call", "3500 group \"Walk-in\" behaviour -: \"Group 3, Customer #1\" U",
+             "7500 trigger finishShift", "7500 shift end"}));
   EXPECT_EQ(currentLevel()->systemLayer->children()[0]->get(Value("main"))["kind"].str(), "T");
-  EXPECT_EQ(Value(currentLevel()->systemLayer->children()[0])["customers"][2]["kind"].str(), "Tman");
+  EXPECT_EQ(Value(currentLevel()->systemLayer->children()[0])["customers"][2]["kind"].str(),
+            "Tman");
   EXPECT_TRUE(currentLevel()->levelEnded);
 }
 

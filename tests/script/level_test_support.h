@@ -27,15 +27,18 @@ class LevelTest : public ::testing::Test {
 
   // Types T (with a male variant Tman and a flamingo variant), U, and `default`.
   static Ref<Table> baseDesc() {
-    auto types = record({{"default", Value(record({{"thinkTime", 1000}, {"shared", "default"},
-                                                   {"both", "default"}}))},
-                         {"T", Value(record({{"thinkTime", 800}, {"both", "T"}, {"kind", "T"}}))},
-                         {"Tman", Value(record({{"kind", "Tman"}}))},
-                         {"T_flamingo", Value(record({{"kind", "flamingo"}}))},
-                         {"U", Value(record({{"kind", "U"}}))}});
+    auto types =
+        record({{"default",
+                 Value(record({{"thinkTime", 1000}, {"shared", "default"}, {"both", "default"}}))},
+                {"T", Value(record({{"thinkTime", 800}, {"both", "T"}, {"kind", "T"}}))},
+                {"Tman", Value(record({{"kind", "Tman"}}))},
+                {"T_flamingo", Value(record({{"kind", "flamingo"}}))},
+                {"U", Value(record({{"kind", "U"}}))}});
     return record({{"characterTypes", Value(types)},
-                   {"values", Value(record({{"startMood", 3}, {"defaultProductValue", 7},
-                                            {"maxTraySize", 4}, {"levelDuration", 10000}}))}});
+                   {"values", Value(record({{"startMood", 3},
+                                            {"defaultProductValue", 7},
+                                            {"maxTraySize", 4},
+                                            {"levelDuration", 10000}}))}});
   }
 
   static Ref<Level> build(const Ref<Table>& desc) { return buildLevel(desc); }
@@ -44,14 +47,14 @@ class LevelTest : public ::testing::Test {
   void scriptRandom(std::vector<double> answers) {
     answers_ = std::deque<double>(answers.begin(), answers.end());
     global("math").asTable()->rawset(Value("Random"), fn([this](Args a) -> Values {
-      std::vector<double> call;
-      for (const Value& v : a) call.push_back(v.asNumber());
-      draws.push_back(call);
-      if (answers_.empty()) return {arg(a, 0)};
-      double r = answers_.front();
-      answers_.pop_front();
-      return {r};
-    }));
+                                       std::vector<double> call;
+                                       for (const Value& v : a) call.push_back(v.asNumber());
+                                       draws.push_back(call);
+                                       if (answers_.empty()) return {arg(a, 0)};
+                                       double r = answers_.front();
+                                       answers_.pop_front();
+                                       return {r};
+                                     }));
   }
 
   // A function value that records each call's arguments under a label, answering `answer`.

@@ -18,7 +18,10 @@ class Triggers : public LevelTest {
     return first(invoke(self, "fireTrigger", name, e));
   }
   Value spawnEntry() { return obj({{"behaviourID", "b"}, {"traits", "T"}, {"orderSize", 1}}); }
-  Value groups() { return level->systemLayer->children().empty() ? Value() : Value(level->systemLayer->children().back()); }
+  Value groups() {
+    return level->systemLayer->children().empty() ? Value()
+                                                  : Value(level->systemLayer->children().back());
+  }
   Ref<Level> level;
   Value self;
 };
@@ -46,9 +49,9 @@ TEST_F(Triggers, RoutingOrderEventThenTaskSystemThenLevel) {
 
 TEST_F(Triggers, SpawnMergesParamsAndHonoursClockSprite) {
   setGlobal("tryParse", fn([](Args a) -> Values {
-    if (a[0].str() == "{orderSize = 3}") return {obj({{"orderSize", 3}})};
-    return {};
-  }));
+              if (a[0].str() == "{orderSize = 3}") return {obj({{"orderSize", 3}})};
+              return {};
+            }));
   Value e = spawnEntry();
   e.asTable()->set(Value("params"), "{orderSize = 3}");
   fire("spawn", e);
@@ -76,8 +79,9 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   level->gameLayer->rawset(Value("handleTrigger"), recorder("game"));
   Value tray = first(invoke(self, "getTray", hero));
   tray.asTable()->rawset(Value("animate"), recorder("trayFade"));
-  Value mice = Value(list({obj({{"doShow", recorder("mouse1")}}), obj({{"doShow", recorder("mouse2")}}),
-                           obj({{"doShow", recorder("mouse3")}})}));
+  Value mice =
+      Value(list({obj({{"doShow", recorder("mouse1")}}), obj({{"doShow", recorder("mouse2")}}),
+                  obj({{"doShow", recorder("mouse3")}})}));
   level->set(Value("mice"), mice);
   scriptRandom({2});
 
@@ -109,8 +113,7 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   EXPECT_TRUE(level->shiftStarted);
   fire("finishShift");
   EXPECT_TRUE(level->shiftFinished);
-  EXPECT_TRUE(rt().assertions.empty() ||
-              rt().assertions.back() == "1. the famous atEnd error!");
+  EXPECT_TRUE(level->levelEnded);
 }
 
 TEST_F(Triggers, FaultsAreAssertionsNotCrashes) {
@@ -118,18 +121,20 @@ TEST_F(Triggers, FaultsAreAssertionsNotCrashes) {
   fire("call", obj({{"func", "not callable"}}));
   setGlobal("hero", obj({{"name", "trayless"}}));
   fire("showTray");
-  EXPECT_EQ(rt().assertions,
-            (std::vector<std::string>{"Trigger 'call' has no callable 'func'",
-                                      "Trigger 'call' has no callable 'func'",
-                                      "Actor 'table' does not have a tray!"}));
+  EXPECT_EQ(rt().assertions, (std::vector<std::string>{"Trigger 'call' has no callable 'func'",
+                                                       "Trigger 'call' has no callable 'func'",
+                                                       "Actor 'table' does not have a tray!"}));
 }
 
 TEST_F(Triggers, RemovingAProductAsksTheSourceThenTheEvent) {
-  auto answer = [](Value v, Value flag) { return fn([v, flag](Args) -> Values { return {v, flag}; }); };
+  auto answer = [](Value v, Value flag) {
+    return fn([v, flag](Args) -> Values { return {v, flag}; });
+  };
   Value product = obj({{"source", obj({{"onRemoveProductFromTray", answer("source", true)}})}});
   level->set(Value("event"), obj({{"onRemoveProductFromTray", answer("event", true)}}));
   EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "source");
-  product.asTable()->set(Value("source"), obj({{"onRemoveProductFromTray", answer("source", false)}}));
+  product.asTable()->set(Value("source"),
+                         obj({{"onRemoveProductFromTray", answer("source", false)}}));
   EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "event");
   level->set(Value("event"), obj({{"onRemoveProductFromTray", answer("event", false)}}));
   EXPECT_EQ(first(invoke(self, "onRemoveProductFromTray", 1, product)).str(), "event");

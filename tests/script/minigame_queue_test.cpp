@@ -14,20 +14,22 @@ class Minigames : public LevelTest {
     setGlobal("taskSystem", obj({{"skipping", false}, {"cancelTask", recorder("cancelTask")}}));
     Value scene = obj({});
     scene.asTable()->rawset(Value("createDialog"), fn([this](Args a) -> Values {
-      std::string id = arg(a, 1)["id"].str();
-      Value d = obj({{"id", id}});
-      for (const char* op : {"setupCustomerBackground", "start", "remove"})
-        d.asTable()->rawset(Value(op), recorder(std::string(op) + " " + id));
-      return {d};
-    }));
+                              std::string id = arg(a, 1)["id"].str();
+                              Value d = obj({{"id", id}});
+                              for (const char* op : {"setupCustomerBackground", "start", "remove"})
+                                d.asTable()->rawset(Value(op),
+                                                    recorder(std::string(op) + " " + id));
+                              return {d};
+                            }));
     scene.asTable()->rawset(Value("openDialog"), fn([this](Args a) -> Values {
-      calls.push_back("open " + arg(a, 1)["id"].str());
-      return {};
-    }));
+                              calls.push_back("open " + arg(a, 1)["id"].str());
+                              return {};
+                            }));
     setGlobal("scene", scene);
   }
   Value create(const char* name, Value traits = Value()) {
-    return first(invoke(self, "createMiniGame", name, obj({{"x", 10}, {"y", 20}}), Value(), traits));
+    return first(
+        invoke(self, "createMiniGame", name, obj({{"x", 10}, {"y", 20}}), Value(), traits));
   }
   Ref<Level> level;
   Value self;
@@ -36,8 +38,8 @@ class Minigames : public LevelTest {
 TEST_F(Minigames, FirstInFirstOutAndTheHookRunsAfterTheNextOpened) {
   Value first_ = create("sew", "c1regular");
   Value second = create("cut");
-  EXPECT_EQ(calls, (std::vector<std::string>{"open sew", "setupCustomerBackground sew",
-                                             "start sew"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"open sew", "setupCustomerBackground sew", "start sew"}));
   EXPECT_EQ(lastArgs[0], first_);
   EXPECT_EQ(first_["traits"].str(), "c1regular");
   EXPECT_EQ(second["traits"].str(), "");
@@ -50,9 +52,9 @@ TEST_F(Minigames, FirstInFirstOutAndTheHookRunsAfterTheNextOpened) {
   first_.asTable()->set(Value("failed"), true);
   calls.clear();
   invoke(self, "deActivateMiniGame", first_);
-  EXPECT_EQ(calls, (std::vector<std::string>{"remove sew", "open cut",
-                                             "setupCustomerBackground cut", "start cut", "hook",
-                                             "cancelTask"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"remove sew", "open cut", "setupCustomerBackground cut",
+                                      "start cut", "hook", "cancelTask"}));
   EXPECT_EQ(lastArgs[1].str(), "waiting");
   EXPECT_TRUE(level->get(Value("miniGameFailed")).truthy());
   EXPECT_FALSE(first_["started"].truthy());
@@ -86,15 +88,14 @@ class PostShift : public LevelTest {
     level = build(desc);
     self = Value(level);
     level->startShift();
-    global("QF").asTable()->rawset(Value("anim"), obj({{"animation", fn([this](Args) -> Values {
-      return {handle()};
-    })}}));
+    global("QF").asTable()->rawset(
+        Value("anim"), obj({{"animation", fn([this](Args) -> Values { return {handle()}; })}}));
     setGlobal("taskSystem", obj({{"createAnimation", fn([this](Args a) -> Values {
-      calls.push_back("createAnimation " + arg(a, 1).str());
-      if (!hasPostShift) return {};
-      post = handle();
-      return {post};
-    })}}));
+                                    calls.push_back("createAnimation " + arg(a, 1).str());
+                                    if (!hasPostShift) return {};
+                                    post = handle();
+                                    return {post};
+                                  })}}));
     getClass("Level")->rawset(Value("shiftPendingFinish"), recorder("shiftPendingFinish"));
     getClass("Level")->rawset(Value("onShiftFinishEnd"), recorder("onShiftFinishEnd"));
     Value looping = obj({{"class", "GameNode"}, {"stopLoopSample", recorder("stopLoop")}});
@@ -103,9 +104,9 @@ class PostShift : public LevelTest {
   Value handle() {
     Value h = obj({{"steps", Value(Table::make())}});
     h.asTable()->rawset(Value("atEnd"), fn([](Args a) -> Values {
-      arg(a, 0)["steps"].asTable()->push(arg(a, 1));
-      return {arg(a, 0)};
-    }));
+                          arg(a, 0)["steps"].asTable()->push(arg(a, 1));
+                          return {arg(a, 0)};
+                        }));
     return h;
   }
   static void runSteps(const Value& h) {
@@ -117,6 +118,7 @@ class PostShift : public LevelTest {
   }
   std::vector<std::string> endOf(double score) {
     calls.clear();
+    post = Value();
     level->set(Value("score"), score);
     Value h = first(invoke(self, "createPostShiftAnimation"));
     runSteps(h);
@@ -132,11 +134,9 @@ using Calls = std::vector<std::string>;
 
 TEST_F(PostShift, StoryRules) {
   EXPECT_EQ(endOf(99), (Calls{"stopLoop", "shiftPendingFinish"}));
-  EXPECT_EQ(endOf(100),
-            (Calls{"stopLoop", "createAnimation postShift", "onShiftFinishEnd"}));
+  EXPECT_EQ(endOf(100), (Calls{"stopLoop", "createAnimation postShift", "onShiftFinishEnd"}));
   EXPECT_TRUE(level->get(Value("isPostShiftAnimLevel")).truthy());
   hasPostShift = false;
-  post = Value();
   EXPECT_EQ(endOf(100), (Calls{"stopLoop", "createAnimation postShift", "onShiftFinishEnd"}));
   global("player").asTable()->set(Value("skipAllStory"), true);
   EXPECT_EQ(endOf(500), (Calls{"stopLoop", "shiftPendingFinish"}));
@@ -148,9 +148,20 @@ TEST_F(PostShift, StoryRules) {
 }
 
 TEST_F(PostShift, WithoutAStepToChainTheEngineTakesTheEnd) {
-  global("QF").asTable()->rawset(Value("anim"), obj({{"animation", recorder("animation", obj({}))}}));
+  global("QF").asTable()->rawset(Value("anim"),
+                                 obj({{"animation", recorder("animation", obj({}))}}));
   EXPECT_EQ(endOf(500), (Calls{"stopLoop", "animation", "animation", "shiftPendingFinish"}));
   EXPECT_EQ(rt().assertions, (std::vector<std::string>{"1. the famous atEnd error!"}));
+}
+
+TEST_F(PostShift, AStepTheAnimationRefusesRunsAtOnce) {
+  Value refusing = obj({{"atEnd", recorder("atEnd")}});
+  global("QF").asTable()->rawset(
+      Value("anim"), obj({{"animation", fn([refusing](Args) -> Values { return {refusing}; })}}));
+  EXPECT_EQ(endOf(500),
+            (Calls{"stopLoop", "atEnd", "createAnimation postShift", "onShiftFinishEnd"}));
+  hasPostShift = false;
+  EXPECT_EQ(endOf(0), (Calls{"stopLoop", "atEnd", "shiftPendingFinish"}));
 }
 
 }  // namespace

@@ -21,12 +21,11 @@ std::string idsAndDelays(const Value& triggers) {
 
 TEST_F(TorLevel, ShuffleKeepsDelaysWithPositionsAndDrawsPerReshuffle) {
   Ref<Table> desc = baseDesc();
-  desc->rawset(Value("triggers"),
-               Value(list({Value(entry("p1", 10)), Value(entry("A", 1000, "g")),
-                           Value(entry("p3", 30)), Value(entry("p4", 40)),
-                           Value(entry("B", 2000, "g")), Value(entry("p6", 60)),
-                           Value(entry("p7", 70)), Value(entry("p8", 80)),
-                           Value(entry("C", 3000, "g"))})));
+  desc->rawset(
+      Value("triggers"),
+      Value(list({Value(entry("p1", 10)), Value(entry("A", 1000, "g")), Value(entry("p3", 30)),
+                  Value(entry("p4", 40)), Value(entry("B", 2000, "g")), Value(entry("p6", 60)),
+                  Value(entry("p7", 70)), Value(entry("p8", 80)), Value(entry("C", 3000, "g"))})));
   // From position 2: Random(3) -> 1 swaps 9 and 2, Random(2) -> 2 keeps; from position 5:
   // Random(2) -> 1 swaps 9 and 5; position 9 alone draws nothing.
   scriptRandom({1, 2, 1});
@@ -38,8 +37,9 @@ TEST_F(TorLevel, ShuffleKeepsDelaysWithPositionsAndDrawsPerReshuffle) {
 
 TEST_F(TorLevel, SingleEntryGroupsAndLevelsWithoutTriggersDrawNothing) {
   Ref<Table> desc = baseDesc();
-  desc->rawset(Value("triggers"), Value(list({Value(entry("a", 1, "x")), Value(entry("b", 2, "y")),
-                                              Value(entry("c", 3))})));
+  desc->rawset(
+      Value("triggers"),
+      Value(list({Value(entry("a", 1, "x")), Value(entry("b", 2, "y")), Value(entry("c", 3))})));
   scriptRandom({});
   Ref<Level> level = build(desc);
   EXPECT_EQ(idsAndDelays(level->get(Value("triggers"))), "a:1 b:2 c:3 ");
@@ -84,8 +84,8 @@ class FanOut : public LevelTest {
   void SetUp() override {
     LevelTest::SetUp();
     ClassDef probe = scriptClass("Probe", "GameNode");
-    for (const char* hook : {"onProductsInitialized", "onLevelInitialized", "onLevelStart",
-                             "onLevelEnd"}) {
+    for (const char* hook :
+         {"onProductsInitialized", "onLevelInitialized", "onLevelStart", "onLevelEnd"}) {
       std::string h = hook;
       probe.method(hook, [this, h](Args a) -> Values {
         Value self = arg(a, 0);
@@ -121,10 +121,10 @@ TEST_F(FanOut, ObsoleteSkippedAddedNotCalledMarkedMidwayStillCalled) {
   c.asTable()->set(Value("obsolete"), true);
   // a adds a new probe and marks b obsolete during the fan-out.
   a.asTable()->rawset(Value("action"), fn([&](Args) -> Values {
-    invoke(Value(level), "add", obj({{"class", "Probe"}, {"name", "late"}}));
-    b.asTable()->set(Value("obsolete"), true);
-    return {};
-  }));
+                        invoke(Value(level), "add", obj({{"class", "Probe"}, {"name", "late"}}));
+                        b.asTable()->set(Value("obsolete"), true);
+                        return {};
+                      }));
   invoke(Value(level), "onLevelStart");
   EXPECT_EQ(only("onLevelStart"), (std::vector<std::string>{"a", "b"}));
   log.clear();
@@ -136,10 +136,11 @@ TEST_F(FanOut, ObsoleteSkippedAddedNotCalledMarkedMidwayStillCalled) {
 TEST_F(FanOut, ProductsInitializedCallsAsTheWalkMeetsEachNode) {
   Ref<Level> level = buildWith({"a"});
   Value a = first(invoke(Value(level), "getSpriteExt", "a"));
-  a.asTable()->rawset(Value("action"), fn([&](Args) -> Values {
-    Value child = first(invoke(a, "newChild", obj({{"class", "Probe"}, {"name", "child"}})));
-    return {};
-  }));
+  a.asTable()->rawset(
+      Value("action"), fn([&](Args) -> Values {
+        Value child = first(invoke(a, "newChild", obj({{"class", "Probe"}, {"name", "child"}})));
+        return {};
+      }));
   log.clear();
   invoke(Value(level), "onProductsInitialized");
   EXPECT_EQ(only("onProductsInitialized"), (std::vector<std::string>{"a", "child"}));
@@ -152,6 +153,24 @@ TEST_F(FanOut, LevelInitializedFinishesLevelAndLocksHero) {
   EXPECT_TRUE(hero["doWalkToLock"].truthy());
   EXPECT_EQ(hero["positionLock"]["x"], hero["x"]);
   EXPECT_EQ(hero["positionLock"]["y"], hero["y"]);
+}
+
+TEST_F(TorLevel, DescriptionHooksBecomeLevelMethods) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("onLevelInitialized"), fn([this](Args a) -> Values {
+    calls.push_back("level's own");
+    Value(getClass("TorLevel"))["onLevelInitialized"](arg(a, 0));
+    return {};
+  }));
+  desc->rawset(Value("handleTrigger"), fn([this](Args a) -> Values {
+    calls.push_back("handle " + arg(a, 1).str());
+    return Value(getClass("TorLevel"))["handleTrigger"].call(a);
+  }));
+  Ref<Level> level = build(desc);
+  EXPECT_TRUE(level->get(Value("initialized")).truthy());  // the class hook ran from its body
+  invoke(Value(level), "fireTrigger", "startShift");
+  EXPECT_EQ(calls, (std::vector<std::string>{"level's own", "handle startShift"}));
+  EXPECT_TRUE(level->shiftStarted);
 }
 
 TEST_F(TorLevel, DeliveryGoesToTheRunningEventFirst) {

@@ -1,0 +1,85 @@
+#include "script/debug_printer.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+
+namespace lo {
+
+namespace {
+
+const Value kOn{"DO_PR"}, kDepth{"pppn"}, kPending{"pppp"};
+
+bool on() { return globals().rawget(kOn).truthy(); }
+int depth() { return globals().rawget(kDepth).asInt(); }
+void setDepth(int d) { globals().rawset(kDepth, Value(d)); }
+
+void pr(Args a) {
+  if (!on()) return;
+  std::string line = toText(globals().rawget(kPending));
+  for (const Value& v : a) {
+    if (v.isNil()) break;
+    line += " " + toText(v);
+  }
+  globals().rawset(kPending, Value(line));
+}
+
+void pf() {
+  if (!on()) return;
+  std::string line = toText(globals().rawget(kPending));
+  if (line.empty()) return;
+  printLine(std::string(size_t(std::max(depth(), 0)), '\t') + line);
+  globals().rawset(kPending, Value(""));
+}
+
+void pe(Args a) {
+  pr(a);
+  pf();
+}
+
+void pi(Args a) {
+  pf();
+  setDepth(depth() + 1);
+  pr(a);
+}
+
+void pd(Args a) {
+  pe(a);
+  setDepth(depth() - 1);
+}
+
+void define(const char* name, void (*f)(Args)) {
+  globals().rawset(Value(name), fn([f](Args a) -> Values {
+                     f(a);
+                     return {};
+                   }, name));
+}
+
+}  // namespace
+
+void installDebugPrinter() {
+  setGlobal("DO_PR", Value(false));
+  setGlobal("pppn", Value(0));
+  setGlobal("pppp", Value(""));
+  setGlobal("ts", fn([](Args a) -> Values { return {Value(toText(arg(a, 0)))}; }, "ts"));
+  define("pr", pr);
+  define("pf", [](Args) { pf(); });
+  define("pi", pi);
+  define("pd", pd);
+  define("pb", [](Args a) {
+    pi(a);
+    pd({});
+  });
+  define("pe", pe);
+  define("pn", [](Args a) {
+    pf();
+    pr(a);
+  });
+  define("pl", [](Args a) {
+    pf();
+    pe(a);
+  });
+}
+
+}  // namespace lo

@@ -1,0 +1,70 @@
+// Class reads are cached per class; every change to a class table, its accessors or its chain
+// must show in the next read.
+#include <gtest/gtest.h>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+
+namespace lo {
+namespace {
+
+class ClassReadCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetRuntime(1);
+    rt().quiet = true;
+    createNativeClass("Root");
+    root_ = setupClassTable(Value("Root")).get();
+    mid_ = deriveScriptClass("Mid", "Root").get();
+    leaf_ = deriveScriptClass("Leaf", "Mid").get();
+    obj_ = first(Value(leaf_)[K::new_]());
+  }
+  static Value constant(Value v) {
+    return fn([v](Args) -> Values { return {v}; });
+  }
+  Value read(const char* key) { return obj_[Value(key)]; }
+  Table *root_, *mid_, *leaf_;
+  Value obj_;
+};
+
+TEST_F(ClassReadCache, FieldChangesShowAtOnce) {
+  EXPECT_TRUE(read("f").isNil());  // an absent read is cached too
+  root_->rawset(Value("f"), Value(1));
+  EXPECT_EQ(read("f").asNumber(), 1);
+  mid_->rawset(Value("f"), Value(2));  // a nearer class now holds it
+  EXPECT_EQ(read("f").asNumber(), 2);
+  mid_->rawset(Value("f"), Value());
+  EXPECT_EQ(read("f").asNumber(), 1);
+  root_->rawset(Value("f"), Value());
+  EXPECT_TRUE(read("f").isNil());
+  obj_.asTable()->rawset(Value("f"), Value(9));
+  EXPECT_EQ(read("f").asNumber(), 9);
+}
+
+TEST_F(ClassReadCache, AccessorChangesShowAtOnce) {
+  EXPECT_TRUE(read("g").isNil());
+  Value{root_}[K::setGetter](Value("g"), constant(Value("root")));
+  EXPECT_EQ(read("g").str(), "root");
+  Value{mid_}[K::setGetter](Value("g"), constant(Value()));
+  EXPECT_TRUE(read("g").isNil());  // the nearest getter's answer is final
+  Value{mid_}[K::setAccessors](Value("g"), Value(), Value());
+  EXPECT_EQ(read("g").str(), "root");
+  leaf_->rawset(Value("g"), Value("field"));  // a field hides every getter
+  EXPECT_EQ(read("g").str(), "field");
+}
+
+TEST_F(ClassReadCache, RederivingChangesTheChain) {
+  root_->rawset(Value("f"), Value("root"));
+  EXPECT_EQ(read("f").str(), "root");
+  createNativeClass("Other");
+  Table* other = setupClassTable(Value("Other")).get();
+  other->rawset(Value("f"), Value("other"));
+  deriveScriptClass("Mid", "Other");
+  EXPECT_EQ(read("f").str(), "other");
+  other->clear();
+  EXPECT_TRUE(read("f").isNil());
+}
+
+}  // namespace
+}  // namespace lo
