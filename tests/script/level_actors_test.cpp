@@ -110,7 +110,9 @@ class Staff : public LevelTest {
                 {"y", y},
                 {"waitPosition", obj({{"x", 100}, {"y", 200}})}});
   }
-  static Value queue(const Value& c) { return c["taskQueue"]; }
+  static Value queue(const Value& c) {
+    return first(invoke(global("taskSystem"), "getTasksFor", c));
+  }
   static size_t queued(const Value& c) {
     return queue(c).isTable() ? queue(c).asTable()->length() : 0;
   }
@@ -132,7 +134,7 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   helper.asTable()->set(Value("arriveAtWaitPos"), recorder("arrive"));
   invoke(helper, "backToWaitPosition");
   ASSERT_EQ(queued(helper), 2u);  // the init's walk and its call; the second call queued nothing
-  EXPECT_EQ(queue(helper)[1]["class"].str(), "WalkToTask");
+  EXPECT_EQ(queue(helper)[1]["className"].str(), "WalkToTask");
   EXPECT_EQ(queue(helper)[1]["target"]["x"].asNumber(), 100);
   EXPECT_TRUE(queue(helper)[1]["playDefaultOnFinish"].truthy());
   EXPECT_EQ(helper["walkBackToStationaryPositionTask"], queue(helper)[1]);
