@@ -1,4 +1,5 @@
 #include "level_test_support.h"
+#include "platform/main_loop.h"
 
 namespace lo::test {
 namespace {
@@ -151,6 +152,18 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   // At the level's end it walks to where it was made.
   invoke(Value(level), "onLevelEnd");
   EXPECT_EQ(queue(helper)[3]["target"]["x"].asNumber(), 0);
+}
+
+TEST_F(Staff, WalksBackThroughTheTaskSystem) {
+  Ref<Level> level = buildWith(staffDecl(0, 0));
+  Value helper = first(invoke(Value(level), "getSpriteExt", "helper"));
+  helper.asTable()->set(Value("arriveAtWaitPos"), recorder("arrive"));
+  for (int i = 0; i < 1000 && calls.empty(); ++i) mainLoop().tick(16);
+  ASSERT_EQ(calls, (std::vector<std::string>{"arrive"}));
+  EXPECT_EQ(lastArgs[2], Value(true));
+  EXPECT_EQ(helper["x"].asNumber(), 100);
+  EXPECT_EQ(first(invoke(helper, "getAppearance", "stationary")).str(), "stationary");
+  EXPECT_TRUE(helper["wp"].isNil());
 }
 
 TEST_F(Staff, WorkActive) {
