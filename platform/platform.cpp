@@ -35,11 +35,11 @@ void bootPlatform(uint64_t seed) {
   installScriptServices();
   installText();
   installNodeClasses();
-  installTaskSystem();
   installWidgetClasses();
   installDialogClasses();
   installScenes();
   installAnimation();
+  installTaskSystem();
   installAudio();
   installInput();
   installScreen();

@@ -10,6 +10,7 @@
 #include "platform/tasks/call_task.h"
 #include "platform/tasks/direction_task.h"
 #include "platform/tasks/play_animation_task.h"
+#include "platform/tasks/task_modifier.h"
 #include "platform/tasks/update_func_task.h"
 #include "platform/tasks/walk_to_task.h"
 
@@ -141,6 +142,28 @@ bool TaskSystem::hasTaskFor(const Value& actor) const {
   if (!q) return false;
   return std::any_of(q->begin(), q->end(),
                      [](const Ref<Task>& t) { return t->state == Task::State::Created; });
+}
+
+Ref<Table> TaskSystem::tasksFor(const Value& actor) const {
+  Ref<Table> out = Table::make();
+  if (const auto* q = queueOf(actor))
+    for (const Ref<Task>& t : *q) out->push(Value(t));
+  return out;
+}
+
+double TaskSystem::runHosted(Task& task, double dt) {
+  Ref<Task> keep(&task);
+  if (task.state == Task::State::Created) {
+    startTask(task, dt);
+    drain();
+  } else if (task.running()) {
+    runUpdate(task, dt);
+  }
+  return task.done() ? task.endLeftover : -1;
+}
+
+bool TaskSystem::isTaskClassName(const Value& name) {
+  return name.isString() && isTaskClass(getClass(name.str()));
 }
 
 void TaskSystem::cancelTask(Task* task) {
@@ -311,6 +334,7 @@ void TaskSystem::completeEnd(Task* task, double leftover) {
   Ref<Task> keep(task);
   task->state = Task::State::Done;
   task->endTime = now_ - leftover;
+  task->endLeftover = leftover;
   if (observer.taskEnded) observer.taskEnded(*task, task->endTime);
   hook(task->cancelled ? "onTaskCancel" : "onTaskFinish", Value(keep));
   if (Ref<TasksAnimation> anim = task->animation) {
@@ -491,6 +515,7 @@ void installTaskSystem() {
   installPlayAnimationTask();
   installDirectionTask();
   resetActorAnimations();
+  installTaskModifiers();
   nativeClass<Table>("StandInActor");
 
   auto self = [](Args a, const char* what) -> TaskSystem& {
@@ -515,6 +540,9 @@ void installTaskSystem() {
                 self(a, "cancelAllTasksFor").cancelAllTasksFor(arg(a, 1));
                 return {};
               })
+      .method(
+          "getTasksFor",
+          [self](Args a) -> Values { return {Value(self(a, "getTasksFor").tasksFor(arg(a, 1)))}; })
       .method("hasTaskFor",
               [self](Args a) -> Values { return {self(a, "hasTaskFor").hasTaskFor(arg(a, 1))}; })
       .method("newAnimation",

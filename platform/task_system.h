@@ -34,6 +34,12 @@ class TaskSystem : public Table {
   void cancelAllTasksFor(const Value& actor);
   // True when the actor has tasks waiting behind the running one.
   bool hasTaskFor(const Value& actor) const;
+  // The actor's queue, running task first.
+  Ref<Table> tasksFor(const Value& actor) const;
+  // Drives a task that something else holds (a step of a node animation): starts it, then
+  // updates it; the time left over once it has ended, else a negative number.
+  double runHosted(Task& task, double dt);
+  static bool isTaskClassName(const Value& name);
 
   Ref<TasksAnimation> newAnimation(const Value& options, const Value& actors);
   // Skips an animation: each task is skipped (a false answer or `skippable` false refuses it),

@@ -147,9 +147,9 @@ TEST_F(Spawning, PaymentHelpers) {
   Value g = spawn(obj({{"behaviourID", "b"}, {"traits", "T"}, {"groupSize", 2}}));
   Value second = member(g, 2);
   global("addWaitForMainPayTask")(Value(), second);
-  Value task = second["taskQueue"][1];
+  Value task = first(invoke(global("taskSystem"), "getTasksFor", second))[1];
   ASSERT_TRUE(task.isTable());
-  EXPECT_EQ(task["class"].str(), "UpdateFuncTask");
+  EXPECT_EQ(task["className"].str(), "UpdateFuncTask");
   EXPECT_FALSE(first(task["func"](task)).truthy());
   global("setMainHasPaid")(Value(), second);
   EXPECT_TRUE(member(g, 1)["hasPaid"].truthy());

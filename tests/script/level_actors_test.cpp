@@ -1,4 +1,5 @@
 #include "level_test_support.h"
+#include "platform/main_loop.h"
 
 namespace lo::test {
 namespace {
@@ -110,7 +111,9 @@ class Staff : public LevelTest {
                 {"y", y},
                 {"waitPosition", obj({{"x", 100}, {"y", 200}})}});
   }
-  static Value queue(const Value& c) { return c["taskQueue"]; }
+  static Value queue(const Value& c) {
+    return first(invoke(global("taskSystem"), "getTasksFor", c));
+  }
   static size_t queued(const Value& c) {
     return queue(c).isTable() ? queue(c).asTable()->length() : 0;
   }
@@ -132,7 +135,7 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   helper.asTable()->set(Value("arriveAtWaitPos"), recorder("arrive"));
   invoke(helper, "backToWaitPosition");
   ASSERT_EQ(queued(helper), 2u);  // the init's walk and its call; the second call queued nothing
-  EXPECT_EQ(queue(helper)[1]["class"].str(), "WalkToTask");
+  EXPECT_EQ(queue(helper)[1]["className"].str(), "WalkToTask");
   EXPECT_EQ(queue(helper)[1]["target"]["x"].asNumber(), 100);
   EXPECT_TRUE(queue(helper)[1]["playDefaultOnFinish"].truthy());
   EXPECT_EQ(helper["walkBackToStationaryPositionTask"], queue(helper)[1]);
@@ -149,6 +152,18 @@ TEST_F(Staff, AwayItWalksBackOnceAndReportsArrival) {
   // At the level's end it walks to where it was made.
   invoke(Value(level), "onLevelEnd");
   EXPECT_EQ(queue(helper)[3]["target"]["x"].asNumber(), 0);
+}
+
+TEST_F(Staff, WalksBackThroughTheTaskSystem) {
+  Ref<Level> level = buildWith(staffDecl(0, 0));
+  Value helper = first(invoke(Value(level), "getSpriteExt", "helper"));
+  helper.asTable()->set(Value("arriveAtWaitPos"), recorder("arrive"));
+  for (int i = 0; i < 1000 && calls.empty(); ++i) mainLoop().tick(16);
+  ASSERT_EQ(calls, (std::vector<std::string>{"arrive"}));
+  EXPECT_EQ(lastArgs[2], Value(true));
+  EXPECT_EQ(helper["x"].asNumber(), 100);
+  EXPECT_EQ(first(invoke(helper, "getAppearance", "stationary")).str(), "stationary");
+  EXPECT_TRUE(helper["wp"].isNil());
 }
 
 TEST_F(Staff, WorkActive) {

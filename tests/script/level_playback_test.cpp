@@ -1,6 +1,7 @@
 #include "script/level_playback.h"
 
 #include "level_test_support.h"
+#include "platform/main_loop.h"
 
 namespace lo::test {
 namespace {
@@ -48,6 +49,29 @@ TEST_F(Playbacks, ScenarioPlaysTheTimeline) {
   EXPECT_EQ(Value(currentLevel()->systemLayer->children()[0])["customers"][2]["kind"].str(),
             "Tman");
   EXPECT_TRUE(currentLevel()->levelEnded);
+}
+
+TEST_F(Playbacks, TheStoryAfterTheShiftPlaysBeforeTheLevelEnds) {
+  Value postShift = obj({{"id", "postShift"},
+                         {"idx", 1},
+                         {"class", "TasksAnimation"},
+                         {"name", ""},
+                         {"actors", Value(Table::make())},
+                         {"list", Value(list({obj({{"class", "Task"}, {"duration", 1000}})}))},
+                         {"tree", Value(list({1}))}});
+  setGlobal("animationsList", Value(list({postShift})));
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(list({obj({{"trigger", "finishShift"}, {"delay", 200}})})));
+  Ref<Level> level = build(desc);
+  double endedAt = -1;
+  for (int i = 0; i < 200 && endedAt < 0; ++i) {
+    mainLoop().tick(10);
+    if (level->levelEnded) endedAt = mainLoop().now();
+  }
+  EXPECT_TRUE(level->get(Value("isPostShiftAnimLevel")).truthy());
+  EXPECT_GE(endedAt, 1200);
+  EXPECT_LE(endedAt, 1250);
 }
 
 TEST_F(Playbacks, SamePathAndSeedSameLines) {

@@ -1,4 +1,5 @@
 #include "level_test_support.h"
+#include "platform/main_loop.h"
 
 namespace lo::test {
 namespace {
@@ -113,7 +114,8 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   EXPECT_TRUE(level->shiftStarted);
   fire("finishShift");
   EXPECT_TRUE(level->shiftFinished);
-  EXPECT_TRUE(level->levelEnded);
+  for (int i = 0; i < 5 && !level->levelEnded; ++i) mainLoop().tick(16);
+  EXPECT_TRUE(level->levelEnded);  // after the post-shift animation's call step
 }
 
 TEST_F(Triggers, FaultsAreAssertionsNotCrashes) {
