@@ -103,9 +103,19 @@ std::optional<double> parseNumber(std::string text, int base) {
   return n;
 }
 
+// snprintf into a string of the size it needs.
+template <class T>
+std::string printed(const std::string& fmt, T value) {
+  int n = std::snprintf(nullptr, 0, fmt.c_str(), value);
+  if (n <= 0) return {};
+  std::string out(size_t(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), fmt.c_str(), value);
+  out.resize(size_t(n));
+  return out;
+}
+
 // One conversion of string.format: the spec without the leading '%', and its argument.
 std::string formatOne(const std::string& spec, char conv, const Value& v, size_t index) {
-  char buf[512];
   std::string f = "%" + spec;
   auto number = [&]() {
     if (!v.isNumber())
@@ -113,42 +123,33 @@ std::string formatOne(const std::string& spec, char conv, const Value& v, size_t
           badArgument(index, "format", std::string("number expected, got ") + kindName(v)));
     return v.asNumber();
   };
+  auto whole = [&]() { return (long long)number(); };
   switch (conv) {
     case 'd':
     case 'i':
-      std::snprintf(buf, sizeof buf, (f + "lld").c_str(), (long long)number());
-      break;
+      return printed(f + "lld", whole());
     case 'u':
-      std::snprintf(buf, sizeof buf, (f + "llu").c_str(), (unsigned long long)(long long)number());
-      break;
     case 'x':
     case 'X':
     case 'o':
-      std::snprintf(buf, sizeof buf, (f + "ll" + conv).c_str(),
-                    (unsigned long long)(long long)number());
-      break;
+      return printed(f + "ll" + conv, (unsigned long long)whole());
     case 'c':
-      std::snprintf(buf, sizeof buf, (f + "c").c_str(), int(number()));
-      break;
+      return printed(f + "c", int(number()));
     case 'e':
     case 'E':
     case 'f':
     case 'g':
     case 'G':
-      std::snprintf(buf, sizeof buf, (f + conv).c_str(), number());
-      break;
+      return printed(f + conv, number());
     case 'q':
       return quoteString(v.isString() ? v.str() : toText(v));
     case 's': {
       std::string text = toText(v);
-      if (spec.empty()) return text;
-      std::snprintf(buf, sizeof buf, (f + "s").c_str(), text.c_str());
-      break;
+      return spec.empty() ? text : printed(f + "s", text.c_str());
     }
     default:
       throw ScriptError(std::string("invalid option '%") + conv + "' to 'format'");
   }
-  return buf;
 }
 
 std::string format(Args a) {

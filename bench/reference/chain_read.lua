@@ -1,5 +1,6 @@
 -- The object-model benchmark's reads done with Lua metatables (__index chains).
--- Prints one line per case: name and nanoseconds per operation, the empty loop subtracted.
+-- Prints one line per case: name and nanoseconds per operation (best of five runs), the empty
+-- loop subtracted.
 
 local N = 20000000
 
@@ -19,7 +20,7 @@ end
 
 local function seconds(body)
   local best = math.huge
-  for _ = 1, 3 do
+  for _ = 1, 5 do
     local t0 = os.clock()
     body()
     best = math.min(best, os.clock() - t0)

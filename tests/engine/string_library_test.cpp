@@ -108,6 +108,7 @@ TEST_F(StringLibrary, Format) {
       {"100%%", {}, "100%"},
       {"%q", {Value("a\"b\n")}, "\"a\\\"b\\\n\""},
       {"%s", {Value(true)}, "true"},
+      {"%u|%o|%c|%e", {Value(7), Value(8), Value(65), Value(1500)}, "7|10|A|1.500000e+03"},
   };
   for (const Case& c : cases) {
     std::vector<Value> args{Value(c.fmt)};
@@ -115,6 +116,9 @@ TEST_F(StringLibrary, Format) {
     EXPECT_EQ(first(global("string.format").call(Args(args.data(), args.size()))).str(), c.want)
         << c.fmt;
   }
+  std::string wide =
+      first(call("string.format", {Value("%5s|"), Value(std::string(700, 'x'))})).str();
+  EXPECT_EQ(wide.size(), 701u);
   EXPECT_EQ(errorOf([] { call("string.format", {Value("%d")}); }),
             "bad argument #2 to 'format' (no value)");
   EXPECT_EQ(errorOf([] {
