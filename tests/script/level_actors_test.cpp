@@ -33,11 +33,11 @@ TEST_F(Actors, ResolveActorNamesTypesExpressionsAndRecords) {
   EXPECT_EQ(made["className"].str(), "TorCharacter");
   EXPECT_EQ(resolve("nobody", Value(), false).str(), "nobody");
   EXPECT_EQ(resolve("nobody").str(), "nobody");  // evaluates to nothing: the name stands
-  setGlobal("tryParse", fn([](Args a) -> Values {
-              if (a[0].str() == "answer") return {Value("door")};
-              return {};
-            }));
+  // An expression naming a global that holds an object's name resolves to the object.
+  setGlobal("answer", "door");
   EXPECT_EQ(resolve("answer")["name"].str(), "door");
+  EXPECT_EQ(resolve("answer", Value(), false).str(), "answer");
+  EXPECT_EQ(resolve("1 +").str(), "1 +");
   EXPECT_EQ(resolve(obj({{"name", "door"}}))["name"].str(), "door");
   EXPECT_EQ(resolve(7).asNumber(), 7);
 }

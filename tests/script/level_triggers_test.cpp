@@ -49,10 +49,6 @@ TEST_F(Triggers, RoutingOrderEventThenTaskSystemThenLevel) {
 }
 
 TEST_F(Triggers, SpawnMergesParamsAndHonoursClockSprite) {
-  setGlobal("tryParse", fn([](Args a) -> Values {
-              if (a[0].str() == "{orderSize = 3}") return {obj({{"orderSize", 3}})};
-              return {};
-            }));
   Value e = spawnEntry();
   e.asTable()->set(Value("params"), "{orderSize = 3}");
   fire("spawn", e);
@@ -79,7 +75,6 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   hero.asTable()->set(Value("handleTrigger"), recorder("hero"));
   level->gameLayer->rawset(Value("handleTrigger"), recorder("game"));
   Value tray = first(invoke(self, "getTray", hero));
-  tray.asTable()->rawset(Value("animate"), recorder("trayFade"));
   Value mice =
       Value(list({obj({{"doShow", recorder("mouse1")}}), obj({{"doShow", recorder("mouse2")}}),
                   obj({{"doShow", recorder("mouse3")}})}));
@@ -94,16 +89,19 @@ TEST_F(Triggers, EveryNameTheLevelAnswers) {
   EXPECT_EQ(lastArgs[1].str(), "object");
   fire("object", obj({{"name", "nobody"}}));
   fire("object", obj({{"x", 1}}));  // without a name: the engine's handling
-  fire("showTray", obj({{"duration", 250}}));
-  EXPECT_EQ(lastArgs[1]["alpha"].asNumber(), 1);
-  EXPECT_EQ(lastArgs[1]["duration"].asNumber(), 250);
+  // The hero's tray fades over the entry's duration (0 by default).
   fire("hideTray");
-  EXPECT_EQ(lastArgs[1]["alpha"].asNumber(), 0);
-  EXPECT_EQ(lastArgs[1]["duration"].asNumber(), 0);
+  mainLoop().tick(16);
+  EXPECT_EQ(tray["alpha"].asNumber(), 0);
+  fire("showTray", obj({{"duration", 320}}));
+  mainLoop().tick(160);
+  EXPECT_GT(tray["alpha"].asNumber(), 0.1);
+  EXPECT_LT(tray["alpha"].asNumber(), 0.9);
+  mainLoop().tick(200);
+  EXPECT_EQ(tray["alpha"].asNumber(), 1);
   fire("spawnMouse");
   EXPECT_EQ(draws, (std::vector<std::vector<double>>{{3}}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"func", "hero", "game", "engine", "trayFade",
-                                             "trayFade", "mouse2"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"func", "hero", "game", "engine", "mouse2"}));
 
   level->set(Value("mice"), Value());
   level->set(Value("mouse"), obj({{"doShow", recorder("single")}}));
