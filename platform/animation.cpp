@@ -50,6 +50,15 @@ double blinkPart(Table* b, const Value& key, int index) {
   return v.isNumber() ? v.asNumber() : b->rawget(Value(index)).asNumber();
 }
 
+// Without a task system, a call task is a zero-duration step running its `func`.
+Ref<Modifier> callTaskStep(Table* t, GameNode* node) {
+  Ref<Table> obj = instantiate(getClass("ModifierFraction"));
+  Ref<Modifier> m(static_cast<Modifier*>(obj.get()));
+  m->node = Ref<GameNode>(node);
+  static_cast<ModifierFraction*>(m.get())->record = record({{kCall, t->get(Value("func"))}});
+  return m;
+}
+
 }  // namespace
 
 // ---- Modifier ----
@@ -265,7 +274,7 @@ void ModifierFraction::reach() {
 void ModifierFraction::apply(double elapsed) {
   double f = duration_ > 0 ? std::clamp(elapsed / duration_, 0.0, 1.0) : 1;
   double e = eased(ease_, f);
-  for (const Track& t : tracks_) *t.value = t.from + (t.to - t.from) * e;
+  for (const Track& t : tracks_) *t.value = f >= 1 ? t.to : t.from + (t.to - t.from) * e;
   GameNode* n = node.get();
   if (!n) return;
   if (frames_ && frameTime_ > 0) {
@@ -437,6 +446,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
     if (!dynamic_cast<Modifier*>(probe.get())) {
       if (factory())
         if (Ref<Modifier> m = factory()(t, node)) return m;
+      if (cls.str() == "CallTask") return callTaskStep(t, node);
       qfAssert(false, "Unknown animation step class '" + cls.str() + "'");
       return {};
     }

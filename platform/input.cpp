@@ -118,8 +118,10 @@ GameNode* hitTestScene(double x, double y) {
 }
 
 void deliver(const InputEvent& e) {
-  gMouseX = e.x;
-  gMouseY = e.y;
+  if (e.kind != InputEvent::Kind::Key) {
+    gMouseX = e.x;
+    gMouseY = e.y;
+  }
   switch (e.kind) {
     case InputEvent::Kind::Click:
       click(e.x, e.y);

@@ -73,8 +73,12 @@ SceneManager& scenes() {
   return manager;
 }
 
-void SceneManager::note(const std::string& what) {
-  flow.push_back(numberText(mainLoop().now()) + " " + what);
+double SceneManager::eventTime() {
+  return mainLoop().now() - std::max(animations().credit, 0.0);
+}
+
+void SceneManager::note(const std::string& what, double at) {
+  flow.push_back(numberText(at) + " " + what);
 }
 
 void SceneManager::reset() {
@@ -123,7 +127,8 @@ void SceneManager::openDialog(Dialog& d) {
     return;
   }
   if (current_) current_->addChild(Ref<GameNode>(&d));  // on top of what is open
-  note("dialog " + (d.declId.empty() ? d.name : d.declId));
+  note("dialog " + (d.declId.empty() ? d.name : d.declId),
+       enteringAt_ >= 0 ? enteringAt_ : eventTime());
   showDialog(d);
 }
 
@@ -196,6 +201,7 @@ void SceneManager::tickDialogs(double dt) {
 
 void SceneManager::gotoScene(const std::string& id) {
   pending_ = id;
+  pendingAt_ = eventTime();
   pendingTransition_ = nextTransition_;
   nextTransition_.clear();
 }
@@ -209,14 +215,14 @@ void SceneManager::applyPendingChange() {
   if (!tid.empty() && !decl) qfAssert(false, "No transition declared as '" + tid + "'");
   Ref<GameNode> t = decl ? buildNode(decl, "FadeBlackTransition") : Ref<GameNode>();
   if (!t) {
-    switchTo(id);
+    switchTo(id, pendingAt_);
     return;
   }
   transition_ = t;
   t->x = screen().unitWidth / 2;
   t->y = screen().unitHeight / 2;
   t->alpha = 0;
-  note("transition " + tid);
+  note("transition " + tid, pendingAt_);
   callHook(t.get(), kOnActivate);
   double time = self(t.get())[kTime].asNumber(300);
   Value swap = fn(
@@ -238,6 +244,10 @@ void SceneManager::applyPendingChange() {
 }
 
 void SceneManager::switchTo(const std::string& id) {
+  switchTo(id, eventTime());
+}
+
+void SceneManager::switchTo(const std::string& id, double at) {
   Table* decl = declaration("scenes", id);
   Ref<GameNode> built;
   if (decl) {
@@ -265,9 +275,11 @@ void SceneManager::switchTo(const std::string& id) {
   current_ = next;
   next->sceneId = id;
   setGlobal("scene", Value(next));
-  note("scene " + id);
+  note("scene " + id, at);
   collectCycles();
+  enteringAt_ = at;
   enter(*next);
+  enteringAt_ = -1;
 }
 
 void SceneManager::enter(Scene& s) {

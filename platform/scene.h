@@ -52,16 +52,21 @@ class SceneManager {
   void reset();
   // Replaces the current scene by scenes[id] at once.
   void switchTo(const std::string& id);
+  void switchTo(const std::string& id, double at);
   void endTransition() { transition_ = Ref<GameNode>(); }
 
  private:
   void enter(Scene& s);
-  void note(const std::string& what);
+  void note(const std::string& what, double at);
+  // The time of what happens now: inside a step's call, the moment that step ended.
+  static double eventTime();
   Ref<Scene> current_;
   Ref<GameNode> transition_;
   std::vector<Ref<Dialog>> live_, closing_;
   std::vector<double> closedAt_;
   std::string pending_, pendingTransition_, nextTransition_;
+  double pendingAt_ = 0;
+  double enteringAt_ = -1;  // while a scene is entered: the time of its change
   bool titleShown_ = false;
 };
 

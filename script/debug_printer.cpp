@@ -11,9 +11,15 @@ namespace {
 
 const Value kOn{"DO_PR"}, kDepth{"pppn"}, kPending{"pppp"};
 
-bool on() { return globals().rawget(kOn).truthy(); }
-int depth() { return globals().rawget(kDepth).asInt(); }
-void setDepth(int d) { globals().rawset(kDepth, Value(d)); }
+bool on() {
+  return globals().rawget(kOn).truthy();
+}
+int depth() {
+  return globals().rawget(kDepth).asInt();
+}
+void setDepth(int d) {
+  globals().rawset(kDepth, Value(d));
+}
 
 void pr(Args a) {
   if (!on()) return;
@@ -50,10 +56,12 @@ void pd(Args a) {
 }
 
 void define(const char* name, void (*f)(Args)) {
-  globals().rawset(Value(name), fn([f](Args a) -> Values {
-                     f(a);
-                     return {};
-                   }, name));
+  globals().rawset(Value(name), fn(
+                                    [f](Args a) -> Values {
+                                      f(a);
+                                      return {};
+                                    },
+                                    name));
 }
 
 }  // namespace

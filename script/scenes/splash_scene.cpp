@@ -15,7 +15,6 @@ const char* const kPictures[] = {"lorisaloading_anxious", "lorisaloading_laugh",
                                  "lorisaloading_smile", "lorisaloading_smirk",
                                  "lorisaloading_stunned"};
 
-
 Value randomPicture() {
   const Value args[] = {Value(5)};
   int i = mathRandom(Args(args, 1)).asInt(1);
@@ -29,7 +28,9 @@ int tipNumber() {
   return mathRandom(Args(args, 2)).asInt(1);
 }
 
-Ref<Table> part(std::initializer_list<std::pair<Value, Value>> fields) { return record(fields); }
+Ref<Table> part(std::initializer_list<std::pair<Value, Value>> fields) {
+  return record(fields);
+}
 
 Value transitionDeclaration() {
   auto loadingLabel = part({{Value("class"), Value("Label")},
@@ -65,20 +66,22 @@ Value transitionDeclaration() {
                    {Value("wrapStyle"), Value("word")},
                    {Value("anchor"), Value("center")},
                    {Value("textSize"), Value(50)}});
-  Value onActivate = fn([](Args a) -> Values {
-    GameNode* t = asNode(arg(a, 0));
-    GameNode* picture = t ? t->findChild("LOADING_SPRITE") : nullptr;
-    if (!picture) return {};
-    picture->image = randomPicture().str();
-    picture->y = -100;
-    return {};
-  }, "onActivate");
-  return Value(record({{Value("class"), Value("FadeBlackTransition")},
-                       {Value("time"), Value(300)},
-                       {Value("showCrossPromotion"), Value(false)},
-                       {Value("components"),
-                        Value(list({Value(picture), Value(background), Value(tip)}))},
-                       {Value("onActivate"), onActivate}}));
+  Value onActivate = fn(
+      [](Args a) -> Values {
+        GameNode* t = asNode(arg(a, 0));
+        GameNode* picture = t ? t->findChild("LOADING_SPRITE") : nullptr;
+        if (!picture) return {};
+        picture->image = randomPicture().str();
+        picture->y = -100;
+        return {};
+      },
+      "onActivate");
+  return Value(
+      record({{Value("class"), Value("FadeBlackTransition")},
+              {Value("time"), Value(300)},
+              {Value("showCrossPromotion"), Value(false)},
+              {Value("components"), Value(list({Value(picture), Value(background), Value(tip)}))},
+              {Value("onActivate"), onActivate}}));
 }
 
 }  // namespace

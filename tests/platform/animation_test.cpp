@@ -9,7 +9,9 @@ namespace {
 
 using Animation = testing::PlatformTest;
 
-Value rec(std::initializer_list<std::pair<Value, Value>> f) { return Value(record(f)); }
+Value rec(std::initializer_list<std::pair<Value, Value>> f) {
+  return Value(record(f));
+}
 
 struct OnceCase {
   const char* what;
@@ -32,7 +34,9 @@ void frames(int n) {
 TEST_F(Animation, EveryCallStepAndCallbackFiresExactlyOnce) {
   std::vector<OnceCase> cases = {
       {"one zero-duration step",
-       [](auto&, Value s, auto note) { animate(s, {rec({{"call", note("a")}})}); },
+       [](auto&, Value s, auto note) {
+         animate(s, {rec({{"call", note("a")}})});
+       },
        {{"a", 1}}},
       {"zero-duration steps in a row",
        [](auto&, Value s, auto note) {

@@ -14,6 +14,9 @@
 
 namespace lo::testing {
 
+// A record table as a value: rec({{"duration", 100}, {"x", 10}}).
+inline Value rec(std::initializer_list<std::pair<Value, Value>> f) { return Value(record(f)); }
+
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/main_loop.h"
+#include "platform/node.h"
 #include "tests/platform/task_timeline.h"
 
 namespace lo::testing {
@@ -239,10 +241,15 @@ TEST_F(TaskSystemTest, ActorQueues) {
 
 TEST_F(TaskSystemTest, SkippingAnAnimation) {
   auto seen = std::make_shared<std::vector<std::string>>();
-  taskClass("Note", {{"skip", [seen](Args a) -> Values {
+  taskClass("Note", {{"skip",
+                      [seen](Args a) -> Values {
                         seen->push_back(toText(arg(a, 0)["label"]) +
                                         " skipping=" + toText(Value(taskSystem()->skipping)));
                         return {arg(a, 0)["answer"]};
+                      }},
+                     {"click", [seen](Args a) -> Values {
+                        seen->push_back(toText(arg(a, 0)["label"]) + " clicked");
+                        return {};
                       }}});
   Value anim = newAnim();
   Value a = place(anim, "add", rec({{K::class_, "Note"}, {"label", "a"}, {"duration", 1000}}));
@@ -251,12 +258,13 @@ TEST_F(TaskSystemTest, SkippingAnAnimation) {
                   rec({{K::class_, "Note"}, {"label", "c"}, {"duration", 100}, {"answer", false}}));
   place(c, "atEnd", rec({{K::class_, "Note"}, {"label", "d"}, {"duration", 100}}));
   ts->tick(16);
+  ts->click();
   ts->skipAnimation(asAnimation(anim));
-  EXPECT_EQ(*seen, (Lines{"a skipping=true", "b skipping=true", "c skipping=true"}));
+  EXPECT_EQ(*seen, (Lines{"a clicked", "a skipping=true", "b skipping=true", "c skipping=true"}));
   EXPECT_FALSE(ts->skipping);
   EXPECT_TRUE(asTask(c)->running());  // refused: it plays on, and what follows is not skipped
   runAll();
-  EXPECT_EQ(seen->size(), 3u);
+  EXPECT_EQ(seen->size(), 4u);
   EXPECT_TRUE(asAnimation(anim)->finished);
 
   // A task marked skippable false is left running; the player's and the engine's skips honour
@@ -402,6 +410,31 @@ TEST_F(TaskSystemTest, CallTaskAndUnknownClasses) {
   EXPECT_EQ(*got, (Lines{"targettable", "nil1", "nil2"}));
   EXPECT_EQ(rt().assertions,
             (Lines{"Unknown task class 'NoSuchTask'", "Uncallable in CallTask: 42"}));
+}
+
+// A task record in a node animation runs as that task; a sprite is an actor like any other, and
+// the main loop drives both.
+TEST_F(TaskSystemTest, TasksInNodeAnimationsAndOnSprites) {
+  Ref<GameNode> sprite = makeNode("Sprite");
+  sprite->name = "sprite";
+  Value node(sprite);
+  auto called = std::make_shared<double>(-1);
+  Value at = fn([called](Args) -> Values {
+    *called = mainLoop().now();
+    return {};
+  });
+  invoke(node, "animate", wait(100), rec({{K::class_, "CallTask"}, {"func", at}}),
+         rec({{"alpha", 0}, {"duration", 50}}));
+  ts->addTask(rec({{K::class_, "WalkToTask"},
+                   {"actor", node},
+                   {"target", rec({{"x", 64}, {"y", 0}})},
+                   {"newAnimationWalkSpeed", 1000}}),
+              false);
+  mainLoop().runFor(160);
+  EXPECT_EQ(*called, 112);  // the step after a 100 ms wait, at the frame that reaches it
+  EXPECT_DOUBLE_EQ(sprite->alpha, 0);
+  EXPECT_DOUBLE_EQ(sprite->x, 64);
+  EXPECT_EQ(node["direction"].str(), "right");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "platform/scene_dump.h"
+
+#include "engine/keys.h"
+#include "platform/dialog.h"
+#include "platform/scene.h"
+
+namespace lo {
+
+namespace {
+
+bool shown(const GameNode& n) {
+  if (n.deleted || !n.visible) return false;
+  auto* d = dynamic_cast<const Dialog*>(&n);
+  return !d || d->shown;
+}
+
+std::string className(const GameNode& n) {
+  Table* cls = classOf(&n);
+  return cls ? cls->rawget(K::className).str() : "?";
+}
+
+void dump(const GameNode& n, int depth, std::string& out) {
+  if (!shown(n)) return;
+  out += std::string(size_t(depth) * 2, ' ') + (n.name.empty() ? "-" : n.name) + " " +
+         className(n) + " " + numberText(n.x) + "," + numberText(n.y);
+  if (n.alpha != 1) out += " alpha=" + numberText(n.alpha);
+  if (!n.image.empty()) out += " image=" + n.image;
+  if (n.frame != 0) out += " frame=" + std::to_string(n.frame);
+  if (!n.textId.empty()) out += " textId=" + n.textId;
+  out += "\n";
+  for (const auto& c : n.children()) dump(*c, depth + 1, out);
+}
+
+}  // namespace
+
+std::string dumpNodeTree(const GameNode& node) {
+  std::string out;
+  dump(node, 0, out);
+  return out;
+}
+
+std::string dumpScene() {
+  std::string out;
+  if (Scene* s = scenes().current()) out += dumpNodeTree(*s);
+  if (GameNode* t = scenes().transition()) out += dumpNodeTree(*t);
+  return out;
+}
+
+}  // namespace lo
