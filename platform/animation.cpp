@@ -119,6 +119,11 @@ double Modifier::advance(double dt) {
   return after;
 }
 
+void Modifier::finish() {
+  finishRequested_ = true;
+  for (auto& m : contents_) m->finish();
+}
+
 void Modifier::removeFromAnimation() {
   removed_ = true;
   for (auto& m : contents_) m->removeFromAnimation();
@@ -209,7 +214,31 @@ void ModifierRoot::reopen() {
   if (!running && !adopted) animations().start(Ref<ModifierRoot>(this));
 }
 
+void ModifierRoot::traceRefs(const std::function<void(Table*)>& visit) const {
+  Modifier::traceRefs(visit);
+  if (scene) visit(scene.get());
+  if (last_) visit(last_.get());
+  if (openGroup_) visit(openGroup_.get());
+}
+
+void ModifierRoot::clearRefs() {
+  Modifier::clearRefs();
+  scene = Ref<Table>();
+  last_ = openGroup_ = Ref<Modifier>();
+}
+
 // ---- ModifierFraction: one step record ----
+
+void ModifierFraction::traceRefs(const std::function<void(Table*)>& visit) const {
+  Modifier::traceRefs(visit);
+  if (record) visit(record.get());
+  if (blink_) visit(blink_.get());
+}
+
+void ModifierFraction::clearRefs() {
+  Modifier::clearRefs();
+  record = blink_ = Ref<Table>();
+}
 
 void ModifierFraction::begin() {
   Table* r = record ? record.get() : nullptr;

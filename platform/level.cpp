@@ -10,8 +10,8 @@
 #include "platform/game_info.h"
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
-#include "platform/scene.h"
 #include "platform/player.h"
+#include "platform/scene.h"
 
 namespace lo {
 

@@ -176,5 +176,25 @@ TEST_F(Animation, FramesBlinksSoundsAndParticles) {
   EXPECT_EQ(Value(static_cast<Table*>(puff))["library"].str(), "particles/effects");
 }
 
+TEST_F(Animation, NodesAndTheirAnimationsAreFreedWithTheirCycles) {
+  animations().clear();
+  collectCycles();
+  size_t before = Table::liveCount();
+  for (int i = 0; i < 200; ++i) {
+    Ref<GameNode> parent = node("GameNode", "p"), child = node("Sprite", "c");
+    parent->addChild(child);
+    Value h =
+        animate(Value(child), {rec({{"duration", 1000}, {"x", 5}}), rec({{"call", note("x")}})});
+    // Node -> handle -> node, and a record holding the node.
+    Value(child).asTable()->set(Value("anim"), h);
+    h.asTable()->set(Value("client"), Value(child));
+    if (i % 2) child->remove();
+  }
+  frames(2);
+  animations().clear();
+  collectCycles();
+  EXPECT_EQ(Table::liveCount(), before);
+}
+
 }  // namespace
 }  // namespace lo

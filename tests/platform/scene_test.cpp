@@ -1,5 +1,7 @@
 #include "platform/scene.h"
 
+#include <algorithm>
+
 #include "engine/class_registry.h"
 #include "platform/input.h"
 #include "platform/scene_dump.h"
@@ -261,6 +263,27 @@ TEST_F(Scenes, StartUpFlowEndsOnTheMapWithTheTitleAndIsDumped) {
             "    bg Sprite 0,0 image=images/map\n"
             "  title TorDialog 1024,768\n"
             "    play Label 0,0 textId=MENU_PLAY\n");
+}
+
+TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
+  scenes().switchTo("map");
+  std::vector<std::string> tips, pictures;
+  for (int i = 0; i < 6; ++i) {
+    global("QF.setTransition")(Value("splashTransition"));
+    global("QF.createAndGotoScene")(Value(i % 2 ? "map" : "splash"));
+    run(16);
+    GameNode* t = scenes().transition();
+    ASSERT_NE(t, nullptr);
+    tips.push_back(t->children()[2]->textId);
+    GameNode* picture = t->findChild("LOADING_SPRITE");
+    EXPECT_EQ(picture->y, -100);
+    picture->y = 40;  // moved: the next activation puts it back
+    pictures.push_back(picture->image);
+    run(700);
+  }
+  EXPECT_EQ(std::count(tips.begin(), tips.end(), tips[0]), 6);
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_GT(std::unique(pictures.begin(), pictures.end()) - pictures.begin(), 1);
 }
 
 }  // namespace
