@@ -526,6 +526,18 @@ void installModifierClasses() {
   chainOperation(mod, "atEnd", &Modifier::atEnd);
   chainOperation(mod, "also", &Modifier::also);
   chainOperation(mod, "add", &Modifier::add);
+  // addGroup, alsoGroup, atEndGroup: an empty group placed like add, also, atEnd.
+  for (auto [name, op] :
+       {std::pair{"addGroup", &Modifier::add}, std::pair{"alsoGroup", &Modifier::also},
+        std::pair{"atEndGroup", &Modifier::atEnd}}) {
+    mod.method(name, [name, op](Args a) -> Values {
+      Modifier& h = handle(a, name);
+      Ref<Modifier> g(static_cast<Modifier*>(instantiate(getClass("ModifierGroup")).get()));
+      g->node = h.node;
+      (h.*op)(g);
+      return {Value(g)};
+    });
+  }
   mod.method("remove", [](Args a) -> Values {
     handle(a, "remove").removeFromAnimation();
     return {};
