@@ -10,6 +10,7 @@
 #include "platform/game_info.h"
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
+#include "platform/node_builder.h"
 #include "platform/player.h"
 #include "platform/scene.h"
 
@@ -65,6 +66,11 @@ void Level::initFromDescription(Table* desc) {
   guiLayer = makeLayer(*this, "guiLayer");
   topLayer = makeLayer(*this, "topLayer");
   systemLayer = makeLayer(*this, "systemLayer");
+  // The in-level bar, when its blueprint is declared.
+  Ref<GameNode> bar;
+  if (Table* blueprint = declaration("blueprints", "InGameUIDialog"))
+    bar = newChildFrom(*guiLayer, blueprint, "");
+  setGlobal("guiBar", bar ? Value(bar) : Value());
   if (get(Value("isGamePlayLevel")).isNil()) set(Value("isGamePlayLevel"), true);
   set(kEndlessWaveCount, 1);
   set(Value("miceFound"), 0);

@@ -311,7 +311,9 @@ void TaskSystem::runUpdate(Task& task, double dt) {
   if (!task.running() || r.empty() || !r[0].truthy()) return;
   double d = task.duration();
   double leftover = 0;
-  if (d >= 0 && task.elapsed >= d && (before < d || (first && d == 0)))
+  if (task.unusedTime >= 0)
+    leftover = std::min(task.unusedTime, dt);
+  else if (d >= 0 && task.elapsed >= d && (before < d || (first && d == 0)))
     leftover = std::clamp(task.elapsed - d, 0.0, dt);
   endTask(&task, leftover);
 }

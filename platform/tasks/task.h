@@ -26,7 +26,8 @@ class Task : public Table {
   uint64_t seq = 0;      // start order, for updates in tick order
   double startTime = 0;  // task-system time of start and end
   double endTime = 0;
-  double endLeftover = 0;   // the part of its last update's time it did not use
+  double endLeftover = 0;         // the part of its last update's time it did not use
+  double unusedTime = -1;         // set by an update that ends early within its dt
   std::string recordClass;        // the class the record named
   Ref<TasksAnimation> animation;  // the animation holding the task, while it runs
   int node = -1;                  // its step in that animation

@@ -75,10 +75,12 @@ Values update(Task& t, Args a) {
   Point at{numberField(actor, K::x), numberField(actor, K::y)};
   double dx = to.x - at.x, dy = to.y - at.y;
   double left = std::hypot(dx, dy);
-  double step = speedOf(t, actor) * dt / 1000;
+  double speed = speedOf(t, actor);
+  double step = speed * dt / 1000;
   if (dx != 0) setField(actor, kDirection, Value(dx > 0 ? "right" : "left"));
   if (step >= left) {
     placeAt(actor, to);
+    t.unusedTime = (step - left) / speed * 1000;
     return {Value(true)};
   }
   placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});

@@ -107,6 +107,11 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   EXPECT_TRUE(first(invoke(self, "getTray", first(invoke(self, "getSpriteExt", "shelf")))).isNil());
   for (const char* layer : {"gameLayer", "guiLayer", "topLayer", "systemLayer"})
     EXPECT_TRUE(self[layer].isTable()) << layer;
+  EXPECT_TRUE(global("guiBar").isNil());  // no blueprint declared
+  globalTable("blueprints").rawset(Value("InGameUIDialog"), obj({{"name", "bar"}}));
+  build(baseDesc());
+  EXPECT_EQ(global("guiBar")["name"].str(), "bar");
+  EXPECT_EQ(Value(asNode(global("guiBar"))->parent()), global("level")["guiLayer"]);
   EXPECT_EQ(first(invoke(helper, "calcValue", "startMood")).asNumber(), 3);
 }
 

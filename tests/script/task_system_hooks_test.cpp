@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/content_loader.h"
+#include "platform/level.h"
+#include "platform/main_loop.h"
 #include "script/tasks/animation_loader.h"
 #include "tests/platform/task_timeline.h"
 
@@ -368,6 +370,53 @@ TEST_F(AnimationLevelHooks, CompoundTrayCheckedWhenTheHeroStartsATask) {
   ts->addTask(rec({{K::class_, "Task"}, {"actor", bob}}), false);
   runAll(16);
   EXPECT_EQ(*checked, 1);
+}
+
+// A scene in a built level: actors found by name or made from a customer type, walks and
+// animations on the level's nodes, and the level's hooks around the animation.
+TEST_F(AnimationTrees, SceneInALevel) {
+  Ref<Table> types = record({{"default", rec({{"thinkTime", 1000}})}, {"U", rec({{"kind", "U"}})}});
+  Ref<Table> desc =
+      record({{"characterTypes", Value(types)},
+              {"values", rec({{"levelDuration", 10000}})},
+              {"objects",
+               rec({{"1", rec({{K::class_, "Sprite"}, {"name", "kitty"}, {"selected", true}})}})}});
+  Ref<Level> level = buildLevel(desc);
+  Value hero = global("hero");
+  Value kitty = first(invoke(Value(level), "resolveSprite", "kitty"));
+  level->set(Value("selectedObject"), kitty);
+  hero.asTable()->set(Value("emotion"), "happy");
+  Value records = Value(
+      record({{1, rec({{K::class_, "WalkToTask"},
+                       {"actor", "lorisa"},
+                       {"target", rec({{"x", 1100}, {"y", 1000}})},
+                       {"newAnimationWalkSpeed", 400},
+                       {"playDefaultOnFinish", true}})},
+              {2, rec({{K::class_, "DirectionTask"}, {"actor", "lorisa"}, {"direction", "down"}})},
+              {3, rec({{K::class_, "PlayAnimationTask"},
+                       {"actor", "U"},
+                       {"animation", "talka"},
+                       {"cycles", -1}})},
+              {4, wait(500)},
+              {5, rec({{K::class_, "SetAppearanceTask"}, {"actor", "kitty"}})}}));
+  fileDescriptor("preShift", records, tree({1, tree({2, 3}), 4, 5}), Value(list({"lorisa", "U"})));
+  Value anim = play("preShift");
+  EXPECT_EQ(rt().assertions,
+            (Lines{"Unknown task class 'SetAppearanceTask' (animation 'preShift')"}));
+  Value made = first(invoke(anim, "getActors"))[2];
+  EXPECT_TRUE(made["createdInAnimation"].truthy());
+  mainLoop().runFor(100);
+  EXPECT_FALSE(kitty["selected"].truthy());
+  EXPECT_EQ(level->get(Value("anim")), anim);
+  mainLoop().runFor(1000, [&] { return asAnimation(anim)->finished; });
+  // the walk of 76 px at 400 px/s ends within its frame: what follows starts at 190 ms
+  EXPECT_EQ(lines, (Lines{"0 start 1", "190 end 1", "190 start 2", "190 end 2", "190 start 3",
+                          "190 end 3", "190 start 4", "690 end 4"}));
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 1100);
+  EXPECT_EQ(hero["direction"].str(), "down");
+  EXPECT_EQ(made["currentAnimation"].str(), "talka");
+  EXPECT_TRUE(kitty["selected"].truthy());
+  EXPECT_EQ(hero["emotion"].str(), "");
 }
 
 }  // namespace
