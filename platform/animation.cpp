@@ -20,7 +20,7 @@ const Value kDelay{"delay"}, kDuration{"duration"}, kEase{"ease"}, kCall{"call"}
     kFrameTimeLower{"frametime"}, kFrameTime{"frameTime"}, kRemove{"remove"}, kVisible{"visible"},
     kAlpha{"alpha"}, kScale{"scale"}, kScaleX{"scaleX"}, kScaleY{"scaleY"}, kRotation{"rotation"},
     kStartAlpha{"startAlpha"}, kEndAlpha{"endAlpha"}, kFadeIn{"fadeIn"}, kFadeOut{"fadeOut"},
-    kLoops{"loops"}, kClient{"client"};
+    kLoops{"loops"};
 
 ModifierFactory& factory() {
   static ModifierFactory f;
@@ -48,6 +48,13 @@ double eased(const Value& ease, double f) {
 double blinkPart(Table* b, const Value& key, int index) {
   Value v = b->get(key);
   return v.isNumber() ? v.asNumber() : b->rawget(Value(index)).asNumber();
+}
+
+bool isModifierClass(Table* cls) {
+  static const Value kModifier("Modifier");
+  for (Table* c = cls; c && c->classInfo(); c = c->rawget(K::super).asTable())
+    if (c->rawget(K::className) == kModifier) return true;
+  return false;
 }
 
 // Without a task system, a call task is a zero-duration step running its `func`.
@@ -471,8 +478,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
   Table* modifierClass = getClass("ModifierFraction");
   if (cls.isString()) {
     Table* c = getClass(cls.str());
-    Ref<Table> probe = c && c->classInfo() ? instantiate(c) : Ref<Table>();
-    if (!dynamic_cast<Modifier*>(probe.get())) {
+    if (!isModifierClass(c)) {
       if (factory())
         if (Ref<Modifier> m = factory()(t, node)) return m;
       if (cls.str() == "CallTask") return callTaskStep(t, node);
