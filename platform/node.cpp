@@ -335,7 +335,7 @@ void registerPlacement(ClassDef& d) {
 }  // namespace
 
 void installNodeClasses() {
-  ClassDef node = nativeClass<GameNode>("GameNode");
+  ClassDef node = nativeClass<GameNode>("GameNode", "ScriptObject");
   node.field("skipKeys", Value(record({{Value("children"), Value(true)},
                                        {Value("components"), Value(true)},
                                        {Value("setup"), Value(true)}})));
