@@ -103,6 +103,9 @@ TEST_F(Nodes, DeclarationsBuildChildrenPresetThenKeys) {
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(derivesFrom(Value(static_cast<Table*>(label)), "Label"));
   EXPECT_FALSE(n->rawhas(Value("children")));
+  globalTable("blueprints").rawset(Value("bar"), Value(record({{Value("name"), Value("bar")}})));
+  Value bar = first(invoke(Value(n), "addChild", Value("bar")));
+  EXPECT_EQ(asNode(bar)->parent(), n.get());
   EXPECT_FALSE(buildNode(record({{Value("class"), Value("Nope")}}).get()));
   EXPECT_EQ(rt().assertions.back(), "Unknown class 'Nope' in declaration");
 }
