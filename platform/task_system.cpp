@@ -234,6 +234,7 @@ void TaskSystem::startAnimation(TasksAnimation& anim, double leftover) {
   anim.started = true;
   anim.startTime = now_ - leftover;
   anim.seq = ++seq_;
+  if (observer.animationStarted) observer.animationStarted(anim, anim.startTime);
   hook("onAnimationStarted", Value(keep));
   schedule({keep, 0, {}, leftover});
 }

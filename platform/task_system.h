@@ -11,10 +11,12 @@
 
 namespace lo {
 
-// What a headless run watches: every task start and end, with the task-system time.
+// What a headless run watches: every task and animation start and end, with the task-system
+// time.
 struct TaskObserver {
   std::function<void(Task&, double time)> taskStarted;
   std::function<void(Task&, double time)> taskEnded;
+  std::function<void(TasksAnimation&, double time)> animationStarted;
   std::function<void(TasksAnimation&, double time)> animationFinished;
 };
 

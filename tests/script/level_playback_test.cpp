@@ -122,5 +122,23 @@ TEST_F(Playbacks, MembersAreToldByTheirActualType) {
                                   "T_flamingo");
 }
 
+// A level whose gameplay scene has a story: its descriptors load when the level is built, the
+// "preShift" plays on the level's heroine before the shift starts and "postShift" after it.
+TEST_F(Playbacks, TheGameplaySceneTellsItsStoryAroundTheShift) {
+  Playback p = playLevelPath("tests/fixture_story_level", 1);
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  EXPECT_EQ(p.lines, (Lines{"0 animation preShift start", "1200 animation preShift end",
+                            "1200 trigger startShift", "2208 trigger spawn",
+                            "2208 group \"CustomerGroup 1\" behaviour \"counter\": \"Group 1, "
+                            "Customer #1\" regular",
+                            "4208 trigger finishShift", "4208 shift end",
+                            "4208 animation postShift start", "5008 animation postShift end"}));
+  EXPECT_EQ(global("hero")["direction"].str(), "right");  // the level's heroine, not a stand-in
+  Table* loaded = global("animationsList").asTable();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_GT(loaded->length(), 2u);  // the scene's two, then the macros
+  EXPECT_TRUE(rt().assertions.empty()) << rt().assertions.front();
+}
+
 }  // namespace
 }  // namespace lo::test
