@@ -20,7 +20,7 @@ const Value kDelay{"delay"}, kDuration{"duration"}, kEase{"ease"}, kCall{"call"}
     kFrameTimeLower{"frametime"}, kFrameTime{"frameTime"}, kRemove{"remove"}, kVisible{"visible"},
     kAlpha{"alpha"}, kScale{"scale"}, kScaleX{"scaleX"}, kScaleY{"scaleY"}, kRotation{"rotation"},
     kStartAlpha{"startAlpha"}, kEndAlpha{"endAlpha"}, kFadeIn{"fadeIn"}, kFadeOut{"fadeOut"},
-    kLoops{"loops"}, kClient{"client"};
+    kLoops{"loops"};
 
 ModifierFactory& factory() {
   static ModifierFactory f;
@@ -48,6 +48,13 @@ double eased(const Value& ease, double f) {
 double blinkPart(Table* b, const Value& key, int index) {
   Value v = b->get(key);
   return v.isNumber() ? v.asNumber() : b->rawget(Value(index)).asNumber();
+}
+
+bool isModifierClass(Table* cls) {
+  static const Value kModifier("Modifier");
+  for (Table* c = cls; c && c->classInfo(); c = c->rawget(K::super).asTable())
+    if (c->rawget(K::className) == kModifier) return true;
+  return false;
 }
 
 // Without a task system, a call task is a zero-duration step running its `func`.
@@ -117,6 +124,11 @@ double Modifier::advance(double dt) {
   if (running) return -1;
   chainDone_ = true;
   return after;
+}
+
+void Modifier::finish() {
+  finishRequested_ = true;
+  for (auto& m : contents_) m->finish();
 }
 
 void Modifier::removeFromAnimation() {
@@ -209,7 +221,31 @@ void ModifierRoot::reopen() {
   if (!running && !adopted) animations().start(Ref<ModifierRoot>(this));
 }
 
+void ModifierRoot::traceRefs(const std::function<void(Table*)>& visit) const {
+  Modifier::traceRefs(visit);
+  if (scene) visit(scene.get());
+  if (last_) visit(last_.get());
+  if (openGroup_) visit(openGroup_.get());
+}
+
+void ModifierRoot::clearRefs() {
+  Modifier::clearRefs();
+  scene = Ref<Table>();
+  last_ = openGroup_ = Ref<Modifier>();
+}
+
 // ---- ModifierFraction: one step record ----
+
+void ModifierFraction::traceRefs(const std::function<void(Table*)>& visit) const {
+  Modifier::traceRefs(visit);
+  if (record) visit(record.get());
+  if (blink_) visit(blink_.get());
+}
+
+void ModifierFraction::clearRefs() {
+  Modifier::clearRefs();
+  record = blink_ = Ref<Table>();
+}
 
 void ModifierFraction::begin() {
   Table* r = record ? record.get() : nullptr;
@@ -442,8 +478,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
   Table* modifierClass = getClass("ModifierFraction");
   if (cls.isString()) {
     Table* c = getClass(cls.str());
-    Ref<Table> probe = c && c->classInfo() ? instantiate(c) : Ref<Table>();
-    if (!dynamic_cast<Modifier*>(probe.get())) {
+    if (!isModifierClass(c)) {
       if (factory())
         if (Ref<Modifier> m = factory()(t, node)) return m;
       if (cls.str() == "CallTask") return callTaskStep(t, node);
@@ -497,6 +532,18 @@ void installModifierClasses() {
   chainOperation(mod, "atEnd", &Modifier::atEnd);
   chainOperation(mod, "also", &Modifier::also);
   chainOperation(mod, "add", &Modifier::add);
+  // addGroup, alsoGroup, atEndGroup: an empty group placed like add, also, atEnd.
+  for (auto [name, op] :
+       {std::pair{"addGroup", &Modifier::add}, std::pair{"alsoGroup", &Modifier::also},
+        std::pair{"atEndGroup", &Modifier::atEnd}}) {
+    mod.method(name, [name, op](Args a) -> Values {
+      Modifier& h = handle(a, name);
+      Ref<Modifier> g(static_cast<Modifier*>(instantiate(getClass("ModifierGroup")).get()));
+      g->node = h.node;
+      (h.*op)(g);
+      return {Value(g)};
+    });
+  }
   mod.method("remove", [](Args a) -> Values {
     handle(a, "remove").removeFromAnimation();
     return {};

@@ -27,8 +27,9 @@ class Modifier : public Table {
   bool isDone() const { return (flags & kIsDone) != 0; }
   bool chainDone() const { return chainDone_; }
   bool removed() const { return removed_; }
-  // Ends the modifier's own work at its next advance, with its end effects.
-  void finish() { finishRequested_ = true; }
+  // Ends the modifier's own work, and that of what it contains, at its next advance, with the
+  // end effects.
+  void finish();
   // Stops it and what is chained to it; nothing of it runs any more.
   void removeFromAnimation();
 
@@ -59,7 +60,6 @@ class Modifier : public Table {
   Modifier* holder_ = nullptr;
   bool heldAsFollower_ = false;
   bool started_ = false, bodyDone_ = false, chainDone_ = false, removed_ = false;
-  double bodyLeft_ = 0;
 };
 
 // The handle of one animation: its steps run one after another, a simultaneous group together.
@@ -74,6 +74,8 @@ class ModifierRoot : public Modifier {
   void endGroup();
   // Opens a finished root again when something is added to it.
   void reopen();
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override;
 
  private:
   Ref<Modifier> last_;
@@ -86,6 +88,8 @@ class ModifierGroup : public Modifier {};
 class ModifierFraction : public Modifier {
  public:
   Ref<Table> record;
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override;
 
  protected:
   void begin() override;

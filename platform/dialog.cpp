@@ -62,6 +62,10 @@ void installDialogClasses() {
     return {};
   });
   nativeClass<Dialog>("TorDialog", "Dialog");
+  // The engine's own dialogs, which the game extends or opens by name.
+  for (const char* name :
+       {"LevelDoneDialog", "Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
+    nativeClass<Dialog>(name, "TorDialog");
 }
 
 }  // namespace lo

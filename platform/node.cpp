@@ -251,6 +251,11 @@ void registerTreeOperations(ClassDef& d) {
     GameNode& n = self(a, "addChild");
     Ref<GameNode> child(asNode(arg(a, 1)));
     if (!child && arg(a, 1).isTable()) child = buildNode(arg(a, 1).asTable());
+    if (!child && arg(a, 1).isString()) {
+      Table* blueprint = declaration("blueprints", arg(a, 1).str());
+      if (!blueprint) qfAssert(false, "No blueprint declared as '" + arg(a, 1).str() + "'");
+      child = buildNode(blueprint);
+    }
     if (!child) return none();
     n.addChild(child);
     return one(Value(child));
@@ -335,7 +340,7 @@ void registerPlacement(ClassDef& d) {
 }  // namespace
 
 void installNodeClasses() {
-  ClassDef node = nativeClass<GameNode>("GameNode");
+  ClassDef node = nativeClass<GameNode>("GameNode", "ScriptObject");
   node.field("skipKeys", Value(record({{Value("children"), Value(true)},
                                        {Value("components"), Value(true)},
                                        {Value("setup"), Value(true)}})));

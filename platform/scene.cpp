@@ -157,6 +157,7 @@ void SceneManager::removeDialog(Dialog& d) {
 }
 
 void SceneManager::startHidePhase(Dialog& d) {
+  note("close " + (d.declId.empty() ? d.name : d.declId), eventTime());
   if (!self(&d)[kDoHideAnimation].isFalse()) animateSteps(&d, {step({{kDelay, Value(kHideTime)}})});
   closing_.emplace_back(&d);
   closedAt_.push_back(mainLoop().now());

@@ -47,7 +47,8 @@ class SceneManager {
   void tickDialogs(double dt);
   void applyPendingChange();
 
-  // The scene flow so far: "<ms> scene <id>", "<ms> transition <id>", "<ms> dialog <id>".
+  // The scene flow so far: "<ms> scene <id>", "<ms> transition <id>", "<ms> dialog <id>" (opened),
+  // "<ms> close <id>".
   std::vector<std::string> flow;
   void reset();
   // Replaces the current scene by scenes[id] at once.

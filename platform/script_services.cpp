@@ -51,6 +51,10 @@ double perlin1d(double x, double seed) {
 
 void installScriptServices() {
   engineErrors().clear();
+  nativeClass<Table>("ScriptObject").method("copySetupTable", [](Args a) -> Values {
+    copySetupTable(arg(a, 0).asTable(), arg(a, 1).asTable());
+    return {};
+  });
   Table& qf = globalTable("QF");
   qf.rawset(Value("getNativeClassNames"),
             fn(

@@ -1,5 +1,6 @@
-// Script runtime services: the engine's error handler for raised errors that reach it,
-// `QF.getNativeClassNames`, `QF.errorFunction`, `QF.debugPrint` and `QF.perlin1d`.
+// Script runtime services: the engine's error handler for raised errors that reach it, the root
+// engine class `ScriptObject` (with `copySetupTable`), `QF.getNativeClassNames`,
+// `QF.errorFunction`, `QF.debugPrint` and `QF.perlin1d`.
 #pragma once
 
 #include <string>

@@ -54,6 +54,9 @@ void installWidgetClasses() {
   numberField(fan, "endClip", &ClipFanSprite::endClip);
   ClassDef clock = nativeClass<Clock>("Clock", "Sprite");
   numberField(clock, "fraction", &Clock::fraction);
+  // The endless spinner, video playback and the star floater: plain sprites in the stand-in.
+  for (const char* name : {"LevelSpinner", "TheoraVideo", "FloaterEarnStar"})
+    nativeClass<SpriteExt>(name, "Sprite");
   ClassDef type = nativeClass<TypeLabel>("TypeLabel", "Label");
   numberField(type, "shownChars", &TypeLabel::shownChars);
   numberField(type, "typeSpeed", &TypeLabel::typeSpeed);

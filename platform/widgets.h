@@ -1,5 +1,6 @@
 // The widget node classes: SpriteExt, BorderSprite, ParticleEffect, ScrollPanel, Slider, Switch,
-// ClipFanSprite, Clock and TypeLabel, each with its typed state reachable by name.
+// ClipFanSprite, Clock and TypeLabel, each with its typed state reachable by name; and the
+// endless spinner `LevelSpinner`, the video `TheoraVideo` and the star floater `FloaterEarnStar`.
 #pragma once
 
 #include "platform/node.h"

@@ -176,5 +176,28 @@ TEST_F(Animation, FramesBlinksSoundsAndParticles) {
   EXPECT_EQ(Value(static_cast<Table*>(puff))["library"].str(), "particles/effects");
 }
 
+TEST_F(Animation, NodesAndTheirAnimationsAreFreedWithTheirCycles) {
+  auto batch = [&] {
+    for (int i = 0; i < 200; ++i) {
+      Ref<GameNode> parent = node("GameNode", "p"), child = node("Sprite", "c");
+      parent->addChild(child);
+      Value h =
+          animate(Value(child), {rec({{"duration", 1000}, {"x", 5}}), rec({{"call", Value()}})});
+      // Node -> handle -> node, and the handle's client holding the node.
+      Value(child).asTable()->set(Value("anim"), h);
+      h.asTable()->set(Value("client"), Value(child));
+      if (i % 2) child->remove();
+    }
+    frames(2);
+    animations().clear();
+    // Tables that closures of freed tables held become garbage in the following pass.
+    while (collectCycles() > 0) {
+    }
+    return Table::liveCount();
+  };
+  size_t first = batch();
+  EXPECT_EQ(batch(), first);  // playing on keeps memory flat
+}
+
 }  // namespace
 }  // namespace lo

@@ -28,6 +28,11 @@ TEST_F(Nodes, StateIsReachableByNameThroughTheClass) {
   EXPECT_TRUE(Value(node("Button", "b"))["clickable"].truthy());
   EXPECT_TRUE(derivesFrom(Value(node("Button", "b")), "Sprite"));
   EXPECT_FALSE(s[K::__deleted].truthy());
+  // Every node is a ScriptObject and copies presets through the normal write.
+  invoke(s, "copySetupTable",
+         Value(record({{Value("alpha"), Value(0.25)}, {Value("class"), Value(1)}})));
+  EXPECT_EQ(n->alpha, 0.25);
+  EXPECT_TRUE(derivesFrom(s, "ScriptObject"));
 }
 
 TEST_F(Nodes, ChildrenByNameWalkAndRemoval) {
@@ -98,6 +103,9 @@ TEST_F(Nodes, DeclarationsBuildChildrenPresetThenKeys) {
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(derivesFrom(Value(static_cast<Table*>(label)), "Label"));
   EXPECT_FALSE(n->rawhas(Value("children")));
+  globalTable("blueprints").rawset(Value("bar"), Value(record({{Value("name"), Value("bar")}})));
+  Value bar = first(invoke(Value(n), "addChild", Value("bar")));
+  EXPECT_EQ(asNode(bar)->parent(), n.get());
   EXPECT_FALSE(buildNode(record({{Value("class"), Value("Nope")}}).get()));
   EXPECT_EQ(rt().assertions.back(), "Unknown class 'Nope' in declaration");
 }

@@ -1,8 +1,11 @@
 #include "platform/scene.h"
 
+#include <algorithm>
+
 #include "engine/class_registry.h"
 #include "platform/input.h"
 #include "platform/scene_dump.h"
+#include "platform/screen.h"
 #include "platform/widgets.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -217,6 +220,69 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
   EXPECT_FALSE(d["closing"].truthy());
 }
 
+TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {
+  Value d = make();
+  int layouts = 0;
+  d.asTable()->set(Value("layout"), fn([&](Args) -> Values {
+                     ++layouts;
+                     return {};
+                   }));
+  Value part = first(invoke(d, "addChild", rec({{"name", "part"}, {"image", "images/x"}})));
+  Value hidden = make();  // made, never opened: no layout
+  invoke(scene, "openDialog", d);
+  resizeScreen(2732, 1536);
+  EXPECT_EQ(layouts, 1);
+  invoke(part, "setObsolete", Value(true));
+  run(16);
+  EXPECT_TRUE(part["__deleted"].truthy());
+  EXPECT_FALSE(d["__deleted"].truthy());
+  d.asTable()->set(Value("closeOnClickOutside"), Value(true));
+  mainLoop().queueClick(mainLoop().now(), 5, 5);
+  run(16);
+  EXPECT_TRUE(d["closing"].truthy());
+  Value other = make();
+  invoke(scene, "openDialog", other);
+  other.asTable()->set(Value("obsolete"), Value(true));
+  run(16);
+  EXPECT_TRUE(other["__deleted"].truthy());
+  EXPECT_FALSE(hidden["__deleted"].truthy());
+  EXPECT_TRUE(has());  // the one made and never opened
+}
+
+TEST_F(Scenes, YesNoDialogWiresItsButtons) {
+  Table& dialogs = globalTable("dialogs");
+  Value header = rec({{"class", "Label"}, {"name", "HEADER"}});
+  Value message = rec({{"class", "Label"}, {"name", "MESSAGE"}});
+  dialogs.rawset(Value("yes_no"), rec({{"class", "TorDialog"},
+                                       {"autoCenter", true},
+                                       {"children", Value(list({header, message,
+                                                                rec({{"class", "Button"},
+                                                                     {"name", "BUTTON_YES"},
+                                                                     {"width", 100},
+                                                                     {"height", 100}}),
+                                                                rec({{"class", "Button"},
+                                                                     {"name", "BUTTON_NO"},
+                                                                     {"x", -300},
+                                                                     {"width", 100},
+                                                                     {"height", 100}})}))}}));
+  globalTable("texts").rawset(Value("QUIT"), Value("Quit?"));
+  scenes().switchTo("map");
+  Value d = first(invoke(global("scene"), "createYesNoDialog", Value("QUIT")));
+  ASSERT_TRUE(d.isTable());
+  EXPECT_EQ(first(invoke(d, "getChild", Value("MESSAGE")))["text"].str(), "Quit?");
+  int yes = 0;
+  d.asTable()->set(Value("yes"), fn([&](Args) -> Values {
+                     ++yes;
+                     return {};
+                   }));
+  invoke(global("scene"), "openDialog", d);
+  mainLoop().queueClick(0, 1024, 768);  // Yes: its handler
+  mainLoop().queueClick(0, 724, 768);   // No without a handler: closes
+  run(16);
+  EXPECT_EQ(yes, 1);
+  EXPECT_TRUE(d["closing"].truthy());
+}
+
 TEST_F(Scenes, TransitionCoversTheSceneChange) {
   scenes().switchTo("map");
   global("QF.setTransition")(Value("splashTransition"));
@@ -261,6 +327,27 @@ TEST_F(Scenes, StartUpFlowEndsOnTheMapWithTheTitleAndIsDumped) {
             "    bg Sprite 0,0 image=images/map\n"
             "  title TorDialog 1024,768\n"
             "    play Label 0,0 textId=MENU_PLAY\n");
+}
+
+TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
+  scenes().switchTo("map");
+  std::vector<std::string> tips, pictures;
+  for (int i = 0; i < 6; ++i) {
+    global("QF.setTransition")(Value("splashTransition"));
+    global("QF.createAndGotoScene")(Value(i % 2 ? "map" : "splash"));
+    run(16);
+    GameNode* t = scenes().transition();
+    ASSERT_NE(t, nullptr);
+    tips.push_back(t->children()[2]->textId);
+    GameNode* picture = t->findChild("LOADING_SPRITE");
+    EXPECT_EQ(picture->y, -100);
+    picture->y = 40;  // moved: the next activation puts it back
+    pictures.push_back(picture->image);
+    run(700);
+  }
+  EXPECT_EQ(std::count(tips.begin(), tips.end(), tips[0]), 6);
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_GT(std::unique(pictures.begin(), pictures.end()) - pictures.begin(), 1);
 }
 
 }  // namespace
