@@ -26,7 +26,7 @@ std::string groupLine(double t, const Value& group) {
   Value members = group["customers"];
   for (size_t i = 1; members.isTable() && i <= members.asTable()->length(); ++i) {
     Value m = members[i];
-    line += std::string(i > 1 ? "," : "") + " " + quoted(m["name"]) + " " + toText(m["traits"]);
+    line += std::string(i > 1 ? "," : "") + " " + quoted(m["name"]) + " " + toText(m["customerType"]);
   }
   return line;
 }
