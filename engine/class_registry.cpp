@@ -98,14 +98,7 @@ void ClassInfo::write(Table* obj, const Value& key, Value value) const {
   obj->rawset(key, std::move(value));
 }
 
-Table& classes() {
-  Value c = globals().rawget(K::classes);
-  if (!c.isTable()) {
-    c = Value(Table::make());
-    globals().rawset(K::classes, c);
-  }
-  return *c.asTable();
-}
+Table& classes() { return rawTableAt(globals(), K::classes); }
 
 Value createNativeClass(std::string_view name) {
   Value key(name);
