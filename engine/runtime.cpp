@@ -73,15 +73,7 @@ Value global(std::string_view path) {
 
 void setGlobal(std::string_view name, Value v) { globals().rawset(Value(name), std::move(v)); }
 
-Table& globalTable(std::string_view name) {
-  Value key(name);
-  Value t = globals().rawget(key);
-  if (!t.isTable()) {
-    t = Value(Table::make());
-    globals().rawset(key, t);
-  }
-  return *t.asTable();
-}
+Table& globalTable(std::string_view name) { return rawTableAt(globals(), Value(name)); }
 
 void printLine(const std::string& text) {
   Runtime& r = rt();

@@ -105,5 +105,7 @@ size_t collectCycles();
 Ref<Table> list(std::initializer_list<Value> items);
 // Builds a table from key/value pairs.
 Ref<Table> record(std::initializer_list<std::pair<Value, Value>> fields);
+// The table stored raw under `key` in `t`; a new empty one is stored there when it holds none.
+Table& rawTableAt(Table& t, const Value& key);
 
 }  // namespace lo

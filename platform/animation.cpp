@@ -610,15 +610,7 @@ void installAnimation() {
   animations().clear();
   installModifierClasses();
   installNodeOperations();
-  Table& anim = *[] {
-    Table& qf = globalTable("QF");
-    Value a = qf.rawget(Value("anim"));
-    if (!a.isTable()) {
-      a = Value(Table::make());
-      qf.rawset(Value("anim"), a);
-    }
-    return a.asTable();
-  }();
+  Table& anim = rawTableAt(globalTable("QF"), Value("anim"));
   anim.rawset(Value("animation"), fn(
                                       [](Args a) -> Values {
                                         Table* scene = arg(a, 0).asTable();

@@ -13,15 +13,6 @@ const Value kTaskQueue{"taskQueue"};
 const Value kAppearance{"appearance"};
 const Value kValues{"values"};
 
-Table& ownTable(Table& self, const Value& key) {
-  Value t = self.rawget(key);
-  if (!t.isTable()) {
-    t = Value(Table::make());
-    self.rawset(key, t);
-  }
-  return *t.asTable();
-}
-
 }  // namespace
 
 Value addActorTask(const Value& actor, const Value& record, bool atFront) {
@@ -31,7 +22,7 @@ Value addActorTask(const Value& actor, const Value& record, bool atFront) {
   Value ts = global("taskSystem");
   Value add = ts.isTable() ? ts[atFront ? "addTaskAtFront" : "addTask"] : Value();
   if (add.isFunction()) return first(add(ts, record));
-  if (Table* a = actor.asTable()) ownTable(*a, kTaskQueue).push(record);
+  if (Table* a = actor.asTable()) rawTableAt(*a, kTaskQueue).push(record);
   return record;
 }
 
@@ -43,17 +34,17 @@ void installCharacterClasses() {
               [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), true)}; })
       .method<Character>("setAppearance",
                          [](Character& self, Args a) -> Values {
-                           ownTable(self, kAppearance).rawset(arg(a, 0), arg(a, 1));
+                           rawTableAt(self, kAppearance).rawset(arg(a, 0), arg(a, 1));
                            return {};
                          })
       .method<Character>("removeAppearance",
                          [](Character& self, Args a) -> Values {
-                           ownTable(self, kAppearance).rawset(arg(a, 0), Value());
+                           rawTableAt(self, kAppearance).rawset(arg(a, 0), Value());
                            return {};
                          })
       .method<Character>("getAppearance",
                          [](Character& self, Args a) -> Values {
-                           return {ownTable(self, kAppearance).rawget(arg(a, 0))};
+                           return {rawTableAt(self, kAppearance).rawget(arg(a, 0))};
                          })
       // A value of the character's own `values`, else the level's, else the default.
       .method<Character>("calcValue", [](Character& self, Args a) -> Values {

@@ -18,12 +18,7 @@ const Value kMood{"mood"};
 const Value kCustomerIndex{"customerIndex"};
 
 Table& products(Table& self) {
-  Value t = self.rawget(kProducts);
-  if (!t.isTable()) {
-    t = Value(Table::make());
-    self.rawset(kProducts, t);
-  }
-  return *t.asTable();
+  return rawTableAt(self, kProducts);
 }
 
 int productIndex(Table& self, const Value& id) {

@@ -11,15 +11,6 @@ namespace {
 const Value kProducts{"products"};
 const Value kRequests{"requests"};
 
-Table& listField(Table& self, const Value& key) {
-  Value t = self.rawget(key);
-  if (!t.isTable()) {
-    t = Value(Table::make());
-    self.rawset(key, t);
-  }
-  return *t.asTable();
-}
-
 // A service object whose named operations append their arguments to its `requests` list.
 Ref<Table> recordingService(std::initializer_list<const char*> ops) {
   auto svc = Table::make();
@@ -32,7 +23,7 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
                                    auto call = list({Value(name)});
                                    for (size_t i = 1; i < a.size(); ++i)
                                      call->rawset(Value(double(i + 1)), a[i]);
-                                   listField(self, kRequests).push(Value(call));
+                                   rawTableAt(self, kRequests).push(Value(call));
                                    return {};
                                  },
                                  name));
@@ -58,14 +49,14 @@ void installLevelServices() {
       .method("checkCompoundIngredients", [](Args) -> Values { return {}; })
       .method<Tray>("addProduct",
                     [](Tray& self, Args a) -> Values {
-                      Table& p = listField(self, kProducts);
+                      Table& p = rawTableAt(self, kProducts);
                       if (double(p.length()) >= self.get(Value("maxSize")).asNumber())
                         return {false};
                       p.push(arg(a, 0));
                       return {true};
                     })
       .method<Tray>("getProductCount", [](Tray& self, Args) -> Values {
-        return {double(listField(self, kProducts).length())};
+        return {double(rawTableAt(self, kProducts).length())};
       });
 
   // The products the level can order: a list given in `products`, else every id of the level's
@@ -106,7 +97,7 @@ void installLevelServices() {
       Value("eventTrigger"),
       fn(
           [](Args a) -> Values {
-            listField(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
+            rawTableAt(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
             Value event = global("level.event");
             if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
             return {};

@@ -22,17 +22,8 @@ double part(const Value& info, const Value& key) {
   return info[key].asNumber();
 }
 
-Table& ownTable(Table& self, const Value& key) {
-  Value t = self.rawget(key);
-  if (!t.isTable()) {
-    t = Value(Table::make());
-    self.rawset(key, t);
-  }
-  return *t.asTable();
-}
-
 Value statsOf(Player& self, const Value& info) {
-  Table& all = ownTable(self, kLevelStats);
+  Table& all = rawTableAt(self, kLevelStats);
   Value key(levelKeyText(info));
   Value s = all.rawget(key);
   if (s.isTable()) return s;
@@ -102,7 +93,7 @@ void installPlayerClasses() {
               if (self.get(Value(k)).isNil()) self.set(Value(k), v);
             for (const char* k :
                  {"unlockedDollItems", "equippedDollItems", "achievement17", "upgradeSelection"})
-              ownTable(self, Value(k));
+              rawTableAt(self, Value(k));
             if (self.get(Value("currentLevel")).isNil())
               self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
             if (self.get(Value("unlockedLevel")).isNil())
@@ -137,7 +128,7 @@ void installPlayerClasses() {
               [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args) -> Values {
-                        return {Value(&ownTable(self, Value("upgradeSelection")))};
+                        return {Value(&rawTableAt(self, Value("upgradeSelection")))};
                       })
       .method<Player>("saveToDisk",
                       [](Player& self, Args) -> Values {

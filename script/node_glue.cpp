@@ -106,13 +106,7 @@ Ref<Table> setupModifier(const Value& t, const Value& className) {
 }
 
 void installAnim() {
-  Table& qf = globalTable("QF");
-  Value animValue = qf.rawget(Value("anim"));
-  if (!animValue.isTable()) {
-    animValue = Value(Table::make());
-    qf.rawset(Value("anim"), animValue);
-  }
-  Table& anim = *animValue.asTable();
+  Table& anim = rawTableAt(globalTable("QF"), Value("anim"));
   anim.rawset(
       Value("setup"),
       fn([](Args a) -> Values { return {Value(setupModifier(arg(a, 0), arg(a, 1)))}; }, "setup"));

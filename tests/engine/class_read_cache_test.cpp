@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "tests/test_support.h"
 
 namespace lo {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 class ClassReadCache : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRuntime(1);
-    rt().quiet = true;
+    quietRuntime();
     createNativeClass("Root");
     root_ = setupClassTable(Value("Root")).get();
     mid_ = deriveScriptClass("Mid", "Root").get();

@@ -4,25 +4,14 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "tests/test_support.h"
 
 namespace lo {
 namespace {
 
 class ClassRegistry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetRuntime(1);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-  }
-  static std::string errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return "";
-  }
+  void SetUp() override { quietRuntime(); }
   static Value newInstance(Table* cls) { return first(Value(cls)[K::new_]()); }
   // Class operations are called without passing the class.
   static void op(Table* cls, const Value& name, Value a, Value b) { Value{cls}[name](a, b); }
@@ -68,9 +57,9 @@ TEST_F(ClassRegistry, SetterStoresNothingAndOwnFieldWins) {
   Table* base = setupClassTable(Value("Base")).get();
   auto seen = std::make_shared<std::vector<double>>();
   op(base, K::setSetter, Value("v"), fn([seen](Args a) -> Values {
-           seen->push_back(arg(a, 1).asNumber());
-           return {};
-         }));
+       seen->push_back(arg(a, 1).asNumber());
+       return {};
+     }));
   Value obj = newInstance(base);
   obj.asTable()->set(Value("v"), Value(7));
   EXPECT_EQ(*seen, std::vector<double>{7});
@@ -88,7 +77,7 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   Table* c = deriveScriptClass("C", "B").get();
   auto calls = std::make_shared<std::vector<std::string>>();
   EXPECT_EQ(newInstance(c).asTable()->count(), 1u);  // only its class field
-  Value{c}[K::superInit](Value(Table::make()));  // no init in the chain: nothing
+  Value{c}[K::superInit](Value(Table::make()));      // no init in the chain: nothing
   a->rawset(K::init, fn([calls](Args args) -> Values {
               calls->push_back("A:" + std::to_string(args.size()));
               return {};
@@ -113,8 +102,9 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
   setupClassTable(Value("Object"));
   deriveScriptClass("Shelf", "Object");
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getNativeClassNames"),
-            fn([](Args) -> Values { return {Value(record({{Value("Object"), Value(true)}}))}; }));
+  qf.rawset(Value("getNativeClassNames"), fn([](Args) -> Values {
+              return {Value(record({{Value("Object"), Value(true)}}))};
+            }));
   EXPECT_EQ(getTopMostNativeClassName(Value("Shelf")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value("Object")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value(1)), "");
@@ -122,8 +112,10 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
             "Could not find parent class of Ghost (for Ghost)");
 
   Value obj = newInstance(getClass("Shelf"));
-  auto setup = record({{Value("class"), Value("X")}, {Value("super"), Value(1)},
-                       {Value("className"), Value("Y")}, {Value("size"), Value(3)}});
+  auto setup = record({{Value("class"), Value("X")},
+                       {Value("super"), Value(1)},
+                       {Value("className"), Value("Y")},
+                       {Value("size"), Value(3)}});
   copySetupTable(obj.asTable(), setup.get());
   EXPECT_EQ(obj["size"].asNumber(), 3);
   EXPECT_EQ(obj[K::class_].asTable(), getClass("Shelf"));

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "engine/table_ops.h"
+#include "tests/test_support.h"
 
 namespace lo {
 namespace {
@@ -18,19 +19,10 @@ namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(LORISA_CONTENT_DIR) + "/../tests/fixtures/content";
 
-std::string shown(const Values& vs) {
-  std::string out;
-  for (size_t i = 0; i < vs.size(); ++i)
-    out += (i ? "|" : "") + (vs[i].isTable() ? tableToString(vs[i]) : toText(vs[i]));
-  return out;
-}
-
 class ContentLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRuntime(1);
-    rt().quiet = true;
-    rt().capturePrints = true;
+    quietRuntime();
     setContentRoot(kFixtures);
   }
   void TearDown() override {

@@ -1,5 +1,5 @@
 // Shared pieces of the helper-library tests: a fixture with a fresh seeded runtime that records
-// assertions, calls of global functions by path, and the message of a raised error.
+// assertions and prints, and calls of global functions by path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,27 +9,16 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "tests/test_support.h"
 
 namespace lo {
 
 class LibraryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetRuntime(42);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-  }
+  void SetUp() override { quietRuntime(42); }
   // Calls the function at a global path such as "math.Random".
   static Values call(std::string_view path, std::initializer_list<Value> args) {
     return global(path).call(Args(args.begin(), args.size()));
-  }
-  static std::string errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return "";
   }
 };
 

@@ -5,34 +5,15 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "tests/test_support.h"
 
 namespace lo {
 namespace {
 
-std::string shown(const Value& v) {
-  return v.isTable() ? tableToString(v) : toText(v);
-}
-
-std::string shown(const Values& vs) {
-  std::string out;
-  for (size_t i = 0; i < vs.size(); ++i) out += (i ? "|" : "") + shown(vs[i]);
-  return out;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRuntime(1);
-    rt().quiet = true;
+    quietRuntime();
     Table& g = globals();
     g.rawset(Value("pair"), fn([](Args) -> Values { return {Value(1), Value(2)}; }));
     g.rawset(Value("count"), fn([](Args a) -> Values { return {Value(double(a.size()))}; }));

@@ -10,20 +10,12 @@
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "tests/test_support.h"
 
 namespace lo {
 namespace {
 
 using namespace std::string_literals;
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // Structural equality that also requires a table shared in a to be shared in b.
 bool sameShape(const Value& a, const Value& b, std::map<const Table*, const Table*>& pairs) {
@@ -53,12 +45,7 @@ Ref<Table> numbers(int n) {
 
 class SerializeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetRuntime(1);
-    rt().quiet = true;
-    rt().capturePrints = true;
-    rt().assertMode = AssertMode::Record;
-  }
+  void SetUp() override { quietRuntime(); }
   // Runs serialized text in a fresh environment and gives the variable back.
   Value readBack(const std::string& text, const char* name) {
     Ref<Table> env = Table::make();

@@ -9,10 +9,6 @@ namespace {
 
 using Animation = testing::PlatformTest;
 
-Value rec(std::initializer_list<std::pair<Value, Value>> f) {
-  return Value(record(f));
-}
-
 struct OnceCase {
   const char* what;
   // Starts the animation on the sprite; may act on the handle after a first frame.

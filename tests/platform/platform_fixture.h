@@ -11,20 +11,13 @@
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "script/game.h"
+#include "tests/test_support.h"
 
 namespace lo::testing {
 
-// A record table as a value: rec({{"duration", 100}, {"x", 10}}).
-inline Value rec(std::initializer_list<std::pair<Value, Value>> f) { return Value(record(f)); }
-
 class PlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    bootGame(1);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-    rt().capturePrints = true;
-  }
+  void SetUp() override { quietGame(); }
   static Ref<GameNode> node(const char* cls, const char* name = "n") {
     Ref<GameNode> n = makeNode(cls);
     n->name = name;
@@ -40,14 +33,6 @@ class PlatformTest : public ::testing::Test {
   static void run(double ms, double step = 16) {
     mainLoop().step = step;
     mainLoop().runFor(ms);
-  }
-  static std::string errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return "";
   }
   std::vector<std::string> log;
 };

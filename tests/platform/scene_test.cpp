@@ -15,10 +15,6 @@ namespace {
 using Scenes = testing::PlatformTest;
 using Lines = std::vector<std::string>;
 
-Value rec(std::initializer_list<std::pair<Value, Value>> f) {
-  return Value(record(f));
-}
-
 double sceneAlpha() {
   return scenes().current()->alpha;
 }

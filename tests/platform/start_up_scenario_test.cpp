@@ -9,7 +9,6 @@ namespace {
 
 using StartUp = testing::PlatformTest;
 using Lines = std::vector<std::string>;
-using testing::rec;
 
 TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {
   ClassDef title = scriptClass("TitleProbe", "TorDialog");

@@ -12,14 +12,12 @@
 #include "engine/runtime.h"
 #include "platform/task_system.h"
 #include "script/game.h"
+#include "tests/test_support.h"
 
 namespace lo::testing {
 
 using Fields = std::initializer_list<std::pair<Value, Value>>;
 
-inline Value rec(Fields fields) {
-  return Value(record(fields));
-}
 inline Value wait(double ms) {
   return rec({{K::class_, "Task"}, {"duration", ms}});
 }
@@ -45,9 +43,7 @@ inline Value fileDescriptor(const std::string& id, Value list, Value tree,
 class TaskTimeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    bootGame(1);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
+    quietGame();
     ts = taskSystem();
     ts->observer.taskStarted = [this](Task& t, double time) { note(t, time, "start"); };
     ts->observer.taskEnded = [this](Task& t, double time) { note(t, time, "end"); };

@@ -13,17 +13,13 @@
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "script/game.h"
+#include "tests/test_support.h"
 
 namespace lo::test {
 
 class LevelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    bootGame(1);
-    rt().assertMode = AssertMode::Record;
-    rt().quiet = true;
-    rt().capturePrints = true;
-  }
+  void SetUp() override { quietGame(); }
 
   // Types T (with a male variant Tman and a flamingo variant), U, and `default`.
   static Ref<Table> baseDesc() {
@@ -66,7 +62,7 @@ class LevelTest : public ::testing::Test {
     });
   }
 
-  static Value obj(std::initializer_list<std::pair<Value, Value>> f) { return Value(record(f)); }
+  static Value obj(std::initializer_list<std::pair<Value, Value>> f) { return rec(f); }
 
   std::vector<std::vector<double>> draws;
   std::vector<std::string> calls;

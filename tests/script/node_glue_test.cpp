@@ -11,10 +11,6 @@ namespace {
 using Glue = testing::PlatformTest;
 using Log = std::vector<std::string>;
 
-Value rec(std::initializer_list<std::pair<Value, Value>> f) {
-  return Value(record(f));
-}
-
 TEST_F(Glue, NamedRecordsRunOneAfterAnother) {
   Ref<GameNode> s = node("Sprite");
   Value h = first(invoke(
