@@ -90,7 +90,7 @@ bool isModal(const Ref<Dialog>& d) {
 // The running task system hears every click that no modal dialog keeps from the scene.
 void clickTasks() {
   Value ts = global(kTaskSystem.str());
-  if (!ts.isTable() || !callableValue(ts[kClick])) return;
+  if (!ts.isTable() || !ts[kClick].isCallable()) return;
   protectedCall(ts[kClick], Args(&ts, 1), "taskSystem:click");
 }
 
@@ -100,7 +100,7 @@ void clickLevel(GameNode* hit, double x, double y) {
   if (!level || level->deleted || !inside(level, scenes().current())) return;
   if (hit && !inside(hit, level)) return;
   Value lv = self(level);
-  if (!callableValue(lv[kHandleClick])) return;
+  if (!lv[kHandleClick].isCallable()) return;
   const Value args[] = {lv, hit ? self(hit) : Value(), Value(x), Value(y)};
   protectedCall(lv[kHandleClick], Args(args, 4), kHandleClick.str());
 }

@@ -326,7 +326,7 @@ void TaskSystem::endTask(Task* task, double leftover, bool cancel) {
   task->state = Task::State::Ending;
   task->cancelled = cancel;
   Value self(keep);
-  if (cancel && callableValue(self[kCancel]))
+  if (cancel && self[kCancel].isCallable())
     protectedInvoke(self, kCancel);
   else
     protectedInvoke(self, Value("finish"));

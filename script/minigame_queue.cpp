@@ -83,7 +83,7 @@ Values deActivateMiniGame(Args a) {
   level.set(kActiveMiniGame, Value());
   if (Value next = popFront(queueOf(self)); !next.isNil()) invoke(self, kActivate, next);
   Value hook = level.get(kOnMiniGameComplete);
-  if (!isCallable(hook)) return {};
+  if (!hook.isCallable()) return {};
   hook(self);
   Value task = global("MainTaskForIngredients");
   Value tasks = global("taskSystem");
@@ -95,7 +95,7 @@ Values deActivateMiniGame(Args a) {
 Values stopAllSoundLoops(Args a) {
   const Value stop("stopLoopSample");
   walkTree(arg(a, 0)["gameLayer"].asTable(), [&](Table* node) {
-    if (isCallable(node->get(stop))) invoke(Value(node), stop);
+    if (node->get(stop).isCallable()) invoke(Value(node), stop);
     return false;
   });
   return {};
@@ -137,9 +137,9 @@ Values createPostShiftAnimation(Args a) {
   if (!self["stopAllSoundLoopsOnLevelEnd"].isFalse()) invoke(self, "stopAllSoundLoops");
   bool story = storyPlays(self);
   Value animation = global("QF.anim.animation");
-  Value handle = isCallable(animation) ? first(animation()) : Value();
-  if (!isCallable(handle[kAtEnd])) handle = isCallable(animation) ? first(animation()) : Value();
-  if (!isCallable(handle[kAtEnd])) {
+  Value handle = animation.isCallable() ? first(animation()) : Value();
+  if (!handle[kAtEnd].isCallable()) handle = animation.isCallable() ? first(animation()) : Value();
+  if (!handle[kAtEnd].isCallable()) {
     qfAssert(false, "1. the famous atEnd error!");
     // Without a step to play the shift would never end: the engine takes the end at once.
     invoke(self, "shiftPendingFinish");
