@@ -75,7 +75,8 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
   Ref<Level> level = buildLevel(desc, observer, scene);
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
-  for (long f = 0; preShift && !preShift->finished && f < long(600000 / stepMs); ++f)
+  for (long f = 0;
+       preShift && !preShift->finished && !level->shiftStarted && f < long(600000 / stepMs); ++f)
     mainLoop().tick(stepMs);
   if (!level->shiftStarted) {
     out.lines.push_back(at() + " trigger startShift");

@@ -19,6 +19,7 @@ const Value kTraits{"traits"};
 const Value kAtEnd{"atEnd"};
 const Value kFunc{"func"};
 const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
+const Value kLevel{"level"};
 
 Table& queueOf(const Value& self) {
   Value q = self[kMiniGameQueue];
@@ -107,8 +108,14 @@ bool storyPlays(const Value& self) {
   return self["score"].asNumber() >= self["star1Score"].asNumber();
 }
 
-Value callStep(Function::Fn f) {
-  return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}}));
+// A step that calls f with its task, which holds the level under `level`: there the cycle
+// collector sees it, where a function's captures would keep a finished level alive.
+Value callStep(const Value& level, Function::Fn f) {
+  return Value(record({{K::class_, "CallTask"}, {kLevel, level}, {kFunc, fn(std::move(f))}}));
+}
+
+Value stepLevel(Args a) {
+  return a.empty() ? Value() : a.back()[kLevel];
 }
 
 void playStoryOrFinish(const Value& self, bool story) {
@@ -123,9 +130,10 @@ void playStoryOrFinish(const Value& self, bool story) {
     return;
   }
   self.asTable()->set(kIsPostShiftAnimLevel, true);
-  Value added = first(invoke(post, kAtEnd, callStep([self](Args) -> Values {
-                               if (self[kIsPostShiftAnimLevel].truthy())
-                                 invoke(self, "onShiftFinishEnd");
+  Value added = first(invoke(post, kAtEnd, callStep(self, [](Args a) -> Values {
+                               Value level = stepLevel(a);
+                               if (level[kIsPostShiftAnimLevel].truthy())
+                                 invoke(level, "onShiftFinishEnd");
                                return {};
                              })));
   // A step the animation refused would never run: the shift ends now instead of never.
@@ -145,8 +153,8 @@ Values createPostShiftAnimation(Args a) {
     invoke(self, "shiftPendingFinish");
     return {handle};
   }
-  Value added = first(invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
-                               playStoryOrFinish(self, story);
+  Value added = first(invoke(handle, kAtEnd, callStep(self, [story](Args a) -> Values {
+                               playStoryOrFinish(stepLevel(a), story);
                                return {};
                              })));
   if (added.isNil()) playStoryOrFinish(self, story);

@@ -122,15 +122,15 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
 namespace lo::test {
 namespace {
 
-// Levels built in the gameplay scene and played to their end, one after another: each scene
-// change runs the cycle collector, and nothing the engine recorded keeps a level alive.
+// Levels built in the gameplay scene and played to their end with their story, one after
+// another: each scene change runs the cycle collector, and nothing the engine recorded or the
+// story's animations held keeps a level alive.
 TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
   globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
   auto playOnce = [] {
     scenes().switchTo("game");
     size_t live = Table::liveCount();
     Ref<Table> desc = LevelTest::baseDesc();
-    desc->rawset(Value("autoStartShift"), true);
     desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
     desc->rawset(Value("triggers"),
                  Value(list({obj({{"trigger", "spawn"},
@@ -139,8 +139,9 @@ TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
                                   {"traits", "T"},
                                   {"groupSize", 3}}),
                              obj({{"trigger", "finishShift"}, {"delay", 10}})})));
-    Playback p = playShift(desc, 10);
+    Playback p = playShift(desc, 10, {"tests/fixture_story_scene_animations", "tests"});
     EXPECT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.lines.back(), "2020 animation postShift end");
     invoke(global("hero"), "playSample", "sounds/bell");
     return live;
   };
