@@ -88,6 +88,7 @@ class LineWriter {
       if (auto text = valueText(v, false)) lines_.push_back(path + " = " + *text);
       return;
     }
+    checkNesting(depth, "serialize");
     if (illegal_.count(t)) return reportIllegal(v);
     if (auto it = paths_.find(t); it != paths_.end()) {
       lines_.push_back(path + " = " + it->second);
@@ -99,7 +100,7 @@ class LineWriter {
       return;
     }
     if (writtenCompact(*t, depth)) {
-      lines_.push_back(path + " = " + compact(*t, ""));
+      lines_.push_back(path + " = " + compact(*t, "", depth));
       return;
     }
     lines_.push_back(path + " = " + path + " or {}");
@@ -136,7 +137,8 @@ class LineWriter {
     return plain;
   }
 
-  std::string compact(Table& t, const std::string& indent) {
+  std::string compact(Table& t, const std::string& indent, int depth) {
+    checkNesting(depth, "serialize");
     if (t.empty()) return "{}";
     size_t n = t.length();
     std::vector<std::string> listItems, keyedItems;
@@ -157,7 +159,7 @@ class LineWriter {
     t.forEach([&](const Value& k, const Value& x) {
       bool listed = seen++ < n;
       std::string key = listed ? "" : keyText(k) + " = ";
-      std::optional<std::string> text = itemText(x, inner);
+      std::optional<std::string> text = itemText(x, inner, depth + 1);
       if (!text) return;
       (listed ? listItems : keyedItems).push_back(inner + key + *text);
     });
@@ -166,7 +168,7 @@ class LineWriter {
     return "{\n" + join(listItems, ",\n") + ",\n" + indent + "}";
   }
 
-  std::optional<std::string> itemText(const Value& x, const std::string& indent) {
+  std::optional<std::string> itemText(const Value& x, const std::string& indent, int depth) {
     Table* sub = x.asTable();
     if (!sub) return valueText(x, true);
     if (illegal_.count(sub)) {
@@ -175,7 +177,7 @@ class LineWriter {
     }
     if (auto it = paths_.find(sub); it != paths_.end()) return it->second;
     illegal_.insert(sub);
-    return compact(*sub, indent);
+    return compact(*sub, indent, depth);
   }
 
   std::optional<double> compactDepth_;
@@ -192,6 +194,7 @@ class JsonWriter {
     if (v.isNil()) return "null";
     Table* t = v.asTable();
     if (!t) return valueText(v, false).value_or("");
+    checkNesting(indent + 1, "serializeToJSON");
     if (std::find(path_.begin(), path_.end(), t) != path_.end())
       throw ScriptError("Trying to save a recursive table into JSON. Impossibru!");
     path_.push_back(t);
@@ -238,6 +241,7 @@ Value deepcopyIn(const Value& v, std::vector<const Table*>& path) {
   if (std::find(path.begin(), path.end(), t) != path.end())
     throw ScriptError("deepcopy of a table that contains itself");
   path.push_back(t);
+  checkNesting(int(path.size()), "deepcopy");
   Ref<Table> copy = Table::make();
   t->forEach([&](const Value& k, const Value& x) {
     copy->rawset(deepcopyIn(k, path), deepcopyIn(x, path));

@@ -26,7 +26,8 @@ SerializedFile serializeTable(const Value& name, const Value& value, const std::
 std::string serializeToJSON(const Value& value, bool pretty = false);
 
 // A copy in which every key and value is a copy; plain hook tables are copied too, class tables
-// are shared. Raises on a table that contains itself.
+// are shared. Raises on a table that contains itself. All four walks raise on tables nested
+// deeper than kMaxTableNesting (engine/table_ops.h).
 Value deepcopy(const Value& value);
 
 // The 21 words never written as bare names.

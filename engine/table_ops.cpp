@@ -65,7 +65,8 @@ class Copier {
  public:
   explicit Copier(bool overwrite) : overwrite_(overwrite) {}
 
-  void copy(Table& target, Table& source, double levels) {
+  void copy(Table& target, Table& source, double levels, int depth = 1) {
+    checkNesting(depth, "copy");
     memo_.emplace(&source, Ref<Table>(&target));
     source.forEach([&](const Value& k, const Value& v) {
       Table* sub = v.asTable();
@@ -82,7 +83,7 @@ class Copier {
       Value present = target.rawget(k);
       Ref<Table> into = present.isTable() ? Ref<Table>(present.asTable()) : Table::make();
       target.rawset(k, Value(into));
-      copy(*into, *sub, levels < 0 ? levels : levels - 1);
+      copy(*into, *sub, levels < 0 ? levels : levels - 1, depth + 1);
     });
   }
 
@@ -92,7 +93,8 @@ class Copier {
 };
 
 bool containsIn(Table& t, const Value& v, bool nested, bool hook, bool keys,
-                std::vector<Table*>& visited) {
+                std::vector<Table*>& visited, int depth = 1) {
+  checkNesting(depth, "contains");
   for (Table* s : visited)
     if (s == &t) return false;
   visited.push_back(&t);
@@ -102,13 +104,57 @@ bool containsIn(Table& t, const Value& v, bool nested, bool hook, bool keys,
     if (x == v || (keys && k == v))
       found = true;
     else if (nested && x.isTable())
-      found = containsIn(*x.asTable(), v, nested, hook, keys, visited);
+      found = containsIn(*x.asTable(), v, nested, hook, keys, visited, depth + 1);
   });
-  if (!found && hook && t.hook()) found = containsIn(*t.hook(), v, nested, hook, keys, visited);
+  if (!found && hook && t.hook())
+    found = containsIn(*t.hook(), v, nested, hook, keys, visited, depth + 1);
   return found;
 }
 
+std::string tableTextAt(const Value& v, Table& seen, int depth);
+
+// table.tostring's parts at a nesting depth (1 for a table given to it).
+std::string valueTextAt(const Value& v, Table& seen, int depth) {
+  if (v.isString()) return quoteString(v.str());
+  if (!v.isTable()) return toText(v);
+  if (tableSeen(seen, v)) return "<table>";
+  return tableTextAt(v, seen, depth);
+}
+
+std::string keyTextAt(const Value& k, Table& seen, int depth) {
+  if (k.isString() && isName(k.str())) return k.str();
+  if (k.isTable() && tableSeen(seen, k)) return "[<table>]";
+  return "[" + valueTextAt(k, seen, depth) + "]";
+}
+
+std::string tableTextAt(const Value& v, Table& seen, int depth) {
+  Table* t = v.asTable();
+  if (!t) return toText(v);
+  checkNesting(depth, "table.tostring");
+  seen.rawset(v, Value(true));
+  std::string out = "{";
+  size_t n = t->length();
+  auto add = [&](const std::string& part) {
+    if (out.size() > 1) out += ',';
+    out += part;
+  };
+  for (size_t i = 1; i <= n; ++i) add(valueTextAt(t->rawget(Value(double(i))), seen, depth + 1));
+  t->forEach([&](const Value& k, const Value& x) {
+    if (isListKey(k, n)) return;
+    if (k.isTable() && tableSeen(seen, k)) return;
+    std::string key = keyTextAt(k, seen, depth + 1);
+    add(key + "=" + valueTextAt(x, seen, depth + 1));
+  });
+  return out + "}";
+}
+
 }  // namespace
+
+void checkNesting(int depth, std::string_view what) {
+  if (depth <= kMaxTableNesting) return;
+  throw ScriptError(std::string(what) + ": nesting deeper than " +
+                    std::to_string(kMaxTableNesting) + " levels");
+}
 
 int naturalCompare(std::string_view a, std::string_view b) {
   while (!a.empty() || !b.empty()) {
@@ -160,36 +206,15 @@ bool isArray(const Table& t) {
 }
 
 std::string valueToText(const Value& v, Table& seen) {
-  if (v.isString()) return quoteString(v.str());
-  if (!v.isTable()) return toText(v);
-  if (tableSeen(seen, v)) return "<table>";
-  return tableToString(v, seen);
+  return valueTextAt(v, seen, 1);
 }
 
 std::string keyToText(const Value& k, Table& seen) {
-  if (k.isString() && isName(k.str())) return k.str();
-  if (k.isTable() && tableSeen(seen, k)) return "[<table>]";
-  return "[" + valueToText(k, seen) + "]";
+  return keyTextAt(k, seen, 1);
 }
 
 std::string tableToString(const Value& v, Table& seen) {
-  Table* t = v.asTable();
-  if (!t) return toText(v);
-  seen.rawset(v, Value(true));
-  std::string out = "{";
-  size_t n = t->length();
-  auto add = [&](const std::string& part) {
-    if (out.size() > 1) out += ',';
-    out += part;
-  };
-  for (size_t i = 1; i <= n; ++i) add(valueToText(t->rawget(Value(double(i))), seen));
-  t->forEach([&](const Value& k, const Value& x) {
-    if (isListKey(k, n)) return;
-    if (k.isTable() && tableSeen(seen, k)) return;
-    std::string key = keyToText(k, seen);
-    add(key + "=" + valueToText(x, seen));
-  });
-  return out + "}";
+  return tableTextAt(v, seen, 1);
 }
 
 std::string tableToString(const Value& v) {

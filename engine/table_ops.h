@@ -27,6 +27,11 @@ bool isArray(const Table& t);
 Ref<Table> copyInto(Ref<Table> target, const Value& source, const Value& depth,
                     const Value& overwrite = Value(), const Value& hookOption = Value());
 Ref<Table> copyTable(const Value& source, const Value& depth, const Value& overwrite = Value());
+// The deepest nesting that the recursive walks over tables accept (serialisers, deepcopy,
+// table.tostring, copy, nested contains): deeper data raises instead of exhausting the stack.
+constexpr int kMaxTableNesting = 1000;
+// Raises "<what>: nesting deeper than 1000 levels" when depth (1 for the outer table) is more.
+void checkNesting(int depth, std::string_view what);
 // Equality search over values (and keys with keys = true), nested tables once each.
 bool tableContains(const Value& t, const Value& v, bool nested = false, bool hook = false,
                    bool keys = false);

@@ -235,6 +235,40 @@ TEST_F(SerializeTest, DeepcopyCopiesEverythingOnce) {
   loop->rawset(Value(1), Value());
 }
 
+// x nested `levels` deep, as a content file builds it with repeated `x = {x}` statements.
+Value nestedByScript(int levels) {
+  std::string text = "x = {}\n";
+  for (int i = 1; i < levels; ++i) text += "x = {x}\n";
+  runChunk(*compileScript(text, "deep.cfg"), globals(), {});
+  return global("x");
+}
+
+TEST_F(SerializeTest, WalksOverTablesRaiseOnNestingDeeperThanTheLimit) {
+  struct Case {
+    const char* what;
+    std::function<void(const Value&)> walk;
+  };
+  const Case cases[] = {
+      {"serialize", [](const Value& v) { serialize(Value("x"), v); }},
+      {"serialize", [](const Value& v) { serialize(Value("x"), v, Value(3)); }},
+      {"serializeToJSON", [](const Value& v) { serializeToJSON(v); }},
+      {"serializeToJSON", [](const Value& v) { serializeToJSON(v, true); }},
+      {"deepcopy", [](const Value& v) { deepcopy(v); }},
+      {"table.tostring", [](const Value& v) { tableToString(v); }},
+      {"copy", [](const Value& v) { copyTable(v, Value(true)); }},
+      {"contains", [](const Value& v) { tableContains(v, Value(7), true); }},
+  };
+  Value atLimit = nestedByScript(kMaxTableNesting);
+  for (const Case& c : cases) EXPECT_EQ(errorOf([&] { c.walk(atLimit); }), "(no error)") << c.what;
+  EXPECT_EQ(deepcopy(atLimit).asTable()->count(), 1u);
+  Value deeper = nestedByScript(200000);
+  for (const Case& c : cases)
+    EXPECT_EQ(errorOf([&] { c.walk(deeper); }),
+              std::string(c.what) + ": nesting deeper than 1000 levels");
+  EXPECT_EQ(errorOf([] { evaluate("serialize(\"x\")"); }),
+            "expression:1:10: serialize: nesting deeper than 1000 levels");
+}
+
 TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileThatWillNotOpen) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorisa_serialize_test";
   std::filesystem::create_directories(dir);
