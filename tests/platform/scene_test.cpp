@@ -7,6 +7,8 @@
 #include "platform/scene_dump.h"
 #include "platform/screen.h"
 #include "platform/widgets.h"
+#include "platform/node_builder.h"
+#include "script/scenes/splash_scene.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {
@@ -29,6 +31,9 @@ TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
   scenes().switchTo("splash");
   EXPECT_EQ(sceneId(), "splash");
   EXPECT_EQ(sceneAlpha(), 0);
+  const Scene& splash = *scenes().current();
+  EXPECT_EQ(std::vector({splash.x, splash.y, splash.width, splash.height}),
+            std::vector({screen().unitWidth / 2, screen().unitHeight / 2, 2048.0, 1536.0}));
   run(in / 2, 10);
   EXPECT_DOUBLE_EQ(sceneAlpha(), 0.5);
   run(in / 2, 10);
@@ -356,6 +361,38 @@ TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
   EXPECT_EQ(std::count(tips.begin(), tips.end(), tips[0]), 6);
   std::sort(pictures.begin(), pictures.end());
   EXPECT_GT(std::unique(pictures.begin(), pictures.end()) - pictures.begin(), 1);
+}
+
+// The tip is drawn when the declarations are made: 0 only for a profile in chapter 6.
+TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) {
+  auto tipsDrawn = [] {
+    std::vector<int> tips;
+    for (int i = 0; i < 200; ++i) {
+      installSplashScenes();
+      Value tip = global("scenes.splashTransition.components")[Value(3)][Value("textId")];
+      tips.push_back(std::stoi(tip.str().substr(std::string("LOADING_TIP_").size())));
+    }
+    std::sort(tips.begin(), tips.end());
+    return tips;
+  };
+  struct Case {
+    Value player;
+    int lowest;
+  };
+  for (const Case& c :
+       {Case{Value(), 1}, Case{rec({{"currentLevel", rec({{"chapterID", 2}})}}), 1},
+        Case{rec({{"currentLevel", rec({{"chapterID", 6}})}}), 0}}) {
+    setGlobal("player", c.player);
+    std::vector<int> tips = tipsDrawn();
+    EXPECT_EQ(tips.front(), c.lowest);
+    EXPECT_EQ(tips.back(), 11);
+  }
+  Ref<GameNode> t = buildNode(declaration("scenes", "splashTransition"));
+  GameNode* picture = t->findChild("LOADING_SPRITE");
+  picture->y = 40;
+  invoke(Value(t), Value("onActivate"));
+  EXPECT_EQ(picture->y, -100);
+  EXPECT_EQ(t->children()[1]->image, "images/gui/screen_loading/background");
 }
 
 }  // namespace
