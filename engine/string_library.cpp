@@ -114,9 +114,10 @@ std::string printed(const std::string& fmt, T value) {
   return out;
 }
 
-// One conversion of string.format: the spec without the leading '%', and its argument.
-std::string formatOne(const std::string& spec, char conv, const Value& v, size_t index) {
-  std::string f = "%" + spec;
+// One conversion of string.format: its flags, width and precision (without the leading '%'),
+// its letter and its argument.
+std::string formatOne(const std::string& flags, char conv, const Value& v, size_t index) {
+  std::string f = "%" + flags;
   auto number = [&]() {
     if (!v.isNumber())
       throw ScriptError(
@@ -145,7 +146,7 @@ std::string formatOne(const std::string& spec, char conv, const Value& v, size_t
       return quoteString(v.isString() ? v.str() : toText(v));
     case 's': {
       std::string text = toText(v);
-      return spec.empty() ? text : printed(f + "s", text.c_str());
+      return flags.empty() ? text : printed(f + "s", text.c_str());
     }
     default:
       throw ScriptError(std::string("invalid option '%") + conv + "' to 'format'");
@@ -165,7 +166,7 @@ std::string format(Args a) {
       out += '%';
       continue;
     }
-    size_t specStart = i;
+    size_t flagsStart = i;
     while (i < fmt.size() && std::string_view("-+ #0").find(fmt[i]) != std::string_view::npos) ++i;
     for (int part = 0; part < 2; ++part) {
       if (part == 1 && (i >= fmt.size() || fmt[i] != '.')) break;
@@ -175,9 +176,9 @@ std::string format(Args a) {
         ++i;
     }
     if (i >= fmt.size())
-      throw ScriptError("invalid conversion '%" + fmt.substr(specStart) + "' to 'format'");
+      throw ScriptError("invalid conversion '%" + fmt.substr(flagsStart) + "' to 'format'");
     if (next >= a.size()) throw ScriptError(badArgument(next, "format", "no value"));
-    out += formatOne(fmt.substr(specStart, i - specStart), fmt[i], a[next], next);
+    out += formatOne(fmt.substr(flagsStart, i - flagsStart), fmt[i], a[next], next);
     ++next;
   }
   return out;
