@@ -40,19 +40,14 @@ void installAudio() {
                                                  },
                                                  "setOverallStreamVolume"));
   ClassDef node(getClass("GameNode"));
-  node.method("playSample", [](Args a) -> Values {
-    playSample(asNode(arg(a, 0)), arg(a, 1));
-    return {};
-  });
-  node.method("loopSample", [](Args a) -> Values {
+  node.method("playSample", [](Args a) { playSample(asNode(arg(a, 0)), arg(a, 1)); });
+  node.method("loopSample", [](Args a) {
     if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, arg(a, 1));
     recordCall("audio", "loopSample", a);
-    return {};
   });
-  node.method("stopLoopSample", [](Args a) -> Values {
+  node.method("stopLoopSample", [](Args a) {
     if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, Value());
     recordCall("audio", "stopLoopSample", a);
-    return {};
   });
 }
 

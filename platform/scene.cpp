@@ -353,10 +353,9 @@ void installSceneClass() {
     Ref<Dialog> d = scenes().createDialog(arg(a, 1));
     return d ? Values{Value(d)} : Values{};
   });
-  scene.method("openDialog", [](Args a) -> Values {
+  scene.method("openDialog", [](Args a) {
     sceneSelf(a, "openDialog");
     if (Dialog* d = asDialog(arg(a, 1))) scenes().openDialog(*d);
-    return {};
   });
   scene.method("hasDialog", [](Args a) -> Values {
     sceneSelf(a, "hasDialog");
@@ -367,22 +366,17 @@ void installSceneClass() {
     Dialog* d = scenes().findDialog(toText(arg(a, 1)));
     return {d ? Value(static_cast<Table*>(d)) : Value()};
   });
-  scene.method("removeDialog", [](Args a) -> Values {
+  scene.method("removeDialog", [](Args a) {
     sceneSelf(a, "removeDialog");
     if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
-    return {};
   });
   scene.method("createYesNoDialog", yesNoDialog);
-  scene.method("requestMenu", [](Args a) -> Values {
-    recordCall("scene", "requestMenu", a.subspan(1));
-    return {};
-  });
-  scene.method("changePlayer", [](Args a) -> Values {
+  scene.method("requestMenu", [](Args a) { recordCall("scene", "requestMenu", a.subspan(1)); });
+  scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), kOnPlayerChanged);
-    return {};
   });
   nativeClass<Scene>("SplashScene", "Scene");
   nativeClass<Scene>("MapScene", "Scene");
