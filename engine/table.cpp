@@ -375,4 +375,13 @@ Table& rawTableAt(Table& t, const Value& key) {
   return *v.asTable();
 }
 
+Table& tableAt(Table& t, const Value& key) {
+  Value v = t.get(key);
+  if (!v.isTable()) {
+    v = Value(Table::make());
+    t.set(key, v);
+  }
+  return *v.asTable();
+}
+
 }  // namespace lo

@@ -21,12 +21,7 @@ const Value kFunc{"func"};
 const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
 
 Table& queueOf(const Value& self) {
-  Value q = self[kMiniGameQueue];
-  if (!q.isTable()) {
-    q = Value(Table::make());
-    self.asTable()->set(kMiniGameQueue, q);
-  }
-  return *q.asTable();
+  return tableAt(*self.asTable(), kMiniGameQueue);
 }
 
 Value popFront(Table& q) {

@@ -67,12 +67,7 @@ void shuffleTriggers(const Value& self) {
 void initializeLevel(const Value& self) {
   Table& level = *self.asTable();
   if (level.get(kCloseDelay).isNil()) level.set(kCloseDelay, 4000);
-  Value settings = level.get(kProductSettings);
-  if (!settings.isTable()) {
-    settings = Value(Table::make());
-    level.set(kProductSettings, settings);
-  }
-  Table& ps = *settings.asTable();
+  Table& ps = tableAt(level, kProductSettings);
   Value defaults = level.get(kDefaultProductSettings);
   std::vector<std::pair<Value, Value>> records;
   ps.forEach([&](const Value& id, const Value& r) {
@@ -105,12 +100,7 @@ void onLevelInitialized(const Value& self) {
 }
 
 Table& clickListeners(const Value& self) {
-  Value l = self[kOnClickListeners];
-  if (!l.isTable()) {
-    l = Value(Table::make());
-    self.asTable()->set(kOnClickListeners, l);
-  }
-  return *l.asTable();
+  return tableAt(*self.asTable(), kOnClickListeners);
 }
 
 }  // namespace
