@@ -26,17 +26,15 @@ void installAudio() {
   audio() = AudioState();
   Table& qf = globalTable("QF");
   qf.rawset(Value("setOverallSampleVolume"), fn(
-                                                 [](Args a) -> Values {
+                                                 [](Args a) {
                                                    audio().sampleVolume = arg(a, 0).asNumber(1);
                                                    recordCall("audio", "setOverallSampleVolume", a);
-                                                   return {};
                                                  },
                                                  "setOverallSampleVolume"));
   qf.rawset(Value("setOverallStreamVolume"), fn(
-                                                 [](Args a) -> Values {
+                                                 [](Args a) {
                                                    audio().streamVolume = arg(a, 0).asNumber(1);
                                                    recordCall("audio", "setOverallStreamVolume", a);
-                                                   return {};
                                                  },
                                                  "setOverallStreamVolume"));
   ClassDef node(getClass("GameNode"));

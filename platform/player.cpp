@@ -52,11 +52,10 @@ Ref<Table> recorder(const char* op, Value answer) {
   auto t = Table::make();
   t->rawset(Value("requests"), Table::make());
   t->rawset(Value(op), fn(
-                           [op = std::string(op)](Args a) -> Values {
+                           [op = std::string(op)](Args a) {
                              Value req = arg(a, 0)["requests"];
                              if (req.isTable())
                                req.asTable()->push(Value(list({Value(op), arg(a, 1)})));
-                             return {};
                            },
                            op));
   t->rawset(Value("isUpgradeUnlocked"), fn([answer](Args) -> Values { return {answer}; }));

@@ -226,18 +226,8 @@ void SceneManager::applyPendingChange() {
   note("transition " + tid, pendingAt_);
   callHook(t.get(), kOnActivate);
   double time = self(t.get())[kTime].asNumber(300);
-  Value swap = fn(
-      [id](Args) -> Values {
-        scenes().switchTo(id);
-        return {};
-      },
-      "transition");
-  Value done = fn(
-      [](Args) -> Values {
-        scenes().endTransition();
-        return {};
-      },
-      "transitionDone");
+  Value swap = fn([id](Args) { scenes().switchTo(id); }, "transition");
+  Value done = fn([](Args) { scenes().endTransition(); }, "transitionDone");
   animateSteps(t.get(),
                {step({{kAlpha, Value(1)}, {kDuration, Value(time)}}), step({{kCall, swap}}),
                 step({{kAlpha, Value(0)}, {kDuration, Value(time)}}),
@@ -287,12 +277,7 @@ void SceneManager::enter(Scene& s) {
   Value sv = self(&s);
   if (derivesFrom(sv, "SplashScene")) {
     s.alpha = 0;
-    Value next = fn(
-        [](Args) -> Values {
-          scenes().gotoScene("map");
-          return {};
-        },
-        "splashDone");
+    Value next = fn([](Args) { scenes().gotoScene("map"); }, "splashDone");
     animateSteps(
         &s,
         {step({{kAlpha, Value(1)}, {kDuration, Value(globalNumber("SPLASH_FADE_IN_TIME", 500))}}),
@@ -391,18 +376,10 @@ void installScenes() {
   installSceneClass();
   Table& qf = globalTable("QF");
   qf.rawset(Value("setTransition"),
-            fn(
-                [](Args a) -> Values {
-                  scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
-                  return {};
-                },
-                "setTransition"));
-  qf.rawset(Value("createAndGotoScene"), fn(
-                                             [](Args a) -> Values {
-                                               scenes().gotoScene(toText(arg(a, 0)));
-                                               return {};
-                                             },
-                                             "createAndGotoScene"));
+            fn([](Args a) { scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0))); },
+               "setTransition"));
+  qf.rawset(Value("createAndGotoScene"),
+            fn([](Args a) { scenes().gotoScene(toText(arg(a, 0))); }, "createAndGotoScene"));
 }
 
 }  // namespace lo

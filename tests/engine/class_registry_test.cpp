@@ -56,10 +56,7 @@ TEST_F(ClassRegistry, SetterStoresNothingAndOwnFieldWins) {
   createNativeClass("Base");
   Table* base = setupClassTable(Value("Base")).get();
   auto seen = std::make_shared<std::vector<double>>();
-  op(base, K::setSetter, Value("v"), fn([seen](Args a) -> Values {
-       seen->push_back(arg(a, 1).asNumber());
-       return {};
-     }));
+  op(base, K::setSetter, Value("v"), fn([seen](Args a) { seen->push_back(arg(a, 1).asNumber()); }));
   Value obj = newInstance(base);
   obj.asTable()->set(Value("v"), Value(7));
   EXPECT_EQ(*seen, std::vector<double>{7});
@@ -78,14 +75,11 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   auto calls = std::make_shared<std::vector<std::string>>();
   EXPECT_EQ(newInstance(c).asTable()->count(), 1u);  // only its class field
   Value{c}[K::superInit](Value(Table::make()));      // no init in the chain: nothing
-  a->rawset(K::init, fn([calls](Args args) -> Values {
-              calls->push_back("A:" + std::to_string(args.size()));
-              return {};
-            }));
-  b->rawset(K::init, fn([calls, b](Args args) -> Values {
+  a->rawset(K::init,
+            fn([calls](Args args) { calls->push_back("A:" + std::to_string(args.size())); }));
+  b->rawset(K::init, fn([calls, b](Args args) {
               calls->push_back("B");
               b->get(K::superInit).call(args);  // B.superInit always reaches A
-              return {};
             }));
   Value obj = first(Value(c)[K::new_](Value(1), Value(2)));
   EXPECT_EQ(*calls, (std::vector<std::string>{"B", "A:3"}));
