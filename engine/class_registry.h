@@ -98,9 +98,7 @@ Values invoke(const Value& obj, const Value& name, A&&... a) {
   return callMethod(obj, name, Args(args, sizeof...(A)));
 }
 // First value of a result list, nil when empty.
-inline Value first(const Values& v) {
-  return v.empty() ? Value() : v[0];
-}
+inline Value first(const Values& v) { return v.empty() ? Value() : v[0]; }
 
 // The text form of a value: strings as they are, numbers as numberText, objects through their
 // class's text form.
@@ -114,9 +112,8 @@ class ClassDef {
   // A method called as obj:name(...): args[0] is the object.
   ClassDef& method(std::string_view name, Function::Fn f);
   // A method that answers nothing.
-  template <class F>
-  requires std::is_void_v<std::invoke_result_t<F, Args>> ClassDef& method(std::string_view name,
-                                                                          F f) {
+  template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
+  ClassDef& method(std::string_view name, F f) {
     return method(name, [f](Args a) -> Values {
       f(a);
       return {};

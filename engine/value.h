@@ -205,8 +205,8 @@ class Function final : public RefCounted {
 // Makes a function value from a callable taking Args and returning Values.
 Value fn(Function::Fn f, std::string name = {});
 // The same for a callable that answers nothing.
-template <class F>
-requires std::is_void_v<std::invoke_result_t<F, Args>> Value fn(F f, std::string name = {}) {
+template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
+Value fn(F f, std::string name = {}) {
   return fn(Function::Fn([f = std::move(f)](Args a) -> Values {
               f(a);
               return {};
