@@ -1,6 +1,6 @@
 #include "engine/class_registry.h"
 
-#include <algorithm>
+#include <new>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -321,23 +321,40 @@ Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass) {
   return obj;
 }
 
+namespace {
+
+// A short argument list built on the stack, left uninitialised beyond its values.
+class InlineArgs {
+ public:
+  static constexpr size_t kCapacity = 8;
+  void push(const Value& v) { new (raw_ + size_++ * sizeof(Value)) Value(v); }
+  Args args() const { return Args(data(), size_); }
+  ~InlineArgs() {
+    for (size_t i = 0; i < size_; ++i) data()[i].~Value();
+  }
+
+ private:
+  Value* data() const { return std::launder(reinterpret_cast<Value*>(raw_)); }
+  alignas(Value) mutable unsigned char raw_[kCapacity * sizeof(Value)];
+  size_t size_ = 0;
+};
+
+}  // namespace
+
 Values callMethod(const Value& obj, const Value& name, Args args) {
   Value m = obj[name];
   if (!m.isFunction() && !(m.isTable() && m.asTable()->hook())) return {};
-  // The object and the arguments, on the stack for the usual short lists.
-  constexpr size_t kInline = 8;
-  size_t n = args.size() + 1;
-  if (n > kInline) {
-    Values full;
-    full.reserve(n);
-    full.push_back(obj);
-    full.insert(full.end(), args.begin(), args.end());
-    return m.call(full);
+  if (args.size() < InlineArgs::kCapacity) {
+    InlineArgs full;
+    full.push(obj);
+    for (const Value& a : args) full.push(a);
+    return m.call(full.args());
   }
-  std::array<Value, kInline> full;
-  full[0] = obj;
-  std::copy(args.begin(), args.end(), full.begin() + 1);
-  return m.call(Args(full.data(), n));
+  Values full;
+  full.reserve(args.size() + 1);
+  full.push_back(obj);
+  full.insert(full.end(), args.begin(), args.end());
+  return m.call(full);
 }
 
 std::string toText(const Value& v) {

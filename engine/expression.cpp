@@ -31,14 +31,6 @@ std::string kindWord(const Value& v) {
   return kindName(v);
 }
 
-bool isCallableValue(const Value& v) {
-  if (v.isFunction()) return true;
-  Table* h = v.isTable() ? v.asTable()->hook() : nullptr;
-  if (!h) return false;
-  static const Value kCall("__call");
-  return h->rawget(kCall).isFunction();
-}
-
 bool toNumber(const Value& v, double& out) {
   if (v.isNumber()) {
     out = v.asNumber();
@@ -280,11 +272,11 @@ class Evaluator {
     if (e.op == Op::Method) {
       Value obj = eval(*e.kids[0]);
       f = index(obj, e.value, e, *e.kids[0]);
-      if (!isCallableValue(f)) fail(e, "attempt to call a " + kindWord(f) + " value" + describe(e));
+      if (!f.isCallable()) fail(e, "attempt to call a " + kindWord(f) + " value" + describe(e));
       args.push_back(std::move(obj));
     } else {
       f = eval(*e.kids[0]);
-      if (!isCallableValue(f))
+      if (!f.isCallable())
         fail(e, "attempt to call a " + kindWord(f) + " value" + describe(*e.kids[0]));
     }
     for (size_t i = firstArg; i < e.kids.size(); ++i) {

@@ -1,5 +1,6 @@
-// A small Lua-style pattern matcher: classes (%a %d %s %w %p %l %u %x %c %g and their complements),
-// sets [...], anchors ^ and $, quantifiers * + - ?, "." and % escapes. Captures only group.
+// A small Lua-style pattern matcher: classes (%a %d %s %w %p %l %u %x %c %g and their
+// complements), sets [...], anchors ^ and $, quantifiers * + - ?, "." and % escapes.
+// Parentheses are accepted and ignored: no captures are reported.
 #pragma once
 
 #include <cstddef>

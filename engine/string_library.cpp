@@ -114,10 +114,10 @@ std::string printed(const std::string& fmt, T value) {
   return out;
 }
 
-// One conversion of string.format: its flags, width and precision (without the leading '%'),
-// its letter and its argument.
-std::string formatOne(const std::string& flags, char conv, const Value& v, size_t index) {
-  std::string f = "%" + flags;
+// One conversion of string.format: flags, width and precision without the leading '%', and its
+// argument.
+std::string formatOne(const std::string& options, char conv, const Value& v, size_t index) {
+  std::string f = "%" + options;
   auto number = [&]() {
     if (!v.isNumber())
       throw ScriptError(
@@ -146,7 +146,7 @@ std::string formatOne(const std::string& flags, char conv, const Value& v, size_
       return quoteString(v.isString() ? v.str() : toText(v));
     case 's': {
       std::string text = toText(v);
-      return flags.empty() ? text : printed(f + "s", text.c_str());
+      return options.empty() ? text : printed(f + "s", text.c_str());
     }
     default:
       throw ScriptError(std::string("invalid option '%") + conv + "' to 'format'");
@@ -166,7 +166,7 @@ std::string format(Args a) {
       out += '%';
       continue;
     }
-    size_t flagsStart = i;
+    size_t optionsStart = i;
     while (i < fmt.size() && std::string_view("-+ #0").find(fmt[i]) != std::string_view::npos) ++i;
     for (int part = 0; part < 2; ++part) {
       if (part == 1 && (i >= fmt.size() || fmt[i] != '.')) break;
@@ -176,9 +176,9 @@ std::string format(Args a) {
         ++i;
     }
     if (i >= fmt.size())
-      throw ScriptError("invalid conversion '%" + fmt.substr(flagsStart) + "' to 'format'");
+      throw ScriptError("invalid conversion '%" + fmt.substr(optionsStart) + "' to 'format'");
     if (next >= a.size()) throw ScriptError(badArgument(next, "format", "no value"));
-    out += formatOne(fmt.substr(flagsStart, i - flagsStart), fmt[i], a[next], next);
+    out += formatOne(fmt.substr(optionsStart, i - optionsStart), fmt[i], a[next], next);
     ++next;
   }
   return out;

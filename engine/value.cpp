@@ -89,11 +89,24 @@ Value Value::operator[](const Value& key) const {
   return kind_ == Kind::Table ? u_.t->get(key) : Value();
 }
 
+namespace {
+
+Value callOperation(Table* t) {
+  static const Value kCall("__call");
+  Table* h = t ? t->hook() : nullptr;
+  return h ? h->rawget(kCall) : Value();
+}
+
+}  // namespace
+
+bool Value::isCallable() const {
+  return kind_ == Kind::Function || callOperation(asTable()).isFunction();
+}
+
 Values Value::call(Args args) const {
   if (kind_ == Kind::Function) return u_.f->call(args);
-  if (kind_ == Kind::Table && u_.t->hook()) {
-    static const Value kCall("__call");
-    Value op = u_.t->hook()->rawget(kCall);
+  if (kind_ == Kind::Table) {
+    Value op = callOperation(u_.t);
     if (op.isFunction()) {
       Values full;
       full.reserve(args.size() + 1);

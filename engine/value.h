@@ -155,6 +155,8 @@ class Value {
 
   // Field access through the table's class chain (nil for non-tables).
   Value operator[](const Value& key) const;
+  // A function value, or a table whose hook table holds a `__call` function.
+  bool isCallable() const;
   // Calls a function value or a callable table; anything else gives no values.
   Values call(Args args) const;
   template <class... A>

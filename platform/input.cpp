@@ -1,8 +1,12 @@
 #include "platform/input.h"
 
+#include <algorithm>
+
 #include "engine/runtime.h"
+#include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/tasks/task.h"
 #include "platform/widgets.h"
 
 namespace lo {
@@ -11,7 +15,8 @@ namespace {
 
 const Value kOnClick{"onClick"}, kOnMouseLeftDown{"onMouseLeftDown"}, kOnKeyDown{"onKeyDown"},
     kValueChanged{"valueChanged"}, kModal{"modal"}, kCloseOnEscape{"closeOnEscape"},
-    kCloseOnClickOutside{"closeOnClickOutside"};
+    kCloseOnClickOutside{"closeOnClickOutside"}, kHandleClick{"handleClick"},
+    kTaskSystem{"taskSystem"}, kClick{"click"};
 
 double gMouseX = 0, gMouseY = 0;
 
@@ -78,8 +83,33 @@ void mouseDown(double x, double y) {
   }
 }
 
+bool isModal(const Ref<Dialog>& d) {
+  return self(d.get())[kModal].truthy();
+}
+
+// The running task system hears every click that no modal dialog keeps from the scene.
+void clickTasks() {
+  Value ts = global(kTaskSystem.str());
+  if (!ts.isTable() || !ts[kClick].isCallable()) return;
+  protectedCall(ts[kClick], Args(&ts, 1), "taskSystem:click");
+}
+
+// The level hears every click that lands in it, on one of its objects or on nothing.
+void clickLevel(GameNode* hit, double x, double y) {
+  Level* level = currentLevel();
+  if (!level || level->deleted || !inside(level, scenes().current())) return;
+  if (hit && !inside(hit, level)) return;
+  Value lv = self(level);
+  if (!lv[kHandleClick].isCallable()) return;
+  const Value args[] = {lv, hit ? self(hit) : Value(), Value(x), Value(y)};
+  protectedCall(lv[kHandleClick], Args(args, 4), kHandleClick.str());
+}
+
+// A click as the player makes it: the dialogs' mouse-down, a click outside a dialog that closes
+// on one, then the running tasks, the node hit and the level's listeners.
 void click(double x, double y) {
   mouseDown(x, y);
+  if (GameNode* t = scenes().transition(); t && t->visible) return;
   Ref<GameNode> hit(hitTestScene(x, y));
   auto dialogs = inputDialogs();
   if (!dialogs.empty() && !inside(hit.get(), dialogs.front().get()) &&
@@ -87,14 +117,20 @@ void click(double x, double y) {
     closeDialog(*dialogs.front());
     return;
   }
-  if (!hit) return;
-  if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
-    sw->state = !sw->state;
-    const Value args[] = {Value(sw->state)};
-    callHook(sw, kValueChanged, Args(args, 1));
+  bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
+  bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
+                              [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
+  if (!modal) clickTasks();
+  if (hit) {
+    if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
+      sw->state = !sw->state;
+      const Value args[] = {Value(sw->state)};
+      callHook(sw, kValueChanged, Args(args, 1));
+    }
+    const Value args[] = {Value(x), Value(y)};
+    callHook(hit.get(), kOnClick, Args(args, 2));
   }
-  const Value args[] = {Value(x), Value(y)};
-  callHook(hit.get(), kOnClick, Args(args, 2));
+  if (!modal && !onDialog) clickLevel(hit.get(), x, y);
 }
 
 void key(const std::string& code) {

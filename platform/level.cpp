@@ -191,6 +191,7 @@ void Level::traceRefs(const std::function<void(Table*)>& visit) const {
   for (auto* l : {&gameLayer, &guiLayer, &topLayer, &systemLayer})
     if (*l) visit(l->get());
   if (list_) visit(list_.get());
+  if (preShift) visit(preShift.get());
   for (const auto& [w, t] : trays_) {
     visit(w.get());
     visit(t.get());
@@ -201,10 +202,22 @@ void Level::clearRefs() {
   GameNode::clearRefs();
   gameLayer = guiLayer = topLayer = systemLayer = {};
   list_ = {};
+  preShift = {};
   trays_.clear();
 }
 
-Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
+namespace {
+
+Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
+  Value ts = global("taskSystem");
+  return ts.isTable() ? first(invoke(ts, op, a, b)) : Value();
+}
+
+}  // namespace
+
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const GameplayScene& scene) {
+  if (!scene.empty())
+    callTaskSystem("loadSceneAnimations", Value(scene.animations), Value(scene.levelFolder));
   Table* cls = getClass("TorLevel");
   Ref<Table> obj = instantiate(cls);
   Ref<Level> level(static_cast<Level*>(obj.get()));
@@ -226,6 +239,10 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer) {
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) l->tick(dt);
   });
+  if (!scene.empty()) {
+    Value story = callTaskSystem("createAnimation", Value("preShift"));
+    if (story.isTable()) level->preShift = Ref<Table>(story.asTable());
+  }
   if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
   return level;
 }

@@ -16,6 +16,14 @@ struct LevelObserver {
   std::function<void(double time)> shiftEnded;
 };
 
+// The gameplay scene a level is built in: its descriptor file and the level's folder (which
+// may hold gameplay_animations). Empty for a level built outside a scene.
+struct GameplayScene {
+  std::string animations;
+  std::string levelFolder;
+  bool empty() const { return animations.empty() && levelFolder.empty(); }
+};
+
 // Each trigger entry fires `delay` ms after the one before it fired; endless levels play
 // `triggerWaves` one after another (then from the first again), the clock running faster by
 // "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
@@ -32,6 +40,7 @@ class Level : public GameNode {
   double shiftTime = 0;        // ms since the shift started (the trigger timeline's clock)
   double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
   double levelDuration = 0;
+  Ref<Table> preShift;  // the scene's "preShift" animation, when the level's scene has one
 
   // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
   void tick(double dt);
@@ -58,11 +67,13 @@ class Level : public GameNode {
 
 // The running level (global `level`), or nullptr.
 Level* currentLevel();
-// Builds the level from the description in the order the engine promises: copy of its keys,
-// init, preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, then the
-// shift at once when autoStartShift is set. Sets the globals `level` and `levelDesc`; the observer
-// hears everything from the start.
-Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {});
+// Builds the level from the description in the order the engine promises: the scene's
+// animations (`taskSystem:loadSceneAnimations`, when a scene is given), copy of its keys, init,
+// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, the scene's
+// "preShift" animation, then the shift at once when autoStartShift is set. Sets the globals
+// `level` and `levelDesc`; the observer hears everything from the start.
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {},
+                      const GameplayScene& scene = {});
 // Files Level, TorLevel, the tray and the level's services.
 void installLevelClasses();
 

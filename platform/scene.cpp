@@ -311,11 +311,17 @@ Values yesNoDialog(Args a) {
   for (const char* part : {"HEADER", "MESSAGE"})
     if (GameNode* n = d->findChild(part)) n->setTextId(textId);
   Value dv(d);
+  // The handler finds its dialog from the button: a dialog held in the function would keep
+  // itself alive, out of the cycle collector's sight.
   auto wire = [&](const char* button, const Value& handler) {
     GameNode* b = d->findChild(button);
     if (!b) return;
     b->rawset(kOnClick, fn(
-                            [dv, handler](Args) -> Values {
+                            [handler](Args a) -> Values {
+                              GameNode* n = asNode(arg(a, 0));
+                              while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
+                              if (!n) return {};
+                              Value dv(static_cast<Table*>(n));
                               Value h = dv[handler];
                               if (h.isNil()) {
                                 if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);

@@ -204,6 +204,7 @@ Ref<TasksAnimation> TaskSystem::newAnimation(const Value& options, const Value& 
   anim->actors = actors.isTable() ? Ref<Table>(actors.asTable()) : Table::make();
   animations_.push_back(anim);
   waitingAnimations_.push_back(anim);
+  if (skipDepth_ > 0) madeWhileSkipping_.push_back(anim);
   return anim;
 }
 
@@ -233,6 +234,7 @@ void TaskSystem::startAnimation(TasksAnimation& anim, double leftover) {
   anim.started = true;
   anim.startTime = now_ - leftover;
   anim.seq = ++seq_;
+  if (observer.animationStarted) observer.animationStarted(anim, anim.startTime);
   hook("onAnimationStarted", Value(keep));
   schedule({keep, 0, {}, leftover});
 }
@@ -324,7 +326,7 @@ void TaskSystem::endTask(Task* task, double leftover, bool cancel) {
   task->state = Task::State::Ending;
   task->cancelled = cancel;
   Value self(keep);
-  if (cancel && callableValue(self[kCancel]))
+  if (cancel && self[kCancel].isCallable())
     protectedInvoke(self, kCancel);
   else
     protectedInvoke(self, Value("finish"));
@@ -394,11 +396,16 @@ bool TaskSystem::trySkip(Task& task) {
 }
 
 void TaskSystem::skipAnimation(TasksAnimation* anim) {
+  skipWith(anim, Value());
+}
+
+void TaskSystem::skipWith(TasksAnimation* anim, const Value& exemptFlag) {
   if (!anim || anim->finished) return;
   Ref<TasksAnimation> keep(anim);
   bool saved = skipping;
   skipping = true;
   anim->skipping = true;
+  ++skipDepth_;
   if (!anim->started) {
     std::erase(waitingAnimations_, keep);
     startAnimation(*anim, 0);
@@ -406,17 +413,24 @@ void TaskSystem::skipAnimation(TasksAnimation* anim) {
     for (const Ref<Task>& t : anim->runningTasks()) trySkip(*t);
   }
   anim->skipping = false;
+  while (!madeWhileSkipping_.empty())
+    for (const Ref<TasksAnimation>& made : std::exchange(madeWhileSkipping_, {}))
+      if (exemptFlag.isNil() || !made->get(exemptFlag).isFalse()) skipWith(made.get(), exemptFlag);
+  --skipDepth_;
   skipping = saved;
 }
 
-void TaskSystem::requestSkip() {
+void TaskSystem::skipAll(const Value& exemptFlag) {
   for (const Ref<TasksAnimation>& a : std::vector(animations_))
-    if (!a->get(kAnimSkippable).isFalse()) skipAnimation(a.get());
+    if (!a->get(exemptFlag).isFalse()) skipWith(a.get(), exemptFlag);
+}
+
+void TaskSystem::requestSkip() {
+  skipAll(kAnimSkippable);
 }
 
 void TaskSystem::autoSkip() {
-  for (const Ref<TasksAnimation>& a : std::vector(animations_))
-    if (!a->get(kAllowAutoSkip).isFalse()) skipAnimation(a.get());
+  skipAll(kAllowAutoSkip);
 }
 
 void TaskSystem::removeAnimation(TasksAnimation* anim) {
@@ -488,6 +502,7 @@ void TaskSystem::hook(const char* name, const Value& arg) {
 void TaskSystem::traceRefs(const std::function<void(Table*)>& visit) const {
   for (const auto& a : animations_) visit(a.get());
   for (const auto& a : waitingAnimations_) visit(a.get());
+  for (const auto& a : madeWhileSkipping_) visit(a.get());
   for (const auto& [key, q] : queues_) {
     if (Table* k = key.asTable()) visit(k);
     for (const auto& t : q) visit(t.get());
@@ -502,6 +517,7 @@ void TaskSystem::traceRefs(const std::function<void(Table*)>& visit) const {
 void TaskSystem::clearRefs() {
   animations_.clear();
   waitingAnimations_.clear();
+  madeWhileSkipping_.clear();
   queues_.clear();
   waitingQueues_.clear();
   pending_.clear();

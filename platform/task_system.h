@@ -11,10 +11,12 @@
 
 namespace lo {
 
-// What a headless run watches: every task start and end, with the task-system time.
+// What a headless run watches: every task and animation start and end, with the task-system
+// time.
 struct TaskObserver {
   std::function<void(Task&, double time)> taskStarted;
   std::function<void(Task&, double time)> taskEnded;
+  std::function<void(TasksAnimation&, double time)> animationStarted;
   std::function<void(TasksAnimation&, double time)> animationFinished;
 };
 
@@ -43,7 +45,9 @@ class TaskSystem : public Table {
 
   Ref<TasksAnimation> newAnimation(const Value& options, const Value& actors);
   // Skips an animation: each task is skipped (a false answer or `skippable` false refuses it),
-  // following steps start and are skipped in turn; `skipping` is true meanwhile.
+  // following steps start and are skipped in turn; `skipping` is true meanwhile. Animations made
+  // during the skip (by its tasks) are skipped with it, unless the flag that the skip honours
+  // (`animSkippable` for the player's, `allowAutoSkip` for the engine's) is false on them.
   void skipAnimation(TasksAnimation* anim);
   // The player's skip: every running animation whose `animSkippable` is not false.
   void requestSkip();
@@ -88,6 +92,8 @@ class TaskSystem : public Table {
   void finishAnimation(TasksAnimation& anim, double leftover);
   void startAnimation(TasksAnimation& anim, double leftover);
   bool trySkip(Task& task);
+  void skipWith(TasksAnimation* anim, const Value& exemptFlag);
+  void skipAll(const Value& exemptFlag);
   void startQueueHead(const Value& key, double leftover);
   void hook(const char* name, const Value& arg);
   void cancelWhere(const std::function<bool(Task&)>& match);
@@ -100,6 +106,8 @@ class TaskSystem : public Table {
   std::deque<Pending> pending_;
   std::vector<Ref<TasksAnimation>> animations_;
   std::vector<Ref<TasksAnimation>> waitingAnimations_;  // made since the last tick
+  std::vector<Ref<TasksAnimation>> madeWhileSkipping_;
+  int skipDepth_ = 0;
   std::vector<std::pair<Value, std::deque<Ref<Task>>>> queues_;
   std::vector<Value> waitingQueues_;  // queues whose head starts at the next tick
   Ref<Table> standIns_;

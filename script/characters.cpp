@@ -31,7 +31,7 @@ bool atSpot(const Value& self) {
 Values callBase(const char* name, Args a) {
   Value base = Value(getClass("StationaryCharacter"))[K::super];
   Value f = base.isTable() ? base[Value(name)] : Value();
-  return isCallable(f) ? f.call(a) : Values{};
+  return f.isCallable() ? f.call(a) : Values{};
 }
 
 Value walkTask(const Value& target) {
@@ -61,7 +61,7 @@ void backToWaitPosition(const Value& self) {
     Value self = arg(a, 0);
     if (!self.isTable()) return {};
     invoke(self, "evaluateAtStationaryPosition");
-    if (isCallable(self[kArriveAtWaitPos]))
+    if (self[kArriveAtWaitPos].isCallable())
       invoke(self, kArriveAtWaitPos, self[kWaitPosition], atSpot(self));
     self.asTable()->set(kWp, Value());
     return {};

@@ -26,6 +26,7 @@ const Value kMixedGenders{"mixedGenders"};
 const Value kGroup{"group"};
 const Value kMain{"main"};
 const Value kHasPaid{"hasPaid"};
+const Value kCustomerType{"customerType"};
 
 // Keys of the entry that the group never takes over, beside those it sets itself.
 bool notCopied(const Value& k) {
@@ -90,18 +91,34 @@ void membersFromTraits(const Value& entry, Table& members) {
   }
 }
 
+// The name under which the level's customer types hold the record (the member's traits when
+// they name it), or nil.
+Value typeNameOf(const Value& types, const Value& traits, const Value& type) {
+  Table* t = types.asTable();
+  if (!t || !type.isTable()) return Value();
+  if (!traits.isNil() && t->get(traits) == type) return traits;
+  Value found;
+  t->forEach([&](const Value& k, const Value& v) {
+    if (found.isNil() && v == type) found = k;
+  });
+  return found;
+}
+
 void completeMember(const Value& self, const Value& entry, Table& m, size_t i, double groupId) {
   Value traits = m.rawget(kTraits);
   qfAssert(traits.isString(), "assertion failed!");
   qfAssert(!m.rawget(kUsed).truthy(), "assertion failed!");
   m.rawset(kUsed, true);
   Value type = first(invoke(self, "getGenderTraits", double(i), Value(&m), entry));
+  Value types = self[kCharacterTypes];
+  // The type the member was made from: its traits, or the male variant it took.
+  Value typeName = typeNameOf(types, traits, type);
+  m.rawset(kCustomerType, typeName.isNil() ? traits : typeName);
   Ref<Table> member(&m);
   if (type.isTable())
     copyInto(member, type, Value(true), Value(false));
   else
     qfAssert(false, "Could not find character traits type: '" + toText(traits) + "'");
-  Value types = self[kCharacterTypes];
   Value base = types.isTable() ? types[kDefault] : Value();
   if (base.isTable()) copyInto(member, base, Value(true), Value(false));
   if (m.rawget(K::class_).isNil()) m.rawset(K::class_, "Customer");

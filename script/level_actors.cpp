@@ -94,7 +94,7 @@ Values createCharacter(Args a) {
   copyInto(decl, rec, Value(true), Value(true));
   if (decl->rawget(K::class_).isNil()) decl->rawset(K::class_, "TorCharacter");
   Value c = first(invoke(self, "add", Value(decl)));
-  if (c.isTable() && isCallable(c["onCreated"])) invoke(c, "onCreated");
+  if (c.isTable() && c["onCreated"].isCallable()) invoke(c, "onCreated");
   return {c};
 }
 

@@ -5,6 +5,7 @@
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/task_system.h"
 #include "script/game.h"
 
 namespace lo {
@@ -19,33 +20,66 @@ std::string quoted(const Value& v) {
   return "\"" + toText(v) + "\"";
 }
 
-std::string groupLine(double t, const Value& group) {
+std::string groupLine(const std::string& t, const Value& group) {
   Value behaviour = group["behaviourID"];
-  std::string line = ms(t) + " group " + quoted(group["name"]) + " behaviour " +
+  std::string line = t + " group " + quoted(group["name"]) + " behaviour " +
                      (behaviour.isNil() ? std::string("-") : quoted(behaviour)) + ":";
   Value members = group["customers"];
   for (size_t i = 1; members.isTable() && i <= members.asTable()->length(); ++i) {
     Value m = members[i];
-    line += std::string(i > 1 ? "," : "") + " " + quoted(m["name"]) + " " + toText(m["traits"]);
+    line +=
+        std::string(i > 1 ? "," : "") + " " + quoted(m["name"]) + " " + toText(m["customerType"]);
   }
   return line;
 }
 
+// The gameplay scene of the level at the content path: the folder holds the level, and the
+// description's `gameplayScene` names the scene whose descriptor file is
+// "<folder>/<gameplayScene>_animations".
+GameplayScene sceneOf(const std::string& path, const Value& desc) {
+  size_t cut = path.find_last_of("/\\");
+  std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+  Value scene = desc["gameplayScene"];
+  std::string file;
+  if (scene.isString() && !scene.str().empty())
+    file = (folder.empty() ? "" : folder + "/") + scene.str() + "_animations";
+  return {file, folder};
+}
+
 }  // namespace
 
-Playback playShift(const Ref<Table>& desc, double stepMs) {
+Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene) {
   Playback out;
+  double origin = mainLoop().now();
+  auto at = [&] { return ms(mainLoop().now() - origin); };
   LevelObserver observer;
-  observer.triggerFired = [&](double t, const Value& e) {
+  observer.triggerFired = [&](double, const Value& e) {
     Value name = e["trigger"];
-    out.lines.push_back(ms(t) + " trigger " + (name.isNil() ? std::string("-") : toText(name)));
+    out.lines.push_back(at() + " trigger " + (name.isNil() ? std::string("-") : toText(name)));
   };
-  observer.groupSpawned = [&](double t, const Value& g) { out.lines.push_back(groupLine(t, g)); };
-  observer.shiftEnded = [&](double t) { out.lines.push_back(ms(t) + " shift end"); };
-  Ref<Level> level = buildLevel(desc, observer);
+  observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
+  observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  TaskSystem* ts = taskSystem();
+  double taskOrigin = ts ? ts->now() : 0;
+  // An animation's start and end are told at its own times, which leftovers of frames move.
+  auto animationLine = [&](const char* what) {
+    return [&, what](TasksAnimation& a, double time) {
+      if (Value id = a.get(Value("id")); id.isString())
+        out.lines.push_back(ms(time - taskOrigin) + " animation " + id.str() + " " + what);
+    };
+  };
+  if (ts) {
+    ts->observer.animationStarted = animationLine("start");
+    ts->observer.animationFinished = animationLine("end");
+  }
+  Ref<Level> level = buildLevel(desc, observer, scene);
+  // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
+  auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
+  for (long f = 0;
+       preShift && !preShift->finished && !level->shiftStarted && f < long(600000 / stepMs); ++f)
+    mainLoop().tick(stepMs);
   if (!level->shiftStarted) {
-    // No story runs headless: the "startShift" its trigger task would fire comes at once.
-    out.lines.push_back("0 trigger startShift");
+    out.lines.push_back(at() + " trigger startShift");
     invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   }
   // The shift, then ten minutes at most for the story after it.
@@ -53,6 +87,7 @@ Playback playShift(const Ref<Table>& desc, double stepMs) {
   for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
+  if (ts) ts->observer = {};
   return out;
 }
 
@@ -64,7 +99,7 @@ Playback playLevelPath(const std::string& path, uint64_t seed) {
   Value desc = first(loaded.values);
   if (!desc.isTable()) desc = global("levelDesc");
   if (!desc.isTable()) return {{}, "No level description at '" + path + "'"};
-  return playShift(Ref<Table>(desc.asTable()));
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc));
 }
 
 }  // namespace lo

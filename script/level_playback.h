@@ -1,5 +1,7 @@
 // Plays a level's shift headless with no player input and tells each happening as one line with
-// its shift time in ms: the triggers of the timeline, the groups spawned and the end of the shift.
+// its time in ms since the level was built (the shift time when the shift starts with the
+// level): the story's animations starting and ending, the triggers of the timeline, the groups
+// spawned (each member by name and customer type) and the end of the shift.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "engine/table.h"
+#include "platform/level.h"
 
 namespace lo {
 
@@ -15,9 +18,12 @@ struct Playback {
   std::string error;  // set when the level could not be built
 };
 
-// Builds the level from the description in the running game and plays its shift to the end.
-Playback playShift(const Ref<Table>& desc, double stepMs = 16);
-// Boots the game with the seed, loads the level description at the content path and plays it.
+// Builds the level from the description in the running game (in the scene, when given) and
+// plays it to the end: the story before the shift, the shift, the story after it.
+Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {});
+// Boots the game with the seed, loads the level description at the content path and plays it
+// in its gameplay scene: the scene's descriptors come from "<folder>/<gameplayScene>_animations"
+// when the description names a `gameplayScene`, with the folder's gameplay_animations.
 Playback playLevelPath(const std::string& path, uint64_t seed);
 
 }  // namespace lo

@@ -6,17 +6,11 @@
 
 namespace lo {
 
-bool isCallable(const Value& v) {
-  if (v.isFunction()) return true;
-  Table* h = v.isTable() ? v.asTable()->hook() : nullptr;
-  return h && h->get(K::__call).isFunction();
-}
-
 std::vector<Value> nodesWithHook(const Value& level, const Value& hook) {
   std::vector<Value> out;
   Value layer = level["gameLayer"];
   walkTree(layer.asTable(), [&](Table* node) {
-    if (Value(node) != level && !isObsolete(node) && isCallable(node->get(hook)))
+    if (Value(node) != level && !isObsolete(node) && node->get(hook).isCallable())
       out.emplace_back(node);
     return false;
   });

@@ -9,8 +9,6 @@
 
 namespace lo {
 
-// A function, or a table whose hook table has a callable __call.
-bool isCallable(const Value& v);
 // The nodes under the level's game layer (the layer first) that have the hook, are not the
 // level itself and are not obsolete, in walk order.
 std::vector<Value> nodesWithHook(const Value& level, const Value& hook);

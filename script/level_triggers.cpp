@@ -80,7 +80,7 @@ void forwardToObject(const Value& self, const Value& name, const Value& entry) {
     return;
   }
   Value obj = first(invoke(self, "resolveSprite", target));
-  if (!obj.isTable() || !isCallable(obj[kHandleTrigger])) return;
+  if (!obj.isTable() || !obj[kHandleTrigger].isCallable()) return;
   Value type = entry[kType];
   invoke(obj, kHandleTrigger, type.isNil() ? Value("object") : type, entry);
 }
@@ -96,7 +96,7 @@ Values handleTrigger(Args a) {
     spawn(self, entry);
   } else if (n == "call") {
     Value f = entry[kFunc];
-    if (isCallable(f))
+    if (f.isCallable())
       f(entry, self);
     else
       qfAssert(false, "Trigger 'call' has no callable 'func'");
@@ -121,7 +121,7 @@ Values onRemoveProductFromTray(Args a) {
   Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
   Value last;
   for (Value asked : {product.isTable() ? product["source"] : Value(), self[kEvent]}) {
-    if (!asked.isTable() || !isCallable(asked[kOnRemove])) continue;
+    if (!asked.isTable() || !asked[kOnRemove].isCallable()) continue;
     Values r = invoke(asked, kOnRemove, tray, product);
     last = first(r);
     if (r.size() > 1 && r[1].truthy()) return {last};

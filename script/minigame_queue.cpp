@@ -19,6 +19,7 @@ const Value kTraits{"traits"};
 const Value kAtEnd{"atEnd"};
 const Value kFunc{"func"};
 const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
+const Value kLevel{"level"};
 
 Table& queueOf(const Value& self) {
   return tableAt(*self.asTable(), kMiniGameQueue);
@@ -78,7 +79,7 @@ Values deActivateMiniGame(Args a) {
   level.set(kActiveMiniGame, Value());
   if (Value next = popFront(queueOf(self)); !next.isNil()) invoke(self, kActivate, next);
   Value hook = level.get(kOnMiniGameComplete);
-  if (!isCallable(hook)) return {};
+  if (!hook.isCallable()) return {};
   hook(self);
   Value task = global("MainTaskForIngredients");
   Value tasks = global("taskSystem");
@@ -90,7 +91,7 @@ Values deActivateMiniGame(Args a) {
 Values stopAllSoundLoops(Args a) {
   const Value stop("stopLoopSample");
   walkTree(arg(a, 0)["gameLayer"].asTable(), [&](Table* node) {
-    if (isCallable(node->get(stop))) invoke(Value(node), stop);
+    if (node->get(stop).isCallable()) invoke(Value(node), stop);
     return false;
   });
   return {};
@@ -102,8 +103,14 @@ bool storyPlays(const Value& self) {
   return self["score"].asNumber() >= self["star1Score"].asNumber();
 }
 
-Value callStep(Function::Fn f) {
-  return Value(record({{K::class_, "CallTask"}, {kFunc, fn(std::move(f))}}));
+// A step that calls f with its task, which holds the level under `level`: there the cycle
+// collector sees it, where a function's captures would keep a finished level alive.
+Value callStep(const Value& level, Function::Fn f) {
+  return Value(record({{K::class_, "CallTask"}, {kLevel, level}, {kFunc, fn(std::move(f))}}));
+}
+
+Value stepLevel(Args a) {
+  return a.empty() ? Value() : a.back()[kLevel];
 }
 
 void playStoryOrFinish(const Value& self, bool story) {
@@ -118,9 +125,10 @@ void playStoryOrFinish(const Value& self, bool story) {
     return;
   }
   self.asTable()->set(kIsPostShiftAnimLevel, true);
-  Value added = first(invoke(post, kAtEnd, callStep([self](Args) -> Values {
-                               if (self[kIsPostShiftAnimLevel].truthy())
-                                 invoke(self, "onShiftFinishEnd");
+  Value added = first(invoke(post, kAtEnd, callStep(self, [](Args a) -> Values {
+                               Value level = stepLevel(a);
+                               if (level[kIsPostShiftAnimLevel].truthy())
+                                 invoke(level, "onShiftFinishEnd");
                                return {};
                              })));
   // A step the animation refused would never run: the shift ends now instead of never.
@@ -132,16 +140,16 @@ Values createPostShiftAnimation(Args a) {
   if (!self["stopAllSoundLoopsOnLevelEnd"].isFalse()) invoke(self, "stopAllSoundLoops");
   bool story = storyPlays(self);
   Value animation = global("QF.anim.animation");
-  Value handle = isCallable(animation) ? first(animation()) : Value();
-  if (!isCallable(handle[kAtEnd])) handle = isCallable(animation) ? first(animation()) : Value();
-  if (!isCallable(handle[kAtEnd])) {
+  Value handle = animation.isCallable() ? first(animation()) : Value();
+  if (!handle[kAtEnd].isCallable()) handle = animation.isCallable() ? first(animation()) : Value();
+  if (!handle[kAtEnd].isCallable()) {
     qfAssert(false, "1. the famous atEnd error!");
     // Without a step to play the shift would never end: the engine takes the end at once.
     invoke(self, "shiftPendingFinish");
     return {handle};
   }
-  Value added = first(invoke(handle, kAtEnd, callStep([self, story](Args) -> Values {
-                               playStoryOrFinish(self, story);
+  Value added = first(invoke(handle, kAtEnd, callStep(self, [story](Args a) -> Values {
+                               playStoryOrFinish(stepLevel(a), story);
                                return {};
                              })));
   if (added.isNil()) playStoryOrFinish(self, story);

@@ -47,7 +47,7 @@ Value level() {
 
 // An actor name as the level resolves it, or a stand-in object when there is no level.
 Value resolveActorName(const Value& name, const Value& actors) {
-  if (Value lv = level(); !lv.isNil() && callableValue(lv[kResolveActor]))
+  if (Value lv = level(); !lv.isNil() && lv[kResolveActor].isCallable())
     return first(invoke(lv, kResolveActor, name, actors));
   if (Table* named = actors.asTable())
     if (Value v = named->rawget(name); !v.isNil() && !name.isNil()) return v;
@@ -214,8 +214,7 @@ Values levelAnimationStarted(Args a) {
   if (!lv.isTable() || !animT) return {};
   Value mood = musicMoodString(animT->get(kMusicMoodStart));
   animT->set(kMusicMoodEndOriginal, lv[kMusicMood]);
-  if (callableValue(lv[kSetMusicAndMood]) && !mood.isNil())
-    invoke(lv, kSetMusicAndMood, mood, true);
+  if (lv[kSetMusicAndMood].isCallable() && !mood.isNil()) invoke(lv, kSetMusicAndMood, mood, true);
   if (Value selected = lv[kSelectedObject]; selected.isTable()) {
     lv.asTable()->set(kWasSelected, selected[kSelected]);
     selected.asTable()->set(kSelected, false);
@@ -235,7 +234,7 @@ Values levelAnimationFinished(Args a) {
   if (!lv.isTable() || !animT) return {};
   Value mood = musicMoodString(animT->get(kMusicMoodEnd));
   if (mood.isNil()) mood = animT->get(kMusicMoodEndOriginal);
-  if (callableValue(lv[kSetMusicAndMood])) invoke(lv, kSetMusicAndMood, mood, true);
+  if (lv[kSetMusicAndMood].isCallable()) invoke(lv, kSetMusicAndMood, mood, true);
   if (Value selected = lv[kSelectedObject]; selected.isTable())
     selected.asTable()->set(kSelected, lv[kWasSelected]);
   Value reset = animT->get(kResetEmotions);
@@ -265,7 +264,7 @@ Values evaluateActorSetting(Args a) {
   if (setting.isNil()) return {Value(true)};
   if (setting.isString()) setting = compileActorSetting(setting.str());
   if (setting.isNil()) return {};
-  if (!callableValue(setting)) return {setting};
+  if (!setting.isCallable()) return {setting};
   Value answer = first(setting(task[kActor], task));
   return {Value(!answer.isFalse())};
 }

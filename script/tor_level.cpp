@@ -127,7 +127,7 @@ void installTorLevel() {
                 Value self = arg(a, 0);
                 const Value hook("onProductsInitialized");
                 walkTree(self["gameLayer"].asTable(), [&](Table* node) {
-                  if (Value(node) != self && !isObsolete(node) && isCallable(node->get(hook)))
+                  if (Value(node) != self && !isObsolete(node) && node->get(hook).isCallable())
                     invoke(Value(node), hook);
                   return false;
                 });
@@ -139,7 +139,7 @@ void installTorLevel() {
       .method("onDeliver",
               [](Args a) -> Values {
                 Value event = global("event");
-                if (!event.isTable() || !isCallable(event[kOnDeliver])) return {};
+                if (!event.isTable() || !event[kOnDeliver].isCallable()) return {};
                 Value r = first(invoke(event, kOnDeliver, arg(a, 1), arg(a, 2), arg(a, 3)));
                 return r.truthy() ? Values{r} : Values{};
               })
@@ -148,7 +148,7 @@ void installTorLevel() {
               [](Args a) {
                 Table& listeners = clickListeners(arg(a, 0));
                 Value obj = arg(a, 1);
-                if (obj.isTable() && isCallable(obj[kOnClicked])) listeners.push(obj);
+                if (obj.isTable() && obj[kOnClicked].isCallable()) listeners.push(obj);
               })
       .method("handleClick", [](Args a) {
         Table& listeners = clickListeners(arg(a, 0));

@@ -27,16 +27,16 @@ Value functionOf(Task& task, const Value& target) {
     Value parse = global("tryParse");
     if (Value parsed = parse.isFunction() ? first(parse(f)) : Value(); !parsed.isNil()) f = parsed;
   }
-  if (callableValue(f) || f.isNil()) return f;
+  if (f.isCallable() || f.isNil()) return f;
   Table* holder = target.isTable() ? target.asTable() : &task;
   Value found = holder->get(f);
-  return callableValue(found) ? found : f;
+  return found.isCallable() ? found : f;
 }
 
 Values startCall(Task& task, Args) {
   Value target = firstSet(task, kObject, kActor);
   Value f = functionOf(task, target);
-  if (!callableValue(f)) {
+  if (!f.isCallable()) {
     qfAssert(false, "Uncallable in CallTask: " + toText(f));
     return {Value(false)};
   }

@@ -59,12 +59,6 @@ void endSelf(Task& task) {
   if (TaskSystem* ts = taskSystem()) ts->completeEnd(&task, 0);
 }
 
-bool callableValue(const Value& v) {
-  if (v.isFunction()) return true;
-  Table* hook = v.isTable() ? v.asTable()->hook() : nullptr;
-  return hook && hook->get(Value("__call")).isFunction();
-}
-
 Task* asTask(const Value& v) {
   return dynamic_cast<Task*>(v.asTable());
 }

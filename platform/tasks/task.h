@@ -57,9 +57,6 @@ class TaskTimer : public Table {
 // What the base `finish` does: a running task that finishes itself ends now.
 void endSelf(Task& task);
 
-// A function, or a table whose class has a callable `__call`.
-bool callableValue(const Value& v);
-
 // The task an object is, or nullptr.
 Task* asTask(const Value& v);
 

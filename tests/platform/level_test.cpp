@@ -2,6 +2,7 @@
 
 #include "../script/level_test_support.h"
 #include "platform/call_log.h"
+#include "platform/scene.h"
 #include "script/level_playback.h"
 
 namespace lo::test {
@@ -121,10 +122,15 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
 namespace lo::test {
 namespace {
 
+// Levels built in the gameplay scene and played to their end with their story, one after
+// another: each scene change runs the cycle collector, and nothing the engine recorded or the
+// story's animations held keeps a level alive.
 TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
+  globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
   auto playOnce = [] {
+    scenes().switchTo("game");
+    size_t live = Table::liveCount();
     Ref<Table> desc = LevelTest::baseDesc();
-    desc->rawset(Value("autoStartShift"), true);
     desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
     desc->rawset(Value("triggers"),
                  Value(list({obj({{"trigger", "spawn"},
@@ -133,17 +139,20 @@ TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
                                   {"traits", "T"},
                                   {"groupSize", 3}}),
                              obj({{"trigger", "finishShift"}, {"delay", 10}})})));
-    playShift(desc, 10);
-    setGlobal("level", Value());
-    setGlobal("levelDesc", Value());
-    callLog().clear();  // the engine-call recorder keeps the nodes it was given
-    collectCycles();
-    return Table::liveCount();
+    Playback p = playShift(desc, 10, {"tests/fixture_story_scene_animations", "tests"});
+    EXPECT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.lines.back(), "2020 animation postShift end");
+    invoke(global("hero"), "playSample", "sounds/bell");
+    return live;
   };
+  playOnce();
   playOnce();
   size_t before = playOnce();
   for (int i = 0; i < 20; ++i) playOnce();
   EXPECT_LE(playOnce(), before);
+  EXPECT_GT(callCount("stopLoopSample"), 0u);  // the level's end recorded its nodes
+  EXPECT_LE(callLog().recent().size(), CallLog::kKept);
+  EXPECT_EQ(callLog().back().args[0].str(), "lorisa");
 }
 
 }  // namespace

@@ -260,6 +260,18 @@ TEST_F(Scenes, YesNoDialogWiresItsButtons) {
   run(16);
   EXPECT_EQ(yes, 1);
   EXPECT_TRUE(d["closing"].truthy());
+  // Asked again and again in new scenes, the dialogs do not outlive their scenes.
+  auto askOnce = [] {
+    scenes().switchTo("map");
+    size_t live = Table::liveCount();
+    Value q = first(invoke(global("scene"), "createYesNoDialog", Value("QUIT")));
+    invoke(global("scene"), "openDialog", q);
+    return live;
+  };
+  askOnce();
+  size_t before = askOnce();
+  for (int i = 0; i < 10; ++i) askOnce();
+  EXPECT_LE(askOnce(), before);
 }
 
 TEST_F(Scenes, TransitionCoversTheSceneChange) {

@@ -285,6 +285,48 @@ TEST_F(TaskSystemTest, SkippingAnAnimation) {
   EXPECT_TRUE(asTask(fixed)->running());
 }
 
+// A step of a skipped animation that starts another animation: that one is skipped as well,
+// with `skipping` true, unless the skip honours a flag the new animation sets false.
+TEST_F(TaskSystemTest, AnimationsStartedDuringASkipAreSkippedToo) {
+  auto seen = std::make_shared<std::vector<std::string>>();
+  taskClass("Note", {{"skip", [seen](Args a) -> Values {
+                        seen->push_back(toText(arg(a, 0)["label"]) +
+                                        " skipping=" + toText(Value(taskSystem()->skipping)));
+                        return {};
+                      }}});
+  auto outer = [&](Value subOptions) {
+    Value anim = newAnim();
+    Value first =
+        place(anim, "add", rec({{K::class_, "Note"}, {"label", "a"}, {"duration", 1000}}));
+    Value starter = fn([this, subOptions](Args) -> Values {
+      Value sub = Value(ts->newAnimation(subOptions, Value()));
+      Value s1 =
+          place(sub, "add", rec({{K::class_, "Note"}, {"label", "sub"}, {"duration", 5000}}));
+      place(s1, "atEnd", rec({{K::class_, "Note"}, {"label", "sub2"}, {"duration", -1}}));
+      return {};
+    });
+    place(place(first, "atEnd", rec({{K::class_, "CallTask"}, {"func", starter}})), "atEnd",
+          rec({{K::class_, "Note"}, {"label", "b"}, {"duration", 100}}));
+    ts->tick(16);
+    return anim;
+  };
+  ts->skipAnimation(asAnimation(outer(Value())));
+  EXPECT_EQ(*seen, (Lines{"a skipping=true", "b skipping=true", "sub skipping=true",
+                          "sub2 skipping=true"}));
+  EXPECT_FALSE(ts->skipping);
+  runAll();
+  EXPECT_TRUE(ts->idle());
+
+  seen->clear();
+  outer(rec({{"animSkippable", false}}));
+  ts->requestSkip();  // the player's skip leaves the locked one playing
+  EXPECT_EQ(*seen, (Lines{"a skipping=true", "b skipping=true"}));
+  ts->tick(16);
+  EXPECT_FALSE(ts->idle());
+  ts->autoSkip();
+  EXPECT_EQ(seen->size(), 4u);
+}
+
 TEST_F(TaskSystemTest, RemoveAnimationCancelsWhatRunsAndStartsNothingMore) {
   auto cancels = std::make_shared<int>(0);
   ClassDef(getClass("TaskSystem")).method("onTaskCancel", [cancels](Args) -> Values {
