@@ -353,21 +353,17 @@ Ref<Table> record(std::initializer_list<std::pair<Value, Value>> fields) {
 }
 
 Table& rawTableAt(Table& t, const Value& key) {
-  Value v = t.rawget(key);
-  if (!v.isTable()) {
-    v = Value(Table::make());
-    t.rawset(key, v);
-  }
-  return *v.asTable();
+  if (Table* found = t.rawget(key).asTable()) return *found;
+  Ref<Table> made = Table::make();
+  t.rawset(key, Value(made));
+  return *made;
 }
 
 Table& tableAt(Table& t, const Value& key) {
-  Value v = t.get(key);
-  if (!v.isTable()) {
-    v = Value(Table::make());
-    t.set(key, v);
-  }
-  return *v.asTable();
+  if (Table* found = t.get(key).asTable()) return *found;
+  Ref<Table> made = Table::make();
+  t.set(key, Value(made));
+  return *made;
 }
 
 }  // namespace lo
