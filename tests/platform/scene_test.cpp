@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
+#include "platform/call_log.h"
 #include "platform/input.h"
 #include "platform/scene_dump.h"
 #include "platform/screen.h"
@@ -170,6 +171,23 @@ TEST_F(DialogLife, InstanceOnHideRunsOnceInPlaceOfTheClasssAndRemovalAfterClose)
   run(32);
   EXPECT_TRUE(e["__deleted"].truthy());
   EXPECT_DOUBLE_EQ(e["scaleX"].asNumber(), 0.01);
+}
+
+// The in-level menu button asks the scene for the menu: made, set up by the engine, opened.
+TEST_F(DialogLife, RequestedMenuIsMadeSetUpAndOpenedOnce) {
+  ClassDef cls = scriptClass("ProbeMenu", "LifeDialog");
+  cls.method("init", [this](Args) { log.push_back("init"); });
+  cls.method("setup", [this](Args) { log.push_back("setup"); });
+  invoke(scene, "requestMenu", Value(true));  // no menu declared yet: nothing
+  EXPECT_TRUE(log.empty());
+  globalTable("dialogs").rawset(Value("main_menu"), rec({{"class", "ProbeMenu"}}));
+  invoke(scene, "requestMenu", Value(false));
+  invoke(scene, "requestMenu", Value(true));
+  invoke(scene, "requestMenu", Value(true));  // a menu is there: nothing more
+  EXPECT_EQ(log, (Lines{"init", "setup", "onShow"}));
+  EXPECT_TRUE(scenes().findDialog("main_menu")->live());
+  EXPECT_EQ(callCount("requestMenu"), 4u);
+  EXPECT_TRUE(rt().assertions.empty());
 }
 
 TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
