@@ -242,7 +242,11 @@ TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {
   EXPECT_TRUE(part["__deleted"].truthy());
   EXPECT_FALSE(d["__deleted"].truthy());
   d.asTable()->set(Value("closeOnClickOutside"), Value(true));
-  mainLoop().queueClick(mainLoop().now(), 5, 5);
+  invoke(d, "addChild", rec({{"name", "frame"}, {"width", 200}, {"height", 100}}));
+  mainLoop().queueClick(mainLoop().now(), 90, 40);  // on the frame, which takes no clicks
+  run(16);
+  EXPECT_FALSE(d["closing"].truthy());
+  mainLoop().queueClick(mainLoop().now(), 150, 40);
   run(16);
   EXPECT_TRUE(d["closing"].truthy());
   Value other = make();
