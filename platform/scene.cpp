@@ -19,7 +19,8 @@ namespace {
 const Value kDelay{"delay"}, kDuration{"duration"}, kAlpha{"alpha"}, kCall{"call"},
     kRemove{"remove"}, kOnTick{"onTick"}, kLayout{"layout"}, kOnActivate{"onActivate"},
     kTime{"time"}, kAutoCenter{"autoCenter"}, kDoHideAnimation{"doHideAnimation"},
-    kOnPlayerChanged{"onPlayerChanged"}, kSetup{"setup"}, kYes{"yes"}, kNo{"no"}, kOnClick{"onClick"};
+    kOnPlayerChanged{"onPlayerChanged"}, kSetup{"setup"}, kYes{"yes"}, kNo{"no"},
+    kOnClick{"onClick"};
 
 // The engine's own hide phase, and the longest a closing dialog waits for its exit animations.
 constexpr double kHideTime = 200;

@@ -5,10 +5,10 @@
 #include "engine/class_registry.h"
 #include "platform/call_log.h"
 #include "platform/input.h"
+#include "platform/node_builder.h"
 #include "platform/scene_dump.h"
 #include "platform/screen.h"
 #include "platform/widgets.h"
-#include "platform/node_builder.h"
 #include "script/scenes/splash_scene.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -384,9 +384,8 @@ TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) 
     Value player;
     int lowest;
   };
-  for (const Case& c :
-       {Case{Value(), 1}, Case{rec({{"currentLevel", rec({{"chapterID", 2}})}}), 1},
-        Case{rec({{"currentLevel", rec({{"chapterID", 6}})}}), 0}}) {
+  for (const Case& c : {Case{Value(), 1}, Case{rec({{"currentLevel", rec({{"chapterID", 2}})}}), 1},
+                        Case{rec({{"currentLevel", rec({{"chapterID", 6}})}}), 0}}) {
     setGlobal("player", c.player);
     std::vector<int> tips = tipsDrawn();
     EXPECT_EQ(tips.front(), c.lowest);

@@ -1,8 +1,8 @@
 #include "platform/audio.h"
 #include "platform/call_log.h"
 #include "platform/scene.h"
-#include "platform/script_services.h"
 #include "platform/screen.h"
+#include "platform/script_services.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {
