@@ -39,7 +39,7 @@ bool takesInput(const GameNode* n) {
 }
 
 // Reverse drawing order: later children above earlier ones, children above their parent.
-// A shown modal dialog sets `blocked`: nothing beneath it gets the click.
+// A shown, visible modal dialog sets `blocked`: nothing beneath it gets the click.
 GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
   if (!takesInput(n)) return nullptr;
   const auto& kids = n->children();
@@ -48,7 +48,7 @@ GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
     if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
     if (blocked) return nullptr;
     auto* d = dynamic_cast<Dialog*>(c);
-    if (d && d->live() && self(d)[kModal].truthy()) {
+    if (d && d->live() && d->visible && self(d)[kModal].truthy()) {
       blocked = true;
       return nullptr;
     }

@@ -216,14 +216,23 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
   EXPECT_EQ(got, (Lines{"click", "switch true", "key a"}));
   Value pos = first(global("QF.getMouseCursorPos")());
   EXPECT_EQ(pos["x"].asNumber(), 1700);
+  // A modal dialog hidden between its uses leaves what lies beneath usable.
+  Value resting = make();
+  resting.asTable()->set(Value("modal"), Value(true));
+  invoke(scene, "openDialog", resting);
+  resting.asTable()->set(Value("visible"), Value(false));
+  mainLoop().queueClick(64, 1020, 510);
+  mainLoop().queueKey(64, "b");
+  run(16);
+  EXPECT_EQ(got, (Lines{"click", "switch true", "key a", "click", "key b"}));
   // A modal dialog above takes the input from what lies beneath.
   Value top = make();
   top.asTable()->set(Value("modal"), Value(true));
   invoke(scene, "openDialog", top);
-  mainLoop().queueClick(64, 1020, 510);
-  mainLoop().queueKey(64, "escape");
+  mainLoop().queueClick(80, 1020, 510);
+  mainLoop().queueKey(80, "escape");
   run(16);
-  EXPECT_EQ(got.size(), 3u);
+  EXPECT_EQ(got.size(), 5u);
   EXPECT_TRUE(top["closing"].truthy());  // escape closed the top dialog only
   EXPECT_FALSE(d["closing"].truthy());
 }
