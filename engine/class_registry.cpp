@@ -224,15 +224,18 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   return cls;
 }
 
-Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName) {
+Ref<Table> deriveScriptClassOf(const Value& name, const Value& baseName) {
   if (name == baseName) {
-    qfAssert(false, std::string(name) + " == " + std::string(baseName));
-    Value existing = classes().rawget(Value(name));
+    qfAssert(false, toText(name) + " == " + toText(baseName));
+    Value existing = name.isNil() ? Value() : classes().rawget(name);
     return existing.isTable() ? Ref<Table>(existing.asTable()) : Ref<Table>();
   }
-  Value key(name);
-  if (!classes().rawhas(key)) classes().rawset(key, Table::make());
-  return setupClassTable(key, Value(baseName));
+  if (name.isString() && !classes().rawhas(name)) classes().rawset(name, Table::make());
+  return setupClassTable(name, baseName);
+}
+
+Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName) {
+  return deriveScriptClassOf(Value(name), Value(baseName));
 }
 
 static Table* walkStart(const Value& obj) {

@@ -28,6 +28,15 @@ TEST_F(ClassRegistry, SetupErrorsNameTheClasses) {
   EXPECT_EQ(errorOf([] { setupClassTable(Value("Nope")); }), "This class does not exist yet: Nope");
   classes().rawset(Value("Odd"), Value(5));
   EXPECT_EQ(errorOf([] { setupClassTable(Value("Odd")); }), "A non-table was stored... WTF?: Odd");
+  // Script arguments reach setupClassTable's checks as they are.
+  Value derive = global("deriveScriptClass");
+  EXPECT_EQ(errorOf([&] { derive(Value(5), Value("B")); }), "You need to provide a class name");
+  EXPECT_EQ(errorOf([&] { derive(Value("D"), Value(5)); }),
+            "You need to provide a super class via a string");
+  Value rootOnly = first(derive(Value("R")));
+  EXPECT_EQ(rootOnly.asTable(), getClass("R"));
+  EXPECT_TRUE(rootOnly["super"].isNil());
+  EXPECT_EQ(classes().rawget(Value("")), Value());
   deriveScriptClass("Self", "Self");
   ASSERT_EQ(rt().assertions.size(), 1u);
   EXPECT_EQ(rt().assertions[0], "Self == Self");
@@ -174,10 +183,11 @@ TEST_F(ClassRegistry, ClassInitUsesTheObjectsOwnClassAndWalksVisitEachClassOnce)
   Ref<Table> loop = Table::make();
   loop->rawset(K::super, Value(loop));
   auto visits = std::make_shared<int>(0);
-  EXPECT_TRUE(first(walk(Value(loop), fn([visits](Args) -> Values {
-                               ++*visits;
-                               return {};
-                             }))).isNil());
+  Value count = fn([visits](Args) -> Values {
+    ++*visits;
+    return {};
+  });
+  EXPECT_TRUE(first(walk(Value(loop), count)).isNil());
   EXPECT_EQ(*visits, 1);
   loop->clear();
 }
