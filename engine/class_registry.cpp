@@ -170,8 +170,10 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
                                   },
                                   "classInit"));
     if (!cls->rawhas(K::__tostring)) {
-      cls->rawset(K::__tostring, fn([baseV](Args a) -> Values {
-                    return {Value(classTextForm(baseV.asTable(), arg(a, 0)))};
+      // The base is read when called, so a class set up again over another base follows it.
+      cls->rawset(K::__tostring, fn([self](Args a) -> Values {
+                    Table* up = self->rawget(K::super).asTable();
+                    return {Value(up ? classTextForm(up, arg(a, 0)) : kindName(arg(a, 0)))};
                   }, "__tostring"));
     }
   } else {

@@ -98,6 +98,12 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   EXPECT_EQ(toText(obj), "table");
   a->rawset(K::__tostring, fn([](Args) -> Values { return {Value("an A")}; }));
   EXPECT_EQ(toText(obj), "an A");
+  // Declared again over another base, the text form follows the new base.
+  createNativeClass("Other");
+  setupClassTable(Value("Other"))
+      ->rawset(K::__tostring, fn([](Args) -> Values { return {Value("another")}; }));
+  deriveScriptClass("B", "Other");
+  EXPECT_EQ(toText(obj), "another");
 }
 
 TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
