@@ -118,6 +118,12 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
   EXPECT_EQ(getTopMostNativeClassName(Value(1)), "");
   EXPECT_EQ(errorOf([] { getTopMostNativeClassName(Value("Ghost")); }),
             "Could not find parent class of Ghost (for Ghost)");
+  createNativeClass("Lonely");
+  setupClassTable(Value("Lonely"));
+  deriveScriptClass("Kid", "Lonely");
+  std::string lonely = errorOf([] { getTopMostNativeClassName(Value("Kid")); });
+  EXPECT_NE(lonely.find("Lonely"), std::string::npos) << lonely;
+  EXPECT_TRUE(lonely.ends_with(" while searching for Lonely")) << lonely;
 
   Value obj = newInstance(getClass("Shelf"));
   auto setup = record({{Value("class"), Value("X")}, {Value("super"), Value(1)},
