@@ -434,6 +434,41 @@ TEST_F(TaskSystemTest, PlayAnimationTaskFrames) {
   EXPECT_EQ(kitty["direction"].str(), "down");
 }
 
+// A sprite offset holds while the actor keeps the animation, past its step's end, and gives way
+// to the actor's next animation.
+TEST_F(TaskSystemTest, SpriteOffsetLastsUntilTheNextAnimation) {
+  Value kitty = actor("kitty");
+  Value own = rec({{"x", 1}, {"y", 2}});
+  Value shifted = rec({{"x", 20}, {"y", 35}});
+  kitty.asTable()->set(Value("spriteOffset"), own);
+  auto pose = [&](Fields extra) {
+    Ref<Table> r = record({{K::class_, "PlayAnimationTask"}, {"actor", kitty}, {"animation", "a"}});
+    for (const auto& [k, v] : extra) r->set(k, v);
+    return Value(r);
+  };
+  struct Case {
+    const char* name;
+    Value next;  // the actor's next task, after a shifted pose
+  };
+  std::vector<Case> cases = {
+      {"another pose", pose({})},
+      {"a loop", pose({{"cycles", -1}})},
+      {"a walk",
+       rec({{K::class_, "WalkToTask"}, {"actor", kitty}, {"target", rec({{"x", 0}, {"y", 0}})}})},
+  };
+  for (const Case& c : cases) {
+    for (double cycles : {0.0, 1.0, -1.0}) {
+      SCOPED_TRACE(std::string(c.name) + " after cycles " + numberText(cycles));
+      ts->addTask(pose({{"cycles", cycles}, {"spriteOffset", shifted}}), false);
+      runAll();
+      EXPECT_EQ(kitty["spriteOffset"], shifted);
+      ts->addTask(c.next, false);
+      ts->tick(16);
+      EXPECT_EQ(kitty["spriteOffset"], own);
+    }
+  }
+}
+
 TEST_F(TaskSystemTest, CallTaskAndUnknownClasses) {
   auto got = std::make_shared<std::vector<std::string>>();
   Value target = actor("target");
