@@ -113,6 +113,61 @@ TEST_F(AnimationTrees, MacroSpawnConscienceAngelDevil) {
                           "500 end 3", "500 start 5", "500 end 5"}));
 }
 
+// Every macro: its key, actors and tree, and how long it plays with timed stand-ins for the story
+// tasks and a kitty whose apron animations have 8 and 4 frames and whose idle has 2 of 100 ms.
+TEST_F(AnimationTrees, MacroDescriptorsAndTheirLengths) {
+  loadSceneAnimations("", "");
+  ts->standInUnknownClasses = true;
+  ts->onStandIn = [](Task& task, Table& record) {
+    double fade = 0;
+    for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
+      fade += record.get(Value(key)).asNumber(0);
+    if (fade > 0) task.set(Value("duration"), fade);
+  };
+  Value kitty = ts->standInActor("kitty");
+  kitty.asTable()->set(Value("animations"), rec({{"putonapron", rec({{"frames", 8}})},
+                                                 {"putonapron_loop", rec({{"frames", 4}})},
+                                                 {"idle", rec({{"frames", 2}})}}));
+  struct Case {
+    const char* id;
+    int idx;
+    const char* actors;
+    const char* tree;
+    double length;
+  };
+  const Case cases[] = {
+      {"SpawnConscienceAngel", 84139, "{\"lorisa\"}", "{2,3,4}", 1000},
+      {"SpawnConscienceDevil", 82438, "{\"lorisa\"}", "{2,3,4}", 1000},
+      {"SpawnConscienceAngelDevil", 10105, "{\"lorisa\"}", "{2,3,{4,{5,6}}}", 1300},
+      {"removeConscienceAngel", 5848, "{}", "{2,3}", 0},
+      {"removeConscienceDevil", 23110, "{}", "{2,3}", 0},
+      {"removeConscienceAngelDevil", 97408, "{}", "{2,4,3,5}", 500},
+      {"kittyPutOnApron", 41388, "{\"kitty\"}", "{1,3,2,4}", 1000 + 1000 + 200},
+      {"kittyTakeOffApron", 20367, "{\"kitty\"}", "{5,6,4}", 1000 + 1000},
+      {"defaultFadeScreen", 53727, "{}", "{3,2}", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Value desc = call("getAnimationDesc", c.id);
+    ASSERT_TRUE(desc.isTable());
+    EXPECT_EQ(desc["idx"].asInt(), c.idx);
+    EXPECT_EQ(global("animationsDesc")[c.idx], desc);
+    EXPECT_EQ(shown(desc["actors"]), c.actors);
+    EXPECT_EQ(shown(desc["tree"]), c.tree);
+    Value anim = play(c.id);
+    runAll(5);
+    EXPECT_EQ(asAnimation(anim)->endTime - asAnimation(anim)->startTime, c.length);
+    if (std::string(c.id).starts_with("Spawn")) {
+      Value focus = desc["list"][2];
+      EXPECT_EQ(shown(focus["focusOffset"]), "{x=0,y=75}");
+      EXPECT_EQ(focus["focusType"].str() + " " + focus["followTarget"].str(), "Angel lorisa");
+      EXPECT_TRUE(focus["showInFront"].asBool());
+      EXPECT_TRUE(focus["focusScale"].isNil());
+    }
+  }
+  EXPECT_TRUE(rt().assertions.empty());
+}
+
 TEST_F(AnimationTrees, LoadingRuleEmptiesThenFillsAndLists) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / "lorisa_anim_loading";
