@@ -1,4 +1,5 @@
-// The lorisa sub-commands. Each takes the arguments after its name and returns the exit code.
+// The lorisa sub-commands that main dispatches to by name. Each takes the shared options and the
+// arguments after its name, and returns the process exit code.
 #pragma once
 
 #include <string>

@@ -162,15 +162,13 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   Table* self = cls.get();
   if (base) {
     Value baseV(base);
-    cls->rawset(K::superInit, fn([baseV](Args a) -> Values {
-                  callInitOf(baseV, a);
-                  return {};
-                }, "superInit"));
-    cls->rawset(K::classInit, fn([](Args a) -> Values {
-                  Value obj = arg(a, 0);
-                  callInitOf(obj[K::class_], a);
-                  return {};
-                }, "classInit"));
+    cls->rawset(K::superInit, fn([baseV](Args a) { callInitOf(baseV, a); }, "superInit"));
+    cls->rawset(K::classInit, fn(
+                                  [](Args a) {
+                                    Value obj = arg(a, 0);
+                                    callInitOf(obj[K::class_], a);
+                                  },
+                                  "classInit"));
     if (!cls->rawhas(K::__tostring)) {
       cls->rawset(K::__tostring, fn([baseV](Args a) -> Values {
                     return {Value(classTextForm(baseV.asTable(), arg(a, 0)))};
@@ -208,19 +206,16 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   }
 
   Ref<Table> getters = info.getters, setters = info.setters;
-  cls->rawset(K::setAccessors, fn([getters, setters](Args a) -> Values {
-                getters->rawset(arg(a, 0), arg(a, 1));
-                setters->rawset(arg(a, 0), arg(a, 2));
-                return {};
-              }, "setAccessors"));
-  cls->rawset(K::setGetter, fn([getters](Args a) -> Values {
-                getters->rawset(arg(a, 0), arg(a, 1));
-                return {};
-              }, "setGetter"));
-  cls->rawset(K::setSetter, fn([setters](Args a) -> Values {
-                setters->rawset(arg(a, 0), arg(a, 1));
-                return {};
-              }, "setSetter"));
+  cls->rawset(K::setAccessors, fn(
+                                   [getters, setters](Args a) {
+                                     getters->rawset(arg(a, 0), arg(a, 1));
+                                     setters->rawset(arg(a, 0), arg(a, 2));
+                                   },
+                                   "setAccessors"));
+  cls->rawset(K::setGetter,
+              fn([getters](Args a) { getters->rawset(arg(a, 0), arg(a, 1)); }, "setGetter"));
+  cls->rawset(K::setSetter,
+              fn([setters](Args a) { setters->rawset(arg(a, 0), arg(a, 1)); }, "setSetter"));
   return cls;
 }
 

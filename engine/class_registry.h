@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/table.h"
 
@@ -110,11 +111,27 @@ class ClassDef {
   Table* table() const { return cls_; }
   // A method called as obj:name(...): args[0] is the object.
   ClassDef& method(std::string_view name, Function::Fn f);
-  // A method whose object is cast to the engine type T (an error when it is not one).
+  // A method that answers nothing.
+  template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
+  ClassDef& method(std::string_view name, F f) {
+    return method(name, [f](Args a) -> Values {
+      f(a);
+      return {};
+    });
+  }
+  // A method whose object is cast to the engine type T (an error when it is not one); it may
+  // answer values or nothing.
   template <class T, class F>
   ClassDef& method(std::string_view name, F f) {
     std::string n(name);
-    return method(name, [f, n](Args a) -> Values { return f(self<T>(a, n), a.subspan(1)); });
+    return method(name, [f, n](Args a) -> Values {
+      if constexpr (std::is_void_v<std::invoke_result_t<F, T&, Args>>) {
+        f(self<T>(a, n), a.subspan(1));
+        return {};
+      } else {
+        return f(self<T>(a, n), a.subspan(1));
+      }
+    });
   }
   ClassDef& getter(std::string_view key, Function::Fn f);
   ClassDef& setter(std::string_view key, Function::Fn f);

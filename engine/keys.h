@@ -1,4 +1,5 @@
-// Hot names, interned once at start-up and never rebuilt per call.
+// Hot names of the object model (class chain, construction, hooks) shared by every layer,
+// interned once at start-up and never rebuilt per call.
 #pragma once
 
 #include "engine/value.h"

@@ -1,4 +1,5 @@
-// Small helpers for filing native functions into helper tables (math, table, string).
+// Small helpers for the native helper libraries (math, table, string): filing a function in a
+// table, returning one value, and reading typed arguments.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
-// The content-script reader: compiles the Lua-like content syntax (data statements, expressions,
-// no function definitions or control flow) and evaluates it against an environment table, the
-// globals by default. Compiling raises a ReaderError naming source, line and column; the try
-// forms never raise.
+// The content-script reader: compiles the Lua-like content syntax (data statements and
+// expressions, no function definitions or control flow) and runs it against an environment table.
+// Compiling raises a ReaderError naming source, line and column; the try forms never raise.
 #pragma once
 
 #include <memory>

@@ -107,5 +107,7 @@ Ref<Table> list(std::initializer_list<Value> items);
 Ref<Table> record(std::initializer_list<std::pair<Value, Value>> fields);
 // The table stored raw under `key` in `t`; a new empty one is stored there when it holds none.
 Table& rawTableAt(Table& t, const Value& key);
+// The same through normal access (class chain, getters and setters).
+Table& tableAt(Table& t, const Value& key);
 
 }  // namespace lo

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,15 @@ class Function final : public RefCounted {
 
 // Makes a function value from a callable taking Args and returning Values.
 Value fn(Function::Fn f, std::string name = {});
+// The same for a callable that answers nothing.
+template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
+Value fn(F f, std::string name = {}) {
+  return fn(Function::Fn([f = std::move(f)](Args a) -> Values {
+              f(a);
+              return {};
+            }),
+            std::move(name));
+}
 
 // Raised errors carry their exact message.
 class ScriptError : public std::runtime_error {

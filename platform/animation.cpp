@@ -544,14 +544,8 @@ void installModifierClasses() {
       return {Value(g)};
     });
   }
-  mod.method("remove", [](Args a) -> Values {
-    handle(a, "remove").removeFromAnimation();
-    return {};
-  });
-  mod.method("finish", [](Args a) -> Values {
-    handle(a, "finish").finish();
-    return {};
-  });
+  mod.method("remove", [](Args a) { handle(a, "remove").removeFromAnimation(); });
+  mod.method("finish", [](Args a) { handle(a, "finish").finish(); });
   mod.method("isDone", [](Args a) -> Values { return {Value(handle(a, "isDone").isDone())}; });
   mod.method("hasChildren", [](Args a) -> Values {
     Modifier& h = handle(a, "hasChildren");
@@ -594,14 +588,10 @@ void installNodeOperations() {
     buildingRoot(n).appendSequential(m);
     return {Value(m)};
   });
-  node.method("beginSimultaneousAnimation", [](Args a) -> Values {
-    buildingRoot(nodeSelf(a, "beginSimultaneousAnimation")).beginGroup();
-    return {};
-  });
-  node.method("endSimultaneousAnimation", [](Args a) -> Values {
-    buildingRoot(nodeSelf(a, "endSimultaneousAnimation")).endGroup();
-    return {};
-  });
+  node.method("beginSimultaneousAnimation",
+              [](Args a) { buildingRoot(nodeSelf(a, "beginSimultaneousAnimation")).beginGroup(); });
+  node.method("endSimultaneousAnimation",
+              [](Args a) { buildingRoot(nodeSelf(a, "endSimultaneousAnimation")).endGroup(); });
 }
 
 }  // namespace

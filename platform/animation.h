@@ -1,8 +1,6 @@
 // Node animation: modifiers that move a node's values over time from step records, chained by
 // handles (`atEnd`, `also`, `add`), and the runner that advances every running animation by the
-// frame's dt. Time left over when a step ends goes on to the next one, so a chain keeps exact
-// time and zero-duration steps all happen in the frame they are reached. Every call, step and
-// chain fires at most once; an animation of a removed node stops without further effects.
+// frame's dt.
 #pragma once
 
 #include <functional>
@@ -13,6 +11,9 @@
 
 namespace lo {
 
+// Time left over when a step ends goes on to the next one, so a chain keeps exact time and
+// zero-duration steps all happen in the frame they are reached. Every call, step and chain fires
+// at most once; an animation of a removed node stops without further effects.
 class Modifier : public Table {
  public:
   static constexpr int kInitialized = 1;

@@ -26,33 +26,26 @@ void installAudio() {
   audio() = AudioState();
   Table& qf = globalTable("QF");
   qf.rawset(Value("setOverallSampleVolume"), fn(
-                                                 [](Args a) -> Values {
+                                                 [](Args a) {
                                                    audio().sampleVolume = arg(a, 0).asNumber(1);
                                                    recordCall("audio", "setOverallSampleVolume", a);
-                                                   return {};
                                                  },
                                                  "setOverallSampleVolume"));
   qf.rawset(Value("setOverallStreamVolume"), fn(
-                                                 [](Args a) -> Values {
+                                                 [](Args a) {
                                                    audio().streamVolume = arg(a, 0).asNumber(1);
                                                    recordCall("audio", "setOverallStreamVolume", a);
-                                                   return {};
                                                  },
                                                  "setOverallStreamVolume"));
   ClassDef node(getClass("GameNode"));
-  node.method("playSample", [](Args a) -> Values {
-    playSample(asNode(arg(a, 0)), arg(a, 1));
-    return {};
-  });
-  node.method("loopSample", [](Args a) -> Values {
+  node.method("playSample", [](Args a) { playSample(asNode(arg(a, 0)), arg(a, 1)); });
+  node.method("loopSample", [](Args a) {
     if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, arg(a, 1));
     recordCall("audio", "loopSample", a);
-    return {};
   });
-  node.method("stopLoopSample", [](Args a) -> Values {
+  node.method("stopLoopSample", [](Args a) {
     if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, Value());
     recordCall("audio", "stopLoopSample", a);
-    return {};
   });
 }
 

@@ -60,18 +60,12 @@ void installCustomerClasses() {
       .method("getThinkTime", [](Args a) -> Values { return {arg(a, 0)["thinkTime"]}; })
       .method("getEatingTime", [](Args a) -> Values { return {arg(a, 0)["eatingTime"]}; })
       .method<Customer>("setOrderStateThinking",
-                        [](Customer& self, Args) -> Values {
-                          self.set(Value("orderState"), "thinking");
-                          return {};
-                        })
+                        [](Customer& self, Args) { self.set(Value("orderState"), "thinking"); })
       .method<Customer>(
           "hasProduct",
           [](Customer& self, Args a) -> Values { return {productIndex(self, arg(a, 0)) > 0}; })
       .method<Customer>("addProduct",
-                        [](Customer& self, Args a) -> Values {
-                          products(self).push(arg(a, 0));
-                          return {};
-                        })
+                        [](Customer& self, Args a) { products(self).push(arg(a, 0)); })
       .method<Customer>("removeProduct",
                         [](Customer& self, Args a) -> Values {
                           Table& p = products(self);
@@ -82,26 +76,23 @@ void installCustomerClasses() {
                           p.rawset(Value(double(p.length())), Value());
                           return {true};
                         })
-      .method<Customer>("changeMood", [](Customer& self, Args a) -> Values {
+      .method<Customer>("changeMood", [](Customer& self, Args a) {
         Value group = self.get(kGroup);
         Table* holder = group.isTable() ? group.asTable() : &self;
         holder->set(kMood, holder->get(kMood).asNumber() + arg(a, 0).asNumber());
-        return {};
       });
   nativeClass<CustomerGroup>("CustomerGroup", "GameNode")
       .method<CustomerGroup>("init", initGroup)
       .method<CustomerGroup>("onInitialized",
-                             [](CustomerGroup& self, Args) -> Values {
+                             [](CustomerGroup& self, Args) {
                                if (!self.get(kMood).isNumber())
                                  self.set(kMood, self.get(Value("startMood")).asNumber());
                                Level* level = currentLevel();
                                if (level && level->observer.groupSpawned)
                                  level->observer.groupSpawned(level->shiftTime, Value(&self));
-                               return {};
                              })
-      .method<CustomerGroup>("setMoodDropEnabled", [](CustomerGroup& self, Args a) -> Values {
+      .method<CustomerGroup>("setMoodDropEnabled", [](CustomerGroup& self, Args a) {
         self.set(Value("moodDropEnabled"), arg(a, 0).truthy());
-        return {};
       });
 }
 

@@ -1,7 +1,5 @@
 // Dialogs: the engine's window class `Dialog` and the dialog class `TorDialog` from which the
-// game's dialogs derive. A dialog is made (init ran), shown (`openDialog` or `show`, `onShow`),
-// closing (`close`: `onHide`, then the hide phase) and removed (`__deleted`); only shown dialogs
-// get `onTick` and input.
+// game's dialogs derive, with their life cycle.
 #pragma once
 
 #include <string>
@@ -10,6 +8,9 @@
 
 namespace lo {
 
+// A dialog is made (init ran), shown (`openDialog` or `show`, `onShow`), closing (`close`:
+// `onHide`, then the hide phase) and removed (`__deleted`); only shown dialogs get `onTick` and
+// input.
 class Dialog : public GameNode {
  public:
   std::string declId;  // the `dialogs` id it was made from

@@ -267,36 +267,14 @@ void installLevelClasses() {
   installGameInfo();
   nativeClass<Level>("Level", "GameNode")
       .method<Level>("init",
-                     [](Level& self, Args a) -> Values {
-                       self.initFromDescription(arg(a, 0).asTable());
-                       return {};
-                     })
+                     [](Level& self, Args a) { self.initFromDescription(arg(a, 0).asTable()); })
       .method<Level>("onInitialized",
-                     [](Level& self, Args) -> Values {
-                       self.rawset(Value("initialized"), true);
-                       return {};
-                     })
+                     [](Level& self, Args) { self.rawset(Value("initialized"), true); })
       .method("handleTrigger", [](Args) -> Values { return {}; })
-      .method<Level>("shiftStart",
-                     [](Level& self, Args) -> Values {
-                       self.startShift();
-                       return {};
-                     })
-      .method<Level>("finishShift",
-                     [](Level& self, Args) -> Values {
-                       self.finishShift();
-                       return {};
-                     })
-      .method<Level>("shiftPendingFinish",
-                     [](Level& self, Args) -> Values {
-                       self.endLevel();
-                       return {};
-                     })
-      .method<Level>("onShiftFinishEnd",
-                     [](Level& self, Args) -> Values {
-                       self.endLevel();
-                       return {};
-                     })
+      .method<Level>("shiftStart", [](Level& self, Args) { self.startShift(); })
+      .method<Level>("finishShift", [](Level& self, Args) { self.finishShift(); })
+      .method<Level>("shiftPendingFinish", [](Level& self, Args) { self.endLevel(); })
+      .method<Level>("onShiftFinishEnd", [](Level& self, Args) { self.endLevel(); })
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("calcValueI",
                      [](Level& self, Args a) -> Values {

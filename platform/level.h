@@ -1,9 +1,5 @@
 // The engine's level runtime: the `Level`/`TorLevel` object built from a level description, its
 // layers and objects by name, level values, trays, the shift clock and the timed trigger list.
-// Each entry fires `delay` ms after the one before it fired; endless levels play `triggerWaves`
-// one after another (then from the first again), the clock running faster by
-// "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
-// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
 #pragma once
 
 #include <functional>
@@ -28,6 +24,10 @@ struct GameplayScene {
   bool empty() const { return animations.empty() && levelFolder.empty(); }
 };
 
+// Each trigger entry fires `delay` ms after the one before it fired; endless levels play
+// `triggerWaves` one after another (then from the first again), the clock running faster by
+// "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
+// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
 class Level : public GameNode {
  public:
   // Layers, made by the engine's init.

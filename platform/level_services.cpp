@@ -18,13 +18,12 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
   for (const char* op : ops) {
     std::string name = op;
     svc->rawset(Value(name), fn(
-                                 [name](Args a) -> Values {
+                                 [name](Args a) {
                                    Table& self = *arg(a, 0).asTable();
                                    auto call = list({Value(name)});
                                    for (size_t i = 1; i < a.size(); ++i)
                                      call->rawset(Value(double(i + 1)), a[i]);
                                    rawTableAt(self, kRequests).push(Value(call));
-                                   return {};
                                  },
                                  name));
   }
@@ -96,11 +95,10 @@ void installLevelServices() {
   em->rawset(
       Value("eventTrigger"),
       fn(
-          [](Args a) -> Values {
+          [](Args a) {
             rawTableAt(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
             Value event = global("level.event");
             if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
-            return {};
           },
           "eventTrigger"));
   setGlobal("eventManager", Value(em));

@@ -1,7 +1,6 @@
 // The deterministic main loop: a fixed step (16 ms by default), a scripted input queue, and the
-// frame phases in a fixed order: input, node animations, removal of closed and obsolete nodes,
-// the registered tickers (task system, level), the dialogs' onTick, scene changes. Headless it
-// runs as fast as it can; paced, it sleeps between frames (the only use of a clock).
+// frame phases in a fixed order. Headless it runs as fast as it can; paced, it sleeps between
+// frames (the only use of a clock).
 #pragma once
 
 #include <functional>
@@ -34,7 +33,9 @@ class MainLoop {
   void queueMouseDown(double at, double x, double y);
   void queueKey(double at, const std::string& key);
 
-  // One frame of dt ms.
+  // One frame of dt ms, its phases in this order: input, node animations, removal of closed and
+  // obsolete nodes, the registered tickers (task system, level), the dialogs' onTick, scene
+  // changes.
   void tick(double dt);
   // Frames of `step` until ms have passed, or until `done` answers true (checked after each).
   void runFor(double ms, const std::function<bool()>& done = {});

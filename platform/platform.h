@@ -1,4 +1,5 @@
-// Boots the engine stand-in: installs the engine classes and services over a fresh runtime.
+// Boots the engine stand-in: installs the engine classes and services over a fresh runtime, so
+// that the game layer (script/) finds everything the native engine would give it.
 #pragma once
 
 #include <cstdint>

@@ -52,11 +52,10 @@ Ref<Table> recorder(const char* op, Value answer) {
   auto t = Table::make();
   t->rawset(Value("requests"), Table::make());
   t->rawset(Value(op), fn(
-                           [op = std::string(op)](Args a) -> Values {
+                           [op = std::string(op)](Args a) {
                              Value req = arg(a, 0)["requests"];
                              if (req.isTable())
                                req.asTable()->push(Value(list({Value(op), arg(a, 1)})));
-                             return {};
                            },
                            op));
   t->rawset(Value("isUpgradeUnlocked"), fn([answer](Args) -> Values { return {answer}; }));
@@ -76,7 +75,7 @@ void installPlayerClasses() {
   nativeClass<Player>("Player")
       .method<Player>(
           "init",
-          [](Player& self, Args) -> Values {
+          [](Player& self, Args) {
             const std::pair<const char*, Value> defaults[] = {{"coins", 0},
                                                               {"diamonds", 0},
                                                               {"mapPage", 1},
@@ -100,16 +99,14 @@ void installPlayerClasses() {
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
             self.rawset(Value("achievementManager"), recorder("addProgress", false));
             self.rawset(Value("upgradeManager"), recorder("buyUpgrade", false));
-            return {};
           })
       .method<Player>("setChapterLevelScene",
-                      [](Player& self, Args a) -> Values {
+                      [](Player& self, Args a) {
                         Value i = arg(a, 0);
                         self.set(Value("currentLevel"),
                                  Value(levelKey(part(i, kSeasonID), part(i, kChapterID),
                                                 part(i, kLevelID), part(i, kBonusID))));
                         self.set(Value("sceneID"), arg(a, 1).isNil() ? Value(1) : arg(a, 1));
-                        return {};
                       })
       .method<Player>("getLevelStats",
                       [](Player& self, Args a) -> Values { return {statsOf(self, arg(a, 0))}; })
@@ -119,11 +116,9 @@ void installPlayerClasses() {
                       [](Player& self, Args) -> Values {
                         return {self.get(Value("endlessResetSeconds")).asNumber() <= 0};
                       })
-      .method<Player>("resetEndlessSpinTime",
-                      [](Player& self, Args) -> Values {
-                        self.set(Value("endlessResetSeconds"), 24 * 60 * 60);
-                        return {};
-                      })
+      .method<Player>(
+          "resetEndlessSpinTime",
+          [](Player& self, Args) { self.set(Value("endlessResetSeconds"), 24 * 60 * 60); })
       .method("timeToEndlessReset",
               [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
       .method<Player>("getUpgradeSelection",
@@ -131,9 +126,8 @@ void installPlayerClasses() {
                         return {Value(&rawTableAt(self, Value("upgradeSelection")))};
                       })
       .method<Player>("saveToDisk",
-                      [](Player& self, Args) -> Values {
+                      [](Player& self, Args) {
                         self.set(Value("saveCount"), self.get(Value("saveCount")).asNumber() + 1);
-                        return {};
                       })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
@@ -143,9 +137,8 @@ void installPlayerClasses() {
                         self.set(Value("coins"), coins - n);
                         return {true};
                       })
-      .method<Player>("addDiamonds", [](Player& self, Args a) -> Values {
+      .method<Player>("addDiamonds", [](Player& self, Args a) {
         self.set(Value("diamonds"), self.get(Value("diamonds")).asNumber() + arg(a, 0).asNumber());
-        return {};
       });
   nativeClass<Player>("TorPlayer", "Player");
   Value cls(getClass("TorPlayer"));

@@ -226,18 +226,8 @@ void SceneManager::applyPendingChange() {
   note("transition " + tid, pendingAt_);
   callHook(t.get(), kOnActivate);
   double time = self(t.get())[kTime].asNumber(300);
-  Value swap = fn(
-      [id](Args) -> Values {
-        scenes().switchTo(id);
-        return {};
-      },
-      "transition");
-  Value done = fn(
-      [](Args) -> Values {
-        scenes().endTransition();
-        return {};
-      },
-      "transitionDone");
+  Value swap = fn([id](Args) { scenes().switchTo(id); }, "transition");
+  Value done = fn([](Args) { scenes().endTransition(); }, "transitionDone");
   animateSteps(t.get(),
                {step({{kAlpha, Value(1)}, {kDuration, Value(time)}}), step({{kCall, swap}}),
                 step({{kAlpha, Value(0)}, {kDuration, Value(time)}}),
@@ -287,12 +277,7 @@ void SceneManager::enter(Scene& s) {
   Value sv = self(&s);
   if (derivesFrom(sv, "SplashScene")) {
     s.alpha = 0;
-    Value next = fn(
-        [](Args) -> Values {
-          scenes().gotoScene("map");
-          return {};
-        },
-        "splashDone");
+    Value next = fn([](Args) { scenes().gotoScene("map"); }, "splashDone");
     animateSteps(
         &s,
         {step({{kAlpha, Value(1)}, {kDuration, Value(globalNumber("SPLASH_FADE_IN_TIME", 500))}}),
@@ -359,10 +344,9 @@ void installSceneClass() {
     Ref<Dialog> d = scenes().createDialog(arg(a, 1));
     return d ? Values{Value(d)} : Values{};
   });
-  scene.method("openDialog", [](Args a) -> Values {
+  scene.method("openDialog", [](Args a) {
     sceneSelf(a, "openDialog");
     if (Dialog* d = asDialog(arg(a, 1))) scenes().openDialog(*d);
-    return {};
   });
   scene.method("hasDialog", [](Args a) -> Values {
     sceneSelf(a, "hasDialog");
@@ -373,22 +357,17 @@ void installSceneClass() {
     Dialog* d = scenes().findDialog(toText(arg(a, 1)));
     return {d ? Value(static_cast<Table*>(d)) : Value()};
   });
-  scene.method("removeDialog", [](Args a) -> Values {
+  scene.method("removeDialog", [](Args a) {
     sceneSelf(a, "removeDialog");
     if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
-    return {};
   });
   scene.method("createYesNoDialog", yesNoDialog);
-  scene.method("requestMenu", [](Args a) -> Values {
-    recordCall("scene", "requestMenu", a.subspan(1));
-    return {};
-  });
-  scene.method("changePlayer", [](Args a) -> Values {
+  scene.method("requestMenu", [](Args a) { recordCall("scene", "requestMenu", a.subspan(1)); });
+  scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), kOnPlayerChanged);
-    return {};
   });
   nativeClass<Scene>("SplashScene", "Scene");
   nativeClass<Scene>("MapScene", "Scene");
@@ -403,18 +382,10 @@ void installScenes() {
   installSceneClass();
   Table& qf = globalTable("QF");
   qf.rawset(Value("setTransition"),
-            fn(
-                [](Args a) -> Values {
-                  scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
-                  return {};
-                },
-                "setTransition"));
-  qf.rawset(Value("createAndGotoScene"), fn(
-                                             [](Args a) -> Values {
-                                               scenes().gotoScene(toText(arg(a, 0)));
-                                               return {};
-                                             },
-                                             "createAndGotoScene"));
+            fn([](Args a) { scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0))); },
+               "setTransition"));
+  qf.rawset(Value("createAndGotoScene"),
+            fn([](Args a) { scenes().gotoScene(toText(arg(a, 0))); }, "createAndGotoScene"));
 }
 
 }  // namespace lo

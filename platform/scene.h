@@ -1,7 +1,5 @@
 // Scenes: the `scene` object (the current scene, which makes and shows dialogs), the scene
-// classes `Scene`, `SplashScene`, `MapScene` and `FadeBlackTransition`, and the scene flow:
-// `QF.setTransition` picks the transition of the next change, `QF.createAndGotoScene` changes the
-// scene at the end of the frame. Scenes are built from `scenes.<id>` declarations.
+// classes `Scene`, `SplashScene`, `MapScene` and `FadeBlackTransition`, and the scene flow.
 #pragma once
 
 #include <string>
@@ -19,6 +17,9 @@ class Scene : public GameNode {
   void clearRefs() override;
 };
 
+// The scene flow: `QF.setTransition` picks the transition of the next change,
+// `QF.createAndGotoScene` changes the scene at the end of the frame. Scenes are built from
+// `scenes.<id>` declarations.
 class SceneManager {
  public:
   Scene* current() const { return current_.get(); }

@@ -47,11 +47,10 @@ void installScreen() {
                 },
                 "lerpBasedOnAR"));
   qf.rawset(Value("setFullScreenTo"), fn(
-                                          [](Args a) -> Values {
+                                          [](Args a) {
                                             recordCall("screen", "setFullScreenTo", a);
                                             screen().fullScreen = arg(a, 0).truthy();
                                             scenes().layoutAll();
-                                            return {};
                                           },
                                           "setFullScreenTo"));
 }

@@ -75,12 +75,11 @@ void installScriptServices() {
                 },
                 "errorFunction"));
   qf.rawset(Value("debugPrint"), fn(
-                                     [](Args a) -> Values {
+                                     [](Args a) {
                                        std::string line;
                                        for (size_t i = 0; i < a.size(); ++i)
                                          line += (i ? "\t" : "") + toText(a[i]);
                                        printLine(line);
-                                       return {};
                                      },
                                      "debugPrint"));
   qf.rawset(Value("perlin1d"),

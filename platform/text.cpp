@@ -20,8 +20,8 @@ std::string printfText(const std::string& format, Args a) {
       out += c;
       continue;
     }
-    char spec = format[i + 1];
-    if (spec == '%') {
+    char after = format[i + 1];
+    if (after == '%') {
       out += '%';
       ++i;
       continue;

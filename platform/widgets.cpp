@@ -18,14 +18,8 @@ void installParticleEffect() {
     ClassDef::self<ParticleEffect>(a, "play").playing = arg(a, 1).truthy();
     return {};
   });
-  d.method<ParticleEffect>("start", [](ParticleEffect& p, Args) -> Values {
-    p.playing = true;
-    return {};
-  });
-  d.method<ParticleEffect>("stop", [](ParticleEffect& p, Args) -> Values {
-    p.playing = false;
-    return {};
-  });
+  d.method<ParticleEffect>("start", [](ParticleEffect& p, Args) { p.playing = true; });
+  d.method<ParticleEffect>("stop", [](ParticleEffect& p, Args) { p.playing = false; });
 }
 
 }  // namespace

@@ -77,39 +77,31 @@ void installCharacters() {
   });
   ClassDef(getClass("StationaryCharacter"))
       .method("init",
-              [](Args a) -> Values {
+              [](Args a) {
                 callBase("init", a);
                 arg(a, 0).asTable()->set(kOriginalPosition, arg(a, 0)[kLocation]);
-                return {};
               })
       .method("onLevelInitialized",
-              [](Args a) -> Values {
+              [](Args a) {
                 callBase("onLevelInitialized", a);
                 Value self = arg(a, 0);
                 backToWaitPosition(self);
                 self.asTable()->set(Value("doWalkToLock"), true);
                 self.asTable()->set(Value("positionLock"), self[kWaitPosition]);
-                return {};
               })
       .method("onLevelEnd",
-              [](Args a) -> Values {
+              [](Args a) {
                 callBase("onLevelEnd", a);
                 invoke(arg(a, 0), "addTask", walkTask(arg(a, 0)[kOriginalPosition]));
-                return {};
               })
       .method("evaluateAtStationaryPosition",
-              [](Args a) -> Values {
+              [](Args a) {
                 if (atSpot(arg(a, 0)))
                   setStationary(arg(a, 0));
                 else
                   invoke(arg(a, 0), "removeAppearance", kStationary);
-                return {};
               })
-      .method("backToWaitPosition",
-              [](Args a) -> Values {
-                backToWaitPosition(arg(a, 0));
-                return {};
-              })
+      .method("backToWaitPosition", [](Args a) { backToWaitPosition(arg(a, 0)); })
       .method("isWorkActive", [](Args a) -> Values {
         Value active = arg(a, 0)[kStationaryActive];
         if (!active.truthy()) return {active};

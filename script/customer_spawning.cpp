@@ -214,10 +214,9 @@ void installCustomerSpawning() {
       .method("spawnCustomerGroup", spawnCustomerGroup)
       .method("getGenderTraits", getGenderTraits);
   setGlobal("setMainHasPaid", fn(
-                                  [](Args a) -> Values {
+                                  [](Args a) {
                                     Value main = mainOf(arg(a, 1));
                                     if (main.isTable()) main.asTable()->set(kHasPaid, true);
-                                    return {};
                                   },
                                   "setMainHasPaid"));
   setGlobal("addWaitForMainPayTask",

@@ -56,12 +56,7 @@ void pd(Args a) {
 }
 
 void define(const char* name, void (*f)(Args)) {
-  globals().rawset(Value(name), fn(
-                                    [f](Args a) -> Values {
-                                      f(a);
-                                      return {};
-                                    },
-                                    name));
+  globals().rawset(Value(name), fn([f](Args a) { f(a); }, name));
 }
 
 }  // namespace

@@ -22,12 +22,7 @@ const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
 const Value kLevel{"level"};
 
 Table& queueOf(const Value& self) {
-  Value q = self[kMiniGameQueue];
-  if (!q.isTable()) {
-    q = Value(Table::make());
-    self.asTable()->set(kMiniGameQueue, q);
-  }
-  return *q.asTable();
+  return tableAt(*self.asTable(), kMiniGameQueue);
 }
 
 Value popFront(Table& q) {

@@ -67,12 +67,7 @@ void shuffleTriggers(const Value& self) {
 void initializeLevel(const Value& self) {
   Table& level = *self.asTable();
   if (level.get(kCloseDelay).isNil()) level.set(kCloseDelay, 4000);
-  Value settings = level.get(kProductSettings);
-  if (!settings.isTable()) {
-    settings = Value(Table::make());
-    level.set(kProductSettings, settings);
-  }
-  Table& ps = *settings.asTable();
+  Table& ps = tableAt(level, kProductSettings);
   Value defaults = level.get(kDefaultProductSettings);
   std::vector<std::pair<Value, Value>> records;
   ps.forEach([&](const Value& id, const Value& r) {
@@ -105,12 +100,7 @@ void onLevelInitialized(const Value& self) {
 }
 
 Table& clickListeners(const Value& self) {
-  Value l = self[kOnClickListeners];
-  if (!l.isTable()) {
-    l = Value(Table::make());
-    self.asTable()->set(kOnClickListeners, l);
-  }
-  return *l.asTable();
+  return tableAt(*self.asTable(), kOnClickListeners);
 }
 
 }  // namespace
@@ -118,30 +108,20 @@ Table& clickListeners(const Value& self) {
 void installTorLevel() {
   ClassDef(getClass("TorLevel"))
       .method("init",
-              [](Args a) -> Values {
+              [](Args a) {
                 Value self = arg(a, 0);
                 Value(getClass("TorLevel"))[K::superInit](self, arg(a, 1));
                 if (!self[kOnClickListeners].isTable())
                   self.asTable()->set(kOnClickListeners, Value(Table::make()));
                 self.asTable()->set(kMiniGameQueue, Value(Table::make()));
                 self.asTable()->set(kActiveMiniGame, Value());
-                return {};
               })
       .method("preInitializeLevel",
-              [](Args a) -> Values {
+              [](Args a) {
                 if (arg(a, 0)[kTriggers].isTable()) invoke(arg(a, 0), "shuffleTriggers");
-                return {};
               })
-      .method("shuffleTriggers",
-              [](Args a) -> Values {
-                shuffleTriggers(arg(a, 0));
-                return {};
-              })
-      .method("initializeLevel",
-              [](Args a) -> Values {
-                initializeLevel(arg(a, 0));
-                return {};
-              })
+      .method("shuffleTriggers", [](Args a) { shuffleTriggers(arg(a, 0)); })
+      .method("initializeLevel", [](Args a) { initializeLevel(arg(a, 0)); })
       .method("onProductsInitialized",
               [](Args a) -> Values {
                 Value self = arg(a, 0);
@@ -153,21 +133,9 @@ void installTorLevel() {
                 });
                 return {};
               })
-      .method("onLevelInitialized",
-              [](Args a) -> Values {
-                onLevelInitialized(arg(a, 0));
-                return {};
-              })
-      .method("onLevelStart",
-              [](Args a) -> Values {
-                fanOut(arg(a, 0), "onLevelStart");
-                return {};
-              })
-      .method("onLevelEnd",
-              [](Args a) -> Values {
-                fanOut(arg(a, 0), "onLevelEnd");
-                return {};
-              })
+      .method("onLevelInitialized", [](Args a) { onLevelInitialized(arg(a, 0)); })
+      .method("onLevelStart", [](Args a) { fanOut(arg(a, 0), "onLevelStart"); })
+      .method("onLevelEnd", [](Args a) { fanOut(arg(a, 0), "onLevelEnd"); })
       .method("onDeliver",
               [](Args a) -> Values {
                 Value event = global("event");
@@ -177,18 +145,16 @@ void installTorLevel() {
               })
       .method("shouldCreateTrigger", [](Args) -> Values { return {}; })
       .method("addOnClickListener",
-              [](Args a) -> Values {
+              [](Args a) {
                 Table& listeners = clickListeners(arg(a, 0));
                 Value obj = arg(a, 1);
                 if (obj.isTable() && obj[kOnClicked].isCallable()) listeners.push(obj);
-                return {};
               })
-      .method("handleClick", [](Args a) -> Values {
+      .method("handleClick", [](Args a) {
         Table& listeners = clickListeners(arg(a, 0));
         std::vector<Value> now;
         for (size_t i = 1; i <= listeners.length(); ++i) now.push_back(at(listeners, i));
         for (const Value& l : now) invoke(l, kOnClicked, arg(a, 1), arg(a, 2), arg(a, 3));
-        return {};
       });
   setGlobal("Tray", Value(getClass("Tray")));
 }

@@ -1,4 +1,5 @@
-// `DirectionTask`: turns the actor to face `direction` ("left", "right", "up", "down").
+// `DirectionTask`: the engine task that turns its actor to face `direction` ("left", "right",
+// "up", "down") when it starts, and ends at once.
 #pragma once
 
 namespace lo {

@@ -1,4 +1,5 @@
-// Actor settings of tasks: a content string compiled into an operation of (actor, task).
+// Actor settings of tasks: a content string such as "actor.visible" compiled into an operation
+// of (actor, task); the task system calls it and takes its answer as the setting.
 #pragma once
 
 #include <string>

@@ -56,10 +56,7 @@ TEST_F(ClassRegistry, SetterStoresNothingAndOwnFieldWins) {
   createNativeClass("Base");
   Table* base = setupClassTable(Value("Base")).get();
   auto seen = std::make_shared<std::vector<double>>();
-  op(base, K::setSetter, Value("v"), fn([seen](Args a) -> Values {
-       seen->push_back(arg(a, 1).asNumber());
-       return {};
-     }));
+  op(base, K::setSetter, Value("v"), fn([seen](Args a) { seen->push_back(arg(a, 1).asNumber()); }));
   Value obj = newInstance(base);
   obj.asTable()->set(Value("v"), Value(7));
   EXPECT_EQ(*seen, std::vector<double>{7});
@@ -77,15 +74,12 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   Table* c = deriveScriptClass("C", "B").get();
   auto calls = std::make_shared<std::vector<std::string>>();
   EXPECT_EQ(newInstance(c).asTable()->count(), 1u);  // only its class field
-  Value{c}[K::superInit](Value(Table::make()));      // no init in the chain: nothing
-  a->rawset(K::init, fn([calls](Args args) -> Values {
-              calls->push_back("A:" + std::to_string(args.size()));
-              return {};
-            }));
-  b->rawset(K::init, fn([calls, b](Args args) -> Values {
+  Value{c}[K::superInit](Value(Table::make()));  // no init in the chain: nothing
+  a->rawset(K::init,
+            fn([calls](Args args) { calls->push_back("A:" + std::to_string(args.size())); }));
+  b->rawset(K::init, fn([calls, b](Args args) {
               calls->push_back("B");
               b->get(K::superInit).call(args);  // B.superInit always reaches A
-              return {};
             }));
   Value obj = first(Value(c)[K::new_](Value(1), Value(2)));
   EXPECT_EQ(*calls, (std::vector<std::string>{"B", "A:3"}));
@@ -102,9 +96,8 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
   setupClassTable(Value("Object"));
   deriveScriptClass("Shelf", "Object");
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getNativeClassNames"), fn([](Args) -> Values {
-              return {Value(record({{Value("Object"), Value(true)}}))};
-            }));
+  qf.rawset(Value("getNativeClassNames"),
+            fn([](Args) -> Values { return {Value(record({{Value("Object"), Value(true)}}))}; }));
   EXPECT_EQ(getTopMostNativeClassName(Value("Shelf")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value("Object")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value(1)), "");
@@ -112,10 +105,8 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
             "Could not find parent class of Ghost (for Ghost)");
 
   Value obj = newInstance(getClass("Shelf"));
-  auto setup = record({{Value("class"), Value("X")},
-                       {Value("super"), Value(1)},
-                       {Value("className"), Value("Y")},
-                       {Value("size"), Value(3)}});
+  auto setup = record({{Value("class"), Value("X")}, {Value("super"), Value(1)},
+                       {Value("className"), Value("Y")}, {Value("size"), Value(3)}});
   copySetupTable(obj.asTable(), setup.get());
   EXPECT_EQ(obj["size"].asNumber(), 3);
   EXPECT_EQ(obj[K::class_].asTable(), getClass("Shelf"));

@@ -49,10 +49,9 @@ TEST_F(Animation, EveryCallStepAndCallbackFiresExactlyOnce) {
       {"a call removes its own node",
        [](auto&, Value s, auto note) {
          Value a = note("a");
-         Value removeSelf = fn([a, s](Args) -> Values {
+         Value removeSelf = fn([a, s](Args) {
            a();
            invoke(s, "remove");
-           return {};
          });
          animate(s, {rec({{"call", removeSelf}}), rec({{"duration", 10}, {"call", note("b")}})});
        },
@@ -89,10 +88,9 @@ TEST_F(Animation, EveryCallStepAndCallbackFiresExactlyOnce) {
        [](auto&, Value s, auto note) {
          Value b = note("b");
          Value a = note("a");
-         Value chain = fn([a, b, s](Args) -> Values {
+         Value chain = fn([a, b, s](Args) {
            a();
            animate(s, {rec({{"call", b}})});
-           return {};
          });
          animate(s, {rec({{"duration", 20}, {"call", chain}})});
        },
@@ -114,10 +112,7 @@ TEST_F(Animation, EveryCallStepAndCallbackFiresExactlyOnce) {
     std::map<std::string, int> fired;
     auto note = [&](const char* tag) {
       std::string t = tag;
-      return fn([&fired, t](Args) -> Values {
-        ++fired[t];
-        return {};
-      });
+      return fn([&fired, t](Args) { ++fired[t]; });
     };
     Ref<GameNode> sprite = node("Sprite");
     Ref<GameNode> parent = node("GameNode", "parent");

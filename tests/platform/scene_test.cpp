@@ -142,10 +142,7 @@ TEST_F(DialogLife, CloseEndsTheDialogAfterItsHidePhase) {
 TEST_F(DialogLife, InstanceOnHideRunsOnceInPlaceOfTheClasssAndRemovalAfterClose) {
   Value d = make();
   int own = 0;
-  d.asTable()->set(Value("onHide"), fn([&](Args) -> Values {
-                     ++own;
-                     return {};
-                   }));
+  d.asTable()->set(Value("onHide"), fn([&](Args) { ++own; }));
   d.asTable()->set(Value("doHideAnimation"), Value(false));
   invoke(scene, "openDialog", d);
   invoke(d, "close");
@@ -158,9 +155,8 @@ TEST_F(DialogLife, InstanceOnHideRunsOnceInPlaceOfTheClasssAndRemovalAfterClose)
   EXPECT_TRUE(rt().assertions.empty());
   // An exit animation started in onHide is seen in full before removal.
   Value e = make();
-  e.asTable()->set(Value("onHide"), fn([&](Args a) -> Values {
+  e.asTable()->set(Value("onHide"), fn([&](Args a) {
                      invoke(arg(a, 0), "animate", rec({{"duration", 300}, {"scale", 0.01}}));
-                     return {};
                    }));
   invoke(scene, "openDialog", e);
   invoke(e, "close");
@@ -181,18 +177,11 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
       d, "addChild",
       rec({{"class", "Switch"}, {"name", "s"}, {"x", 300}, {"width", 100}, {"height", 100}})));
   Lines got;
-  button.asTable()->set(Value("onClick"), fn([&](Args) -> Values {
-                          got.push_back("click");
-                          return {};
-                        }));
-  sw.asTable()->set(Value("valueChanged"), fn([&](Args a) -> Values {
-                      got.push_back(std::string("switch ") + toText(arg(a, 1)));
-                      return {};
-                    }));
-  d.asTable()->set(Value("onKeyDown"), fn([&](Args a) -> Values {
-                     got.push_back("key " + toText(arg(a, 1)));
-                     return {};
-                   }));
+  button.asTable()->set(Value("onClick"), fn([&](Args) { got.push_back("click"); }));
+  sw.asTable()->set(Value("valueChanged"),
+                    fn([&](Args a) { got.push_back(std::string("switch ") + toText(arg(a, 1))); }));
+  d.asTable()->set(Value("onKeyDown"),
+                   fn([&](Args a) { got.push_back("key " + toText(arg(a, 1))); }));
   mainLoop().queueClick(16, 1020, 510);  // before the dialog opens: nothing
   run(16);
   invoke(scene, "openDialog", d);
@@ -219,10 +208,7 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
 TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {
   Value d = make();
   int layouts = 0;
-  d.asTable()->set(Value("layout"), fn([&](Args) -> Values {
-                     ++layouts;
-                     return {};
-                   }));
+  d.asTable()->set(Value("layout"), fn([&](Args) { ++layouts; }));
   Value part = first(invoke(d, "addChild", rec({{"name", "part"}, {"image", "images/x"}})));
   Value hidden = make();  // made, never opened: no layout
   invoke(scene, "openDialog", d);
@@ -267,10 +253,7 @@ TEST_F(Scenes, YesNoDialogWiresItsButtons) {
   ASSERT_TRUE(d.isTable());
   EXPECT_EQ(first(invoke(d, "getChild", Value("MESSAGE")))["text"].str(), "Quit?");
   int yes = 0;
-  d.asTable()->set(Value("yes"), fn([&](Args) -> Values {
-                     ++yes;
-                     return {};
-                   }));
+  d.asTable()->set(Value("yes"), fn([&](Args) { ++yes; }));
   invoke(global("scene"), "openDialog", d);
   mainLoop().queueClick(0, 1024, 768);  // Yes: its handler
   mainLoop().queueClick(0, 724, 768);   // No without a handler: closes

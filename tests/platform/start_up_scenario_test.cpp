@@ -15,11 +15,10 @@ TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {
   title.method("init", [](Args a) -> Values {
     Value self = arg(a, 0);
     Value play = first(invoke(self, "getChild", Value("play")));
-    play.asTable()->set(Value("onClick"), fn([self](Args) -> Values {
+    play.asTable()->set(Value("onClick"), fn([self](Args) {
                           invoke(self, "close");
                           global("QF.setTransition")(Value("splashTransition"));
                           global("QF.createAndGotoScene")(Value("map"));
-                          return {};
                         }));
     return {};
   });

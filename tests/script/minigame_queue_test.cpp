@@ -21,9 +21,8 @@ class Minigames : public LevelTest {
                                                     recorder(std::string(op) + " " + id));
                               return {d};
                             }));
-    scene.asTable()->rawset(Value("openDialog"), fn([this](Args a) -> Values {
+    scene.asTable()->rawset(Value("openDialog"), fn([this](Args a) {
                               calls.push_back("open " + arg(a, 1)["id"].str());
-                              return {};
                             }));
     setGlobal("scene", scene);
   }

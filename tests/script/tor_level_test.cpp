@@ -120,10 +120,9 @@ TEST_F(FanOut, ObsoleteSkippedAddedNotCalledMarkedMidwayStillCalled) {
   Value c = first(invoke(Value(level), "getSpriteExt", "c"));
   c.asTable()->set(Value("obsolete"), true);
   // a adds a new probe and marks b obsolete during the fan-out.
-  a.asTable()->rawset(Value("action"), fn([&](Args) -> Values {
+  a.asTable()->rawset(Value("action"), fn([&](Args) {
                         invoke(Value(level), "add", obj({{"class", "Probe"}, {"name", "late"}}));
                         b.asTable()->set(Value("obsolete"), true);
-                        return {};
                       }));
   invoke(Value(level), "onLevelStart");
   EXPECT_EQ(only("onLevelStart"), (std::vector<std::string>{"a", "b"}));
@@ -137,9 +136,8 @@ TEST_F(FanOut, ProductsInitializedCallsAsTheWalkMeetsEachNode) {
   Ref<Level> level = buildWith({"a"});
   Value a = first(invoke(Value(level), "getSpriteExt", "a"));
   a.asTable()->rawset(
-      Value("action"), fn([&](Args) -> Values {
+      Value("action"), fn([&](Args) {
         Value child = first(invoke(a, "newChild", obj({{"class", "Probe"}, {"name", "child"}})));
-        return {};
       }));
   log.clear();
   invoke(Value(level), "onProductsInitialized");
@@ -157,11 +155,10 @@ TEST_F(FanOut, LevelInitializedFinishesLevelAndLocksHero) {
 
 TEST_F(TorLevel, DescriptionHooksBecomeLevelMethods) {
   Ref<Table> desc = baseDesc();
-  desc->rawset(Value("onLevelInitialized"), fn([this](Args a) -> Values {
-    calls.push_back("level's own");
-    Value(getClass("TorLevel"))["onLevelInitialized"](arg(a, 0));
-    return {};
-  }));
+  desc->rawset(Value("onLevelInitialized"), fn([this](Args a) {
+                 calls.push_back("level's own");
+                 Value(getClass("TorLevel"))["onLevelInitialized"](arg(a, 0));
+               }));
   desc->rawset(Value("handleTrigger"), fn([this](Args a) -> Values {
     calls.push_back("handle " + arg(a, 1).str());
     return Value(getClass("TorLevel"))["handleTrigger"].call(a);
