@@ -283,6 +283,18 @@ TEST_F(TaskSystemTest, SkippingAnAnimation) {
   ts->autoSkip();
   EXPECT_TRUE(asAnimation(locked)->finished);
   EXPECT_TRUE(asTask(fixed)->running());
+  invoke(fixed, "finish");
+
+  // A step that skips its own animation as it starts: the steps after it are skipped too.
+  Value own = newAnim();
+  Value skipper = rec({{K::class_, "CallTask"}, {"func", fn([own](Args) -> Values {
+                                                   taskSystem()->skipAnimation(asAnimation(own));
+                                                   return {};
+                                                 })}});
+  Value after = place(place(place(own, "add", wait(50)), "atEnd", skipper), "atEnd", wait(1000));
+  runAll();
+  EXPECT_TRUE(asAnimation(own)->finished);
+  EXPECT_EQ(asTask(after)->endTime, asTask(after)->startTime);
 }
 
 // A step of a skipped animation that starts another animation: that one is skipped as well,
