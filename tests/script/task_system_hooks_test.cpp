@@ -412,19 +412,20 @@ TEST_F(AnimationLevelHooks, EmotionsCleared) {
   }
 }
 
-TEST_F(AnimationLevelHooks, CompoundTrayCheckedWhenTheHeroStartsATask) {
-  auto checked = std::make_shared<int>(0);
+TEST_F(AnimationLevelHooks, CompoundTrayCheckedWhenTheHeroOrHelperStartsATask) {
+  auto checked = std::make_shared<Lines>();
   Value tray = rec({});
   tray.asTable()->set(Value("isMakingCompound"), fn([](Args) -> Values { return {Value(true)}; }));
   tray.asTable()->set(Value("checkCompoundIngredients"), fn([checked](Args a) -> Values {
-                        *checked += arg(a, 1) == global("hero") ? 1 : 100;
+                        checked->push_back(arg(a, 1)["name"].str());
                         return {};
                       }));
   level->set(Value("getTray"), fn([tray](Args) -> Values { return {tray}; }));
-  ts->addTask(rec({{K::class_, "Task"}, {"actor", global("hero")}}), false);
-  ts->addTask(rec({{K::class_, "Task"}, {"actor", bob}}), false);
+  setGlobal("CurrentHelper", global("cleaner"));
+  for (const Value& actor : {global("hero"), bob, global("cleaner")})
+    ts->addTask(rec({{K::class_, "Task"}, {"actor", actor}}), false);
   runAll(16);
-  EXPECT_EQ(*checked, 1);
+  EXPECT_EQ(*checked, (Lines{"hero", "cleaner"}));
 }
 
 // A scene in a built level: actors found by name or made from a customer type, walks and
