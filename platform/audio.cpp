@@ -17,7 +17,9 @@ AudioState& audio() {
 }
 
 void playSample(GameNode* node, const Value& sample) {
-  audio().samples.push_back(toText(sample));
+  std::string name = toText(sample);
+  ++audio().sampleCounts[name];
+  audio().samples.push_back(std::move(name));
   const Value args[] = {node ? Value(static_cast<Table*>(node)) : Value(), sample};
   recordCall("audio", "playSample", Args(args, 2));
 }

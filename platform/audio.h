@@ -2,15 +2,17 @@
 // stand-in keeps the state (running loops, music, volumes) and records every call.
 #pragma once
 
+#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/node.h"
+#include "platform/recent_list.h"
 
 namespace lo {
 
 struct AudioState {
-  std::vector<std::string> samples;  // every one-shot sample played, in order
+  RecentList<std::string> samples;  // the latest one-shot samples played, in order
+  std::map<std::string, size_t, std::less<>> sampleCounts;  // plays of each sample in the run
   double sampleVolume = 1, streamVolume = 1;
   std::string music;
 };

@@ -63,6 +63,14 @@ bool inside(const GameNode* n, const GameNode* ancestor) {
   return false;
 }
 
+// Whether a screen point lies on the node or on one of its shown parts, clickable or not.
+bool covers(const GameNode* n, double x, double y) {
+  if (n->deleted || !n->visible) return false;
+  if (n->hitTest(x, y)) return true;
+  return std::any_of(n->children().begin(), n->children().end(),
+                     [&](const Ref<GameNode>& c) { return covers(c.get(), x, y); });
+}
+
 // Shown dialogs from the top down to the first modal one.
 std::vector<Ref<Dialog>> inputDialogs() {
   std::vector<Ref<Dialog>> out;
@@ -112,7 +120,7 @@ void click(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return;
   Ref<GameNode> hit(hitTestScene(x, y));
   auto dialogs = inputDialogs();
-  if (!dialogs.empty() && !inside(hit.get(), dialogs.front().get()) &&
+  if (!dialogs.empty() && !covers(dialogs.front().get(), x, y) &&
       self(dialogs.front().get())[kCloseOnClickOutside].truthy()) {
     closeDialog(*dialogs.front());
     return;

@@ -19,7 +19,8 @@ namespace {
 const Value kDelay{"delay"}, kDuration{"duration"}, kAlpha{"alpha"}, kCall{"call"},
     kRemove{"remove"}, kOnTick{"onTick"}, kLayout{"layout"}, kOnActivate{"onActivate"},
     kTime{"time"}, kAutoCenter{"autoCenter"}, kDoHideAnimation{"doHideAnimation"},
-    kOnPlayerChanged{"onPlayerChanged"}, kYes{"yes"}, kNo{"no"}, kOnClick{"onClick"};
+    kOnPlayerChanged{"onPlayerChanged"}, kSetup{"setup"}, kYes{"yes"}, kNo{"no"},
+    kOnClick{"onClick"};
 
 // The engine's own hide phase, and the longest a closing dialog waits for its exit animations.
 constexpr double kHideTime = 200;
@@ -362,7 +363,17 @@ void installSceneClass() {
     if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
   });
   scene.method("createYesNoDialog", yesNoDialog);
-  scene.method("requestMenu", [](Args a) { recordCall("scene", "requestMenu", a.subspan(1)); });
+  // The in-game menu: made, set up and opened by the engine, unless one is there already.
+  scene.method("requestMenu", [](Args a) {
+    recordCall("scene", "requestMenu", a.subspan(1));
+    if (!arg(a, 1).truthy() || scenes().hasDialog("main_menu") ||
+        !declaration("dialogs", "main_menu"))
+      return;
+    Ref<Dialog> menu = scenes().createDialog(Value("main_menu"));
+    if (!menu) return;
+    callHook(menu.get(), kSetup);
+    scenes().openDialog(*menu);
+  });
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();

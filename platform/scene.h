@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/recent_list.h"
 
 namespace lo {
 
@@ -49,8 +50,8 @@ class SceneManager {
   void applyPendingChange();
 
   // The scene flow so far: "<ms> scene <id>", "<ms> transition <id>", "<ms> dialog <id>" (opened),
-  // "<ms> close <id>".
-  std::vector<std::string> flow;
+  // "<ms> close <id>"; the latest entries of a long run.
+  RecentList<std::string> flow;
   void reset();
   // Replaces the current scene by scenes[id] at once.
   void switchTo(const std::string& id);

@@ -22,8 +22,8 @@ double gradient(long long i, double seed) {
 
 }  // namespace
 
-std::vector<std::string>& engineErrors() {
-  static std::vector<std::string> errors;
+RecentList<std::string>& engineErrors() {
+  static RecentList<std::string> errors;
   return errors;
 }
 

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/value.h"
+#include "platform/recent_list.h"
 
 namespace lo {
 
 // A raised error that reached the engine: written to standard error with a prefix (unless
-// quiet) and kept, and the engine carries on.
+// quiet) and kept (the latest ones), and the engine carries on.
 void engineError(const std::string& message);
-std::vector<std::string>& engineErrors();
+RecentList<std::string>& engineErrors();
 // Calls f with args; a raised error goes to engineError and gives no values.
 Values protectedCall(const Value& f, Args args, const std::string& where);
 

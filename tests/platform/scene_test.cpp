@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
+#include "platform/call_log.h"
 #include "platform/input.h"
+#include "platform/node_builder.h"
 #include "platform/scene_dump.h"
 #include "platform/screen.h"
 #include "platform/widgets.h"
+#include "script/scenes/splash_scene.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {
@@ -29,6 +32,9 @@ TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
   scenes().switchTo("splash");
   EXPECT_EQ(sceneId(), "splash");
   EXPECT_EQ(sceneAlpha(), 0);
+  const Scene& splash = *scenes().current();
+  EXPECT_EQ(std::vector({splash.x, splash.y, splash.width, splash.height}),
+            std::vector({screen().unitWidth / 2, screen().unitHeight / 2, 2048.0, 1536.0}));
   run(in / 2, 10);
   EXPECT_DOUBLE_EQ(sceneAlpha(), 0.5);
   run(in / 2, 10);
@@ -167,6 +173,23 @@ TEST_F(DialogLife, InstanceOnHideRunsOnceInPlaceOfTheClasssAndRemovalAfterClose)
   EXPECT_DOUBLE_EQ(e["scaleX"].asNumber(), 0.01);
 }
 
+// The in-level menu button asks the scene for the menu: made, set up by the engine, opened.
+TEST_F(DialogLife, RequestedMenuIsMadeSetUpAndOpenedOnce) {
+  ClassDef cls = scriptClass("ProbeMenu", "LifeDialog");
+  cls.method("init", [this](Args) { log.push_back("init"); });
+  cls.method("setup", [this](Args) { log.push_back("setup"); });
+  invoke(scene, "requestMenu", Value(true));  // no menu declared yet: nothing
+  EXPECT_TRUE(log.empty());
+  globalTable("dialogs").rawset(Value("main_menu"), rec({{"class", "ProbeMenu"}}));
+  invoke(scene, "requestMenu", Value(false));
+  invoke(scene, "requestMenu", Value(true));
+  invoke(scene, "requestMenu", Value(true));  // a menu is there: nothing more
+  EXPECT_EQ(log, (Lines{"init", "setup", "onShow"}));
+  EXPECT_TRUE(scenes().findDialog("main_menu")->live());
+  EXPECT_EQ(callCount("requestMenu"), 4u);
+  EXPECT_TRUE(rt().assertions.empty());
+}
+
 TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
   Value d = make();
   d.asTable()->set(Value("x"), Value(1000));
@@ -219,7 +242,11 @@ TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {
   EXPECT_TRUE(part["__deleted"].truthy());
   EXPECT_FALSE(d["__deleted"].truthy());
   d.asTable()->set(Value("closeOnClickOutside"), Value(true));
-  mainLoop().queueClick(mainLoop().now(), 5, 5);
+  invoke(d, "addChild", rec({{"name", "frame"}, {"width", 200}, {"height", 100}}));
+  mainLoop().queueClick(mainLoop().now(), 90, 40);  // on the frame, which takes no clicks
+  run(16);
+  EXPECT_FALSE(d["closing"].truthy());
+  mainLoop().queueClick(mainLoop().now(), 150, 40);
   run(16);
   EXPECT_TRUE(d["closing"].truthy());
   Value other = make();
@@ -339,6 +366,37 @@ TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
   EXPECT_EQ(std::count(tips.begin(), tips.end(), tips[0]), 6);
   std::sort(pictures.begin(), pictures.end());
   EXPECT_GT(std::unique(pictures.begin(), pictures.end()) - pictures.begin(), 1);
+}
+
+// The tip is drawn when the declarations are made: 0 only for a profile in chapter 6.
+TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) {
+  auto tipsDrawn = [] {
+    std::vector<int> tips;
+    for (int i = 0; i < 200; ++i) {
+      installSplashScenes();
+      Value tip = global("scenes.splashTransition.components")[Value(3)][Value("textId")];
+      tips.push_back(std::stoi(tip.str().substr(std::string("LOADING_TIP_").size())));
+    }
+    std::sort(tips.begin(), tips.end());
+    return tips;
+  };
+  struct Case {
+    Value player;
+    int lowest;
+  };
+  for (const Case& c : {Case{Value(), 1}, Case{rec({{"currentLevel", rec({{"chapterID", 2}})}}), 1},
+                        Case{rec({{"currentLevel", rec({{"chapterID", 6}})}}), 0}}) {
+    setGlobal("player", c.player);
+    std::vector<int> tips = tipsDrawn();
+    EXPECT_EQ(tips.front(), c.lowest);
+    EXPECT_EQ(tips.back(), 11);
+  }
+  Ref<GameNode> t = buildNode(declaration("scenes", "splashTransition"));
+  GameNode* picture = t->findChild("LOADING_SPRITE");
+  picture->y = 40;
+  invoke(Value(t), Value("onActivate"));
+  EXPECT_EQ(picture->y, -100);
+  EXPECT_EQ(t->children()[1]->image, "images/gui/screen_loading/background");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include "platform/audio.h"
 #include "platform/call_log.h"
+#include "platform/scene.h"
 #include "platform/screen.h"
+#include "platform/script_services.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {
@@ -50,6 +53,35 @@ TEST_F(Services, NativeClassNamesScreenAndSwitches) {
   q("QF.trackEvent", {Value("shop_item_bought"), Value("&item=hat")});
   EXPECT_EQ(callCount("trackEvent"), 1u);
   EXPECT_EQ(callLog().back().args[1].str(), "&item=hat");
+}
+
+// Each log of a long run keeps its latest entries and counts all of them.
+TEST_F(Services, RunLogsKeepTheLatestEntriesAndExactCounts) {
+  globalTable("dialogs").rawset(Value("note"), rec({{"class", "TorDialog"}}));
+  scenes().switchTo("map");
+  scenes().flow.clear();
+  const size_t n = RecentList<std::string>::kKept + 500;
+  for (size_t i = 0; i < n; ++i) {
+    engineError("e" + std::to_string(i));
+    playSample(nullptr, Value(i % 2 ? "click" : "coin"));
+    if (Ref<Dialog> d = scenes().createDialog(Value("note"))) {
+      scenes().openDialog(*d);
+      scenes().removeDialog(*d);
+    }
+  }
+  struct Case {
+    const RecentList<std::string>& log;
+    std::string last;
+  };
+  for (const Case& c : {Case{engineErrors(), "e" + std::to_string(n - 1)},
+                        Case{audio().samples, "click"}, Case{scenes().flow, "0 dialog note"}}) {
+    EXPECT_EQ(c.log.size(), RecentList<std::string>::kKept);
+    EXPECT_EQ(c.log.total(), n);
+    EXPECT_EQ(c.log.back(), c.last);
+  }
+  EXPECT_EQ(engineErrors().front(), "e500");
+  EXPECT_EQ(audio().sampleCounts["coin"], n / 2);
+  EXPECT_EQ(callCount("playSample"), n);
 }
 
 }  // namespace
