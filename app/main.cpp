@@ -1,4 +1,5 @@
 // lorisa: plays the game headless, or runs one developer command.
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -12,8 +13,13 @@ int main(int argc, char** argv) {
   Arguments args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--seed" && i + 1 < argc) {
-      options.seed = std::stoull(argv[++i]);
+    if (a == "--seed") {
+      std::string n = i + 1 < argc ? argv[++i] : "";
+      auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), options.seed);
+      if (n.empty() || err != std::errc() || end != n.data() + n.size()) {
+        std::cerr << "--seed needs a whole number, not '" << n << "'\n";
+        return 2;
+      }
     } else if (a == "--quiet") {
       options.quiet = true;
     } else {

@@ -170,8 +170,10 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
                                   },
                                   "classInit"));
     if (!cls->rawhas(K::__tostring)) {
-      cls->rawset(K::__tostring, fn([baseV](Args a) -> Values {
-                    return {Value(classTextForm(baseV.asTable(), arg(a, 0)))};
+      // The base is read when called, so a class set up again over another base follows it.
+      cls->rawset(K::__tostring, fn([self](Args a) -> Values {
+                    Table* up = self->rawget(K::super).asTable();
+                    return {Value(up ? classTextForm(up, arg(a, 0)) : kindName(arg(a, 0)))};
                   }, "__tostring"));
     }
   } else {
@@ -219,15 +221,18 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   return cls;
 }
 
-Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName) {
+Ref<Table> deriveScriptClassOf(const Value& name, const Value& baseName) {
   if (name == baseName) {
-    qfAssert(false, std::string(name) + " == " + std::string(baseName));
-    Value existing = classes().rawget(Value(name));
+    qfAssert(false, toText(name) + " == " + toText(baseName));
+    Value existing = name.isNil() ? Value() : classes().rawget(name);
     return existing.isTable() ? Ref<Table>(existing.asTable()) : Ref<Table>();
   }
-  Value key(name);
-  if (!classes().rawhas(key)) classes().rawset(key, Table::make());
-  return setupClassTable(key, Value(baseName));
+  if (name.isString() && !classes().rawhas(name)) classes().rawset(name, Table::make());
+  return setupClassTable(name, baseName);
+}
+
+Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName) {
+  return deriveScriptClassOf(Value(name), Value(baseName));
 }
 
 static Table* walkStart(const Value& obj) {

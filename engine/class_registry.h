@@ -75,6 +75,9 @@ Table& classes();
 Value createNativeClass(std::string_view name);
 Ref<Table> setupClassTable(const Value& name, const Value& baseName = Value());
 Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName);
+// deriveScriptClass for script arguments: a name or base that is not a string raises
+// setupClassTable's error; no base sets the class up as a root.
+Ref<Table> deriveScriptClassOf(const Value& name, const Value& baseName);
 Table* getClass(std::string_view name);
 bool derivesFrom(const Value& obj, std::string_view className);
 // Walks the object's class and its bases; the first non-nil answer of f.

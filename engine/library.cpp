@@ -55,7 +55,7 @@ void installCoreFunctions() {
     return single(Value(setupClassTable(arg(a, 0), arg(a, 1))));
   });
   def(g, "deriveScriptClass", [](Args a) -> Values {
-    return single(Value(deriveScriptClass(arg(a, 0).str(), arg(a, 1).str())));
+    return single(Value(deriveScriptClassOf(arg(a, 0), arg(a, 1))));
   });
   def(g, "getClass", [](Args a) -> Values { return single(Value(getClass(arg(a, 0).str()))); });
   def(g, "derivesFrom", [](Args a) -> Values {

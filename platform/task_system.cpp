@@ -406,12 +406,16 @@ void TaskSystem::skipWith(TasksAnimation* anim, const Value& exemptFlag) {
   skipping = true;
   anim->skipping = true;
   ++skipDepth_;
+  // A skip from inside a step's start: the steps it lets follow start now, to be skipped too.
+  bool wasDraining = std::exchange(draining_, false);
   if (!anim->started) {
     std::erase(waitingAnimations_, keep);
     startAnimation(*anim, 0);
   } else {
     for (const Ref<Task>& t : anim->runningTasks()) trySkip(*t);
   }
+  drain();
+  draining_ = wasDraining;
   anim->skipping = false;
   while (!madeWhileSkipping_.empty())
     for (const Ref<TasksAnimation>& made : std::exchange(madeWhileSkipping_, {}))

@@ -1,5 +1,6 @@
 #include "platform/tasks/actor_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,7 @@ const Value kFrameCount{"frameCount"};
 const Value kDefaultAnimation{"defaultAnimation"};
 const Value kGetAnimationInfo{"getAnimationInfo"};
 const Value kPlayDefaultAnimation{"playDefaultAnimation"};
+const Value kSpriteOffset{"spriteOffset"};
 
 struct Loop {
   Value actor;
@@ -31,6 +33,25 @@ struct Loop {
 std::vector<Loop>& loops() {
   static std::vector<Loop> all;
   return all;
+}
+
+// Sprite offsets set for the animation an actor shows, with the offset each replaced.
+struct Shift {
+  Value actor;
+  Value before;
+};
+
+std::vector<Shift>& shifts() {
+  static std::vector<Shift> all;
+  return all;
+}
+
+void unshiftSprite(const Value& actor) {
+  auto& all = shifts();
+  auto it = std::find_if(all.begin(), all.end(), [&](const Shift& s) { return s.actor == actor; });
+  if (it == all.end()) return;
+  setField(actor, kSpriteOffset, it->before);
+  all.erase(it);
 }
 
 SpriteAnimation readInfo(const Value& info, SpriteAnimation base) {
@@ -88,9 +109,18 @@ void loopAnimation(const Value& actor, const std::string& name, SpriteAnimation 
 
 void stopLoopingAnimation(const Value& actor) {
   std::erase_if(loops(), [&](const Loop& l) { return l.actor == actor; });
+  unshiftSprite(actor);
+}
+
+void shiftSprite(const Value& actor, const Value& offset) {
+  unshiftSprite(actor);
+  shifts().push_back({actor, actor[kSpriteOffset]});
+  setField(actor, kSpriteOffset, offset);
 }
 
 void advanceActorAnimations(double dt) {
+  std::erase_if(shifts(),
+                [](const Shift& s) { return s.actor.asTable()->get(K::__deleted).truthy(); });
   std::erase_if(loops(), [](const Loop& l) {
     return l.actor.asTable()->get(K::__deleted).truthy() ||
            l.actor[kCurrentAnimation] != Value(l.name);
@@ -104,6 +134,7 @@ void advanceActorAnimations(double dt) {
 
 void resetActorAnimations() {
   loops().clear();
+  shifts().clear();
 }
 
 }  // namespace lo

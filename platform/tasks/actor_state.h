@@ -29,7 +29,10 @@ void playDefaultAnimationOf(const Value& actor);
 // An animation that keeps looping on its actor until another one replaces it.
 void loopAnimation(const Value& actor, const std::string& name, SpriteAnimation anim,
                    bool reversed);
+// The actor's present animation gives way: its loop stops and its sprite offset is undone.
 void stopLoopingAnimation(const Value& actor);
+// The sprite is shifted by `offset` while the actor shows its present animation.
+void shiftSprite(const Value& actor, const Value& offset);
 void advanceActorAnimations(double dt);
 void resetActorAnimations();
 

@@ -42,20 +42,17 @@ Values start(PlayAnimationTask& t, Args) {
   t.reversed = t.get(kReversed).truthy();
   t.hold = std::max(0.0, t.get(kHold).asNumber(0));
   setField(actor, kFlip, Value(t.get(kFlip).truthy()));
-  Value offset = t.get(kSpriteOffset);
-  if (offset.isTable()) {
-    t.previousOffset = actor[kSpriteOffset];
-    setField(actor, kSpriteOffset, offset);
-  }
   Value cycles = t.get(kCycles);
   double count = cycles.isNumber() ? cycles.asNumber() : 1;
   if (count < 0) {
     loopAnimation(actor, name.str(), anim, t.reversed);
-    return {Value(false)};
+  } else {
+    stopLoopingAnimation(actor);
+    showAnimation(actor, name.str(), frameAt(t, 0));
   }
-  stopLoopingAnimation(actor);
-  showAnimation(actor, name.str(), frameAt(t, 0));
-  if (count == 0) return {Value(false)};
+  // The offset holds while the actor keeps this animation, past the step's end.
+  if (Value offset = t.get(kSpriteOffset); offset.isTable()) shiftSprite(actor, offset);
+  if (count <= 0) return {Value(false)};
   t.set(kDuration, Value(t.hold + count * t.frames * t.frameTime));
   return {};
 }
@@ -72,8 +69,6 @@ Values finish(PlayAnimationTask& t, Args) {
   Value actor = t.actor();
   if (actor.isTable() && t.duration() > 0)
     setField(actor, kFrame, Value(t.reversed ? 1 : t.frames));
-  if (!t.previousOffset.isNil() || t.get(kSpriteOffset).isTable())
-    setField(actor, kSpriteOffset, t.previousOffset);
   endSelf(t);
   return {};
 }

@@ -1,6 +1,7 @@
 // `PlayAnimationTask`: the actor's sprite plays `animation`: `frameTime` ms a frame (0: the
 // animation's own timing), `cycles` times (-1 loops on and ends at once, 0 shows the first frame
-// and ends), `reversed`, `holdFirstFrameTime`, `flipHorizontal`, `spriteOffset`.
+// and ends), `reversed`, `holdFirstFrameTime`, `flipHorizontal`, `spriteOffset` (until the actor's
+// next animation).
 #pragma once
 
 #include "platform/tasks/task.h"
@@ -13,7 +14,6 @@ class PlayAnimationTask : public Task {
   double frameTime = 100;
   double hold = 0;
   bool reversed = false;
-  Value previousOffset;
 };
 
 void installPlayAnimationTask();

@@ -283,6 +283,18 @@ TEST_F(TaskSystemTest, SkippingAnAnimation) {
   ts->autoSkip();
   EXPECT_TRUE(asAnimation(locked)->finished);
   EXPECT_TRUE(asTask(fixed)->running());
+  invoke(fixed, "finish");
+
+  // A step that skips its own animation as it starts: the steps after it are skipped too.
+  Value own = newAnim();
+  Value skipper = rec({{K::class_, "CallTask"}, {"func", fn([own](Args) -> Values {
+                                                   taskSystem()->skipAnimation(asAnimation(own));
+                                                   return {};
+                                                 })}});
+  Value after = place(place(place(own, "add", wait(50)), "atEnd", skipper), "atEnd", wait(1000));
+  runAll();
+  EXPECT_TRUE(asAnimation(own)->finished);
+  EXPECT_EQ(asTask(after)->endTime, asTask(after)->startTime);
 }
 
 // A step of a skipped animation that starts another animation: that one is skipped as well,
@@ -432,6 +444,41 @@ TEST_F(TaskSystemTest, PlayAnimationTaskFrames) {
   ts->addTask(rec({{K::class_, "DirectionTask"}, {"actor", kitty}, {"direction", "down"}}), false);
   runAll();
   EXPECT_EQ(kitty["direction"].str(), "down");
+}
+
+// A sprite offset holds while the actor keeps the animation, past its step's end, and gives way
+// to the actor's next animation.
+TEST_F(TaskSystemTest, SpriteOffsetLastsUntilTheNextAnimation) {
+  Value kitty = actor("kitty");
+  Value own = rec({{"x", 1}, {"y", 2}});
+  Value shifted = rec({{"x", 20}, {"y", 35}});
+  kitty.asTable()->set(Value("spriteOffset"), own);
+  auto pose = [&](Fields extra) {
+    Ref<Table> r = record({{K::class_, "PlayAnimationTask"}, {"actor", kitty}, {"animation", "a"}});
+    for (const auto& [k, v] : extra) r->set(k, v);
+    return Value(r);
+  };
+  struct Case {
+    const char* name;
+    Value next;  // the actor's next task, after a shifted pose
+  };
+  std::vector<Case> cases = {
+      {"another pose", pose({})},
+      {"a loop", pose({{"cycles", -1}})},
+      {"a walk",
+       rec({{K::class_, "WalkToTask"}, {"actor", kitty}, {"target", rec({{"x", 0}, {"y", 0}})}})},
+  };
+  for (const Case& c : cases) {
+    for (double cycles : {0.0, 1.0, -1.0}) {
+      SCOPED_TRACE(std::string(c.name) + " after cycles " + numberText(cycles));
+      ts->addTask(pose({{"cycles", cycles}, {"spriteOffset", shifted}}), false);
+      runAll();
+      EXPECT_EQ(kitty["spriteOffset"], shifted);
+      ts->addTask(c.next, false);
+      ts->tick(16);
+      EXPECT_EQ(kitty["spriteOffset"], own);
+    }
+  }
 }
 
 TEST_F(TaskSystemTest, CallTaskAndUnknownClasses) {

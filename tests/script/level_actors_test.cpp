@@ -42,6 +42,26 @@ TEST_F(Actors, ResolveActorNamesTypesExpressionsAndRecords) {
   EXPECT_EQ(resolve(7).asNumber(), 7);
 }
 
+// In an animation test run a character made far off stage stands at the level's valid position.
+TEST_F(Actors, AnimationTestRunsPlaceFarOffCharactersAndTheHeroWalksOnCommand) {
+  setGlobal("isTestingAnimation", true);
+  level->set(Value("validPosition"), obj({{"x", 5}, {"y", 6}}));
+  Value far = resolve(obj({{"traits", "U"}, {"x", -9999}, {"y", 0}}));
+  EXPECT_EQ(far["x"].asNumber(), 5);
+  EXPECT_EQ(far["y"].asNumber(), 6);
+  EXPECT_EQ(resolve(obj({{"traits", "U"}, {"x", -9998}}))["x"].asNumber(), -9998);
+  setGlobal("isTestingAnimation", Value());
+  EXPECT_EQ(resolve(obj({{"traits", "U"}, {"x", -10000}}))["x"].asNumber(), -10000);
+
+  invoke(self, "debugHeroWalkTo", 30, 40);
+  Value walk = first(invoke(global("taskSystem"), "getTasksFor", global("hero")))[1];
+  ASSERT_TRUE(walk.isTable());
+  EXPECT_EQ(walk["className"].str(), "WalkToTask");
+  EXPECT_EQ(walk["target"]["x"].asNumber(), 30);
+  EXPECT_EQ(walk["target"]["y"].asNumber(), 40);
+  EXPECT_TRUE(walk["playDefaultOnFinish"].truthy());
+}
+
 TEST_F(Actors, DifficultyInterpolation) {
   Value embed = global("getInterpolatedEmbedValue");
   Value byValue = global("getInterpolatedEmbedValueByValue");

@@ -146,6 +146,16 @@ TEST_F(PostShift, StoryRules) {
   EXPECT_TRUE(rt().assertions.empty());
 }
 
+// The end step of the story ends the shift only while the level still marks the story.
+TEST_F(PostShift, TheStoryEndStepNeedsThePostShiftMark) {
+  level->set(Value("score"), 100);
+  runSteps(first(invoke(self, "createPostShiftAnimation")));
+  ASSERT_TRUE(post.isTable());
+  level->set(Value("isPostShiftAnimLevel"), false);
+  runSteps(post);
+  EXPECT_EQ(calls, (Calls{"stopLoop", "createAnimation postShift"}));
+}
+
 TEST_F(PostShift, WithoutAStepToChainTheEngineTakesTheEnd) {
   global("QF").asTable()->rawset(Value("anim"),
                                  obj({{"animation", recorder("animation", obj({}))}}));

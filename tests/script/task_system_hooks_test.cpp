@@ -113,6 +113,61 @@ TEST_F(AnimationTrees, MacroSpawnConscienceAngelDevil) {
                           "500 end 3", "500 start 5", "500 end 5"}));
 }
 
+// Every macro: its key, actors and tree, and how long it plays with timed stand-ins for the story
+// tasks and a kitty whose apron animations have 8 and 4 frames and whose idle has 2 of 100 ms.
+TEST_F(AnimationTrees, MacroDescriptorsAndTheirLengths) {
+  loadSceneAnimations("", "");
+  ts->standInUnknownClasses = true;
+  ts->onStandIn = [](Task& task, Table& record) {
+    double fade = 0;
+    for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
+      fade += record.get(Value(key)).asNumber(0);
+    if (fade > 0) task.set(Value("duration"), fade);
+  };
+  Value kitty = ts->standInActor("kitty");
+  kitty.asTable()->set(Value("animations"), rec({{"putonapron", rec({{"frames", 8}})},
+                                                 {"putonapron_loop", rec({{"frames", 4}})},
+                                                 {"idle", rec({{"frames", 2}})}}));
+  struct Case {
+    const char* id;
+    int idx;
+    const char* actors;
+    const char* tree;
+    double length;
+  };
+  const Case cases[] = {
+      {"SpawnConscienceAngel", 84139, "{\"lorisa\"}", "{2,3,4}", 1000},
+      {"SpawnConscienceDevil", 82438, "{\"lorisa\"}", "{2,3,4}", 1000},
+      {"SpawnConscienceAngelDevil", 10105, "{\"lorisa\"}", "{2,3,{4,{5,6}}}", 1300},
+      {"removeConscienceAngel", 5848, "{}", "{2,3}", 0},
+      {"removeConscienceDevil", 23110, "{}", "{2,3}", 0},
+      {"removeConscienceAngelDevil", 97408, "{}", "{2,4,3,5}", 500},
+      {"kittyPutOnApron", 41388, "{\"kitty\"}", "{1,3,2,4}", 1000 + 1000 + 200},
+      {"kittyTakeOffApron", 20367, "{\"kitty\"}", "{5,6,4}", 1000 + 1000},
+      {"defaultFadeScreen", 53727, "{}", "{3,2}", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Value desc = call("getAnimationDesc", c.id);
+    ASSERT_TRUE(desc.isTable());
+    EXPECT_EQ(desc["idx"].asInt(), c.idx);
+    EXPECT_EQ(global("animationsDesc")[c.idx], desc);
+    EXPECT_EQ(shown(desc["actors"]), c.actors);
+    EXPECT_EQ(shown(desc["tree"]), c.tree);
+    Value anim = play(c.id);
+    runAll(5);
+    EXPECT_EQ(asAnimation(anim)->endTime - asAnimation(anim)->startTime, c.length);
+    if (std::string(c.id).starts_with("Spawn")) {
+      Value focus = desc["list"][2];
+      EXPECT_EQ(shown(focus["focusOffset"]), "{x=0,y=75}");
+      EXPECT_EQ(focus["focusType"].str() + " " + focus["followTarget"].str(), "Angel lorisa");
+      EXPECT_TRUE(focus["showInFront"].asBool());
+      EXPECT_TRUE(focus["focusScale"].isNil());
+    }
+  }
+  EXPECT_TRUE(rt().assertions.empty());
+}
+
 TEST_F(AnimationTrees, LoadingRuleEmptiesThenFillsAndLists) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / "lorisa_anim_loading";
@@ -357,19 +412,20 @@ TEST_F(AnimationLevelHooks, EmotionsCleared) {
   }
 }
 
-TEST_F(AnimationLevelHooks, CompoundTrayCheckedWhenTheHeroStartsATask) {
-  auto checked = std::make_shared<int>(0);
+TEST_F(AnimationLevelHooks, CompoundTrayCheckedWhenTheHeroOrHelperStartsATask) {
+  auto checked = std::make_shared<Lines>();
   Value tray = rec({});
   tray.asTable()->set(Value("isMakingCompound"), fn([](Args) -> Values { return {Value(true)}; }));
   tray.asTable()->set(Value("checkCompoundIngredients"), fn([checked](Args a) -> Values {
-                        *checked += arg(a, 1) == global("hero") ? 1 : 100;
+                        checked->push_back(arg(a, 1)["name"].str());
                         return {};
                       }));
   level->set(Value("getTray"), fn([tray](Args) -> Values { return {tray}; }));
-  ts->addTask(rec({{K::class_, "Task"}, {"actor", global("hero")}}), false);
-  ts->addTask(rec({{K::class_, "Task"}, {"actor", bob}}), false);
+  setGlobal("CurrentHelper", global("cleaner"));
+  for (const Value& actor : {global("hero"), bob, global("cleaner")})
+    ts->addTask(rec({{K::class_, "Task"}, {"actor", actor}}), false);
   runAll(16);
-  EXPECT_EQ(*checked, 1);
+  EXPECT_EQ(*checked, (Lines{"hero", "cleaner"}));
 }
 
 // A scene in a built level: actors found by name or made from a customer type, walks and
