@@ -1,7 +1,5 @@
 // Plays a level's shift headless with no player input and tells each happening as one line with
-// its time in ms since the level was built (the shift time when the shift starts with the
-// level): the story's animations starting and ending, the triggers of the timeline, the groups
-// spawned (each member by name and customer type) and the end of the shift.
+// its time in ms since the level was built (the shift time when the shift starts with the level).
 #pragma once
 
 #include <cstdint>
