@@ -540,74 +540,32 @@ void installTaskSystem() {
   installTaskModifiers();
   nativeClass<Table>("StandInActor");
 
-  auto self = [](Args a, const char* what) -> TaskSystem& {
-    return ClassDef::self<TaskSystem>(a, what);
-  };
-  nativeClass<TaskSystem>("TaskSystem")
-      .method("addTask",
-              [self](Args a) -> Values {
-                return {Value(self(a, "addTask").addTask(arg(a, 1), false))};
-              })
-      .method("addTaskAtFront",
-              [self](Args a) -> Values {
-                return {Value(self(a, "addTaskAtFront").addTask(arg(a, 1), true))};
-              })
-      .method("cancelTask",
-              [self](Args a) -> Values {
-                self(a, "cancelTask").cancelTask(asTask(arg(a, 1)));
-                return {};
-              })
-      .method("cancelAllTasksFor",
-              [self](Args a) -> Values {
-                self(a, "cancelAllTasksFor").cancelAllTasksFor(arg(a, 1));
-                return {};
-              })
-      .method(
-          "getTasksFor",
-          [self](Args a) -> Values { return {Value(self(a, "getTasksFor").tasksFor(arg(a, 1)))}; })
-      .method("hasTaskFor",
-              [self](Args a) -> Values { return {self(a, "hasTaskFor").hasTaskFor(arg(a, 1))}; })
-      .method("newAnimation",
-              [self](Args a) -> Values {
-                return {Value(self(a, "newAnimation").newAnimation(arg(a, 1), arg(a, 2)))};
-              })
-      .method("skipAnimation",
-              [self](Args a) -> Values {
-                self(a, "skipAnimation").skipAnimation(asAnimation(arg(a, 1)));
-                return {};
-              })
-      .method("removeAnimation",
-              [self](Args a) -> Values {
-                TaskSystem& ts = self(a, "removeAnimation");
-                if (TasksAnimation* anim = asAnimation(arg(a, 1)))
-                  ts.removeAnimation(anim);
-                else
-                  ts.removeAnimationById(arg(a, 1));
-                return {};
-              })
-      .method("requestSkip",
-              [self](Args a) -> Values {
-                self(a, "requestSkip").requestSkip();
-                return {};
-              })
-      .method("autoSkip",
-              [self](Args a) -> Values {
-                self(a, "autoSkip").autoSkip();
-                return {};
-              })
-      .method("click",
-              [self](Args a) -> Values {
-                self(a, "click").click();
-                return {};
-              })
-      .method(
-          "standInActor",
-          [self](Args a) -> Values { return {self(a, "standInActor").standInActor(arg(a, 1))}; })
-      .method("tick",
-              [self](Args a) -> Values {
-                self(a, "tick").tick(arg(a, 1).asNumber());
-                return {};
-              })
+  using TS = TaskSystem;
+  nativeClass<TS>("TaskSystem")
+      .method<TS>("addTask", [](TS& ts, Args a) { return Values{ts.addTask(arg(a, 0), false)}; })
+      .method<TS>("addTaskAtFront",
+                  [](TS& ts, Args a) { return Values{ts.addTask(arg(a, 0), true)}; })
+      .method<TS>("cancelTask", [](TS& ts, Args a) { ts.cancelTask(asTask(arg(a, 0))); })
+      .method<TS>("cancelAllTasksFor", [](TS& ts, Args a) { ts.cancelAllTasksFor(arg(a, 0)); })
+      .method<TS>("getTasksFor", [](TS& ts, Args a) { return Values{ts.tasksFor(arg(a, 0))}; })
+      .method<TS>("hasTaskFor", [](TS& ts, Args a) { return Values{ts.hasTaskFor(arg(a, 0))}; })
+      .method<TS>("newAnimation",
+                  [](TS& ts, Args a) { return Values{ts.newAnimation(arg(a, 0), arg(a, 1))}; })
+      .method<TS>("skipAnimation",
+                  [](TS& ts, Args a) { ts.skipAnimation(asAnimation(arg(a, 0))); })
+      .method<TS>("removeAnimation",
+                  [](TS& ts, Args a) {
+                    if (TasksAnimation* anim = asAnimation(arg(a, 0)))
+                      ts.removeAnimation(anim);
+                    else
+                      ts.removeAnimationById(arg(a, 0));
+                  })
+      .method<TS>("requestSkip", [](TS& ts, Args) { ts.requestSkip(); })
+      .method<TS>("autoSkip", [](TS& ts, Args) { ts.autoSkip(); })
+      .method<TS>("click", [](TS& ts, Args) { ts.click(); })
+      .method<TS>("standInActor",
+                  [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
+      .method<TS>("tick", [](TS& ts, Args a) { ts.tick(arg(a, 0).asNumber()); })
       .property<TaskSystem>(
           "skipping", [](TaskSystem& ts) { return Value(ts.skipping); },
           [](TaskSystem& ts, const Value& v) { ts.skipping = v.truthy(); });
