@@ -1,7 +1,10 @@
 // `lorisa anim PATH ID [--tick MS]`: plays one descriptor of a descriptor file headless against
 // stand-in actors and prints a line per task start and end, then "done" and the total time.
 // Records of task classes not built yet stand in as plain timed tasks.
+#include <algorithm>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "app/commands.h"
 #include "engine/class_registry.h"
@@ -67,14 +70,22 @@ int animCommand(const Options& options, const Arguments& args) {
   Value animV = first(invoke(Value(&ts), "createAnimation", Value(id)));
   TasksAnimation* anim = asAnimation(animV);
   if (!anim) return fail("unknown animation id: " + id);
+  // A frame's tasks end in tick order: its lines are printed in time order once it is over.
+  std::vector<std::pair<double, std::string>> frame;
   auto line = [&](Task& t, double time, const char* what) {
-    std::cout << numberText(time - anim->startTime) << ' ' << what << ' '
-              << toText(t.get(Value("animationID"))) << ' ' << t.recordClass << actorName(t.actor())
-              << '\n';
+    frame.emplace_back(time, std::string(what) + ' ' + toText(t.get(Value("animationID"))) + ' ' +
+                                 t.recordClass + actorName(t.actor()));
   };
   ts.observer.taskStarted = [&](Task& t, double time) { line(t, time, "start"); };
   ts.observer.taskEnded = [&](Task& t, double time) { line(t, time, "end"); };
-  for (double played = 0; !anim->finished && played < kLimit; played += tick) ts.tick(tick);
+  for (double played = 0; !anim->finished && played < kLimit; played += tick) {
+    ts.tick(tick);
+    std::stable_sort(frame.begin(), frame.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [time, text] : frame)
+      std::cout << numberText(time - anim->startTime) << ' ' << text << '\n';
+    frame.clear();
+  }
   ts.observer = {};
   if (!anim->finished)
     return fail("animation " + id + " did not end within " + numberText(kLimit) + " ms");

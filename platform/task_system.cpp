@@ -1,6 +1,7 @@
 #include "platform/task_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -27,7 +28,24 @@ const Value kCancel{"cancel"};
 const Value kId{"id"};
 const Value kResolveActorName{"resolveActorName"};
 
+// Starts within one tick of what was made during it; more wait for the next frame, so content
+// whose animations make one another at ever smaller leftovers cannot hold up the frame.
+constexpr size_t kMaxFreshStarts = 10000;
+
 Ref<TaskSystem> gTaskSystem;
+
+// Sets the moment of the calls made in a scope (see leftoverNow), restoring it on leaving.
+class AtMoment {
+ public:
+  AtMoment(double& credit, double leftover) : credit_(credit), saved_(credit) { credit = leftover; }
+  ~AtMoment() { credit_ = saved_; }
+  AtMoment(const AtMoment&) = delete;
+  AtMoment& operator=(const AtMoment&) = delete;
+
+ private:
+  double& credit_;
+  double saved_;
+};
 
 // A hook call of the engine: a raised error is logged and the run carries on.
 template <class... A>
@@ -122,7 +140,11 @@ Ref<Task> TaskSystem::addTask(const Value& record, bool atFront) {
   } else {
     q->push_back(task);
   }
-  if (q->front() == task) waitingQueues_.push_back(key);
+  if (q->front() != task) return task;
+  if (madeFresh())
+    fresh_.push_back({{}, key, credit_});
+  else
+    waitingQueues_.push_back(key);
   return task;
 }
 
@@ -169,7 +191,7 @@ bool TaskSystem::isTaskClassName(const Value& name) {
 void TaskSystem::cancelTask(Task* task) {
   if (!task || task->done()) return;
   if (task->running()) {
-    endTask(task, 0, true);
+    endTask(task, leftoverNow(), true);
     return;
   }
   if (task->state != Task::State::Created) return;
@@ -203,7 +225,10 @@ Ref<TasksAnimation> TaskSystem::newAnimation(const Value& options, const Value& 
   setupAnimationFrom(*anim, options);
   anim->actors = actors.isTable() ? Ref<Table>(actors.asTable()) : Table::make();
   animations_.push_back(anim);
-  waitingAnimations_.push_back(anim);
+  if (madeFresh())
+    fresh_.push_back({anim, {}, credit_});
+  else
+    waitingAnimations_.push_back(anim);
   if (skipDepth_ > 0) madeWhileSkipping_.push_back(anim);
   return anim;
 }
@@ -211,6 +236,28 @@ Ref<TasksAnimation> TaskSystem::newAnimation(const Value& options, const Value& 
 void TaskSystem::schedule(Pending p) {
   pending_.push_back(std::move(p));
   drain();
+}
+
+// Made now during a tick, before the end of its frame, and within the bounds of startFresh.
+bool TaskSystem::madeFresh() const {
+  return ticking_ && credit_ > 0 && credit_ < startLimit_ && freshStarts_ < kMaxFreshStarts;
+}
+
+// What one of these starts makes at its own moment or later waits for the next frame, so a loop
+// of animations that make one another plays one round a frame.
+void TaskSystem::startFresh() {
+  while (!fresh_.empty()) {
+    Fresh f = std::move(fresh_.front());
+    fresh_.pop_front();
+    ++freshStarts_;
+    double saved = std::exchange(startLimit_, f.leftover);
+    if (f.anim)
+      startAnimation(*f.anim, f.leftover);
+    else
+      startQueueHead(f.queue, f.leftover);
+    drain();
+    startLimit_ = saved;
+  }
 }
 
 void TaskSystem::drain() {
@@ -235,6 +282,7 @@ void TaskSystem::startAnimation(TasksAnimation& anim, double leftover) {
   anim.startTime = now_ - leftover;
   anim.seq = ++seq_;
   if (observer.animationStarted) observer.animationStarted(anim, anim.startTime);
+  AtMoment at(credit_, leftover);
   hook("onAnimationStarted", Value(keep));
   schedule({keep, 0, {}, leftover});
 }
@@ -280,6 +328,7 @@ void TaskSystem::resolveActor(Task& task) {
 void TaskSystem::startTask(Task& task, double leftover) {
   if (task.state != Task::State::Created) return;
   Ref<Task> keep(&task);
+  AtMoment at(credit_, leftover);
   resolveActor(task);
   task.state = Task::State::Running;
   task.seq = ++seq_;
@@ -309,7 +358,11 @@ void TaskSystem::runUpdate(Task& task, double dt) {
   }
   double before = task.elapsed;
   bool first = task.updates++ == 0;
-  Values r = protectedInvoke(Value(keep), Value("update"), dt);
+  Values r;
+  {
+    AtMoment at(credit_, 0);
+    r = protectedInvoke(Value(keep), Value("update"), dt);
+  }
   if (!task.running() || r.empty() || !r[0].truthy()) return;
   double d = task.duration();
   double leftover = 0;
@@ -325,6 +378,7 @@ void TaskSystem::endTask(Task* task, double leftover, bool cancel) {
   Ref<Task> keep(task);
   task->state = Task::State::Ending;
   task->cancelled = cancel;
+  AtMoment at(credit_, leftover);
   Value self(keep);
   if (cancel && self[kCancel].isCallable())
     protectedInvoke(self, kCancel);
@@ -366,10 +420,13 @@ void TaskSystem::stepEnded(TasksAnimation& anim, int step, double leftover) {
     finishAnimation(anim, leftover);
     return;
   }
+  // A group ends with its last member: members that end in one frame end in tick order, not in
+  // time order.
   AnimationStep& c = anim.steps[size_t(container)];
-  ++c.doneMembers;
+  double end = now_ - leftover;
+  c.lastEnd = c.doneMembers++ == 0 ? end : std::max(c.lastEnd, end);
   if (c.started && !c.done && c.doneMembers >= c.members.size())
-    stepEnded(anim, container, leftover);
+    stepEnded(anim, container, now_ - c.lastEnd);
 }
 
 void TaskSystem::finishAnimation(TasksAnimation& anim, double leftover) {
@@ -381,6 +438,8 @@ void TaskSystem::finishAnimation(TasksAnimation& anim, double leftover) {
     if (s.task && !s.task->running()) s.task->animation = {};
     if (s.group) s.group->animation = {};
   }
+  if (!anim.started) return;  // removed before its first tick: it never began, so never ends
+  AtMoment at(credit_, leftover);
   hook("onAnimationFinished", Value(keep));
   if (observer.animationFinished) observer.animationFinished(anim, anim.endTime);
 }
@@ -391,7 +450,7 @@ bool TaskSystem::trySkip(Task& task) {
   Values answer = protectedInvoke(Value(keep), Value("skip"));
   if (!task.running()) return true;
   if (answeredFalse(answer)) return false;
-  endTask(&task, 0);
+  endTask(&task, leftoverNow());
   return true;
 }
 
@@ -410,7 +469,7 @@ void TaskSystem::skipWith(TasksAnimation* anim, const Value& exemptFlag) {
   bool wasDraining = std::exchange(draining_, false);
   if (!anim->started) {
     std::erase(waitingAnimations_, keep);
-    startAnimation(*anim, 0);
+    startAnimation(*anim, leftoverNow());
   } else {
     for (const Ref<Task>& t : anim->runningTasks()) trySkip(*t);
   }
@@ -443,7 +502,7 @@ void TaskSystem::removeAnimation(TasksAnimation* anim) {
   anim->removing = true;
   std::erase(waitingAnimations_, keep);
   for (const Ref<Task>& t : anim->runningTasks()) cancelTask(t.get());
-  finishAnimation(*anim, 0);
+  finishAnimation(*anim, leftoverNow());
 }
 
 void TaskSystem::removeAnimationById(const Value& id) {
@@ -472,18 +531,27 @@ void TaskSystem::click() {
 void TaskSystem::tick(double dt) {
   dt = std::max(dt, 0.0);
   now_ += dt;
+  // Made between frames: started at the beginning of this one.
+  std::vector<Ref<TasksAnimation>> made = std::exchange(waitingAnimations_, {});
+  std::vector<Value> queues = std::exchange(waitingQueues_, {});
+  ticking_ = true;
+  credit_ = 0;
+  startLimit_ = std::numeric_limits<double>::infinity();
+  freshStarts_ = 0;
   for (const Ref<Task>& t : runningInOrder())
     if (t->running() && !t->suspended) runUpdate(*t, dt);
-  for (const Ref<TasksAnimation>& a : std::exchange(waitingAnimations_, {})) startAnimation(*a, dt);
-  for (const Value& key : std::exchange(waitingQueues_, {})) startQueueHead(key, dt);
+  for (const Ref<TasksAnimation>& a : made) startAnimation(*a, dt);
+  for (const Value& key : queues) startQueueHead(key, dt);
   drain();
+  startFresh();
+  ticking_ = false;
   advanceActorAnimations(dt);
   std::erase_if(animations_, [](const Ref<TasksAnimation>& a) { return a->finished; });
   std::erase_if(queues_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 bool TaskSystem::idle() const {
-  return animations_.empty() && queues_.empty() && waitingAnimations_.empty();
+  return animations_.empty() && queues_.empty() && waitingAnimations_.empty() && fresh_.empty();
 }
 
 Value TaskSystem::standInActor(const Value& name) {
@@ -516,6 +584,10 @@ void TaskSystem::traceRefs(const std::function<void(Table*)>& visit) const {
     if (p.anim) visit(p.anim.get());
     if (p.task) visit(p.task.get());
   }
+  for (const Fresh& f : fresh_) {
+    if (f.anim) visit(f.anim.get());
+    if (Table* q = f.queue.asTable()) visit(q);
+  }
 }
 
 void TaskSystem::clearRefs() {
@@ -525,6 +597,7 @@ void TaskSystem::clearRefs() {
   queues_.clear();
   waitingQueues_.clear();
   pending_.clear();
+  fresh_.clear();
   standIns_ = {};
 }
 
@@ -551,8 +624,7 @@ void installTaskSystem() {
       .method<TS>("hasTaskFor", [](TS& ts, Args a) { return Values{ts.hasTaskFor(arg(a, 0))}; })
       .method<TS>("newAnimation",
                   [](TS& ts, Args a) { return Values{ts.newAnimation(arg(a, 0), arg(a, 1))}; })
-      .method<TS>("skipAnimation",
-                  [](TS& ts, Args a) { ts.skipAnimation(asAnimation(arg(a, 0))); })
+      .method<TS>("skipAnimation", [](TS& ts, Args a) { ts.skipAnimation(asAnimation(arg(a, 0))); })
       .method<TS>("removeAnimation",
                   [](TS& ts, Args a) {
                     if (TasksAnimation* anim = asAnimation(arg(a, 0)))
@@ -563,8 +635,7 @@ void installTaskSystem() {
       .method<TS>("requestSkip", [](TS& ts, Args) { ts.requestSkip(); })
       .method<TS>("autoSkip", [](TS& ts, Args) { ts.autoSkip(); })
       .method<TS>("click", [](TS& ts, Args) { ts.click(); })
-      .method<TS>("standInActor",
-                  [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
+      .method<TS>("standInActor", [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
       .method<TS>("tick", [](TS& ts, Args a) { ts.tick(arg(a, 0).asNumber()); })
       .property<TaskSystem>(
           "skipping", [](TaskSystem& ts) { return Value(ts.skipping); },

@@ -59,9 +59,14 @@ class TaskSystem : public Table {
   // A click goes to every running task's `click`.
   void click();
 
-  // Advances every running task by dt ms, then starts what was added since the last tick.
+  // Advances every running task by dt ms, then starts what was added since the last tick and
+  // during this one, each at the moment it was made.
   void tick(double dt);
   double now() const { return now_; }
+  // How long before the end of the frame the calls now running are: a step's start and finish
+  // run at its start and end time, an update at the end of the frame (0), and so does every call
+  // between frames.
+  double leftoverNow() const { return ticking_ ? credit_ : 0; }
   bool idle() const;
   // A stand-in actor for runs without a level: one object per name, kept for the run.
   Value standInActor(const Value& name);
@@ -83,7 +88,15 @@ class TaskSystem : public Table {
     Ref<Task> task;  // a queued task
     double leftover = 0;
   };
+  // Made during a tick at a moment before the frame's end: started within the same tick.
+  struct Fresh {
+    Ref<TasksAnimation> anim;
+    Value queue;
+    double leftover = 0;
+  };
   void schedule(Pending p);
+  bool madeFresh() const;
+  void startFresh();
   void drain();
   void startStep(TasksAnimation& anim, int step, double leftover);
   void startTask(Task& task, double leftover);
@@ -103,7 +116,12 @@ class TaskSystem : public Table {
   double now_ = 0;
   uint64_t seq_ = 0;
   bool draining_ = false;
+  bool ticking_ = false;
+  double credit_ = 0;      // see leftoverNow
+  double startLimit_ = 0;  // what a fresh start makes must be made before this leftover
+  size_t freshStarts_ = 0;
   std::deque<Pending> pending_;
+  std::deque<Fresh> fresh_;
   std::vector<Ref<TasksAnimation>> animations_;
   std::vector<Ref<TasksAnimation>> waitingAnimations_;  // made since the last tick
   std::vector<Ref<TasksAnimation>> madeWhileSkipping_;

@@ -137,7 +137,8 @@ Value TasksAnimation::place(int container, StepTrigger trigger, int ref, const V
       break;
   }
   if (due && started)
-    if (TaskSystem* ts = taskSystem()) ts->schedule({Ref<TasksAnimation>(this), idx, {}, 0});
+    if (TaskSystem* ts = taskSystem())
+      ts->schedule({Ref<TasksAnimation>(this), idx, {}, ts->leftoverNow()});
   return handle;
 }
 

@@ -22,6 +22,7 @@ struct AnimationStep {
   bool done = false;
   std::vector<int> members;  // a group's steps
   size_t doneMembers = 0;
+  double lastEnd = 0;        // a group's latest member end so far, in task-system time
   std::vector<int> onStart;  // steps that start when this one starts
   std::vector<int> onEnd;    // steps that start when this one has ended
 };

@@ -56,7 +56,7 @@ void TaskTimer::traceRefs(const std::function<void(Table*)>& visit) const {
 
 void endSelf(Task& task) {
   if (!task.running()) return;
-  if (TaskSystem* ts = taskSystem()) ts->completeEnd(&task, 0);
+  if (TaskSystem* ts = taskSystem()) ts->completeEnd(&task, ts->leftoverNow());
 }
 
 Task* asTask(const Value& v) {
