@@ -30,7 +30,7 @@ const Value kResolveActorName{"resolveActorName"};
 
 // Starts within one tick of what was made during it; more wait for the next frame, so content
 // whose animations make one another at ever smaller leftovers cannot hold up the frame.
-constexpr size_t kMaxFreshStarts = 10000;
+constexpr size_t kMaxFreshStarts = 1000;
 
 Ref<TaskSystem> gTaskSystem;
 

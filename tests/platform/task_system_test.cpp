@@ -355,6 +355,143 @@ TEST_F(TaskSystemTest, RemoveAnimationCancelsWhatRunsAndStartsNothingMore) {
   EXPECT_TRUE(ts->idle());
 }
 
+// Members of a group that end in one frame end in tick order: the group, and what follows it,
+// ends with the latest of them, whichever ticks last.
+TEST_F(TaskSystemTest, AGroupEndsWithItsLatestMember) {
+  struct Case {
+    const char* name;
+    Value list;
+    Value tree;
+  };
+  std::vector<Case> cases = {
+      {"later member ticks first", Value(list({wait(300), wait(295), wait(10)})),
+       Value(list({Value(list({1, 2})), 3}))},
+      {"later member ticks last", Value(list({wait(295), wait(300), wait(10)})),
+       Value(list({Value(list({1, 2})), 3}))},
+      {"latest end inside a nested chain", Value(list({wait(290), wait(150), wait(10), wait(150)})),
+       Value(list({Value(list({1, Value(list({2, 4}))})), 3}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    fileDescriptor(c.name, c.list, c.tree);
+    Value anim = play(c.name);
+    runAll(16);
+    EXPECT_EQ(lines[lines.size() - 2], "300 start 3");
+    EXPECT_EQ(lines.back(), "310 end 3");
+    EXPECT_EQ(asAnimation(anim)->endTime - origin, 310);
+  }
+  fileDescriptor("group alone", Value(list({wait(300), wait(295)})),
+                 Value(list({Value(list({1, 2}))})));
+  Value anim = play("group alone");
+  runAll(16);
+  EXPECT_EQ(asAnimation(anim)->endTime - origin, 300);
+}
+
+// An animation or an actor task made in a step's start or finish starts at that step's start or
+// end time, within the frame; one made in an update starts at the end of the frame.
+TEST_F(TaskSystemTest, WhatAStepMakesStartsWhenItIsMade) {
+  Value worker = actor("worker");
+  auto make = [this, worker](const Value& self) {
+    Value sub = Value(ts->newAnimation(Value(), Value()));
+    place(sub, "add", labelled("made", wait(10)));
+    ts->addTask(
+        rec({{K::class_, "Task"}, {"duration", 10}, {"actor", worker}, {"label", "queued"}}),
+        false);
+    self.asTable()->set(Value("made"), true);
+  };
+  taskClass("Maker", {{"start",
+                       [make](Args a) -> Values {
+                         if (arg(a, 0)["when"] == Value("start")) make(arg(a, 0));
+                         return {};
+                       }},
+                      {"update",
+                       [make](Args a) -> Values {
+                         Value self = arg(a, 0);
+                         Value base = getClass("Task")->get(Value("update"));
+                         Value ended = first(base(self, arg(a, 1)));
+                         if (self["when"] == Value("update") &&
+                             self["timer"]["elapsed"].asNumber() >= 20 && !self["made"].truthy())
+                           make(self);
+                         return {ended};
+                       }},
+                      {"finish", [make](Args a) -> Values {
+                         if (arg(a, 0)["when"] == Value("finish")) make(arg(a, 0));
+                         endSelf(*asTask(arg(a, 0)));
+                         return {};
+                       }}});
+  struct Case {
+    const char* when;
+    const char* made;  // when what it makes starts, and when that ends
+    const char* ended;
+  };
+  // The maker starts at 5 and lasts 40 ms; frames of 16 ms.
+  for (const Case& c :
+       {Case{"start", "5", "15"}, Case{"update", "32", "42"}, Case{"finish", "45", "55"}}) {
+    SCOPED_TRACE(c.when);
+    lines.clear();
+    Value anim = newAnim();
+    place(place(anim, "add", labelled("lead", wait(5))), "atEnd",
+          rec({{K::class_, "Maker"}, {"label", "maker"}, {"duration", 40}, {"when", c.when}}));
+    origin = ts->now();
+    runAll(16);
+    for (const char* who : {"made", "queued"}) {
+      for (auto [what, at] : {std::pair{"start", c.made}, std::pair{"end", c.ended}}) {
+        std::string line = std::string(at) + " " + what + " " + who;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+      }
+    }
+  }
+}
+
+// Animations that make one another each at its start, at no cost in time or at a vanishing one,
+// play a bounded number of rounds a frame instead of holding the frame up.
+TEST_F(TaskSystemTest, AnimationsThatMakeOneAnotherArePacedByFrames) {
+  for (double step : {0.0, 1e-9}) {
+    SCOPED_TRACE(step);
+    auto rounds = std::make_shared<int>(0);
+    auto again = std::make_shared<Value>();
+    *again = fn([this, rounds, again, step](Args) -> Values {
+      ++*rounds;
+      Value next = Value(ts->newAnimation(Value(), Value()));
+      place(place(next, "add", wait(step)), "atEnd",
+            rec({{K::class_, "CallTask"}, {"func", *again}}));
+      return {};
+    });
+    (*again)();
+    for (int frame = 0; frame < 3; ++frame) ts->tick(16);
+    EXPECT_GT(*rounds, 3);
+    EXPECT_LE(*rounds, 3 * 1001 + 1);
+    *again = Value();
+    for (const Ref<TasksAnimation>& a : std::vector(ts->animations())) ts->removeAnimation(a.get());
+  }
+}
+
+// The level hears of an animation's end only when it heard of its start: one removed before its
+// first tick never began.
+TEST_F(TaskSystemTest, AnAnimationRemovedBeforeItStartsCallsNoHook) {
+  auto heard = std::make_shared<std::vector<std::string>>();
+  for (const char* hook : {"onAnimationStarted", "onAnimationFinished"})
+    ClassDef(getClass("TaskSystem")).method(hook, [heard, hook](Args a) -> Values {
+      heard->push_back(std::string(hook) + " " + toText(arg(a, 1)["id"]));
+      return {};
+    });
+  auto made = [this](const char* id) {
+    Value anim = Value(ts->newAnimation(rec({{"id", Value(id)}}), Value()));
+    place(anim, "add", wait(100));
+    return anim;
+  };
+  ts->removeAnimation(asAnimation(made("handle")));
+  made("by id");
+  invoke(Value(ts), "removeAnimation", "by id");
+  Value late = made("after a tick");
+  ts->tick(16);
+  ts->removeAnimation(asAnimation(late));
+  ts->tick(16);
+  EXPECT_EQ(*heard, (Lines{"onAnimationStarted after a tick", "onAnimationFinished after a tick"}));
+  EXPECT_TRUE(ts->idle());
+}
+
 TEST_F(TaskSystemTest, WalkToTaskMovesAtTheWalkSpeed) {
   Value hero = actor("hero", 0, 0);
   hero.asTable()->set(Value("walkSpeed"), 100);
