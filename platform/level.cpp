@@ -1,6 +1,9 @@
 #include "platform/level.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -44,15 +47,43 @@ double valueOr(const Value& v, double fallback) {
   return v.isNumber() ? v.asNumber() : fallback;
 }
 
+// Deeper layouts are refused: real ones nest a few levels.
+constexpr size_t kMaxObjectDepth = 100;
+
+std::string objectName(Table& decl) {
+  for (const Value& key : {K::name, K::class_})
+    if (Value v = decl.rawget(key); v.isString()) return v.str();
+  return toText(Value(&decl));
+}
+
+// A declaration that is one being built (its objects would hold it) or lies too deep is left
+// out; `path` holds the declarations being built, outermost first.
+bool objectFits(Table& decl, const std::vector<const Table*>& path) {
+  std::string what = "Level object '" + objectName(decl) + "'";
+  if (std::find(path.begin(), path.end(), &decl) != path.end()) {
+    qfAssert(false, what + " is among its own objects; it is skipped there");
+    return false;
+  }
+  if (path.size() >= kMaxObjectDepth) {
+    qfAssert(false, what + " nests deeper than " + std::to_string(kMaxObjectDepth) +
+                        " levels of objects; it is skipped");
+    return false;
+  }
+  return true;
+}
+
 // Builds a layout declaration and the declarations listed in its own `objects`, as children.
-void buildObject(GameNode& parent, Table* decl) {
+void buildObject(GameNode& parent, Table* decl, std::vector<const Table*>& path) {
+  if (!objectFits(*decl, path)) return;
   Ref<Table> obj = newChildFrom(parent, decl, "");
   auto* node = dynamic_cast<GameNode*>(obj.get());
   Value kids = decl->rawget(kObjects);
   if (!node || !kids.isTable()) return;
+  path.push_back(decl);
   kids.asTable()->forEach([&](const Value&, const Value& d) {
-    if (d.isTable()) buildObject(*node, d.asTable());
+    if (d.isTable()) buildObject(*node, d.asTable(), path);
   });
+  path.pop_back();
 }
 
 }  // namespace
@@ -83,9 +114,10 @@ void Level::initFromDescription(Table* desc) {
     set(Value("star" + std::to_string(i) + "Score"), valueOr(s, 0));
   }
   Value objects = desc ? desc->rawget(kObjects) : Value();
+  std::vector<const Table*> path;
   if (objects.isTable())
     objects.asTable()->forEach([&](const Value&, const Value& d) {
-      if (d.isTable()) buildObject(*gameLayer, d.asTable());
+      if (d.isTable()) buildObject(*gameLayer, d.asTable(), path);
     });
   Value heroName = get(kHeroId).isString() ? get(kHeroId) : Value("lorisa");
   Table* hero = findNodeByName(gameLayer.get(), heroName.str());

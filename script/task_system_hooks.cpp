@@ -1,5 +1,9 @@
 #include "script/task_system_hooks.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -85,20 +89,41 @@ Ref<Table> taskCopy(Table& record, const Value& actors, const Value& key) {
   return copy;
 }
 
-Values createTaskTree(Args a) {
-  Value self = arg(a, 0), id = arg(a, 1), current = arg(a, 2), tree = arg(a, 3), list = arg(a, 4),
-        actors = arg(a, 5);
-  bool simultaneous = arg(a, 6).truthy();
+// Deeper trees are refused: real ones nest a few levels.
+constexpr size_t kMaxTreeDepth = 100;
+
+// What every level of one createTaskTree call shares.
+struct TreeBuild {
+  Value id, list, actors;
+  std::vector<const Table*> path;  // the trees being built, outermost first
+};
+
+// A nested tree that is one being built (it would hold itself) or lies too deep is left out.
+bool nestedTreeFits(const TreeBuild& b, const Table& nested, const Value& key) {
+  std::string where = "Animation '" + toText(b.id) + "': the tree entry " + toText(key);
+  if (std::find(b.path.begin(), b.path.end(), &nested) != b.path.end()) {
+    qfAssert(false, where + " holds its own tree; the entry is skipped");
+    return false;
+  }
+  if (b.path.size() >= kMaxTreeDepth) {
+    qfAssert(false, where + " nests deeper than " + std::to_string(kMaxTreeDepth) +
+                        " levels; the entry is skipped");
+    return false;
+  }
+  return true;
+}
+
+Value buildTaskTree(TreeBuild& b, Value current, Table& entries, bool simultaneous) {
   Value lastGroup;
   bool placed = false;
-  Table* entries = tree.asTable();
-  if (!entries) return {};
-  entries->forEach([&](const Value& key, const Value& entry) {
-    if (entry.isTable()) {
+  b.path.push_back(&entries);
+  entries.forEach([&](const Value& key, const Value& entry) {
+    if (Table* nested = entry.asTable()) {
+      if (!nestedTreeFits(b, *nested, key)) return;
       const char* how = !placed ? "addGroup" : simultaneous ? "alsoGroup" : "atEndGroup";
       Value group = first(invoke(current, Value(how)));
       if (group.isNil()) return;
-      invoke(self, kCreateTaskTree, id, group, entry, list, actors, !simultaneous);
+      buildTaskTree(b, group, *nested, !simultaneous);
       current = lastGroup = group;
       placed = true;
       return;
@@ -107,18 +132,26 @@ Values createTaskTree(Args a) {
       qfAssert(false, "This is not a number: " + toText(entry) + " (" + toText(key) + ")");
       return;
     }
-    Value record = list.isTable() ? list.asTable()->get(entry) : Value();
+    Value record = b.list.isTable() ? b.list.asTable()->get(entry) : Value();
     if (!record.isTable() || record.asTable()->get(kTaskEnabled).isFalse()) return;
-    Ref<Table> copy = taskCopy(*record.asTable(), actors, entry);
+    Ref<Table> copy = taskCopy(*record.asTable(), b.actors, entry);
     const char* how = !placed ? "add" : simultaneous ? "also" : "atEnd";
     Value task = first(invoke(current, Value(how), Value(copy)));
     if (task.isNil()) return;
     if (global("debug").truthy())
-      task.asTable()->set(kDebugInformation, Value(debugInformationFor(id, entry)));
+      task.asTable()->set(kDebugInformation, Value(debugInformationFor(b.id, entry)));
     current = task;
     placed = true;
   });
-  return {lastGroup};
+  b.path.pop_back();
+  return lastGroup;
+}
+
+Values createTaskTree(Args a) {
+  Table* entries = arg(a, 3).asTable();
+  if (!entries) return {};
+  TreeBuild build{arg(a, 1), arg(a, 4), arg(a, 5), {}};
+  return {buildTaskTree(build, arg(a, 2), *entries, arg(a, 6).truthy())};
 }
 
 Values getAnimationDesc(Args a) {

@@ -116,6 +116,59 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   EXPECT_EQ(first(invoke(helper, "calcValue", "startMood")).asNumber(), 3);
 }
 
+// Layout objects whose `objects` hold themselves, or that nest thousands of levels deep: the
+// declaration that would recurse without end is skipped with an assertion naming it, and the
+// level is built.
+TEST_F(LevelRuntime, HostileObjectLayoutsAreCutWhereTheyRecurse) {
+  auto chain = [](int levels) {
+    Value top = obj({{"name", "link"}});
+    Value at = top;
+    for (int i = 0; i < levels; ++i) {
+      Value next = obj({{"name", "link"}});
+      at.asTable()->rawset(Value("objects"), Value(list({next})));
+      at = next;
+    }
+    return top;
+  };
+  Value shelf = obj({{"class", "Sprite"}, {"name", "shelf"}});
+  shelf.asTable()->rawset(Value("objects"), Value(list({shelf})));
+  Value outer = obj({{"name", "outer"}});
+  Value inner = obj({{"name", "inner"}, {"objects", Value(list({outer}))}});
+  outer.asTable()->rawset(Value("objects"), Value(list({inner})));
+  struct Case {
+    const char* name;
+    Value object;
+    std::string assertion;
+    size_t built;  // nodes made for the layout
+  };
+  std::vector<Case> cases = {
+      {"among its own objects", shelf,
+       "Level object 'shelf' is among its own objects; it is skipped there", 1},
+      {"a loop of two", outer, "Level object 'outer' is among its own objects; it is skipped there",
+       2},
+      {"5000 levels deep", chain(5000),
+       "Level object 'link' nests deeper than 100 levels of objects; it is skipped", 100},
+      {"100 levels deep", chain(99), "", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt().assertions.clear();
+    Ref<Table> desc = baseDesc();
+    desc->rawset(Value("objects"), Value(list({c.object})));
+    Ref<Level> level = build(desc);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(rt().assertions, c.assertion.empty() ? Lines{} : Lines{c.assertion});
+    size_t built = 0;
+    for (GameNode* n = level->gameLayer.get(); n;) {
+      GameNode* next = nullptr;
+      for (const Ref<GameNode>& child : n->children())
+        if (child->name != "lorisa") next = child.get();
+      built += next ? 1 : 0;
+      n = next;
+    }
+    EXPECT_EQ(built, c.built);
+  }
+}
 }  // namespace
 }  // namespace lo::test
 

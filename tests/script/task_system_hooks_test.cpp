@@ -83,6 +83,59 @@ TEST_F(AnimationTrees, TreesPlayInTheirOrder) {
   EXPECT_EQ(rt().assertions, (Lines{"This is not a number: x (1)"}));
 }
 
+// A tree that holds itself, at once or further down, or nests thousands of levels deep: the
+// entry that would recurse without end is skipped with an assertion naming the descriptor, and
+// the rest plays.
+TEST_F(AnimationTrees, HostileTreesAreCutWhereTheyRecurse) {
+  auto nestedDeep = [](int levels) {
+    Value t = tree({2});
+    for (int i = 0; i < levels; ++i) t = tree({t});
+    return tree({1, t});
+  };
+  Value self = tree({1});
+  self.asTable()->push(self);
+  Value inner = tree({2});
+  Value loop = tree({1, tree({inner})});
+  inner.asTable()->push(loop);
+  struct Case {
+    const char* id;
+    Value tree;
+    std::string assertion;
+    Lines lines;
+  };
+  std::vector<Case> cases = {
+      {"holds itself",
+       self,
+       "Animation 'holds itself': the tree entry 2 holds its own tree; the entry is skipped",
+       {"0 start 1", "100 end 1"}},
+      {"loops back further down",
+       loop,
+       "Animation 'loops back further down': the tree entry 2 holds its own tree; the entry is "
+       "skipped",
+       {"0 start 1", "100 end 1", "100 start 2", "150 end 2"}},
+      {"5000 levels deep",
+       nestedDeep(5000),
+       "Animation '5000 levels deep': the tree entry 1 nests deeper than 100 levels; the entry is "
+       "skipped",
+       {"0 start 1", "100 end 1"}},
+      {"100 levels deep",
+       nestedDeep(98),
+       "",
+       {"0 start 1", "100 end 1", "100 start 2", "150 end 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    lines.clear();
+    rt().assertions.clear();
+    fileDescriptor(c.id, waits({{1, 100}, {2, 50}}), c.tree);
+    ASSERT_TRUE(play(c.id).isTable());
+    runAll(10);
+    EXPECT_TRUE(ts->idle());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(rt().assertions, c.assertion.empty() ? Lines{} : Lines{c.assertion});
+  }
+}
+
 TEST_F(AnimationTrees, MacroSpawnConscienceAngelDevil) {
   loadSceneAnimations("", "");
   Table* list = global("animationsList").asTable();
