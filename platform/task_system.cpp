@@ -28,8 +28,8 @@ const Value kCancel{"cancel"};
 const Value kId{"id"};
 const Value kResolveActorName{"resolveActorName"};
 
-// Starts within one tick of what was made during it; more wait for the next frame, so content
-// whose animations make one another at ever smaller leftovers cannot hold up the frame.
+// At most this many starts a tick of what the tick itself made; the rest wait for the next
+// frame, so animations that make one another at ever smaller leftovers cannot hold up a frame.
 constexpr size_t kMaxFreshStarts = 1000;
 
 Ref<TaskSystem> gTaskSystem;
@@ -244,7 +244,7 @@ bool TaskSystem::madeFresh() const {
 }
 
 // What one of these starts makes at its own moment or later waits for the next frame, so a loop
-// of animations that make one another plays one round a frame.
+// of animations that make one another at no cost in time plays a round or two a frame.
 void TaskSystem::startFresh() {
   while (!fresh_.empty()) {
     Fresh f = std::move(fresh_.front());
