@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -38,8 +39,12 @@ void callHook(Table* t, const Value& hook, Args extra = {}) {
   protectedCall(h, args, hook.str());
 }
 
-double globalNumber(const char* name, double fallback) {
-  return global(name).asNumber(fallback);
+// A time the content gives: a finite number, else the fallback after an assertion.
+double globalTime(const char* name, double fallback) {
+  double t = global(name).asNumber(fallback);
+  if (std::isfinite(t)) return t;
+  qfAssert(false, std::string("'") + name + "' is not a finite time: " + numberText(t));
+  return fallback;
 }
 
 Value step(std::initializer_list<std::pair<Value, Value>> fields) {
@@ -281,9 +286,9 @@ void SceneManager::enter(Scene& s) {
     Value next = fn([](Args) { scenes().gotoScene("map"); }, "splashDone");
     animateSteps(
         &s,
-        {step({{kAlpha, Value(1)}, {kDuration, Value(globalNumber("SPLASH_FADE_IN_TIME", 500))}}),
-         step({{kDelay, Value(globalNumber("SPLASH_DISPLAY_TIME", 500))}}),
-         step({{kAlpha, Value(0)}, {kDuration, Value(globalNumber("SPLASH_FADE_OUT_TIME", 2500))}}),
+        {step({{kAlpha, Value(1)}, {kDuration, Value(globalTime("SPLASH_FADE_IN_TIME", 500))}}),
+         step({{kDelay, Value(globalTime("SPLASH_DISPLAY_TIME", 500))}}),
+         step({{kAlpha, Value(0)}, {kDuration, Value(globalTime("SPLASH_FADE_OUT_TIME", 2500))}}),
          step({{kCall, next}})});
   }
   if (derivesFrom(sv, "MapScene")) {
