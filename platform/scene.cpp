@@ -32,11 +32,7 @@ Value self(Table* t) {
 }
 
 void callHook(Table* t, const Value& hook, Args extra = {}) {
-  Value h = self(t)[hook];
-  if (h.isNil()) return;
-  Values args{self(t)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  protectedCall(h, args, hook.str());
+  protectedCall(self(t), hook, extra);
 }
 
 // A time the content gives: a finite number, else the fallback after an assertion.
@@ -251,7 +247,7 @@ void SceneManager::switchTo(const std::string& id, double at) {
     built = buildNode(decl, "Scene");
   } else if (id == "splash" || id == "map") {
     built = makeNode(id == "splash" ? "SplashScene" : "MapScene");
-    invoke(Value(built), K::init, Value(Table::make()));
+    protectedInvoke(Value(built), K::init, Value(Table::make()));
   } else {
     qfAssert(false, "No scene declared as '" + id + "'");
     return;

@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/main_loop.h"
+#include "platform/script_services.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/call_task.h"
 #include "platform/tasks/direction_task.h"
@@ -28,17 +29,6 @@ const Value kId{"id"};
 const Value kResolveActorName{"resolveActorName"};
 
 Ref<TaskSystem> gTaskSystem;
-
-// A hook call of the engine: a raised error is logged and the run carries on.
-template <class... A>
-Values protectedInvoke(const Value& obj, const Value& name, A&&... a) {
-  try {
-    return invoke(obj, name, std::forward<A>(a)...);
-  } catch (const ScriptError& e) {
-    printLine("error in " + name.str() + ": " + e.what());
-    return {};
-  }
-}
 
 bool answeredFalse(const Values& r) {
   return !r.empty() && r[0].isFalse();
@@ -551,8 +541,7 @@ void installTaskSystem() {
       .method<TS>("hasTaskFor", [](TS& ts, Args a) { return Values{ts.hasTaskFor(arg(a, 0))}; })
       .method<TS>("newAnimation",
                   [](TS& ts, Args a) { return Values{ts.newAnimation(arg(a, 0), arg(a, 1))}; })
-      .method<TS>("skipAnimation",
-                  [](TS& ts, Args a) { ts.skipAnimation(asAnimation(arg(a, 0))); })
+      .method<TS>("skipAnimation", [](TS& ts, Args a) { ts.skipAnimation(asAnimation(arg(a, 0))); })
       .method<TS>("removeAnimation",
                   [](TS& ts, Args a) {
                     if (TasksAnimation* anim = asAnimation(arg(a, 0)))
@@ -563,8 +552,7 @@ void installTaskSystem() {
       .method<TS>("requestSkip", [](TS& ts, Args) { ts.requestSkip(); })
       .method<TS>("autoSkip", [](TS& ts, Args) { ts.autoSkip(); })
       .method<TS>("click", [](TS& ts, Args) { ts.click(); })
-      .method<TS>("standInActor",
-                  [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
+      .method<TS>("standInActor", [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
       .method<TS>("tick", [](TS& ts, Args a) { ts.tick(arg(a, 0).asNumber()); })
       .property<TaskSystem>(
           "skipping", [](TaskSystem& ts) { return Value(ts.skipping); },
