@@ -25,11 +25,7 @@ Value self(GameNode* n) {
 }
 
 void callHook(GameNode* n, const Value& hook, Args extra) {
-  Value h = self(n)[hook];
-  if (h.isNil()) return;
-  Values args{self(n)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  protectedCall(h, args, hook.str());
+  protectedCall(self(n), hook, extra);
 }
 
 bool takesInput(const GameNode* n) {
@@ -99,7 +95,7 @@ bool isModal(const Ref<Dialog>& d) {
 void clickTasks() {
   Value ts = global(kTaskSystem.str());
   if (!ts.isTable() || !ts[kClick].isCallable()) return;
-  protectedCall(ts[kClick], Args(&ts, 1), "taskSystem:click");
+  protectedCall(ts, kClick, {});
 }
 
 // The level hears every click that lands in it, on one of its objects or on nothing.
@@ -109,8 +105,7 @@ void clickLevel(GameNode* hit, double x, double y) {
   if (hit && !inside(hit, level)) return;
   Value lv = self(level);
   if (!lv[kHandleClick].isCallable()) return;
-  const Value args[] = {lv, hit ? self(hit) : Value(), Value(x), Value(y)};
-  protectedCall(lv[kHandleClick], Args(args, 4), kHandleClick.str());
+  protectedInvoke(lv, kHandleClick, hit ? self(hit) : Value(), Value(x), Value(y));
 }
 
 // A click as the player makes it: the dialogs' mouse-down, a click outside a dialog that closes
