@@ -13,6 +13,21 @@ using Arguments = std::vector<std::string>;
 struct Options {
   unsigned long long seed = 1;
   bool quiet = false;
+  bool userData = false;  // --user-data: the user's own profiles and settings
+};
+
+// The data folder of a run: the user's own with --user-data, else LORISA_DATA_DIR, else a
+// temporary folder that goes when the run ends, so that no command touches real profiles unasked.
+class RunDataFolder {
+ public:
+  explicit RunDataFolder(const Options& o);
+  ~RunDataFolder();
+  RunDataFolder(const RunDataFolder&) = delete;
+  RunDataFolder& operator=(const RunDataFolder&) = delete;
+  std::string error;  // why no folder could be made; the run then keeps its records in memory
+
+ private:
+  std::string temporary_;
 };
 
 int playDefault(const Options& o, const Arguments& args);  // no command: the scene flow
@@ -20,5 +35,6 @@ int evalCommand(const Options& o, const Arguments& args);  // eval EXPR
 int runCommand(const Options& o, const Arguments& args);   // run PATH
 int animCommand(const Options& o, const Arguments& args);  // anim PATH ID [--tick MS]
 int levelCommand(const Options& o, const Arguments& args); // level PATH [--seed N]
+int profilesCommand(const Options& o, const Arguments& args);  // profiles
 
 }  // namespace lo::app

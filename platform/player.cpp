@@ -212,7 +212,8 @@ void installPlayerClasses() {
                       [](Player& self, Args) -> Values {
                         return {Value(&rawTableAt(self, Value("upgradeSelection")))};
                       })
-      .method<Player>("saveToDisk", [](Player& self, Args) { savePlayer(self); })
+      .method<Player>("saveToDisk",
+                      [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
                         double coins = self.get(Value("coins")).asNumber();

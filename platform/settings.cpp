@@ -20,8 +20,9 @@ void installSettings() {
                           {Value("fullscreen"), Value(false)},
                           {Value("language"), Value("en")},
                           {Value("languageSet"), Value(false)}});
-  if (Table* saved = saveStore().load(kSettingsRecord).asTable())
-    saved->forEach([&](const Value& k, const Value& v) { settings->rawset(k, v); });
+  Value saved = saveStore().load(kSettingsRecord);
+  if (Table* t = saved.asTable())
+    t->forEach([&](const Value& k, const Value& v) { settings->rawset(k, v); });
   defineFunction(*settings, "saveToRegistry", [](Args) -> Values {
     Table* s = global("QF.settings").asTable();
     if (!s) return one(false);
