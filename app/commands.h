@@ -30,11 +30,13 @@ class RunDataFolder {
   std::string temporary_;
 };
 
-int playDefault(const Options& o, const Arguments& args);  // no command: the scene flow
-int evalCommand(const Options& o, const Arguments& args);  // eval EXPR
-int runCommand(const Options& o, const Arguments& args);   // run PATH
-int animCommand(const Options& o, const Arguments& args);  // anim PATH ID [--tick MS]
-int levelCommand(const Options& o, const Arguments& args); // level PATH [--seed N]
-int profilesCommand(const Options& o, const Arguments& args);  // profiles
+int playDefault(const Options& o, const Arguments& args);   // no command: the scene flow
+int evalCommand(const Options& o, const Arguments& args);   // eval EXPR
+int runCommand(const Options& o, const Arguments& args);    // run PATH
+int animCommand(const Options& o, const Arguments& args);   // anim PATH ID [--tick MS]
+int levelCommand(const Options& o, const Arguments& args);  // level PATH [--seed N]
+
+// profiles: the five slots of the run's data folder with their progress
+int profilesCommand(const Options& o, const Arguments& args);
 
 }  // namespace lo::app

@@ -29,8 +29,11 @@ int main(int argc, char** argv) {
     }
   }
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
-      {"eval", evalCommand},   {"run", runCommand},          {"anim", animCommand},
-      {"level", levelCommand}, {"profiles", profilesCommand}};
+      {"eval", evalCommand},
+      {"run", runCommand},
+      {"anim", animCommand},
+      {"level", levelCommand},
+      {"profiles", profilesCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";
   if (!args.empty()) {

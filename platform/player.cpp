@@ -56,6 +56,8 @@ const Value kAchievements{"achievements"};
 const Value kUpgrades{"upgrades"};
 const Value kState{"state"};
 constexpr int kAchievementCount = 18;
+// Every achievement is won at its first progress step; the catalogue has no other targets yet.
+constexpr double kTargetProgress = 1;
 
 bool isAchievementId(const Value& id) {
   for (int i = 1; i <= kAchievementCount; ++i)
@@ -63,9 +65,16 @@ bool isAchievementId(const Value& id) {
   return false;
 }
 
+// The state table of the manager an operation was called on (with ':'), or null, reported.
+Table* stateOf(Args a, const char* operation) {
+  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, kState);
+  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
+  return nullptr;
+}
+
 // An achievement's saved state, made on first use.
-Table& achievementState(const Value& manager, const Value& id) {
-  Table& entry = rawTableAt(rawTableAt(*manager.asTable(), kState), id);
+Table& achievementState(Table& state, const Value& id) {
+  Table& entry = rawTableAt(state, id);
   for (const char* k : {"achieved", "seenUnlockAnimation"})
     if (entry.rawget(Value(k)).isNil()) entry.rawset(Value(k), false);
   if (entry.rawget(Value("currentProgress")).isNil()) entry.rawset(Value("currentProgress"), 0);
@@ -75,28 +84,33 @@ Table& achievementState(const Value& manager, const Value& id) {
 // The achievements' progress lives in the profile's `achievements` table (state of the manager).
 Ref<Table> achievementManager(Table& achievements) {
   auto m = record({{kState, Value(&achievements)}});
-  m->rawset(Value("addProgress"), fn(
-                                      [](Args a) {
-                                        Value id = arg(a, 1);
-                                        if (!isAchievementId(id))
-                                          return qfAssert(false, "Unknown achievement " + toText(id));
-                                        Table& e = achievementState(arg(a, 0), id);
-                                        double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
-                                        double now = e.rawget(Value("currentProgress")).asNumber() + step;
-                                        e.rawset(Value("currentProgress"), now);
-                                        if (now >= 1) e.rawset(Value("achieved"), true);
-                                      },
-                                      "addProgress"));
+  m->rawset(Value("addProgress"),
+            fn(
+                [](Args a) {
+                  Table* state = stateOf(a, "addProgress");
+                  Value id = arg(a, 1);
+                  if (!state) return;
+                  if (!isAchievementId(id))
+                    return qfAssert(false, "Unknown achievement " + toText(id));
+                  Table& e = achievementState(*state, id);
+                  double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
+                  double now = e.rawget(Value("currentProgress")).asNumber() + step;
+                  e.rawset(Value("currentProgress"), now);
+                  if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
+                },
+                "addProgress"));
   m->rawset(Value("getAchievement"),
             fn(
                 [](Args a) -> Values {
+                  Table* state = stateOf(a, "getAchievement");
                   Value id = arg(a, 1);
-                  if (!isAchievementId(id)) return {};
-                  Ref<Table> e(&achievementState(arg(a, 0), id));
-                  auto view = record({{"achieved", e->rawget(Value("achieved"))},
-                                      {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
-                                      {"currentProgress", e->rawget(Value("currentProgress"))},
-                                      {"targetProgress", 1}});
+                  if (!state || !isAchievementId(id)) return {};
+                  Ref<Table> e(&achievementState(*state, id));
+                  auto view =
+                      record({{"achieved", e->rawget(Value("achieved"))},
+                              {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
+                              {"currentProgress", e->rawget(Value("currentProgress"))},
+                              {"targetProgress", kTargetProgress}});
                   view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
                                  e->rawset(Value("seenUnlockAnimation"), true);
                                  if (Table* t = arg(v, 0).asTable())
@@ -117,15 +131,16 @@ Ref<Table> upgradeManager(Table& upgrades) {
   auto m = record({{kState, Value(&upgrades)}});
   m->rawset(Value("buyUpgrade"), fn(
                                      [](Args a) -> Values {
-                                       rawTableAt(*arg(a, 0).asTable(), kState)
-                                           .rawset(upgradeKey(a), true);
-                                       return {true};
+                                       Table* state = stateOf(a, "buyUpgrade");
+                                       if (state) state->rawset(upgradeKey(a), true);
+                                       return {state != nullptr};
                                      },
                                      "buyUpgrade"));
   m->rawset(Value("isUpgradeUnlocked"),
             fn(
                 [](Args a) -> Values {
-                  return {rawTableAt(*arg(a, 0).asTable(), kState).rawget(upgradeKey(a)).truthy()};
+                  Table* state = stateOf(a, "isUpgradeUnlocked");
+                  return {state && state->rawget(upgradeKey(a)).truthy()};
                 },
                 "isUpgradeUnlocked"));
   return m;
@@ -185,7 +200,8 @@ void installPlayerClasses() {
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
             self.rawset(Value("achievementManager"),
                         Value(achievementManager(rawTableAt(self, kAchievements))));
-            self.rawset(Value("upgradeManager"), Value(upgradeManager(rawTableAt(self, kUpgrades))));
+            self.rawset(Value("upgradeManager"),
+                        Value(upgradeManager(rawTableAt(self, kUpgrades))));
           })
       .method<Player>("setChapterLevelScene",
                       [](Player& self, Args a) {
@@ -212,8 +228,7 @@ void installPlayerClasses() {
                       [](Player& self, Args) -> Values {
                         return {Value(&rawTableAt(self, Value("upgradeSelection")))};
                       })
-      .method<Player>("saveToDisk",
-                      [](Player& self, Args) -> Values { return {savePlayer(self)}; })
+      .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
                         double coins = self.get(Value("coins")).asNumber();
@@ -247,15 +262,17 @@ bool savePlayer(Player& self) {
     engineError("player:saveToDisk: no profile slot " + toText(id));
     return false;
   }
-  return saveStore().save(slotName(int(id.asNumber())),
-                          Value(savedFields(self, {"class", "achievementManager", "upgradeManager"},
-                                            "player")));
+  return saveStore().save(
+      slotName(int(id.asNumber())),
+      Value(savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player")));
 }
 
 void loadPlayer(int id) {
   Value saved = savedProfile(id);
-  if (Table* t = saved.asTable()) t->rawset(Value("id"), id);
-  else saved = Value(record({{"id", id}}));
+  if (Table* t = saved.asTable())
+    t->rawset(Value("id"), id);
+  else
+    saved = Value(record({{"id", id}}));
   Value cls(getClass("TorPlayer"));
   setGlobal("player", first(cls[K::new_](saved)));
 }

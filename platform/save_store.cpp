@@ -146,7 +146,8 @@ bool isData(const Value& v, std::vector<const Table*>& path) {
   if (v.isBool() || v.isString()) return true;
   Table* t = v.asTable();
   if (!t || t->classInfo() || (t->hook() && t->hook()->classInfo())) return false;
-  if (path.size() >= kMaxSavedNesting || std::find(path.begin(), path.end(), t) != path.end()) return false;
+  if (path.size() >= kMaxSavedNesting || std::find(path.begin(), path.end(), t) != path.end())
+    return false;
   path.push_back(t);
   bool ok = true;
   t->forEach([&](const Value& k, const Value& x) { ok = ok && isDataKey(k) && isData(x, path); });
@@ -266,7 +267,8 @@ Value SaveStore::readGeneration(const std::string& path) {
 
 void SaveStore::keepAside(const std::string& path, const std::string& problem) {
   std::string aside;
-  for (int n = 1; aside.empty() || exists(aside); ++n) aside = path + ".broken-" + std::to_string(n);
+  for (int n = 1; aside.empty() || exists(aside); ++n)
+    aside = path + ".broken-" + std::to_string(n);
   if (::rename(path.c_str(), aside.c_str()) != 0) {
     engineError(problem + "; cannot keep it aside (" + systemError(aside) + ")");
     return;
@@ -288,7 +290,8 @@ Ref<Table> savedFields(Table& t, std::initializer_list<const char*> skip, const 
     if (isDataKey(k) && isData(v, path)) {
       out->rawset(k, v);
     } else if (!v.isCallable()) {
-      qfAssert(false, std::string(owner) + " field '" + toText(k) + "' is not data and is not saved");
+      qfAssert(false,
+               std::string(owner) + " field '" + toText(k) + "' is not data and is not saved");
     }
   });
   return out;

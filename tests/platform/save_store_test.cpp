@@ -51,12 +51,14 @@ class SaveStoreTest : public ::testing::Test {
   static Value player() { return global("player"); }
   static void set(const Value& t, const char* key, Value v) { t.asTable()->set(Value(key), v); }
   static bool saveToDisk() { return first(invoke(player(), "saveToDisk")).truthy(); }
-  static void changePlayer(const Value& id) { invoke(Value(getClass("Scene")), "changePlayer", id); }
+  static void changePlayer(const Value& id) {
+    invoke(Value(getClass("Scene")), "changePlayer", id);
+  }
   // The saved form of the player's profile, as text to compare.
   static std::string profileText() {
-    return serialize(Value("p"), Value(savedFields(*player().asTable(),
-                                                   {"class", "achievementManager", "upgradeManager"},
-                                                   "player")));
+    return serialize(Value("p"), Value(savedFields(
+                                     *player().asTable(),
+                                     {"class", "achievementManager", "upgradeManager"}, "player")));
   }
   // QF.name(args...), called as the game calls it.
   template <typename... A>
@@ -65,8 +67,8 @@ class SaveStoreTest : public ::testing::Test {
     return first(global(std::string("QF.") + name).call(values));
   }
   static Value key(double chapter, double level, double bonus = 0) {
-    return Value(record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level},
-                         {"bonusID", bonus}}));
+    return Value(
+        record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level}, {"bonusID", bonus}}));
   }
   bool reported(const std::string& part) const {
     for (const std::string& e : engineErrors())
@@ -97,11 +99,11 @@ TEST_F(SaveStoreTest, EveryProfileFieldAndSettingSurvivesASaveAndALoad) {
   invoke(p, "setChapterLevelScene", key(3, 5, 1), 2);
   invoke(p, "resetEndlessSpinTime");
   Value stats = first(invoke(p, "getLevelStats", key(2, 4)));
-  for (auto [k, v] : std::initializer_list<std::pair<const char*, Value>>{
-           {"completionState", 3},
-           {"seenStarAnimation", true},
-           {"miceFound", 2},
-           {"hasCompletedChallenge", true}})
+  for (auto [k, v] :
+       std::initializer_list<std::pair<const char*, Value>>{{"completionState", 3},
+                                                            {"seenStarAnimation", true},
+                                                            {"miceFound", 2},
+                                                            {"hasCompletedChallenge", true}})
     set(stats, k, v);
   first(invoke(p, "getUpgradeSelection")).asTable()->push(Value("upgrade03"));
   Value achievements = p["achievementManager"], upgrades = p["upgradeManager"];
@@ -110,9 +112,11 @@ TEST_F(SaveStoreTest, EveryProfileFieldAndSettingSurvivesASaveAndALoad) {
   invoke(achievements, "addProgress", "ACHIEVEMENT_9", 0.5);
   invoke(upgrades, "buyUpgrade", 2, 5);
   Value settings = global("QF.settings");
-  for (auto [k, v] : std::initializer_list<std::pair<const char*, Value>>{
-           {"soundvolume", 0.3}, {"musicvolume", 0}, {"fullscreen", true}, {"language", "de"},
-           {"languageSet", true}})
+  for (auto [k, v] : std::initializer_list<std::pair<const char*, Value>>{{"soundvolume", 0.3},
+                                                                          {"musicvolume", 0},
+                                                                          {"fullscreen", true},
+                                                                          {"language", "de"},
+                                                                          {"languageSet", true}})
     set(settings, k, v);
   std::string before = profileText();
   std::string settingsBefore = serialize(Value("s"), settings);
@@ -209,7 +213,8 @@ TEST_F(SaveStoreTest, ABrokenFileIsReportedKeptAsideAndThePreviousGenerationLoad
   const Case cases[] = {
       {"cut inside a line", [](const std::string& t) { return t.substr(0, t.size() - 4); },
        "profile_1.cfg:"},
-      {"cut at a line end", [](const std::string& t) { return t.substr(0, t.find("saved.version")); },
+      {"cut at a line end",
+       [](const std::string& t) { return t.substr(0, t.find("saved.version")); },
        "profile_1.cfg: no version"},
       {"empty", [](const std::string&) { return std::string(); }, "profile_1.cfg: no version"},
       {"garbage", [](const std::string&) { return std::string("\x89PNG\r\n\x1a\n\xff\xfe", 10); },
@@ -260,8 +265,8 @@ TEST_F(SaveStoreTest, WhenNoGenerationReadsBackTheGameStartsAfreshAndKeepsBoth) 
   EXPECT_EQ(global("QF.settings")["language"].str(), "en");
   EXPECT_TRUE(reported("no generation reads back; starting afresh"));
   EXPECT_TRUE(reported("settings.cfg:1:1:"));
-  for (const char* aside : {"profile_1.cfg.broken-1", "profile_1.cfg.prev.broken-1",
-                            "settings.cfg.broken-1"})
+  for (const char* aside :
+       {"profile_1.cfg.broken-1", "profile_1.cfg.prev.broken-1", "settings.cfg.broken-1"})
     EXPECT_TRUE(fs::exists(file(aside))) << aside;
 }
 
@@ -285,8 +290,7 @@ TEST_F(SaveStoreTest, AReadOnlyDataFolderGivesAClearErrorAndTheGameGoesOnInMemor
   ASSERT_EQ(engineErrors().size(), 2u);
   EXPECT_NE(engineErrors()[0].find("cannot save "), std::string::npos);
   EXPECT_NE(engineErrors()[0].find("profile_1.cfg"), std::string::npos);
-  EXPECT_NE(engineErrors()[0].find("the game goes on with its state in memory"),
-            std::string::npos);
+  EXPECT_NE(engineErrors()[0].find("the game goes on with its state in memory"), std::string::npos);
   changePlayer(2);
   changePlayer(1);
   EXPECT_EQ(player()["coins"].asNumber(), 7);
