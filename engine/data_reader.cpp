@@ -52,15 +52,11 @@ class DataEvaluator {
   }
 
   Value eval(const Expr& e) {
+    if (e.op == Op::Constant) return e.value;
+    if (e.op == Op::True || e.op == Op::False) return e.op == Op::True;
     switch (e.op) {
       case Op::Nil:
         return {};
-      case Op::True:
-        return true;
-      case Op::False:
-        return false;
-      case Op::Constant:
-        return e.value;
       case Op::Global:
         return names_.rawget(e.value);
       case Op::Index:
