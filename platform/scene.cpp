@@ -10,6 +10,8 @@
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
+#include "platform/player.h"
+#include "platform/profiles.h"
 #include "platform/screen.h"
 #include "platform/script_services.h"
 
@@ -377,6 +379,8 @@ void installSceneClass() {
   });
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
+    if (!checkProfileSlot(arg(a, 1), "scene:changePlayer")) return;
+    loadPlayer(int(arg(a, 1).asNumber()));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), kOnPlayerChanged);
