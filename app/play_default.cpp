@@ -98,8 +98,8 @@ int playDefault(const Options& o, const Arguments& args) {
   rt().quiet = o.quiet;
   mainLoop().paced = paced;
   scenes().switchTo("splash");
-  bool windowed = !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() &&
-                  playWindowed(p);
+  bool windowed =
+      !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
   if (!windowed) {
     double until = p.at >= 0 ? p.at : p.quitAfter > 0 ? p.quitAfter : kLongestStartUp;
     bool toTheEnd = p.at < 0;

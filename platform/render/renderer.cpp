@@ -303,9 +303,9 @@ struct Renderer::Impl {
       return;
     }
     Rgb c = placeholderColour(n.image);
-    fillQuad(m, box, {c.r, c.g, c.b, 255}, alpha * 0.85);
-    SDL_Color ink = c.r * 3 + c.g * 6 + c.b > 1280 ? SDL_Color{0, 0, 0, 255}
-                                                   : SDL_Color{255, 255, 255, 255};
+    fillQuad(m, box, {c.r, c.g, c.b, 255}, alpha);
+    SDL_Color ink =
+        c.r * 3 + c.g * 6 + c.b > 1280 ? SDL_Color{0, 0, 0, 255} : SDL_Color{255, 255, 255, 255};
     outlineQuad(m, box, ink, alpha);
     std::string name = lastPart(n.image) + (n.frame != 0 ? " #" + std::to_string(n.frame) : "");
     double size = std::min(kPlaceholderTextSize, box.h / 3);
@@ -320,7 +320,7 @@ struct Renderer::Impl {
     double fx, fy;
     anchorFractions(n.anchor, fx, fy);
     Value align = v[kAlign];
-    double alignX = !align.isString() ? fx
+    double alignX = !align.isString()        ? fx
                     : align.str() == "left"  ? 0
                     : align.str() == "right" ? 1
                                              : 0.5;
@@ -330,8 +330,8 @@ struct Renderer::Impl {
     double lh = lineHeight(size), top = -fy * text.height;
     for (size_t i = 0; i < text.lines.size(); ++i) {
       Rect box{-fx * text.width, top + double(i) * lh, text.width, lh};
-      textLine(text.lines[i], size, m, box, alignX, fill,
-               outlineValue.isNil() ? nullptr : &outline, alpha);
+      textLine(text.lines[i], size, m, box, alignX, fill, outlineValue.isNil() ? nullptr : &outline,
+               alpha);
     }
   }
 
@@ -344,8 +344,7 @@ struct Renderer::Impl {
     anchorFractions(n.anchor, fx, fy);
     double lh = lineHeight(kCaptionTextSize);
     Rect box{-fx * w - w, -fy * h - lh, 3 * w, lh};
-    textLine(caption, kCaptionTextSize, m, box, 0.5, {255, 255, 255, 255},
-             &kCaptionOutline, alpha);
+    textLine(caption, kCaptionTextSize, m, box, 0.5, {255, 255, 255, 255}, &kCaptionOutline, alpha);
   }
   static constexpr SDL_Color kCaptionOutline{0, 0, 0, 255};
 
@@ -353,8 +352,7 @@ struct Renderer::Impl {
     if (!shownNode(n)) return;
     Affine m = parent.then(n);
     double alpha = parentAlpha * n.alpha;
-    if (dynamic_cast<const Dialog*>(&n) &&
-        valueOf(n)[kDoDarkenBackground].truthy())
+    if (dynamic_cast<const Dialog*>(&n) && valueOf(n)[kDoDarkenBackground].truthy())
       fillView({0, 0, 0, 255}, kDarkening * alpha);
     if (isA(n, "FadeBlackTransition")) fillView({0, 0, 0, 255}, alpha);
     if (!n.image.empty()) drawImage(n, m, alpha);
@@ -413,8 +411,7 @@ struct Renderer::Impl {
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button != SDL_BUTTON_LEFT || !toUnits(e.button.x, e.button.y, ux, uy))
-            break;
+          if (e.button.button != SDL_BUTTON_LEFT || !toUnits(e.button.x, e.button.y, ux, uy)) break;
           flushMove();
           queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                               : InputEvent::Kind::Release,
