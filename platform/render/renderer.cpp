@@ -26,8 +26,8 @@ namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr double kDefaultNodeSize = 128;     // units, for an image node of no declared size
-constexpr double kPlaceholderTextSize = 22;  // units, the largest name inside a placeholder
-constexpr double kCaptionTextSize = 26;      // units, a character's name and animation
+constexpr double kPlaceholderTextSize = 36;  // units, the largest name inside a placeholder
+constexpr double kCaptionTextSize = 36;      // units, a character's name and animation
 constexpr double kDarkening = 0.5;           // alpha of the shade under a darkening dialog
 constexpr int kSmallestFontPixels = 3;
 
