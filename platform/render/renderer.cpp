@@ -447,6 +447,9 @@ std::unique_ptr<Renderer> Renderer::offscreen(int width, int height, std::string
 
 std::unique_ptr<Renderer> Renderer::window(int width, int height, std::string& error) {
   auto impl = std::make_unique<Impl>();
+  // Only a display server: a console's or a dummy video driver would open no window to see.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return nullptr;
