@@ -77,14 +77,15 @@ TEST_F(Playbacks, TheStoryAfterTheShiftPlaysBeforeTheLevelEnds) {
 }
 
 // A duration that is no number of frames plays no frames and says the level did not end.
-TEST_F(Playbacks, ANaNDurationPlaysNoFrames) {
+// A NaN duration is refused where the level is built, so the shift keeps its default length.
+TEST_F(Playbacks, ANaNDurationPlaysTheDefaultShift) {
   Ref<Table> desc = baseDesc();
   desc->rawset(Value("autoStartShift"), true);
   desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), std::nan(""));
-  double before = mainLoop().now();
   Playback p = playShift(desc, 100);
-  EXPECT_FALSE(p.error.empty());
-  EXPECT_EQ(mainLoop().now(), before);
+  EXPECT_TRUE(p.error.empty()) << p.error;
+  ASSERT_FALSE(p.lines.empty());
+  EXPECT_EQ(p.lines.back(), "180000 shift end");
 }
 
 TEST_F(Playbacks, SamePathAndSeedSameLines) {
