@@ -156,6 +156,11 @@ void checkNesting(int depth, std::string_view what) {
                     std::to_string(kMaxTableNesting) + " levels");
 }
 
+void checkStringLength(double length, std::string_view what) {
+  if (length <= double(kMaxStringLength)) return;
+  throw ScriptError((what.empty() ? "" : std::string(what) + ": ") + "resulting string too large");
+}
+
 int naturalCompare(std::string_view a, std::string_view b) {
   while (!a.empty() || !b.empty()) {
     std::string_view ta, da, tb, db;

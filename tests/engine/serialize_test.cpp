@@ -217,7 +217,7 @@ TEST_F(SerializeTest, DeepcopyCopiesEverythingOnce) {
   Value copy = deepcopy(Value(src));
   Table& c = *copy.asTable();
   EXPECT_TRUE(sameShape(c.rawget(Value("a")), Value(shared)));
-  EXPECT_NE(c.rawget(Value("a")), c.rawget(Value("b")));  // no memory: two copies
+  EXPECT_EQ(c.rawget(Value("a")), c.rawget(Value("b")));  // shared in the copy too
   EXPECT_NE(c.rawget(Value("a")), Value(shared));
   ASSERT_NE(c.hook(), nullptr);
   EXPECT_NE(c.hook(), hook.get());
@@ -249,8 +249,6 @@ TEST_F(SerializeTest, WalksOverTablesRaiseOnNestingDeeperThanTheLimit) {
     std::function<void(const Value&)> walk;
   };
   const Case cases[] = {
-      {"serialize", [](const Value& v) { serialize(Value("x"), v); }},
-      {"serialize", [](const Value& v) { serialize(Value("x"), v, Value(3)); }},
       {"serializeToJSON", [](const Value& v) { serializeToJSON(v); }},
       {"serializeToJSON", [](const Value& v) { serializeToJSON(v, true); }},
       {"deepcopy", [](const Value& v) { deepcopy(v); }},
@@ -265,11 +263,43 @@ TEST_F(SerializeTest, WalksOverTablesRaiseOnNestingDeeperThanTheLimit) {
   for (const Case& c : cases)
     EXPECT_EQ(errorOf([&] { c.walk(deeper); }),
               std::string(c.what) + ": nesting deeper than 1000 levels");
-  EXPECT_EQ(errorOf([] { evaluate("serialize(\"x\")"); }),
-            "expression:1:10: serialize: nesting deeper than 1000 levels");
 }
 
-TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileThatWillNotOpen) {
+// serialize writes no deeper than its text reads back, in the line form, the compact form and
+// with a table met again inside a compact part.
+TEST_F(SerializeTest, WritesOnlyWhatReadsBack) {
+  for (const Value& compact : {Value(), Value(0), Value(1), Value(100)}) {
+    Value atLimit = nestedByScript(kMaxSerializeNesting);
+    Value back = readBack(serialize(Value("x"), atLimit, compact), "x");
+    EXPECT_TRUE(sameShape(atLimit, back)) << toText(compact);
+    EXPECT_EQ(errorOf([&] { serialize(Value("x"), nestedByScript(kMaxSerializeNesting + 1)); }),
+              "serialize: nesting deeper than 199 levels");
+  }
+  EXPECT_EQ(errorOf([] { evaluate("serialize(\"x\")"); }),
+            "expression:1:10: serialize: nesting deeper than 199 levels");
+
+  // A table 142 levels down x.a is met again inside x.b, which is written compact: the path to
+  // it adds to the braces around it.
+  Ref<Table> deep = nestedByScript(150).asTable();
+  Value shared(deep);
+  for (int i = 0; i < 140; ++i) shared = shared.asTable()->rawget(Value(1));
+  Ref<Table> compactHook = record({{Value("__allowCompactSerialize"), Value(true)}});
+  for (int wrappers : {50, 60}) {
+    Ref<Table> wrapped = list({shared});
+    for (int i = 1; i < wrappers; ++i) wrapped = list({Value(wrapped)});
+    wrapped->setHook(compactHook.get());
+    Ref<Table> top = record({{Value("a"), Value(deep)}, {Value("b"), Value(wrapped)}});
+    if (wrappers == 60) {
+      EXPECT_EQ(errorOf([&] { serialize(Value("x"), Value(top)); }),
+                "serialize: nesting deeper than 199 levels");
+      continue;
+    }
+    Value back = readBack(serialize(Value("x"), Value(top)), "x");
+    EXPECT_TRUE(sameShape(Value(top), back));
+  }
+}
+
+TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileItCannotWrite) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorisa_serialize_test";
   std::filesystem::create_directories(dir);
   std::string file = (dir / "out.cfg").string();
@@ -282,6 +312,9 @@ TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileThatWillNotOpen)
   EXPECT_EQ(bad.text, "x = 1\n\n");
   EXPECT_NE(bad.error.find("No such file or directory"), std::string::npos);
   std::filesystem::remove_all(dir);
+  if (std::filesystem::exists("/dev/full"))
+    EXPECT_EQ(serializeTable(Value("x"), Value(1), "/dev/full").error,
+              "/dev/full: No space left on device");
 }
 
 }  // namespace
