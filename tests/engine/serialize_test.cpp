@@ -94,6 +94,21 @@ TEST_F(SerializeTest, TiesOfNaturalOrderAreBrokenByBytes) {
   EXPECT_EQ(serialize(Value("t"), Value(one)), serialize(Value("t"), Value(two)));
 }
 
+TEST_F(SerializeTest, CompactOutputDoesNotDependOnStorageOrder) {
+  // One table met twice in a compact part is written where it comes first in the written order.
+  Ref<Table> shared = list({1});
+  Ref<Table> one = record({{Value("b"), Value(shared)}, {Value("a"), Value(shared)}});
+  Ref<Table> two = record({{Value("a"), Value(shared)}, {Value("b"), Value(shared)}});
+  Ref<Table> items = list({Value(list({"x"})), Value(list({"y"}))});
+  one->rawset(Value("z"), Value(items));
+  two->rawset(Value("z"), Value(items));
+  std::string text = serialize(Value("c"), Value(two), Value(0));
+  EXPECT_EQ(text,
+            "c = {\n\ta = { 1, },\n\tz = {\n\t\t{\n\t\t\t\"x\",\n\t\t},\n\t\t{\n\t\t\t\"y\""
+            ",\n\t\t},\n\t},\n}");
+  EXPECT_EQ(serialize(Value("c"), Value(one), Value(0)), text);
+}
+
 TEST_F(SerializeTest, CompactForms) {
   Ref<Table> meta = record({{Value("delay"), Value(1500)},
                             {Value("traits"), Value("c1rich")},
