@@ -30,10 +30,6 @@ bool naturalLess(const std::string& a, const std::string& b) {
   return c != 0 ? c < 0 : a < b;
 }
 
-void sortNatural(std::vector<std::string>& items) {
-  std::sort(items.begin(), items.end(), naturalLess);
-}
-
 std::string join(const std::vector<std::string>& items, const std::string& separator) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -118,15 +114,14 @@ class LineWriter {
     addLine(path + " = " + path + " or {}");
     std::vector<KeyedValue> keys;
     t->forEach([&](const Value& k, const Value& x) { keys.push_back({pathText(k), k, x}); });
-    // Sorted as their lines will be, so that a table is first met where its line sorts first.
     sortKeys(keys);
     for (const KeyedValue& kv : keys) write(path + kv.text, kv.value, depth + 1);
   }
 
-  std::string text() {
-    sortNatural(lines_);
-    return join(lines_, "\n");
-  }
+  // Lines in the order of the walk: keys sorted at each level, a table's line before those of
+  // its fields. Sorting the lines as whole texts would put "x.aB = x.a[1]" before the line that
+  // makes x.a[1].
+  std::string text() { return join(lines_, "\n"); }
 
  private:
   bool writtenCompact(const Table& t, int depth) const {

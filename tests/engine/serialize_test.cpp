@@ -200,6 +200,15 @@ TEST_F(SerializeTest, ReadingBackRebuildsAnEqualTable) {
   }
 }
 
+TEST_F(SerializeTest, ATableMetAgainIsMadeBeforeTheLinesThatReadIt) {
+  Ref<Table> inner = list({1});
+  Ref<Table> t = record({{Value("aB"), Value(inner)}, {Value("a"), Value(list({Value(inner)}))}});
+  std::string text = serialize(Value("x"), Value(t));
+  EXPECT_EQ(text,
+            "x = x or {}\nx.a = x.a or {}\nx.a[1] = x.a[1] or {}\nx.a[1][1] = 1\nx.aB = x.a[1]\n");
+  EXPECT_TRUE(sameShape(Value(t), readBack(text, "x")));
+}
+
 TEST_F(SerializeTest, JsonWriter) {
   EXPECT_EQ(serializeToJSON(Value()), "null");
   EXPECT_EQ(serializeToJSON(Value(Table::make())), "[]");
