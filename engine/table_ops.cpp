@@ -135,6 +135,7 @@ std::string tableTextAt(const Value& v, Table& seen, int depth) {
   std::string out = "{";
   size_t n = t->length();
   auto add = [&](const std::string& part) {
+    checkStringLength(double(out.size() + part.size() + 2), "table.tostring");
     if (out.size() > 1) out += ',';
     out += part;
   };

@@ -57,6 +57,8 @@ TEST(HostileData, ScriptsEndWithAnErrorOrAResult) {
        "error: hostile.cfg:2:21: " + tooLarge},
       {"local s = string.rep('x', 40000000)\nreturn table.concat({s, s})",
        "error: hostile.cfg:2:20: " + tooLarge},
+      {"local s = string.rep('x', 40000000)\nreturn table.tostring({s, s})",
+       "error: hostile.cfg:2:22: table.tostring: " + tooLarge},
       {"return table.concat({'a', 'b'}, '', 1, 1e300)",
        "error: hostile.cfg:1:20: invalid value (at index 3) in table for 'concat'"},
       {"return table.unpack({}, 1, 1e15)", "error: hostile.cfg:1:20: too many results to unpack"},
