@@ -202,10 +202,7 @@ class Evaluator {
       case Op::Concat: {
         Value a = eval(*e.kids[0]);
         Value b = eval(*e.kids[1]);
-        std::string text = concatText(a, e, *e.kids[0]);
-        std::string right = concatText(b, e, *e.kids[1]);
-        if (text.size() + right.size() > kMaxStringLength) fail(e, "resulting string too large");
-        return Value(text + right);
+        return concat(e, a, b);
       }
       case Op::Eq: {
         Value a = eval(*e.kids[0]);
@@ -226,6 +223,14 @@ class Evaluator {
       default:
         return {};
     }
+  }
+
+  // Out of line, so that its strings do not widen the frame of every level of eval.
+  [[gnu::noinline]] Value concat(const Expr& e, const Value& a, const Value& b) const {
+    std::string text = concatText(a, e, *e.kids[0]);
+    std::string right = concatText(b, e, *e.kids[1]);
+    if (text.size() + right.size() > kMaxStringLength) fail(e, "resulting string too large");
+    return Value(text + right);
   }
 
   std::string concatText(const Value& v, const Expr& at, const Expr& from) const {
