@@ -6,6 +6,7 @@
 #include "engine/class_registry.h"
 #include "engine/lexer.h"
 #include "engine/runtime.h"
+#include "engine/table_ops.h"
 
 namespace lo {
 
@@ -201,7 +202,7 @@ class Evaluator {
       case Op::Concat: {
         Value a = eval(*e.kids[0]);
         Value b = eval(*e.kids[1]);
-        return Value(concatText(a, e, *e.kids[0]) + concatText(b, e, *e.kids[1]));
+        return concat(e, a, b);
       }
       case Op::Eq: {
         Value a = eval(*e.kids[0]);
@@ -222,6 +223,14 @@ class Evaluator {
       default:
         return {};
     }
+  }
+
+  // Out of line, so that its strings do not widen the frame of every level of eval.
+  [[gnu::noinline]] Value concat(const Expr& e, const Value& a, const Value& b) const {
+    std::string text = concatText(a, e, *e.kids[0]);
+    std::string right = concatText(b, e, *e.kids[1]);
+    if (text.size() + right.size() > kMaxStringLength) fail(e, "resulting string too large");
+    return Value(text + right);
   }
 
   std::string concatText(const Value& v, const Expr& at, const Expr& from) const {
@@ -398,16 +407,33 @@ class Evaluator {
 
 }  // namespace
 
+namespace {
+
+bool hasSetter(const Table& t, const Value& key) {
+  Table* cls = classOf(&t);
+  return cls && !cls->classInfo()->findSetter(key).isNil();
+}
+
+}  // namespace
+
 void WriteJournal::record(Table* t, const Value& key) {
-  entries_.push_back({Ref<Table>(t), key, t->hook() ? t->get(key) : t->rawget(key)});
+  if (const Value* own = t->rawfind(key)) {
+    entries_.push_back({Ref<Table>(t), key, *own, true});
+    return;
+  }
+  // A write to an absent key may go to a setter, which gets back what reading gave before.
+  entries_.push_back({Ref<Table>(t), key, hasSetter(*t, key) ? t->get(key) : Value(), false});
 }
 
 void WriteJournal::rollback() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (it->table->hook()) {
-      it->table->set(it->key, it->old);
-    } else {
-      it->table->rawset(it->key, it->old);
+    Table& t = *it->table;
+    if (it->own) {
+      t.rawset(it->key, it->old);
+    } else if (t.rawhas(it->key)) {
+      t.rawset(it->key, Value());
+    } else if (hasSetter(t, it->key)) {
+      t.set(it->key, it->old);
     }
   }
   entries_.clear();
