@@ -346,7 +346,8 @@ class Evaluator {
     int slot = -1;
   };
 
-  void assign(const Stmt& s) {
+  // Statements stay out of run, whose frame every nested evaluation pays for.
+  [[gnu::noinline]] void assign(const Stmt& s) {
     std::vector<Place> places;
     places.reserve(s.targets.size());
     for (const ExprPtr& t : s.targets) {
@@ -387,7 +388,7 @@ class Evaluator {
     }
   }
 
-  void declare(const Stmt& s) {
+  [[gnu::noinline]] void declare(const Stmt& s) {
     Values values;
     evalList(s.values, values);
     for (size_t i = 0; i < s.slots.size(); ++i)

@@ -195,7 +195,8 @@ class Value {
 // C++ operations raises an error long before the stack runs out. It is measured from the
 // shallowest call seen on the thread, so frame sizes (larger under sanitizers) do not matter.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uintptr_t kStackBudget = uintptr_t(3) << 20;  // sanitizer frames are 2-3 times larger
+// Sanitizer frames are several times larger; half the usual 8 MiB stack stays free.
+constexpr uintptr_t kStackBudget = uintptr_t(4) << 20;
 #else
 constexpr uintptr_t kStackBudget = uintptr_t(1) << 20;
 #endif
