@@ -12,19 +12,14 @@ namespace lo {
 
 namespace {
 
-// Evaluation stops well before the stack could run out, also when expressions call functions
-// that evaluate further expressions.
-constexpr size_t kMaxStackBytes = size_t(1) << 20;
-int gRunDepth = 0;
-const char* gStackBase = nullptr;
-
+// Evaluation stops within the stack budget, also when expressions call functions that evaluate
+// further expressions.
 class StackGuard {
  public:
   StackGuard(const Expr& e, const std::string& source) {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (gStackBase && size_t(gStackBase - here) > kMaxStackBytes)
-      throw ReaderError(source + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) +
-                        ": expressions nested too deeply");
+    if (stackBudgetSpent())
+      throw ReaderError(source + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) + ": " +
+                        kStackSpentMessage);
   }
 };
 
@@ -261,7 +256,16 @@ class Evaluator {
 
   // obj[key] at the expression `at`, where obj is the value of `from`.
   Value index(const Value& obj, const Value& key, const Expr& at, const Expr& from) const {
-    if (Table* t = obj.asTable()) return t->get(key);
+    if (Table* t = obj.asTable()) {
+      // Getters and hook tables run C++ operations that may raise.
+      try {
+        return t->get(key);
+      } catch (const ReaderError&) {
+        throw;
+      } catch (const ScriptError& err) {
+        fail(at, err.what());
+      }
+    }
     if (obj.isString()) {
       // Strings read their methods from the string library, as in s:sub(1, 2).
       static const Value kString("string");
@@ -351,7 +355,8 @@ class Evaluator {
     int slot = -1;
   };
 
-  void assign(const Stmt& s) {
+  // Statements stay out of run, whose frame every nested evaluation pays for.
+  [[gnu::noinline]] void assign(const Stmt& s) {
     std::vector<Place> places;
     places.reserve(s.targets.size());
     for (const ExprPtr& t : s.targets) {
@@ -392,7 +397,7 @@ class Evaluator {
     }
   }
 
-  void declare(const Stmt& s) {
+  [[gnu::noinline]] void declare(const Stmt& s) {
     Values values;
     evalList(s.values, values);
     for (size_t i = 0; i < s.slots.size(); ++i)
@@ -440,14 +445,6 @@ void WriteJournal::rollback() {
 }
 
 Values runChunk(const Chunk& chunk, Table& env, Args params, const RunOptions& options) {
-  // The outermost run marks where the stack stood; nested runs share the mark.
-  const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (gRunDepth++ == 0) gStackBase = here;
-  struct Leave {
-    ~Leave() {
-      if (--gRunDepth == 0) gStackBase = nullptr;
-    }
-  } leave;
   Ref<Table> keepEnv(&env);
   Evaluator ev(chunk, env, options);
   return ev.run(params);
