@@ -42,6 +42,8 @@ class Level : public GameNode {
   double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
   double levelDuration = 0;
   Ref<Table> preShift;  // the scene's "preShift" animation, when the level's scene has one
+  // Runs once, after onLevelEnd has fanned out.
+  std::function<void()> whenEnded;
 
   // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
   void tick(double dt);

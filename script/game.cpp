@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+#include "script/level/level_description.h"
 #include "script/level_support.h"
 #include "script/node_glue.h"
 #include "script/scenes/splash_scene.h"
@@ -18,6 +19,7 @@ void bootGame(uint64_t seed) {
   installConfiguration();
   installSplashScenes();
   installLevelScripts();
+  installLevelDescriptions();
 }
 
 }  // namespace lo
