@@ -6,6 +6,7 @@
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "platform/scene.h"
+#include "platform/script_services.h"
 #include "script/level/shared_state.h"
 
 namespace lo {
@@ -23,6 +24,23 @@ std::shared_ptr<SharedStateSnapshot> takeSnapshot() {
     ended();
   }
   return SharedStateSnapshot::take();
+}
+
+// Declarations with a `levels` list stay only in the levels it names ("5-4b").
+void keepThisLevelsObjects(Table& desc, const LevelKey& key) {
+  Table* objects = desc.rawget(Value("objects")).asTable();
+  if (!objects) return;
+  Value name(levelName(key));
+  std::vector<Value> dropped;
+  objects->forEach([&](const Value& id, const Value& decl) {
+    Value levels = decl.isTable() ? decl.asTable()->rawget(Value("levels")) : Value();
+    Table* list = levels.asTable();
+    if (!list) return;
+    bool listed = false;
+    for (size_t i = 1; i <= list->length(); ++i) listed = listed || list->rawget(Value(double(i))) == name;
+    if (!listed) dropped.push_back(id);
+  });
+  for (const Value& id : dropped) objects->rawset(id, Value());
 }
 
 bool layerMissing(const std::string& path) {
@@ -70,6 +88,8 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   d.location = locationOfScene(spec, sceneName);
   d.scene = {folder + "/" + sceneName + "_animations", folder};
   auto snapshot = takeSnapshot();
+  if (Value player = global("player"); player.isTable())
+    protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
   setGlobal("levelDesc", Value(Table::make()));
   auto layer = [&](const std::string& path, bool optional = false) {
     if (std::string m = runLayer(path, optional); !m.empty()) d.messages.push_back(m);
@@ -91,6 +111,7 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   Value desc = global("levelDesc");
   if (!desc.isTable()) desc = Value(Table::make());
   d.desc = Ref<Table>(desc.asTable());
+  keepThisLevelsObjects(*d.desc, key);
   desc.asTable()->rawset(Value("gameplayScene"), Value(sceneName));
   d.snapshot = snapshot;
   return d;
