@@ -9,7 +9,7 @@ namespace lo {
 namespace {
 
 const Value kChildren{"children"}, kComponents{"components"}, kSetup{"setup"}, kImage{"image"},
-    kText{"text"}, kTextId{"textId"};
+    kText{"text"}, kTextId{"textId"}, kBlueprint{"blueprint"};
 
 std::string classNameOf(Table* decl, std::string_view defaultClass) {
   Value c = decl->rawget(K::class_);
@@ -51,7 +51,10 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   std::string name = classNameOf(decl, defaultClass);
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
-    qfAssert(false, "Unknown class '" + name + "' in declaration");
+    Value blueprint = decl->rawget(kBlueprint);
+    qfAssert(false, blueprint.isString() ? "Blueprint '" + blueprint.str() + "' names class '" +
+                                               name + "', which is not built"
+                                         : "Unknown class '" + name + "' in declaration");
     return {};
   }
   Ref<Table> obj = instantiate(cls);

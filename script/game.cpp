@@ -5,8 +5,10 @@
 #include "script/debug_printer.h"
 #include "script/level_support.h"
 #include "script/node_glue.h"
+#include "script/objects/register.h"
 #include "script/scenes/splash_scene.h"
 #include "script/task_system_hooks.h"
+#include "script/ui/register.h"
 
 namespace lo {
 
@@ -18,6 +20,8 @@ void bootGame(uint64_t seed) {
   installConfiguration();
   installSplashScenes();
   installLevelScripts();
+  installObjectClasses();
+  installUiClasses();
 }
 
 }  // namespace lo
