@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/class_registry.h"
+#include "engine/content_loader.h"
 #include "engine/keys.h"
 #include "engine/reader.h"
 #include "engine/runtime.h"
@@ -422,6 +423,8 @@ void setLoadedGlobal(const char* global, const char* prefix, const Value& name) 
 }  // namespace
 
 void installBalloonScripts() {
+  ContentResult presets = doContent("ui\\balloon_setups");
+  qfAssert(presets.ok, presets.error);
   ClassDef(getClass("Object"))
       .method("showMessageDialog",
               [](Args a) -> Values { return {showMessageDialog(arg(a, 0), arg(a, 1))}; })
