@@ -6,7 +6,8 @@
 namespace lo {
 
 inline void setClip(GameNode& node, double x, double y, double w, double h) {
-  node.clipRect = GameNode::ClipRect{x, y, w, h};
+  auto plain = [](double v) { return v == 0 ? 0.0 : v; };  // no negative zero
+  node.clipRect = GameNode::ClipRect{plain(x), plain(y), plain(w), plain(h)};
 }
 
 inline void clearClip(GameNode& node) {

@@ -25,7 +25,7 @@ std::string percentText(const Value& self, double p) {
 }
 
 void setLabel(const Value& self, const std::string& text) {
-  if (Table* label = self[kLabel].asTable()) invoke(Value(label), "setText", text);
+  if (Table* label = self[kLabel].asTable()) label->set(Value("text"), Value(text));
 }
 
 void redraw(const Value& self) {
