@@ -10,6 +10,7 @@ namespace lo {
 namespace {
 
 const Value kOn{"DO_PR"}, kDepth{"pppn"}, kPending{"pppp"};
+constexpr int kMaxIndent = 64;
 
 bool on() {
   return globals().rawget(kOn).truthy();
@@ -35,7 +36,8 @@ void pf() {
   if (!on()) return;
   std::string line = toText(globals().rawget(kPending));
   if (line.empty()) return;
-  printLine(std::string(size_t(std::max(depth(), 0)), '\t') + line);
+  // The indent is kept to what a print log can show, whatever `pppn` was set to.
+  printLine(std::string(size_t(std::clamp(depth(), 0, kMaxIndent)), '\t') + line);
   globals().rawset(kPending, Value(""));
 }
 
