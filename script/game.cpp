@@ -3,10 +3,10 @@
 #include "platform/platform.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-#include "script/level_support.h"
+#include "script/level/level_support.h"
 #include "script/node_glue.h"
 #include "script/scenes/splash_scene.h"
-#include "script/task_system_hooks.h"
+#include "script/tasks/task_system_hooks.h"
 
 namespace lo {
 

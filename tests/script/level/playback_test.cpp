@@ -1,4 +1,4 @@
-#include "script/level_playback.h"
+#include "script/level/playback.h"
 
 #include "level_test_support.h"
 #include "platform/main_loop.h"

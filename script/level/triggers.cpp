@@ -3,7 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "script/level_support.h"
+#include "script/level/level_support.h"
 
 namespace lo {
 

@@ -4,7 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "script/level_support.h"
+#include "script/level/level_support.h"
 
 namespace lo {
 

@@ -1,4 +1,4 @@
-#include "script/level_support.h"
+#include "script/level/level_support.h"
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
