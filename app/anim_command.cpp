@@ -2,6 +2,7 @@
 // stand-in actors and prints a line per task start and end, then "done" and the total time.
 // Records of task classes not built yet stand in as plain timed tasks.
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// The frame time of --tick: a finite number of ms from 1 to 1000, else 0.
+double tickMs(const std::string& text) {
+  double ms = 0;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  bool whole = err == std::errc() && end == text.data() + text.size();
+  return whole && ms >= 1 && ms <= 1000 ? ms : 0;
+}
+
 // A stand-in lasts its record's duration, else the sum of its fade times.
 void shapeStandIn(Task& task, Table& record) {
   if (record.get(Value("duration")).isNumber()) return;
@@ -48,13 +57,14 @@ int animCommand(const Options& options, const Arguments& args) {
   Arguments plain;
   double tick = kDefaultTick;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--tick" && i + 1 < args.size()) {
-      tick = std::atof(args[++i].c_str());
+    if (args[i] == "--tick") {
+      tick = i + 1 < args.size() ? tickMs(args[++i]) : 0;
     } else {
       plain.push_back(args[i]);
     }
   }
-  if (plain.size() != 2 || tick <= 0) return fail("usage: lorisa anim PATH ID [--tick MS]");
+  if (plain.size() != 2 || tick == 0)
+    return fail("usage: lorisa anim PATH ID [--tick MS] (MS a number from 1 to 1000)");
   const std::string& path = plain[0];
   const std::string& id = plain[1];
   bootGame(options.seed);

@@ -13,12 +13,30 @@ using Arguments = std::vector<std::string>;
 struct Options {
   unsigned long long seed = 1;
   bool quiet = false;
+  bool userData = false;  // --user-data: the user's own profiles and settings
 };
 
-int playDefault(const Options& o, const Arguments& args);  // no command: the scene flow
-int evalCommand(const Options& o, const Arguments& args);  // eval EXPR
-int runCommand(const Options& o, const Arguments& args);   // run PATH
-int animCommand(const Options& o, const Arguments& args);  // anim PATH ID [--tick MS]
-int levelCommand(const Options& o, const Arguments& args); // level PATH [--seed N]
+// The data folder of a run: the user's own with --user-data, else LORISA_DATA_DIR, else a
+// temporary folder that goes when the run ends, so that no command touches real profiles unasked.
+class RunDataFolder {
+ public:
+  explicit RunDataFolder(const Options& o);
+  ~RunDataFolder();
+  RunDataFolder(const RunDataFolder&) = delete;
+  RunDataFolder& operator=(const RunDataFolder&) = delete;
+  std::string error;  // why no folder could be made; the run then keeps its records in memory
+
+ private:
+  std::string temporary_;
+};
+
+int playDefault(const Options& o, const Arguments& args);   // no command: the scene flow
+int evalCommand(const Options& o, const Arguments& args);   // eval EXPR
+int runCommand(const Options& o, const Arguments& args);    // run PATH
+int animCommand(const Options& o, const Arguments& args);   // anim PATH ID [--tick MS]
+int levelCommand(const Options& o, const Arguments& args);  // level PATH [--seed N]
+
+// profiles: the five slots of the run's data folder with their progress
+int profilesCommand(const Options& o, const Arguments& args);
 
 }  // namespace lo::app

@@ -62,7 +62,11 @@ int runCommand(const Options& options, const Arguments& args) {
   boot(options);
   ContentResult r = doContent(args[0]);
   if (!r.ok) return printError(r.error);
-  return printValues(r.values);
+  try {
+    return printValues(r.values);
+  } catch (const std::exception& e) {
+    return printError(e.what());
+  }
 }
 
 }  // namespace lo::app

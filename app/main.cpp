@@ -22,12 +22,20 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--quiet") {
       options.quiet = true;
+    } else if (a == "--user-data") {
+      options.userData = true;
     } else {
       args.push_back(a);
     }
   }
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
-      {"eval", evalCommand}, {"run", runCommand}, {"anim", animCommand}, {"level", levelCommand}};
+      {"eval", evalCommand},
+      {"run", runCommand},
+      {"anim", animCommand},
+      {"level", levelCommand},
+      {"profiles", profilesCommand}};
+  RunDataFolder folder(options);
+  if (!folder.error.empty()) std::cerr << folder.error << "\n";
   if (!args.empty()) {
     auto it = commands.find(args[0]);
     if (it != commands.end()) return it->second(options, Arguments(args.begin() + 1, args.end()));

@@ -56,7 +56,8 @@ Table::~Table() {
 size_t Table::liveCount() { return gLiveCount; }
 
 void Table::destroy() noexcept {
-  static std::vector<Table*> pending;
+  // Never destroyed: tables that static objects hold die after every function-local static.
+  static std::vector<Table*>& pending = *new std::vector<Table*>;
   static bool draining = false;
   pending.push_back(this);
   if (draining) return;

@@ -22,11 +22,7 @@ void closeDialog(Dialog& d) {
   Ref<Table> keep(&d);
   d.closing = true;
   Value self(static_cast<Table*>(&d));
-  Value hook = self[kOnHide];
-  if (!hook.isNil()) {
-    const Value args[] = {self};
-    protectedCall(hook, Args(args, 1), "onHide");
-  }
+  protectedInvoke(self, kOnHide);
   scenes().startHidePhase(d);
 }
 
@@ -40,11 +36,7 @@ void showDialog(Dialog& d) {
   d.closing = false;
   scenes().noteShown(d);
   Value self(static_cast<Table*>(&d));
-  Value hook = self[kOnShow];
-  if (!hook.isNil()) {
-    const Value args[] = {self};
-    protectedCall(hook, Args(args, 1), "onShow");
-  }
+  protectedInvoke(self, kOnShow);
 }
 
 void installDialogClasses() {

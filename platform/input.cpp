@@ -25,11 +25,7 @@ Value self(GameNode* n) {
 }
 
 void callHook(GameNode* n, const Value& hook, Args extra) {
-  Value h = self(n)[hook];
-  if (h.isNil()) return;
-  Values args{self(n)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  protectedCall(h, args, hook.str());
+  protectedCall(self(n), hook, extra);
 }
 
 bool takesInput(const GameNode* n) {
@@ -99,7 +95,7 @@ bool isModal(const Ref<Dialog>& d) {
 void clickTasks() {
   Value ts = global(kTaskSystem.str());
   if (!ts.isTable() || !ts[kClick].isCallable()) return;
-  protectedCall(ts[kClick], Args(&ts, 1), "taskSystem:click");
+  protectedCall(ts, kClick, {});
 }
 
 // The level hears every click that lands in it, on one of its objects or on nothing.
@@ -109,14 +105,12 @@ void clickLevel(GameNode* hit, double x, double y) {
   if (hit && !inside(hit, level)) return;
   Value lv = self(level);
   if (!lv[kHandleClick].isCallable()) return;
-  const Value args[] = {lv, hit ? self(hit) : Value(), Value(x), Value(y)};
-  protectedCall(lv[kHandleClick], Args(args, 4), kHandleClick.str());
+  protectedInvoke(lv, kHandleClick, hit ? self(hit) : Value(), Value(x), Value(y));
 }
 
-// A click as the player makes it: the dialogs' mouse-down, a click outside a dialog that closes
-// on one, then the running tasks, the node hit and the level's listeners.
-void click(double x, double y) {
-  mouseDown(x, y);
+// The release that ends a click: a click outside a dialog that closes on one, then the running
+// tasks, the node hit and the level's listeners.
+void release(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return;
   Ref<GameNode> hit(hitTestScene(x, y));
   auto dialogs = inputDialogs();
@@ -168,10 +162,16 @@ void deliver(const InputEvent& e) {
   }
   switch (e.kind) {
     case InputEvent::Kind::Click:
-      click(e.x, e.y);
+      mouseDown(e.x, e.y);
+      release(e.x, e.y);
       break;
     case InputEvent::Kind::MouseDown:
       mouseDown(e.x, e.y);
+      break;
+    case InputEvent::Kind::Release:
+      release(e.x, e.y);
+      break;
+    case InputEvent::Kind::Move:
       break;
     case InputEvent::Kind::Key:
       key(e.key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/node_builder.h"
 #include "platform/player.h"
 #include "platform/scene.h"
+#include "platform/script_services.h"
 
 namespace lo {
 
@@ -70,6 +72,34 @@ bool objectFits(Table& decl, const std::vector<const Table*>& path) {
     return false;
   }
   return true;
+}
+
+// A time of the level's content: a finite number, else refused with an assertion naming the key.
+std::optional<double> finiteTime(const Value& v, const std::string& key) {
+  if (!v.isNumber()) return std::nullopt;
+  if (std::isfinite(v.asNumber())) return v.asNumber();
+  qfAssert(false, "The level's '" + key + "' is not a finite time: " + numberText(v.asNumber()));
+  return std::nullopt;
+}
+
+// A number of the level's `values`, else the fallback.
+double levelNumber(const Value& values, const char* key, double fallback) {
+  return finiteTime(values.isTable() ? values[key] : Value(), key).value_or(fallback);
+}
+
+// A trigger list plays up to its first hole: entries after one would never fire.
+void assertNoHole(const Value& list, const std::string& what) {
+  Table* t = list.asTable();
+  if (!t) return;
+  size_t n = t->length();
+  bool later = false;
+  t->forEach([&](const Value& k, const Value&) {
+    later = later ||
+            (k.isNumber() && k.asNumber() > double(n) && k.asNumber() == std::floor(k.asNumber()));
+  });
+  if (later)
+    qfAssert(false, "The trigger list " + what + " has a hole at position " +
+                        std::to_string(n + 1) + ": the entries after it never fire");
 }
 
 // Builds a layout declaration and the declarations listed in its own `objects`, as children.
@@ -133,13 +163,17 @@ void Level::initFromDescription(Table* desc) {
       trays_.emplace_back(Ref<Table>(t), makeTray(t));
     return false;
   });
+  assertNoHole(get(kTriggers), "'triggers'");
+  if (Table* waves = get(kTriggerWaves).asTable()) {
+    assertNoHole(Value(waves), "'triggerWaves'");
+    for (size_t i = 1; i <= waves->length(); ++i)
+      assertNoHole(waves->rawget(Value(double(i))), "'triggerWaves' " + std::to_string(i));
+  }
   bool endless = !get(kTriggers).isTable() || get(kTriggers).asTable()->length() == 0;
   endless = endless && get(kTriggerWaves).isTable();
   Value values = get(kValues);
-  auto value = [&](const char* k, double d) {
-    return values.isTable() ? valueOr(values[k], d) : d;
-  };
-  levelDuration = endless ? value("endlessTime", 75000) : value("levelDuration", 180000);
+  levelDuration = endless ? levelNumber(values, "endlessTime", 75000)
+                          : levelNumber(values, "levelDuration", 180000);
 }
 
 void Level::startShift() {
@@ -150,7 +184,7 @@ void Level::startShift() {
   list_ = triggers.isTable() ? Ref<Table>(triggers.asTable()) : Ref<Table>();
   cursor_ = 1;
   if (!list_ || list_->length() == 0) nextList();
-  invoke(Value(this), "onLevelStart");
+  protectedInvoke(Value(this), "onLevelStart");
   fireDueTriggers();
 }
 
@@ -161,8 +195,7 @@ bool Level::nextList() {
   for (size_t tried = 0; tried < n; ++tried) {
     ++wave_;
     Value list = w->rawget(Value(double((wave_ - 1) % n + 1)));
-    Value values = get(kValues);
-    double inc = values.isTable() ? valueOr(values["endlessTimeSpeedIncreasePerWave"], 0) : 0;
+    double inc = levelNumber(get(kValues), "endlessTimeSpeedIncreasePerWave", 0);
     set(kEndlessWaveCount, double(wave_));
     clockSpeed_ = 1 + double(wave_ - 1) * inc;
     if (list.isTable() && list.asTable()->length() > 0) {
@@ -177,21 +210,35 @@ bool Level::nextList() {
 
 void Level::fireDueTriggers() {
   Ref<Table> keep(this);
+  // Each wave list starts at most once a frame: waves whose delays add up to nothing wait for
+  // the next frame instead of playing round after round in this one.
+  Value waves = get(kTriggerWaves);
+  size_t waveCount = waves.isTable() ? waves.asTable()->length() : 0;
+  size_t listsStarted = 0;
   while (list_ && !shiftFinished) {
     Value entry = list_->rawget(Value(double(cursor_)));
     if (entry.isNil()) {
+      if (waveCount > 0 && listsStarted++ == waveCount) break;
       if (!nextList()) break;
       continue;
     }
-    double delay = entry.isTable() ? valueOr(entry[kDelay], 0) : 0;
-    if (shiftTime < lastFire_ + delay) break;
+    std::optional<double> delay =
+        entry.isTable() ? finiteTime(entry[kDelay], "delay") : std::optional<double>(0);
+    if (entry.isTable() && entry[kDelay].isNumber() && !delay) {
+      ++cursor_;  // refused: the entry never fires
+      continue;
+    }
+    if (shiftTime < lastFire_ + delay.value_or(0)) break;
     lastFire_ = shiftTime;
     ++cursor_;
     if (!entry.isTable()) continue;
-    if (observer.triggerFired) observer.triggerFired(shiftTime, entry);
     Value name = entry[kTrigger];
-    invoke(Value(this), kFireTrigger, name.isNil() ? Value("") : name, entry);
+    protectedInvoke(Value(this), kFireTrigger, name.isNil() ? Value("") : name, entry);
   }
+}
+
+void Level::noteTrigger(const Value& name, const Value& entry) {
+  if (observer.triggerFired) observer.triggerFired(shiftTime, name, entry);
 }
 
 void Level::tick(double dt) {
@@ -207,7 +254,7 @@ void Level::finishShift() {
   shiftFinished = true;
   set(kIsPlaying, false);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
-  Value handle = first(invoke(Value(this), "createPostShiftAnimation"));
+  Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
   if (handle.isNil()) endLevel();
 }
@@ -215,7 +262,7 @@ void Level::finishShift() {
 void Level::endLevel() {
   if (levelEnded) return;
   levelEnded = true;
-  invoke(Value(this), "onLevelEnd");
+  protectedInvoke(Value(this), "onLevelEnd");
 }
 
 void Level::traceRefs(const std::function<void(Table*)>& visit) const {
@@ -242,7 +289,28 @@ namespace {
 
 Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
   Value ts = global("taskSystem");
-  return ts.isTable() ? first(invoke(ts, op, a, b)) : Value();
+  return ts.isTable() ? first(protectedInvoke(ts, op, a, b)) : Value();
+}
+
+// Every key is taken over unchanged (the level and the description share their tables), but
+// for a value that is no function under the name of one of the level's methods.
+void takeOverKeys(Level& level, Table& desc) {
+  std::vector<std::pair<Value, Value>> keys;
+  desc.forEach([&](const Value& k, const Value& v) {
+    if (k != K::class_ && k != K::className && k != K::super) keys.emplace_back(k, v);
+  });
+  for (const auto& [k, v] : keys) {
+    try {
+      if (!v.isCallable() && level.get(k).isCallable()) {
+        qfAssert(false, "The level description's '" + toText(k) +
+                            "' is no function and cannot replace the level's method");
+        continue;
+      }
+      level.set(k, v);
+    } catch (const ScriptError& e) {
+      engineError("level description key '" + toText(k) + "': " + e.what());
+    }
+  }
 }
 
 }  // namespace
@@ -258,16 +326,12 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   setGlobal("levelDesc", Value(desc));
   setGlobal("level", Value(level));
   if (Scene* scene = scenes().current()) scene->addChild(level);
-  // Every key is taken over unchanged: the level and the description share their tables.
-  desc->forEach([&](const Value& k, const Value& v) {
-    if (k != K::class_ && k != K::className && k != K::super) level->set(k, v);
-  });
+  takeOverKeys(*level, *desc);
   Value self(level);
-  invoke(self, K::init, Value(desc));
-  invoke(self, "preInitializeLevel");
-  invoke(self, "initializeLevel");
-  invoke(self, "onProductsInitialized");
-  invoke(self, "onLevelInitialized");
+  protectedInvoke(self, K::init, Value(desc));
+  for (const char* hook :
+       {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
+    protectedInvoke(self, hook);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) l->tick(dt);
   });
@@ -350,7 +414,9 @@ void installLevelClasses() {
           [](Level& l, const Value& v) { l.elapsedTime = v.asNumber(); })
       .property<Level>(
           "levelDuration", [](Level& l) { return Value(l.levelDuration); },
-          [](Level& l, const Value& v) { l.levelDuration = v.asNumber(); });
+          [](Level& l, const Value& v) {
+            if (auto t = finiteTime(v, "levelDuration")) l.levelDuration = *t;
+          });
   nativeClass<Level>("TorLevel", "Level");
 }
 

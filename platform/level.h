@@ -11,7 +11,8 @@ namespace lo {
 
 // What a headless run of a level reports, as it happens; times are shift times in ms.
 struct LevelObserver {
-  std::function<void(double time, const Value& entry)> triggerFired;
+  // Every trigger the level fires: from its timeline, from code and from the story.
+  std::function<void(double time, const Value& name, const Value& entry)> triggerFired;
   std::function<void(double time, const Value& group)> groupSpawned;
   std::function<void(double time)> shiftEnded;
 };
@@ -48,6 +49,8 @@ class Level : public GameNode {
   void finishShift();
   // Hands the end of the level to the engine: onLevelEnd fans out once.
   void endLevel();
+  // Tells the observer of a trigger that `fireTrigger` is routing.
+  void noteTrigger(const Value& name, const Value& entry);
 
   void traceRefs(const std::function<void(Table*)>& visit) const override;
   void clearRefs() override;

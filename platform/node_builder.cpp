@@ -2,6 +2,7 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/script_services.h"
 
 namespace lo {
 
@@ -63,7 +64,7 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   buildChildren(*node, decl->rawget(kChildren));
   if (Table* preset = presetOf(decl->rawget(kSetup))) copySetupTable(node.get(), preset);
   copySetupTable(node.get(), decl);
-  invoke(Value(node), K::init, Value(decl));
+  protectedInvoke(Value(node), K::init, Value(decl));
   return node;
 }
 

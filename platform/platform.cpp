@@ -14,6 +14,7 @@
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/profiles.h"
+#include "platform/save_store.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/script_services.h"
@@ -31,6 +32,7 @@ void bootPlatform(uint64_t seed) {
   mainLoop().reset();
   resetRuntime(seed);
   callLog().clear();
+  saveStore().reset();
   installBuildSwitches();
   installScriptServices();
   installText();

@@ -1,8 +1,12 @@
 #include "platform/player.h"
 
+#include <cmath>
+
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/save_store.h"
+#include "platform/script_services.h"
 
 namespace lo {
 
@@ -48,18 +52,114 @@ bool canPlay(Player& self, const Value& info) {
   return c < uc || (c == uc && l <= ul);
 }
 
-Ref<Table> recorder(const char* op, Value answer) {
-  auto t = Table::make();
-  t->rawset(Value("requests"), Table::make());
-  t->rawset(Value(op), fn(
-                           [op = std::string(op)](Args a) {
-                             Value req = arg(a, 0)["requests"];
-                             if (req.isTable())
-                               req.asTable()->push(Value(list({Value(op), arg(a, 1)})));
-                           },
-                           op));
-  t->rawset(Value("isUpgradeUnlocked"), fn([answer](Args) -> Values { return {answer}; }));
-  return t;
+const Value kAchievements{"achievements"};
+const Value kUpgrades{"upgrades"};
+const Value kState{"state"};
+constexpr int kAchievementCount = 18;
+// Every achievement is won at its first progress step; the catalogue has no other targets yet.
+constexpr double kTargetProgress = 1;
+
+bool isAchievementId(const Value& id) {
+  for (int i = 1; i <= kAchievementCount; ++i)
+    if (id.isString() && id.str() == "ACHIEVEMENT_" + std::to_string(i)) return true;
+  return false;
+}
+
+// The state table of the manager an operation was called on (with ':'), or null, reported.
+Table* stateOf(Args a, const char* operation) {
+  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, kState);
+  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
+  return nullptr;
+}
+
+// An achievement's saved state, made on first use.
+Table& achievementState(Table& state, const Value& id) {
+  Table& entry = rawTableAt(state, id);
+  for (const char* k : {"achieved", "seenUnlockAnimation"})
+    if (entry.rawget(Value(k)).isNil()) entry.rawset(Value(k), false);
+  if (entry.rawget(Value("currentProgress")).isNil()) entry.rawset(Value("currentProgress"), 0);
+  return entry;
+}
+
+// The achievements' progress lives in the profile's `achievements` table (state of the manager).
+Ref<Table> achievementManager(Table& achievements) {
+  auto m = record({{kState, Value(&achievements)}});
+  m->rawset(Value("addProgress"),
+            fn(
+                [](Args a) {
+                  Table* state = stateOf(a, "addProgress");
+                  Value id = arg(a, 1);
+                  if (!state) return;
+                  if (!isAchievementId(id))
+                    return qfAssert(false, "Unknown achievement " + toText(id));
+                  Table& e = achievementState(*state, id);
+                  double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
+                  double now = e.rawget(Value("currentProgress")).asNumber() + step;
+                  e.rawset(Value("currentProgress"), now);
+                  if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
+                },
+                "addProgress"));
+  m->rawset(Value("getAchievement"),
+            fn(
+                [](Args a) -> Values {
+                  Table* state = stateOf(a, "getAchievement");
+                  Value id = arg(a, 1);
+                  if (!state || !isAchievementId(id)) return {};
+                  Ref<Table> e(&achievementState(*state, id));
+                  auto view =
+                      record({{"achieved", e->rawget(Value("achieved"))},
+                              {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
+                              {"currentProgress", e->rawget(Value("currentProgress"))},
+                              {"targetProgress", kTargetProgress}});
+                  view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
+                                 e->rawset(Value("seenUnlockAnimation"), true);
+                                 if (Table* t = arg(v, 0).asTable())
+                                   t->rawset(Value("seenUnlockAnimation"), true);
+                               }));
+                  return {Value(view)};
+                },
+                "getAchievement"));
+  return m;
+}
+
+// Upgrades bought, by zero-based chapter and number, in the profile's `upgrades` table.
+Value upgradeKey(Args a) {
+  return Value(numberText(arg(a, 1).asNumber()) + "-" + numberText(arg(a, 2).asNumber()));
+}
+
+Ref<Table> upgradeManager(Table& upgrades) {
+  auto m = record({{kState, Value(&upgrades)}});
+  m->rawset(Value("buyUpgrade"), fn(
+                                     [](Args a) -> Values {
+                                       Table* state = stateOf(a, "buyUpgrade");
+                                       if (state) state->rawset(upgradeKey(a), true);
+                                       return {state != nullptr};
+                                     },
+                                     "buyUpgrade"));
+  m->rawset(Value("isUpgradeUnlocked"),
+            fn(
+                [](Args a) -> Values {
+                  Table* state = stateOf(a, "isUpgradeUnlocked");
+                  return {state && state->rawget(upgradeKey(a)).truthy()};
+                },
+                "isUpgradeUnlocked"));
+  return m;
+}
+
+std::string slotName(int id) {
+  return "profile_" + std::to_string(id);
+}
+
+bool isSlot(const Value& id) {
+  if (!id.isNumber()) return false;
+  double n = id.asNumber();
+  return n >= 1 && n <= kProfileSlots && n == std::floor(n);
+}
+
+// A saved profile's fields over a fresh player; then the defaults fill what it lacks.
+void applySaved(Player& self, const Value& saved) {
+  if (Table* t = saved.asTable())
+    t->forEach([&](const Value& k, const Value& v) { self.set(k, v); });
 }
 
 }  // namespace
@@ -75,7 +175,8 @@ void installPlayerClasses() {
   nativeClass<Player>("Player")
       .method<Player>(
           "init",
-          [](Player& self, Args) {
+          [](Player& self, Args a) {
+            applySaved(self, arg(a, 0));
             const std::pair<const char*, Value> defaults[] = {{"coins", 0},
                                                               {"diamonds", 0},
                                                               {"mapPage", 1},
@@ -97,8 +198,10 @@ void installPlayerClasses() {
               self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
             if (self.get(Value("unlockedLevel")).isNil())
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
-            self.rawset(Value("achievementManager"), recorder("addProgress", false));
-            self.rawset(Value("upgradeManager"), recorder("buyUpgrade", false));
+            self.rawset(Value("achievementManager"),
+                        Value(achievementManager(rawTableAt(self, kAchievements))));
+            self.rawset(Value("upgradeManager"),
+                        Value(upgradeManager(rawTableAt(self, kUpgrades))));
           })
       .method<Player>("setChapterLevelScene",
                       [](Player& self, Args a) {
@@ -125,10 +228,7 @@ void installPlayerClasses() {
                       [](Player& self, Args) -> Values {
                         return {Value(&rawTableAt(self, Value("upgradeSelection")))};
                       })
-      .method<Player>("saveToDisk",
-                      [](Player& self, Args) {
-                        self.set(Value("saveCount"), self.get(Value("saveCount")).asNumber() + 1);
-                      })
+      .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
                         double coins = self.get(Value("coins")).asNumber();
@@ -141,8 +241,40 @@ void installPlayerClasses() {
         self.set(Value("diamonds"), self.get(Value("diamonds")).asNumber() + arg(a, 0).asNumber());
       });
   nativeClass<Player>("TorPlayer", "Player");
+  loadPlayer(1);
+}
+
+bool isProfileSlot(const Value& id) {
+  return isSlot(id);
+}
+
+Value savedProfile(int id) {
+  return saveStore().load(slotName(id));
+}
+
+void erasePlayer(int id) {
+  saveStore().erase(slotName(id));
+}
+
+bool savePlayer(Player& self) {
+  Value id = self.get(Value("id"));
+  if (!isSlot(id)) {
+    engineError("player:saveToDisk: no profile slot " + toText(id));
+    return false;
+  }
+  return saveStore().save(
+      slotName(int(id.asNumber())),
+      Value(savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player")));
+}
+
+void loadPlayer(int id) {
+  Value saved = savedProfile(id);
+  if (Table* t = saved.asTable())
+    t->rawset(Value("id"), id);
+  else
+    saved = Value(record({{"id", id}}));
   Value cls(getClass("TorPlayer"));
-  setGlobal("player", first(cls[K::new_]()));
+  setGlobal("player", first(cls[K::new_](saved)));
 }
 
 }  // namespace lo

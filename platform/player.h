@@ -1,5 +1,5 @@
 // The player profile (`Player`/`TorPlayer`, the global `player`) with its fields, level statistics
-// and unlock rule, and its achievement and upgrade managers.
+// and unlock rule, its achievement and upgrade managers, and its five saved slots.
 #pragma once
 
 #include "engine/table.h"
@@ -10,6 +10,19 @@ class Player : public Table {};
 
 // A level key as the text used to file its statistics: "season-chapter-level-bonus".
 std::string levelKeyText(const Value& levelInfo);
+// Installs the classes and loads slot 1 as `player`.
 void installPlayerClasses();
+
+constexpr int kProfileSlots = 5;
+// Profile slots 1 to kProfileSlots, each a record "profile_<id>" of the save store.
+bool isProfileSlot(const Value& id);
+// The slot's saved fields, nil when nothing is saved there.
+Value savedProfile(int id);
+void erasePlayer(int id);
+// Saves the player's data fields (and its achievements and upgrades) to its slot `id`; false
+// when they reached memory only.
+bool savePlayer(Player& self);
+// The slot's profile, or a fresh one with that id, as the global `player`.
+void loadPlayer(int id);
 
 }  // namespace lo

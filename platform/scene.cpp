@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -9,6 +10,8 @@
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
+#include "platform/player.h"
+#include "platform/profiles.h"
 #include "platform/screen.h"
 #include "platform/script_services.h"
 
@@ -31,15 +34,15 @@ Value self(Table* t) {
 }
 
 void callHook(Table* t, const Value& hook, Args extra = {}) {
-  Value h = self(t)[hook];
-  if (h.isNil()) return;
-  Values args{self(t)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  protectedCall(h, args, hook.str());
+  protectedCall(self(t), hook, extra);
 }
 
-double globalNumber(const char* name, double fallback) {
-  return global(name).asNumber(fallback);
+// A time the content gives: a finite number, else the fallback after an assertion.
+double globalTime(const char* name, double fallback) {
+  double t = global(name).asNumber(fallback);
+  if (std::isfinite(t)) return t;
+  qfAssert(false, std::string("'") + name + "' is not a finite time: " + numberText(t));
+  return fallback;
 }
 
 Value step(std::initializer_list<std::pair<Value, Value>> fields) {
@@ -94,6 +97,7 @@ void SceneManager::reset() {
   nextTransition_.clear();
   flow.clear();
   titleShown_ = false;
+  gameClosed = false;
 }
 
 // ---- Dialogs ----
@@ -246,7 +250,7 @@ void SceneManager::switchTo(const std::string& id, double at) {
     built = buildNode(decl, "Scene");
   } else if (id == "splash" || id == "map") {
     built = makeNode(id == "splash" ? "SplashScene" : "MapScene");
-    invoke(Value(built), K::init, Value(Table::make()));
+    protectedInvoke(Value(built), K::init, Value(Table::make()));
   } else {
     qfAssert(false, "No scene declared as '" + id + "'");
     return;
@@ -281,9 +285,9 @@ void SceneManager::enter(Scene& s) {
     Value next = fn([](Args) { scenes().gotoScene("map"); }, "splashDone");
     animateSteps(
         &s,
-        {step({{kAlpha, Value(1)}, {kDuration, Value(globalNumber("SPLASH_FADE_IN_TIME", 500))}}),
-         step({{kDelay, Value(globalNumber("SPLASH_DISPLAY_TIME", 500))}}),
-         step({{kAlpha, Value(0)}, {kDuration, Value(globalNumber("SPLASH_FADE_OUT_TIME", 2500))}}),
+        {step({{kAlpha, Value(1)}, {kDuration, Value(globalTime("SPLASH_FADE_IN_TIME", 500))}}),
+         step({{kDelay, Value(globalTime("SPLASH_DISPLAY_TIME", 500))}}),
+         step({{kAlpha, Value(0)}, {kDuration, Value(globalTime("SPLASH_FADE_OUT_TIME", 2500))}}),
          step({{kCall, next}})});
   }
   if (derivesFrom(sv, "MapScene")) {
@@ -374,8 +378,14 @@ void installSceneClass() {
     callHook(menu.get(), kSetup);
     scenes().openDialog(*menu);
   });
+  scene.method("closeGame", [](Args a) {
+    recordCall("scene", "closeGame", a.subspan(1));
+    scenes().gameClosed = true;
+  });
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
+    if (!checkProfileSlot(arg(a, 1), "scene:changePlayer")) return;
+    loadPlayer(int(arg(a, 1).asNumber()));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), kOnPlayerChanged);

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "engine/class_registry.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/node.h"
 
 namespace lo {
 
@@ -39,6 +41,28 @@ Values protectedCall(const Value& f, Args args, const std::string& where) {
     engineError(where + ": " + e.what());
     return {};
   }
+}
+
+Values protectedCall(const Value& obj, const Value& hook, Args args) {
+  try {
+    return callMethod(obj, hook, args);
+  } catch (const ScriptError& e) {
+    engineError(toText(hook) + " of " + objectText(obj) + ": " + e.what());
+    return {};
+  }
+}
+
+std::string objectText(const Value& obj) {
+  Table* t = obj.asTable();
+  if (!t) return toText(obj);
+  Table* cls = classOf(t);
+  Value className = cls ? cls->rawget(K::className) : Value();
+  std::string text = className.isString() ? className.str() : std::string("table");
+  Value name = t->rawget(K::name);
+  if (auto* node = dynamic_cast<GameNode*>(t); node && !node->name.empty())
+    name = Value(node->name);
+  if (name.isString()) text += " '" + name.str() + "'";
+  return text;
 }
 
 double perlin1d(double x, double seed) {

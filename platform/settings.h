@@ -1,5 +1,5 @@
-// Settings storage: `QF.settings` with its keys and `saveToRegistry`. The stand-in keeps
-// the values in memory and records each save.
+// Settings storage: `QF.settings` with its keys, read from the save store at boot, and
+// `QF.settings.saveToRegistry()`, which saves its data fields there.
 #pragma once
 
 namespace lo {

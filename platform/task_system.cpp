@@ -7,6 +7,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/main_loop.h"
+#include "platform/script_services.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/call_task.h"
 #include "platform/tasks/direction_task.h"
@@ -46,17 +47,6 @@ class AtMoment {
   double& credit_;
   double saved_;
 };
-
-// A hook call of the engine: a raised error is logged and the run carries on.
-template <class... A>
-Values protectedInvoke(const Value& obj, const Value& name, A&&... a) {
-  try {
-    return invoke(obj, name, std::forward<A>(a)...);
-  } catch (const ScriptError& e) {
-    printLine("error in " + name.str() + ": " + e.what());
-    return {};
-  }
-}
 
 bool answeredFalse(const Values& r) {
   return !r.empty() && r[0].isFalse();

@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/tasks/task.h"
 #include "script/level/level_support.h"
 
 namespace lo {
@@ -17,6 +18,7 @@ const Value kWp{"wp"};
 const Value kStationary{"stationary"};
 const Value kLocation{"location"};
 const Value kArriveAtWaitPos{"arriveAtWaitPos"};
+const Value kWalkBackTask{"walkBackToStationaryPositionTask"};
 
 bool samePoint(const Value& a, const Value& b) {
   return a.isTable() && b.isTable() && a[K::x] == b[K::x] && a[K::y] == b[K::y];
@@ -43,19 +45,27 @@ void setStationary(const Value& self) {
   invoke(self, "setAppearance", kStationary, kStationary);
 }
 
+// The walk back to the spot is queued or under way (a cleared queue has cancelled it when not).
+// Without a task system the record waits on the character's own queue.
+bool walkingBack(const Value& self) {
+  Table* walk = self[kWalkBackTask].asTable();
+  auto* task = dynamic_cast<Task*>(walk);
+  return walk && (!task || !task->done());
+}
+
 void backToWaitPosition(const Value& self) {
   Value spot = self[kWaitPosition];
   if (!spot.isTable()) {
     qfAssert(false, "StationaryCharacter '" + toText(self[K::name]) + "' has no waitPosition");
     return;
   }
-  if (samePoint(self[kWp], spot) || atSpot(self)) {
+  if ((samePoint(self[kWp], spot) && walkingBack(self)) || atSpot(self)) {
     setStationary(self);
     return;
   }
   Table& me = *self.asTable();
   me.set(kWp, spot);
-  me.set(Value("walkBackToStationaryPositionTask"), first(invoke(self, "addTask", walkTask(spot))));
+  me.set(kWalkBackTask, first(invoke(self, "addTask", walkTask(spot))));
   // The call task hands its actor over: a closure holding the character would keep it alive.
   Value done = fn([](Args a) -> Values {
     Value self = arg(a, 0);

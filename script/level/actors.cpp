@@ -1,5 +1,6 @@
 // Actors by name: `resolveSprite`, `resolveActor` and characters made from customer types; the
 // difficulty lookup; objects of one exact class; prefabs; the development walk command.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -150,16 +151,30 @@ std::optional<KeyRange> keysOf(const Value& t) {
         ok = false;
     });
   ok = ok && !r.keys.empty();
-  qfAssert(ok, "A difficulty table needs number keys only: " + tableToString(t));
-  if (!ok) return std::nullopt;
+  if (!ok) {
+    qfAssert(false, "A difficulty table needs number keys only: " + tableToString(t));
+    return std::nullopt;
+  }
   std::sort(r.keys.begin(), r.keys.end());
   return r;
 }
 
+// Deeper difficulty tables are refused: each level may double the work.
+constexpr size_t kDeepestDifficulty = 16;
+
 // One nesting level per entry of keys: byFraction picks the key from a fraction of the range,
-// else the entry is the key itself.
-double interpolate(const Value& t, Args more, bool byFraction) {
+// else the entry is the key itself. path holds the tables being interpolated, outermost first.
+double interpolate(const Value& t, Args more, bool byFraction, std::vector<Table*>& path) {
   if (t.isNumber()) return t.asNumber();
+  if (Table* table = t.asTable()) {
+    bool cycle = std::find(path.begin(), path.end(), table) != path.end();
+    if (cycle || path.size() >= kDeepestDifficulty) {
+      qfAssert(false, cycle ? "A difficulty table contains itself"
+                            : "A difficulty table nests deeper than " +
+                                  std::to_string(kDeepestDifficulty) + " levels");
+      return 0;
+    }
+  }
   auto range = keysOf(t);
   if (!range) return 0;
   const auto& k = range->keys;
@@ -168,16 +183,26 @@ double interpolate(const Value& t, Args more, bool byFraction) {
   double target =
       byFraction ? k.front() + (k.back() - k.front()) * given.asNumber(0) : given.asNumber(1);
   Table& tab = *t.asTable();
+  path.push_back(&tab);
+  struct Pop {
+    std::vector<Table*>& path;
+    ~Pop() { path.pop_back(); }
+  } pop{path};
   if (Value exact = tab.rawget(Value(target)); !exact.isNil())
-    return interpolate(exact, rest, byFraction);
+    return interpolate(exact, rest, byFraction, path);
   double lower = k.front(), upper = k.back();
   for (double key : k)
     if (key < target) lower = key;
   for (auto it = k.rbegin(); it != k.rend(); ++it)
     if (*it > target) upper = *it;
   double f = upper == lower ? 0 : (target - lower) / (upper - lower);
-  return (1 - f) * interpolate(tab.rawget(Value(lower)), rest, byFraction) +
-         f * interpolate(tab.rawget(Value(upper)), rest, byFraction);
+  return (1 - f) * interpolate(tab.rawget(Value(lower)), rest, byFraction, path) +
+         f * interpolate(tab.rawget(Value(upper)), rest, byFraction, path);
+}
+
+double interpolate(const Value& t, Args more, bool byFraction) {
+  std::vector<Table*> path;
+  return interpolate(t, more, byFraction, path);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Customer groups from "spawn" entries: members from `customers` or from `traits` and
 // `groupSize`, each completed from the level's customer types, then the group added to the level.
+#include <algorithm>
+
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -27,6 +29,9 @@ const Value kGroup{"group"};
 const Value kMain{"main"};
 const Value kHasPaid{"hasPaid"};
 const Value kCustomerType{"customerType"};
+
+// A bound on `groupSize`: larger groups are refused.
+constexpr double kLargestGroup = 1000;
 
 // Keys of the entry that the group never takes over, beside those it sets itself.
 bool notCopied(const Value& k) {
@@ -73,11 +78,18 @@ bool membersFromList(Table& given, Table& members) {
   return ok;
 }
 
-void membersFromTraits(const Value& entry, Table& members) {
+// Member records from `traits` and `groupSize`; false (after an assertion) when the size is no
+// finite number below kLargestGroup.
+bool membersFromTraits(const Value& entry, Table& members) {
   if (!entry[kBehaviourID].isString())
     qfAssert(false, "Please set a behaviour for this customer group");
   Value size = entry[kGroupSize];
-  int n = size.isNumber() ? size.asInt() : 1;
+  double wanted = size.isNumber() ? size.asNumber() : 1;
+  if (!(wanted < kLargestGroup)) {
+    qfAssert(false, "A customer group cannot have groupSize " + numberText(wanted));
+    return false;
+  }
+  int n = int(std::max(wanted, 0.0));
   Value types = global("levelDesc.characterTypes");
   if (!types.isTable()) types = global("level.characterTypes");
   for (int i = 1; i <= n; ++i) {
@@ -89,6 +101,7 @@ void membersFromTraits(const Value& entry, Table& members) {
     }
     members.push(Value(record({{kTraits, name}})));
   }
+  return true;
 }
 
 // The name under which the level's customer types hold the record (the member's traits when
@@ -144,8 +157,8 @@ Values spawnCustomerGroup(Args a) {
   decl->rawset(kCustomers, Value(members));
   if (Value given = entry[kCustomers]; given.isTable()) {
     if (!membersFromList(*given.asTable(), *members)) return {};
-  } else {
-    membersFromTraits(entry, *members);
+  } else if (!membersFromTraits(entry, *members)) {
+    return {};
   }
   Value defaults = entry[kDefaultValues];
   for (size_t i = 1; i <= members->length(); ++i) {

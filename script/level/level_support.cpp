@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "platform/level_node.h"
+#include "platform/script_services.h"
 
 namespace lo {
 
@@ -18,7 +19,7 @@ std::vector<Value> nodesWithHook(const Value& level, const Value& hook) {
 }
 
 void fanOut(const Value& level, const Value& hook) {
-  for (const Value& node : nodesWithHook(level, hook)) invoke(node, hook);
+  for (const Value& node : nodesWithHook(level, hook)) protectedInvoke(node, hook);
 }
 
 void installLevelScripts() {

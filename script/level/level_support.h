@@ -12,7 +12,8 @@ namespace lo {
 // The nodes under the level's game layer (the layer first) that have the hook, are not the
 // level itself and are not obsolete, in walk order.
 std::vector<Value> nodesWithHook(const Value& level, const Value& hook);
-// Calls hook on every node that nodesWithHook collects, after collecting them all.
+// Calls hook on every node that nodesWithHook collects, after collecting them all; a node whose
+// hook raises is reported and the others still get theirs.
 void fanOut(const Value& level, const Value& hook);
 
 void installTorLevel();

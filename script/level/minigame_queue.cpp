@@ -68,9 +68,27 @@ Values activateMiniGame(Args a) {
   return {};
 }
 
+// Takes the dialog out of the queue; true when it was there.
+bool unqueue(Table& q, const Value& dialog) {
+  size_t n = q.length();
+  for (size_t i = 1; i <= n; ++i) {
+    if (q.rawget(Value(double(i))) != dialog) continue;
+    for (size_t j = i; j < n; ++j) q.rawset(Value(double(j)), q.rawget(Value(double(j + 1))));
+    q.rawset(Value(double(n)), Value());
+    return true;
+  }
+  return false;
+}
+
 Values deActivateMiniGame(Args a) {
   Value self = arg(a, 0), dialog = arg(a, 1);
   Table& level = *self.asTable();
+  // A minigame that is not the open one (reported closed again, or still waiting) leaves the
+  // open one alone.
+  if (dialog.isTable() && dialog != level.get(kActiveMiniGame)) {
+    unqueue(queueOf(self), dialog);
+    return {};
+  }
   if (dialog.isTable()) {
     level.set(kMiniGameFailed, dialog["failed"]);
     dialog.asTable()->set(Value("started"), false);

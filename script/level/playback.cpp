@@ -1,16 +1,22 @@
 #include "script/level/playback.h"
 
+#include <algorithm>
+
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/script_services.h"
 #include "platform/task_system.h"
 #include "script/game.h"
 
 namespace lo {
 
 namespace {
+
+// A headless run plays an hour of shift at most.
+constexpr double kLongestShift = 3600000;
 
 std::string ms(double t) {
   return numberText(t);
@@ -50,18 +56,20 @@ GameplayScene sceneOf(const std::string& path, const Value& desc) {
 
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene) {
   Playback out;
+  // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
   auto at = [&] { return ms(mainLoop().now() - origin); };
   LevelObserver observer;
-  observer.triggerFired = [&](double, const Value& e) {
-    Value name = e["trigger"];
-    out.lines.push_back(at() + " trigger " + (name.isNil() ? std::string("-") : toText(name)));
+  observer.triggerFired = [&](double, const Value& name, const Value&) {
+    bool unnamed = name.isNil() || name == Value("");
+    out.lines.push_back(at() + " trigger " + (unnamed ? std::string("-") : toText(name)));
   };
   observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
   TaskSystem* ts = taskSystem();
+  // An animation's start and end are told at their own times, which leftovers of frames move:
+  // the task system's time, taken back to the main loop's clock.
   double taskOrigin = ts ? ts->now() : 0;
-  // An animation's start and end are told at its own times, which leftovers of frames move.
   auto animationLine = [&](const char* what) {
     return [&, what](TasksAnimation& a, double time) {
       if (Value id = a.get(Value("id")); id.isString())
@@ -78,12 +86,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
   for (long f = 0;
        preShift && !preShift->finished && !level->shiftStarted && f < long(600000 / stepMs); ++f)
     mainLoop().tick(stepMs);
-  if (!level->shiftStarted) {
-    out.lines.push_back(at() + " trigger startShift");
-    invoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
-  }
+  if (!level->shiftStarted)
+    protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   // The shift, then ten minutes at most for the story after it.
-  auto frames = long((level->levelDuration + 600000) / stepMs);
+  auto frames = long((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};

@@ -1,10 +1,13 @@
 // The game's half of the level's life cycle: shuffle groups of the trigger list, completion of
 // the product settings, the fan-outs of the life-cycle hooks, deliveries and click listeners.
+#include <cmath>
+
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/level_node.h"
+#include "platform/script_services.h"
 #include "script/level/level_support.h"
 
 namespace lo {
@@ -42,24 +45,38 @@ void swapKeepingDelays(Table& t, size_t a, size_t b) {
   t.rawset(Value(double(b)), ea);
 }
 
+// The positions of each shuffle group, groups in the order of their first entry. nil and false
+// name no group, nor does NaN, which equals no other group.
+std::vector<std::vector<size_t>> shuffleGroups(Table& t) {
+  std::vector<std::vector<size_t>> groups;
+  auto index = Table::make();  // group -> its place in groups
+  size_t n = t.length();
+  for (size_t p = 1; p <= n; ++p) {
+    Value entry = at(t, p);
+    Value group = entry.isTable() ? entry[kShuffleGroup] : Value();
+    if (group.isNil() || group.isFalse() || (group.isNumber() && std::isnan(group.asNumber())))
+      continue;
+    Value place = index->rawget(group);
+    if (place.isNil()) {
+      place = Value(double(groups.size()));
+      index->rawset(group, place);
+      groups.emplace_back();
+    }
+    groups[size_t(place.asNumber())].push_back(p);
+  }
+  return groups;
+}
+
+// One Fisher-Yates pass over each group's positions, from the top down.
 void shuffleTriggers(const Value& self) {
   Table* t = self[kTriggers].asTable();
   if (!t) return;
-  size_t n = t->length();
-  for (size_t p = 1; p <= n; ++p) {
-    Value entry = at(*t, p);
-    Value group = entry.isTable() ? entry[kShuffleGroup] : Value();
-    if (group.isNil()) continue;
-    std::vector<size_t> members{p};
-    for (size_t q = p + 1; q <= n; ++q) {
-      Value other = at(*t, q);
-      if (other.isTable() && other[kShuffleGroup] == group) members.push_back(q);
-    }
+  for (const std::vector<size_t>& members : shuffleGroups(*t)) {
     for (size_t k = members.size(); k >= 2; --k) {
       Value bound{double(k)};
-      auto r = size_t(mathRandom(Args(&bound, 1)).asNumber());
-      if (r != k && r >= 1 && r <= members.size())
-        swapKeepingDelays(*t, members[k - 1], members[r - 1]);
+      double r = mathRandom(Args(&bound, 1)).asNumber();
+      if (r != double(k) && r >= 1 && r <= double(members.size()))
+        swapKeepingDelays(*t, members[k - 1], members[size_t(r) - 1]);
     }
   }
 }
@@ -69,15 +86,14 @@ void initializeLevel(const Value& self) {
   if (level.get(kCloseDelay).isNil()) level.set(kCloseDelay, 4000);
   Table& ps = tableAt(level, kProductSettings);
   Value defaults = level.get(kDefaultProductSettings);
+  // A product listed with a value that is no record gets the full record of the defaults.
   std::vector<std::pair<Value, Value>> records;
-  ps.forEach([&](const Value& id, const Value& r) {
-    if (r.isTable()) records.emplace_back(id, r);
-  });
+  ps.forEach([&](const Value& id, const Value& r) { records.emplace_back(id, r); });
   for (const auto& [id, own] : records) {
     Ref<Table> merged = defaults.isTable() ? copyTable(defaults, Value(true)) : Table::make();
     if (merged->rawget(kPoints).isNil())
       merged->rawset(kPoints, first(invoke(self, "calcValueI", "defaultProductValue")));
-    copyInto(merged, own, Value(true), Value(true));
+    if (own.isTable()) copyInto(merged, own, Value(true), Value(true));
     ps.rawset(id, Value(merged));
   }
   Value pm = global("productManager");
@@ -128,7 +144,7 @@ void installTorLevel() {
                 const Value hook("onProductsInitialized");
                 walkTree(self["gameLayer"].asTable(), [&](Table* node) {
                   if (Value(node) != self && !isObsolete(node) && node->get(hook).isCallable())
-                    invoke(Value(node), hook);
+                    protectedInvoke(Value(node), hook);
                   return false;
                 });
                 return {};

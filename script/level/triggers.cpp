@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/level.h"
 #include "script/level/level_support.h"
 
 namespace lo {
@@ -30,6 +31,7 @@ Values fireTrigger(Args a) {
   if (rest.empty()) rest.emplace_back();
   if (rest.size() < 2) rest.resize(2);
   if (rest[1].isNil()) rest[1] = Value(Table::make());
+  if (auto* level = dynamic_cast<Level*>(self.asTable())) level->noteTrigger(rest[0], rest[1]);
   Value event = self[kEvent];
   if (event.isTable())
     if (Value r = first(callMethod(event, kHandleTrigger, rest)); r.truthy()) return {r};

@@ -1,16 +1,19 @@
 #include "script/scenes/splash_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/node.h"
+#include "platform/script_services.h"
 
 namespace lo {
 
 namespace {
 
+const char* const kBackground = "images/gui/screen_loading/background";
 const char* const kPictures[] = {"lorisaloading_anxious", "lorisaloading_laugh",
                                  "lorisaloading_smile", "lorisaloading_smirk",
                                  "lorisaloading_stunned"};
@@ -28,8 +31,27 @@ int tipNumber() {
   return mathRandom(Args(args, 2)).asInt(1);
 }
 
+}  // namespace
+
+GameNode* heroinePicture(GameNode* transition) {
+  if (!transition) return nullptr;
+  for (const Ref<GameNode>& c : transition->children())
+    if (c->name == "LOADING_SPRITE" && c->image != kBackground) return c.get();
+  return nullptr;
+}
+
+namespace {
+
 Ref<Table> part(std::initializer_list<std::pair<Value, Value>> fields) {
   return record(fields);
+}
+
+// The screen's size in units from QF, which configuration content may have replaced or removed.
+double unitSize(const char* getter, double fallback) {
+  Value f = global(std::string("QF.") + getter);
+  if (!f.isCallable()) return fallback;
+  double v = first(protectedCall(f, {}, std::string("QF.") + getter)).asNumber(fallback);
+  return std::isfinite(v) ? v : fallback;
 }
 
 Value transitionDeclaration() {
@@ -50,7 +72,7 @@ Value transitionDeclaration() {
                        {Value("children"), Value(list({Value(loadingLabel)}))}});
   auto background = part({{Value("class"), Value("Sprite")},
                           {Value("name"), Value("LOADING_SPRITE")},
-                          {Value("image"), Value("images/gui/screen_loading/background")},
+                          {Value("image"), Value(kBackground)},
                           {Value("x"), Value(0)},
                           {Value("y"), Value(0)},
                           {Value("anchor"), Value("center")},
@@ -68,8 +90,7 @@ Value transitionDeclaration() {
                    {Value("textSize"), Value(50)}});
   Value onActivate = fn(
       [](Args a) -> Values {
-        GameNode* t = asNode(arg(a, 0));
-        GameNode* picture = t ? t->findChild("LOADING_SPRITE") : nullptr;
+        GameNode* picture = heroinePicture(asNode(arg(a, 0)));
         if (!picture) return {};
         picture->image = randomPicture().str();
         picture->y = -100;
@@ -80,7 +101,7 @@ Value transitionDeclaration() {
       record({{Value("class"), Value("FadeBlackTransition")},
               {Value("time"), Value(300)},
               {Value("showCrossPromotion"), Value(false)},
-              {Value("components"), Value(list({Value(picture), Value(background), Value(tip)}))},
+              {Value("components"), Value(list({Value(background), Value(picture), Value(tip)}))},
               {Value("onActivate"), onActivate}}));
 }
 
@@ -88,8 +109,8 @@ Value transitionDeclaration() {
 
 void installSplashScenes() {
   Table& scenes = globalTable("scenes");
-  double w = global("QF.getUnitWidth").call({}).at(0).asNumber(2048);
-  double h = global("QF.getUnitHeight").call({}).at(0).asNumber(1536);
+  double w = unitSize("getUnitWidth", 2048);
+  double h = unitSize("getUnitHeight", 1536);
   scenes.rawset(Value("splash"), Value(record({{Value("class"), Value("SplashScene")},
                                                {Value("width"), Value(2048)},
                                                {Value("height"), Value(1536)},

@@ -5,6 +5,10 @@
 
 namespace lo {
 
+class GameNode;
+
 void installSplashScenes();
+// The loading transition's heroine picture: drawn over the background, which shares its name.
+GameNode* heroinePicture(GameNode* transition);
 
 }  // namespace lo

@@ -37,8 +37,6 @@ TEST_F(PlayerProfile, FieldsAndOperations) {
   Value stats = first(invoke(player, "getLevelStats", key(1, 2)));
   EXPECT_EQ(stats["completionState"].asNumber(), 0);
   EXPECT_EQ(first(invoke(player, "getLevelStats", key(1, 2))), stats);
-  invoke(player, "saveToDisk");
-  EXPECT_EQ(player["saveCount"].asNumber(), 1);
   EXPECT_TRUE(player["achievementManager"].isTable());
 }
 

@@ -317,7 +317,7 @@ TEST_F(Scenes, TransitionCoversTheSceneChange) {
   run(16);
   GameNode* t = scenes().transition();
   ASSERT_NE(t, nullptr);
-  GameNode* picture = t->findChild("LOADING_SPRITE");
+  GameNode* picture = heroinePicture(t);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->image.rfind("images/gui/screen_loading/lorisaloading_", 0), 0u);
   std::string tip = t->children()[2]->textId;
@@ -366,7 +366,7 @@ TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
     GameNode* t = scenes().transition();
     ASSERT_NE(t, nullptr);
     tips.push_back(t->children()[2]->textId);
-    GameNode* picture = t->findChild("LOADING_SPRITE");
+    GameNode* picture = heroinePicture(t);
     EXPECT_EQ(picture->y, -100);
     picture->y = 40;  // moved: the next activation puts it back
     pictures.push_back(picture->image);
@@ -401,11 +401,15 @@ TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) 
     EXPECT_EQ(tips.back(), 11);
   }
   Ref<GameNode> t = buildNode(declaration("scenes", "splashTransition"));
-  GameNode* picture = t->findChild("LOADING_SPRITE");
+  GameNode* picture = heroinePicture(t.get());
   picture->y = 40;
   invoke(Value(t), Value("onActivate"));
   EXPECT_EQ(picture->y, -100);
-  EXPECT_EQ(t->children()[1]->image, "images/gui/screen_loading/background");
+  // Drawn in order: the picture and the tip over the background.
+  ASSERT_EQ(t->children().size(), 3u);
+  EXPECT_EQ(t->children()[0]->image, "images/gui/screen_loading/background");
+  EXPECT_EQ(t->children()[1].get(), picture);
+  EXPECT_EQ(t->children()[2]->name, "LOADING_TIP");
 }
 
 }  // namespace

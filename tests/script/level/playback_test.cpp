@@ -11,7 +11,7 @@ using Lines = std::vector<std::string>;
 class Playbacks : public LevelTest {};
 
 // A shift played through: a shuffle group of two, a pair with a male variant, fixed members,
-// a "call" that fires a trigger of its own, and the end of the shift.
+// a "call" that fires a trigger of its own (told too), and the end of the shift.
 TEST_F(Playbacks, ScenarioPlaysTheTimeline) {
   Ref<Table> desc = baseDesc();
   desc->rawset(Value("autoStartShift"), true);
@@ -36,15 +36,15 @@ TEST_F(Playbacks, ScenarioPlaysTheTimeline) {
                            obj({{"trigger", "finishShift"}, {"delay", 4000}})})));
   scriptRandom({1});  // the pair comes first
   Playback p = playShift(desc, 100);
-  EXPECT_EQ(
-      p.lines,
-      (Lines{"1000 trigger spawn",
-             "1000 group \"CustomerGroup 1\" behaviour \"b\": \"Group 1, Customer #1\" T, "
-             "\"Group 1, Customer #2\" Tman",
-             "3000 trigger spawn",
-             "3000 group \"CustomerGroup 2\" behaviour \"b\": \"Group 2, Customer #1\" U",
-             "3500 trigger call", "3500 group \"Walk-in\" behaviour -: \"Group 3, Customer #1\" U",
-             "7500 trigger finishShift", "7500 shift end"}));
+  EXPECT_EQ(p.lines,
+            (Lines{"1000 trigger spawn",
+                   "1000 group \"CustomerGroup 1\" behaviour \"b\": \"Group 1, Customer #1\" T, "
+                   "\"Group 1, Customer #2\" Tman",
+                   "3000 trigger spawn",
+                   "3000 group \"CustomerGroup 2\" behaviour \"b\": \"Group 2, Customer #1\" U",
+                   "3500 trigger call", "3500 trigger spawn",
+                   "3500 group \"Walk-in\" behaviour -: \"Group 3, Customer #1\" U",
+                   "7500 trigger finishShift", "7500 shift end"}));
   EXPECT_EQ(currentLevel()->systemLayer->children()[0]->get(Value("main"))["kind"].str(), "T");
   EXPECT_EQ(Value(currentLevel()->systemLayer->children()[0])["customers"][2]["kind"].str(),
             "Tman");

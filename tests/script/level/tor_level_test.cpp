@@ -19,20 +19,19 @@ std::string idsAndDelays(const Value& triggers) {
   return out;
 }
 
-TEST_F(TorLevel, ShuffleKeepsDelaysWithPositionsAndDrawsPerReshuffle) {
+TEST_F(TorLevel, ShuffleKeepsDelaysWithPositionsInOnePassPerGroup) {
   Ref<Table> desc = baseDesc();
   desc->rawset(
       Value("triggers"),
       Value(list({Value(entry("p1", 10)), Value(entry("A", 1000, "g")), Value(entry("p3", 30)),
                   Value(entry("p4", 40)), Value(entry("B", 2000, "g")), Value(entry("p6", 60)),
                   Value(entry("p7", 70)), Value(entry("p8", 80)), Value(entry("C", 3000, "g"))})));
-  // From position 2: Random(3) -> 1 swaps 9 and 2, Random(2) -> 2 keeps; from position 5:
-  // Random(2) -> 1 swaps 9 and 5; position 9 alone draws nothing.
-  scriptRandom({1, 2, 1});
+  // The group's positions 2, 5, 9: Random(3) -> 1 swaps 9 and 2, Random(2) -> 2 keeps.
+  scriptRandom({1, 2});
   Ref<Level> level = build(desc);
   EXPECT_EQ(idsAndDelays(level->get(Value("triggers"))),
-            "p1:10 C:1000 p3:30 p4:40 A:2000 p6:60 p7:70 p8:80 B:3000 ");
-  EXPECT_EQ(draws, (std::vector<std::vector<double>>{{3}, {2}, {2}}));
+            "p1:10 C:1000 p3:30 p4:40 B:2000 p6:60 p7:70 p8:80 A:3000 ");
+  EXPECT_EQ(draws, (std::vector<std::vector<double>>{{3}, {2}}));
 }
 
 TEST_F(TorLevel, SingleEntryGroupsAndLevelsWithoutTriggersDrawNothing) {
