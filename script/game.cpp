@@ -1,23 +1,25 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-#include "script/level/level_support.h"
+#include "script/level/register.h"
 #include "script/node_glue.h"
-#include "script/scenes/splash_scene.h"
-#include "script/tasks/task_system_hooks.h"
+#include "script/scenes/register.h"
+#include "script/tasks/register.h"
 
 namespace lo {
 
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
-  installTaskSystemHooks();
+  registerTasks();
   installNodeGlue();
   installDebugPrinter();
   installConfiguration();
-  installSplashScenes();
-  installLevelScripts();
+  registerScenes();
+  registerLevel();
+  registerCharacters();
 }
 
 }  // namespace lo

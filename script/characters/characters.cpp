@@ -4,7 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/tasks/task.h"
-#include "script/level/level_support.h"
+#include "script/characters/register.h"
 
 namespace lo {
 
@@ -81,7 +81,7 @@ void backToWaitPosition(const Value& self) {
 
 }  // namespace
 
-void installCharacters() {
+void installCharacterHooks() {
   ClassDef(getClass("Character")).method("isWorkActive", [](Args a) -> Values {
     return {!arg(a, 0)[kWorkActive].isFalse()};
   });

@@ -6,7 +6,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "script/level/level_support.h"
+#include "script/level/register.h"
 
 namespace lo {
 

@@ -22,14 +22,4 @@ void fanOut(const Value& level, const Value& hook) {
   for (const Value& node : nodesWithHook(level, hook)) protectedInvoke(node, hook);
 }
 
-void installLevelScripts() {
-  installTorLevel();
-  installLevelTriggers();
-  installCustomerSpawning();
-  installMinigameQueue();
-  installLevelActors();
-  installCharacters();
-  installPlayerScripts();
-}
-
 }  // namespace lo

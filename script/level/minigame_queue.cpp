@@ -4,7 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/level_node.h"
-#include "script/level/level_support.h"
+#include "script/level/register.h"
 
 namespace lo {
 

@@ -9,6 +9,7 @@
 #include "platform/level_node.h"
 #include "platform/script_services.h"
 #include "script/level/level_support.h"
+#include "script/level/register.h"
 
 namespace lo {
 

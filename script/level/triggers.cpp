@@ -4,7 +4,7 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/level.h"
-#include "script/level/level_support.h"
+#include "script/level/register.h"
 
 namespace lo {
 
