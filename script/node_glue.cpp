@@ -5,15 +5,12 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
+#include "script/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kDelay{"delay"}, kCall{"call"}, kAnimate{"animate"}, kDoEvery{"doEvery"},
-    kGetNext{"getNext"}, kBegin{"beginAnimation"}, kAddSequential{"addSequentialAnimation"},
-    kBeginGroup{"beginSimultaneousAnimation"}, kEndGroup{"endSimultaneousAnimation"},
-    kClient{"client"};
 
 // The largest whole key from 1 up that a table holds, so that holes in a group show up.
 size_t listExtent(Table* t) {
@@ -49,7 +46,7 @@ Values animate(Args a) {
   for (size_t i = firstStep; i < args.size(); ++i)
     if (!args[i].isNil() && !args[i].isTable())
       throw ScriptError("Must specify each animation as a table");
-  Value handle = first(invoke(node, kBegin, name));
+  Value handle = first(invoke(node, K::beginAnimation, name));
   for (size_t i = firstStep; i < args.size(); ++i) {
     Table* step = args[i].asTable();
     if (!step) {
@@ -57,25 +54,25 @@ Values animate(Args a) {
       continue;
     }
     if (!isGroup(step)) {
-      invoke(node, kAddSequential, Value(double(i + 1)), args[i]);
+      invoke(node, K::addSequentialAnimation, Value(double(i + 1)), args[i]);
       continue;
     }
-    invoke(node, kBeginGroup);
+    invoke(node, K::beginSimultaneousAnimation);
     for (size_t j = 1, n = listExtent(step); j <= n; ++j) {
       Value record = step->rawget(Value(j));
       if (record.isNil())
         printLine("ERROR: nil action in simultaneous group");
       else
-        invoke(node, kAddSequential, Value(0), record);
+        invoke(node, K::addSequentialAnimation, Value(0), record);
     }
-    invoke(node, kEndGroup);
+    invoke(node, K::endSimultaneousAnimation);
   }
   return {handle};
 }
 
 Values traverse(Args a) {
   Value root = arg(a, 0), op = arg(a, 1);
-  for (Value n = root; n.isTable(); n = first(invoke(n, kGetNext, root))) {
+  for (Value n = root; n.isTable(); n = first(invoke(n, K::getNext, root))) {
     Value r = first(op(root, n));
     if (r.truthy()) return {r};
   }
@@ -89,11 +86,11 @@ Values doEvery(Args a) {
       [sprite, ms, op](Args) -> Values {
         Value r = first(op());  // a raised error goes on to the engine's handler
         if (r.isFalse()) return {};
-        invoke(sprite, kDoEvery, r.isNumber() ? r : ms, op);
+        invoke(sprite, K::doEvery, r.isNumber() ? r : ms, op);
         return {};
       },
       "doEvery");
-  invoke(sprite, kAnimate, Value(record({{kDelay, ms}})), Value(record({{kCall, repeat}})));
+  invoke(sprite, K::animate, Value(record({{K::delay, ms}})), Value(record({{K::call, repeat}})));
   return {};
 }
 
@@ -124,7 +121,7 @@ void installAnim() {
                                   Value animation = global("QF.anim.animation");
                                   Value h = first(animation(scene, name));
                                   if (Table* t = h.asTable(); t && !client.isNil())
-                                    t->set(kClient, client);
+                                    t->set(K::client, client);
                                   return {h};
                                 },
                                 "run"));
@@ -144,10 +141,10 @@ void installNodeGlue() {
     modifier->rawset(Value("kIsDone"), bit2.isNumber() ? bit2 : Value(2));
   }
   if (Table* node = getClass("GameNode")) {
-    node->rawset(kAnimate, fn(animate, "animate"));
+    node->rawset(K::animate, fn(animate, "animate"));
     node->rawset(Value("traverse"), fn(traverse, "traverse"));
   }
-  if (Table* sprite = getClass("Sprite")) sprite->rawset(kDoEvery, fn(doEvery, "doEvery"));
+  if (Table* sprite = getClass("Sprite")) sprite->rawset(K::doEvery, fn(doEvery, "doEvery"));
   installAnim();
 }
 
