@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/number_conversion.h"
 
 namespace lo {
 
@@ -16,8 +17,8 @@ size_t gLiveCount = 0;
 size_t arrayIndex(const Value& key) {
   if (!key.isNumber()) return 0;
   double d = key.asNumber();
-  if (d < 1 || d > 4294967295.0) return 0;
-  auto i = size_t(d);
+  if (!(d >= 1 && d <= 4294967295.0)) return 0;
+  auto i = toInteger<size_t>(d);
   return double(i) == d ? i : 0;
 }
 
@@ -237,7 +238,11 @@ namespace {
     if (const ClassInfo* c = hook->classInfo()) return c->readMissing(t, key);
     static const Value kIndex("__index");
     Value idx = hook->rawget(kIndex);
-    if (idx.isTable()) return idx.asTable()->get(key);
+    if (idx.isTable()) {
+      // Hook tables may lead back to the table itself.
+      if (stackBudgetSpent()) raiseStackSpent();
+      return idx.asTable()->get(key);
+    }
     if (idx.isFunction()) {
       Values r = idx(Value(const_cast<Table*>(t)), key);
       return r.empty() ? Value() : r[0];

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/class_registry.h"
 #include "engine/library.h"
 #include "engine/native_def.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 
@@ -41,10 +43,11 @@ Table& listArg(Args a, size_t i, const char* op) {
 
 size_t positionArg(Args a, size_t i, size_t low, size_t high, const char* op) {
   double p = arg(a, i).asNumber();
-  if (p < double(low) || p > double(high) || p != double(size_t(p)))
+  size_t whole = toInteger<size_t>(p);
+  if (p < double(low) || p > double(high) || p != double(whole))
     throw ScriptError(std::string("bad argument #") + std::to_string(i + 1) + " to '" + op +
                       "' (position out of bounds)");
-  return size_t(p);
+  return whole;
 }
 
 void randomize(Table& t) {
@@ -131,11 +134,23 @@ std::string concat(const Table& t, const std::string& sep, size_t from, size_t t
     Value v = at(t, i);
     if (!v.isString() && !v.isNumber())
       throw ScriptError("invalid value (at index " + std::to_string(i) + ") in table for 'concat'");
+    std::string text = toText(v);
+    checkStringLength(double(out.size()) + double(sep.size()) + double(text.size()));
     if (i > from) out += sep;
-    out += toText(v);
+    out += text;
   }
   return out;
 }
+
+// A list position argument (nil: fallback) clamped to 0 .. 2^53, so that it converts exactly.
+size_t indexArg(Args a, size_t i, size_t fallback) {
+  if (arg(a, i).isNil()) return fallback;
+  double p = std::floor(numArg(a, i));
+  return size_t(std::clamp(std::isnan(p) ? 0.0 : p, 0.0, 0x1p53));
+}
+
+// Lua's bound on the values one call may give.
+constexpr size_t kMaxUnpack = 1'000'000;
 
 // The set of tables already written: the given one, else a fresh one.
 Ref<Table> seenSet(Args a, size_t i) {
@@ -241,14 +256,13 @@ void installStockTable(Table& tbl) {
   });
   defineFunction(tbl, "concat", [](Args a) -> Values {
     Table& t = listArg(a, 0, "concat");
-    size_t from = arg(a, 2).isNil() ? 1 : size_t(std::max(0.0, numArg(a, 2)));
-    size_t to = arg(a, 3).isNil() ? t.length() : size_t(std::max(0.0, numArg(a, 3)));
+    size_t from = indexArg(a, 2, 1), to = indexArg(a, 3, t.length());
     return one(Value(concat(t, arg(a, 1).isNil() ? "" : toText(arg(a, 1)), from, to)));
   });
   auto unpack = [](Args a) -> Values {
     Table& t = listArg(a, 0, "unpack");
-    size_t from = arg(a, 1).isNil() ? 1 : size_t(std::max(1.0, numArg(a, 1)));
-    size_t to = arg(a, 2).isNil() ? t.length() : size_t(std::max(0.0, numArg(a, 2)));
+    size_t from = std::max<size_t>(1, indexArg(a, 1, 1)), to = indexArg(a, 2, t.length());
+    if (to >= from && to - from >= kMaxUnpack) throw ScriptError("too many results to unpack");
     return spread(t, from, to);
   };
   defineFunction(tbl, "unpack", unpack);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/keys.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
@@ -18,6 +19,11 @@ namespace {
 ModifierFactory& factory() {
   static ModifierFactory f;
   return f;
+}
+
+// Frames from one end of a frame range to the other; wide enough for any two ints.
+long long frameSteps(int from, int to) {
+  return std::llabs((long long)to - from);
 }
 
 double number(Table* t, const Value& key, double fallback = 0) {
@@ -44,10 +50,7 @@ double blinkPart(Table* b, const Value& key, int index) {
 }
 
 bool isModifierClass(Table* cls) {
-  static const Value kModifier("Modifier");
-  for (Table* c = cls; c && c->classInfo(); c = c->rawget(K::super).asTable())
-    if (c->rawget(K::className) == kModifier) return true;
-  return false;
+  return classDerivesFrom(cls, "Modifier");
 }
 
 // Without a task system, a call task is a zero-duration step running its `func`.
@@ -256,7 +259,7 @@ void ModifierFraction::begin() {
     endFrame_ = r->get(K::endframe).asInt(startFrame_);
     frameTime_ = r->get(K::frametime).asNumber(r->get(K::frameTime).asNumber(0));
     if (!r->get(K::duration).isNumber())
-      duration_ = (std::abs(endFrame_ - startFrame_) + 1) * frameTime_;
+      duration_ = double(frameSteps(startFrame_, endFrame_) + 1) * frameTime_;
   }
   if (Table* b = r->get(K::blink).asTable()) {
     blink_ = Ref<Table>(b);
@@ -308,9 +311,9 @@ void ModifierFraction::apply(double elapsed) {
   GameNode* n = node.get();
   if (!n) return;
   if (frames_ && frameTime_ > 0) {
-    int steps = std::abs(endFrame_ - startFrame_);
-    int k = std::min(int(elapsed / frameTime_), steps);
-    n->frame = startFrame_ + (endFrame_ >= startFrame_ ? k : -k);
+    long long k = std::clamp(toInteger<long long>(elapsed / frameTime_), 0LL,
+                             frameSteps(startFrame_, endFrame_));
+    n->frame = int(startFrame_ + (endFrame_ >= startFrame_ ? k : -k));
   }
   if (blink_) {
     double from = blinkPart(blink_.get(), K::startAlpha, 1),
@@ -553,8 +556,9 @@ void installModifierClasses() {
   });
   mod.method("getContent", [](Args a) -> Values {
     Modifier& h = handle(a, "getContent");
-    auto i = size_t(arg(a, 1).asNumber());
-    return {i < h.contents().size() ? Value(h.contents()[i]) : Value()};
+    double i = arg(a, 1).asNumber(-1);
+    bool held = i >= 0 && i < double(h.contents().size());
+    return {held ? Value(h.contents()[toInteger<size_t>(i)]) : Value()};
   });
   mod.property<Modifier>(
       "flags", [](Modifier& m) { return Value(m.flags); },

@@ -6,6 +6,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/number_conversion.h"
 #include "platform/keys.h"
 
 namespace lo {
@@ -46,7 +47,7 @@ void unshiftSprite(const Value& actor) {
 
 SpriteAnimation readInfo(const Value& info, SpriteAnimation base) {
   if (info.isTable()) {
-    base.frames = std::max(1, int(numberField(info, K::frames, base.frames)));
+    base.frames = std::max(1, toInteger<int>(numberField(info, K::frames, base.frames), 1));
     base.frameTime = numberField(info, K::frameTime, base.frameTime);
   }
   if (base.frameTime <= 0) base.frameTime = SpriteAnimation{}.frameTime;
@@ -66,7 +67,7 @@ void setField(const Value& obj, const Value& key, Value v) {
 
 SpriteAnimation spriteAnimationOf(const Value& actor, const std::string& name) {
   SpriteAnimation base;
-  base.frames = std::max(1, int(numberField(actor, K::frameCount, 1)));
+  base.frames = std::max(1, toInteger<int>(numberField(actor, K::frameCount, 1), 1));
   if (!actor.isTable()) return base;
   if (actor[K::getAnimationInfo].isFunction())
     return readInfo(first(invoke(actor, K::getAnimationInfo, Value(name))), base);
@@ -117,7 +118,7 @@ void advanceActorAnimations(double dt) {
   });
   for (Loop& l : loops()) {
     l.time += dt;
-    int index = int(std::floor(l.time / l.anim.frameTime)) % l.anim.frames;
+    int index = toInteger<int>(l.time / l.anim.frameTime) % l.anim.frames;
     setField(l.actor, K::frame, Value(l.reversed ? l.anim.frames - index : index + 1));
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/task_system.h"
@@ -14,7 +15,7 @@ namespace {
 
 int frameAt(const PlayAnimationTask& t, double time) {
   if (time < t.hold) return t.reversed ? t.frames : 1;
-  int index = int(std::floor((time - t.hold) / t.frameTime)) % t.frames;
+  int index = toInteger<int>((time - t.hold) / t.frameTime) % t.frames;
   return t.reversed ? t.frames - index : index + 1;
 }
 
