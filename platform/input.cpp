@@ -20,10 +20,6 @@ Value self(GameNode* n) {
   return Value(static_cast<Table*>(n));
 }
 
-void callHook(GameNode* n, const Value& hook, Args extra) {
-  protectedCall(self(n), hook, extra);
-}
-
 bool takesInput(const GameNode* n) {
   if (n->deleted || !n->visible) return false;
   if (auto* d = dynamic_cast<const Dialog*>(n)) return d->live();

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -19,9 +20,6 @@ double radians(double degrees) {
 
 Values none() {
   return {};
-}
-Values one(Value v) {
-  return {std::move(v)};
 }
 
 GameNode& self(Args a, const char* what) {

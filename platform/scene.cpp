@@ -28,10 +28,6 @@ Value self(Table* t) {
   return Value(t);
 }
 
-void callHook(Table* t, const Value& hook, Args extra = {}) {
-  protectedCall(self(t), hook, extra);
-}
-
 // A time the content gives: a finite number, else the fallback after an assertion.
 double globalTime(const char* name, double fallback) {
   double t = global(name).asNumber(fallback);
