@@ -1,5 +1,9 @@
 #include "platform/node_builder.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
@@ -32,6 +36,25 @@ void buildChildren(GameNode& parent, const Value& list) {
   });
 }
 
+// The declarations being built, outermost first: one met again holds itself, and real
+// declarations nest a few levels, far fewer than the bound.
+std::vector<const Table*> gBuilding;
+constexpr size_t kMaxDeclarationDepth = 100;
+
+bool declarationFits(Table* decl, const std::string& name) {
+  if (std::find(gBuilding.begin(), gBuilding.end(), decl) != gBuilding.end()) {
+    qfAssert(false, "Declaration of class '" + name +
+                        "' holds itself among its children; it is skipped there");
+    return false;
+  }
+  if (gBuilding.size() >= kMaxDeclarationDepth) {
+    qfAssert(false, "Declaration of class '" + name + "' nests deeper than " +
+                        std::to_string(kMaxDeclarationDepth) + " levels; it is skipped");
+    return false;
+  }
+  return true;
+}
+
 Table* presetOf(const Value& setup) {
   if (setup.isString()) return declaration("setups", setup.str());
   return setup.asTable();
@@ -47,6 +70,7 @@ Table* declaration(std::string_view registry, std::string_view id) {
 Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   if (!decl) return {};
   std::string name = classNameOf(decl, defaultClass);
+  if (!declarationFits(decl, name)) return {};
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
     qfAssert(false, "Unknown class '" + name + "' in declaration");
@@ -58,8 +82,15 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
     qfAssert(false, "Class '" + name + "' in declaration is no node class");
     return {};
   }
-  buildChildren(*node, decl->rawget(K::components));
-  buildChildren(*node, decl->rawget(K::children));
+  gBuilding.push_back(decl);
+  try {
+    buildChildren(*node, decl->rawget(K::components));
+    buildChildren(*node, decl->rawget(K::children));
+  } catch (...) {
+    gBuilding.pop_back();
+    throw;
+  }
+  gBuilding.pop_back();
   if (Table* preset = presetOf(decl->rawget(K::setup))) copySetupTable(node.get(), preset);
   copySetupTable(node.get(), decl);
   protectedInvoke(Value(node), K::init, Value(decl));

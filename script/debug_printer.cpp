@@ -10,6 +10,8 @@ namespace lo {
 
 namespace {
 
+constexpr int kMaxIndent = 64;
+
 bool on() {
   return globals().rawget(K::DO_PR).truthy();
 }
@@ -34,7 +36,8 @@ void pf() {
   if (!on()) return;
   std::string line = toText(globals().rawget(K::pppp));
   if (line.empty()) return;
-  printLine(std::string(size_t(std::max(depth(), 0)), '\t') + line);
+  // The indent is kept to what a print log can show, whatever `pppn` was set to.
+  printLine(std::string(size_t(std::clamp(depth(), 0, kMaxIndent)), '\t') + line);
   globals().rawset(K::pppp, Value(""));
 }
 

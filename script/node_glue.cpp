@@ -13,15 +13,23 @@ namespace lo {
 
 namespace {
 
-// The largest whole key from 1 up that a table holds, so that holes in a group show up.
+// Holes allowed in a group beyond its entries before the rest counts as a slip.
+constexpr size_t kMaxGroupHoles = 1000;
+
+// The largest whole key from 1 up that a table holds, so that holes in a group show up. A key
+// far past the table's entries is not a hole but a slip: the list then ends at its length.
 size_t listExtent(Table* t) {
-  size_t n = t->length();
+  size_t n = t->length(), most = t->count() + kMaxGroupHoles;
   t->forEach([&](const Value& k, const Value&) {
     double d = k.asNumber(0);
     size_t whole = toInteger<size_t>(d);
     if (k.isNumber() && d >= 1 && d == double(whole)) n = std::max(n, whole);
   });
-  return n;
+  if (n <= most) return n;
+  qfAssert(false, "An animation group holds the key " + std::to_string(n) + " far past its " +
+                      std::to_string(t->count()) + " entries; the group ends at " +
+                      std::to_string(t->length()));
+  return t->length();
 }
 
 bool isGroup(Table* t) {
