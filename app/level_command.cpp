@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "engine/runtime.h"
-#include "script/level_playback.h"
+#include "script/level/playback.h"
 
 namespace lo::app {
 
