@@ -4,7 +4,7 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 #include "script/super_call.h"
 
 namespace lo {

@@ -3,7 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

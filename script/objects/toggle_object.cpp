@@ -2,7 +2,7 @@
 // lists, with a sound for each direction and an optional puff of particles.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 #include "script/super_call.h"
 
 namespace lo {

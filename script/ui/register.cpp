@@ -2,7 +2,7 @@
 
 namespace lo {
 
-void installUiClasses() {
+void registerUi() {
   installCoffeeTimer();
   installProgressBar();
   installTimedOrderBalloon();

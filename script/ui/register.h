@@ -3,7 +3,7 @@
 
 namespace lo {
 
-void installUiClasses();
+void registerUi();
 
 // One per class family, in the order register.cpp files them.
 void installCoffeeTimer();

@@ -9,6 +9,8 @@
 
 namespace lo {
 
+void registerObjects();
+
 // Replaces an engine step of a class, keeping the engine's own as "native_<name>".
 void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step);
 
@@ -20,7 +22,5 @@ void installToggleObject();
 void installParticleObject();
 void installPointCollection();
 void installPrefabSpawner();
-// Every module above, in order.
-void installObjects();
 
 }  // namespace lo
