@@ -14,8 +14,7 @@ namespace lo {
 namespace {
 
 const Value kProgress{"progress"}, kMaxPercentage{"maxPercentage"}, kHorizontal{"horizontal"},
-    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"},
-    kLabel{"label"};
+    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"}, kLabel{"label"};
 
 std::string percentText(const Value& self, double p) {
   if (p >= 1) return "100%";
@@ -88,6 +87,7 @@ void finish(Args a) {
 
 void installProgressBar() {
   scriptClass("ProgressBar", "SpriteExt")
+      .field("dumpFields", Value(list({"progress"})))
       .method("init", init)
       .method("setProgress", setProgress)
       .method("update", [](Args a) { redraw(arg(a, 0)); })

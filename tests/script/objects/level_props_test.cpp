@@ -160,9 +160,10 @@ TEST_F(LevelProps, PointCollectionHandsOutInOrderThenTheLast) {
 }
 
 TEST_F(LevelProps, PrefabSpawnedAtItsRootOffset) {
-  setGlobal("prefabs",
-            obj({{"stand", obj({{"children", Value(list({obj({{"name", "root"}}),
-                                                         obj({{"name", "sign"}})}))}})}}));
+  setGlobal(
+      "prefabs",
+      obj({{"stand", obj({{"children",
+                           Value(list({obj({{"name", "root"}}), obj({{"name", "sign"}})}))}})}}));
   setGlobal("frameAnimations", obj({{"wave", obj({{"frameRate", 24}})}}));
   withObjects({obj({{"class", "PrefabSpawner"},
                     {"name", "kiosk"},

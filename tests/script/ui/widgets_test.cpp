@@ -1,8 +1,9 @@
 // The in-level widgets built from their blueprints: progress bars, the timed order balloon, the
 // coffee timer and the timer visualisations.
+#include "platform/widgets.h"
+
 #include "platform/main_loop.h"
 #include "platform/node_builder.h"
-#include "platform/widgets.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
@@ -33,8 +34,11 @@ TEST_F(Widgets, ProgressBarClipsItsFillKeepingTheCaps) {
   asNode(front)->width = 100;
   asNode(front)->height = 20;
   // The rectangle starts at the front's position less its centre anchor: (-51, -12).
-  const std::pair<double, const char*> cases[] = {
-      {0, "-51,-12,11,20"}, {0.5, "-51,-12,48,20"}, {1, "none"}, {2, "none"}, {-1, "-51,-12,11,20"}};
+  const std::pair<double, const char*> cases[] = {{0, "-51,-12,11,20"},
+                                                  {0.5, "-51,-12,48,20"},
+                                                  {1, "none"},
+                                                  {2, "none"},
+                                                  {-1, "-51,-12,11,20"}};
   for (auto [p, clip] : cases) {
     invoke(bar, "setProgress", p);
     EXPECT_EQ(clipOf(front), clip) << p;
@@ -65,8 +69,8 @@ TEST_F(Widgets, LabelBarShowsTheRoundedPercentage) {
   ASSERT_TRUE(asNode(label));
   asNode(bar["front"])->width = 100;
   EXPECT_EQ(bar["startClip"].asNumber(), 12);
-  const std::pair<double, const char*> cases[] = {
-      {0.996, "99%"}, {0.995, "99%"}, {0.5, "50%"}, {0.004, "0%"}, {1, "100%"}, {-0.2, "0%"}};
+  const std::pair<double, const char*> cases[] = {{0.996, "99%"}, {0.995, "99%"}, {0.5, "50%"},
+                                                  {0.004, "0%"},  {1, "100%"},    {-0.2, "0%"}};
   for (auto [p, text] : cases) {
     invoke(bar, "setProgress", p);
     EXPECT_EQ(shown(label["text"]), text) << p;
@@ -139,8 +143,8 @@ TEST_F(Widgets, TimerDiskShowsThePhasesAndForwardsClicks) {
   Value target = obj({{"onClick", recorder("target clicked", true)}});
   invoke(disk, "startTimer", target);
   EXPECT_TRUE(disk["visible"].truthy());
-  const std::tuple<double, double, bool> phases[] = {{0.2, 0.2, false}, {0.5, 0.5, true},
-                                                     {0.7, 0.7, false}};
+  const std::tuple<double, double, bool> phases[] = {
+      {0.2, 0.2, false}, {0.5, 0.5, true}, {0.7, 0.7, false}};
   for (auto [fill, rotation, green] : phases) {
     invoke(disk, "updateProgress", 0, fill, 1, 0);
     EXPECT_DOUBLE_EQ(timer["rotation"].asNumber(), 0);
@@ -158,17 +162,16 @@ TEST_F(Widgets, TimerDiskShowsThePhasesAndForwardsClicks) {
 
 TEST_F(Widgets, ParticleVisualisationSwitchesEffectsByPhase) {
   Ref<Table> desc = baseDesc();
-  desc->rawset(Value("objects"),
-               Value(list({obj({{"class", "ParticleObject"}, {"name", "wait"}, {"loop", true}}),
-                           obj({{"class", "ParticleObject"},
-                                {"name", "cool"},
-                                {"loop", true},
-                                {"play", false}}),
-                           obj({{"class", "TimerParticleVisualisation"},
-                                {"name", "vis"},
-                                {"waitID", "wait"},
-                                {"availableID", "nothing"},
-                                {"cooldownID", "cool"}})})));
+  desc->rawset(
+      Value("objects"),
+      Value(list(
+          {obj({{"class", "ParticleObject"}, {"name", "wait"}, {"loop", true}}),
+           obj({{"class", "ParticleObject"}, {"name", "cool"}, {"loop", true}, {"play", false}}),
+           obj({{"class", "TimerParticleVisualisation"},
+                {"name", "vis"},
+                {"waitID", "wait"},
+                {"availableID", "nothing"},
+                {"cooldownID", "cool"}})})));
   build(desc);
   auto find = [](const char* n) { return first(invoke(global("level"), "getSpriteExt", n)); };
   Value vis = find("vis"), wait = find("wait")["particle"], cool = find("cool")["particle"];
