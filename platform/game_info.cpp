@@ -1,6 +1,7 @@
 #include "platform/game_info.h"
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 
 namespace lo {
@@ -33,33 +34,29 @@ bool flag(const Key& k, const char* name) {
   return spec.isTable() && spec[name].truthy();
 }
 
-void def(Table& t, const char* name, Function::Fn f) {
-  t.rawset(Value(name), fn(std::move(f), name));
-}
-
 }  // namespace
 
 void installGameInfo() {
   Table& gi = globalTable("gameInfo");
-  def(gi, "isValidLevel", [](Args a) -> Values {
-    return {specOf(keyOf(arg(a, 1))).isTable()};
-  });
-  def(gi, "isChallengeLevel",
-      [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "challenge")}; });
-  def(gi, "isEndlessLevel", [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "endless")}; });
-  def(gi, "getHighestBonusID", [](Args a) -> Values {
+  defineFunction(gi, "isValidLevel",
+                 [](Args a) -> Values { return {specOf(keyOf(arg(a, 1))).isTable()}; });
+  defineFunction(gi, "isChallengeLevel",
+                 [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "challenge")}; });
+  defineFunction(gi, "isEndlessLevel",
+                 [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "endless")}; });
+  defineFunction(gi, "getHighestBonusID", [](Args a) -> Values {
     Key k = keyOf(arg(a, 1));
     k.bonus = 1;
     return {specOf(k).isTable() ? 1 : 0};
   });
-  def(gi, "getLevelNumber", [](Args a) -> Values {
+  defineFunction(gi, "getLevelNumber", [](Args a) -> Values {
     return {(arg(a, 2).asNumber() - 1) * kLevels + arg(a, 3).asNumber()};
   });
-  def(gi, "getDisplayLevelIdentifier", [](Args a) -> Values {
+  defineFunction(gi, "getDisplayLevelIdentifier", [](Args a) -> Values {
     Key k = keyOf(arg(a, 1));
     return {Value(numberText(k.chapter) + "-" + numberText(k.level) + (k.bonus > 0 ? "B" : ""))};
   });
-  def(gi, "getLocationName", [](Args a) -> Values {
+  defineFunction(gi, "getLocationName", [](Args a) -> Values {
     Value spec = specOf(keyOf(arg(a, 1)));
     Value scenes = spec.isTable() ? spec["scenes"] : Value();
     Value scene = scenes.isTable() ? scenes[arg(a, 2)] : Value();
