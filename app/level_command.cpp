@@ -37,7 +37,8 @@ int levelCommand(const Options& o, const Arguments& args) {
   }
   rt().quiet = o.quiet;
   LevelKey key = parseLevelName(plain[0]);
-  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump) : playLevelPath(plain[0], o.seed, dump);
+  Playback p =
+      key.chapter > 0 ? playLevelKey(key, o.seed, dump) : playLevelPath(plain[0], o.seed, dump);
   for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;

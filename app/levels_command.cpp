@@ -18,8 +18,8 @@ int levelsCommand(const Options& o, const Arguments& args) {
                        : spec["challenge"].truthy() ? "challenge"
                                                     : "story";
     std::string scene = gameplaySceneOf(spec);
-    std::cout << k.chapter << " " << k.level << " " << k.bonus << " " << kind << " " << scene
-              << " " << locationOfScene(spec, scene) << "\n";
+    std::cout << k.chapter << " " << k.level << " " << k.bonus << " " << kind << " " << scene << " "
+              << locationOfScene(spec, scene) << "\n";
   }
   std::cout << keys.size() << " levels\n";
   return 0;

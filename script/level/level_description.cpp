@@ -37,7 +37,8 @@ void keepThisLevelsObjects(Table& desc, const LevelKey& key) {
     Table* list = levels.asTable();
     if (!list) return;
     bool listed = false;
-    for (size_t i = 1; i <= list->length(); ++i) listed = listed || list->rawget(Value(double(i))) == name;
+    for (size_t i = 1; i <= list->length(); ++i)
+      listed = listed || list->rawget(Value(double(i))) == name;
     if (!listed) dropped.push_back(id);
   });
   for (const Value& id : dropped) objects->rawset(id, Value());
@@ -105,8 +106,8 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   }
   std::string chapter = wispPath("chapterPath", key.chapter < 10 ? "0" + std::to_string(key.chapter)
                                                                  : std::to_string(key.chapter));
-  std::string levelFile = chapter + folder.substr(folder.find_last_of('/') + 1) +
-                          wispPath("levelPath");
+  std::string levelFile =
+      chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
   layer(levelFile);
   Value desc = global("levelDesc");
   if (!desc.isTable()) desc = Value(Table::make());

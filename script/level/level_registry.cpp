@@ -67,8 +67,7 @@ LevelKey levelKeyOfPath(const std::string& path) {
 void addLevelSpec(const std::string& path, const Value& spec) {
   LevelKey k = levelKeyOfPath(path);
   Table& seasons = globalTable("seasonsChapters");
-  Table& record = mapAt(mapAt(mapAt(seasons, Value(k.season)), Value(k.chapter)),
-                          Value(k.level));
+  Table& record = mapAt(mapAt(mapAt(seasons, Value(k.season)), Value(k.chapter)), Value(k.level));
   record.rawset(k.bonus > 0 ? kBonus : kNormal, spec);
 }
 
@@ -161,8 +160,10 @@ std::string levelName(const LevelKey& k) {
 }
 
 Value levelInfoOf(const LevelKey& k) {
-  return Value(record(
-      {{"seasonID", k.season}, {"chapterID", k.chapter}, {"levelID", k.level}, {"bonusID", k.bonus}}));
+  return Value(record({{"seasonID", k.season},
+                       {"chapterID", k.chapter},
+                       {"levelID", k.level},
+                       {"bonusID", k.bonus}}));
 }
 
 LevelKey keyOfLevelInfo(const Value& info) {

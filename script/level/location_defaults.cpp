@@ -49,7 +49,8 @@ void runClassHook(const Value& level) {
 
 void setSewingMinigame(const Value& level, const char* minigame) {
   for (const char* name : kSewingMachines)
-    if (Value o = objectNamed(level, name); o.isTable()) o.asTable()->set(kOriginalMinigame, minigame);
+    if (Value o = objectNamed(level, name); o.isTable())
+      o.asTable()->set(kOriginalMinigame, minigame);
 }
 
 Value num(const Value& t, const Value& key) {
@@ -94,8 +95,9 @@ void startFish(const Value& level) {
     f->set(kRoamY, 30);
     if (random(2) == 1) f->set(kFlip, true);
     addActorTask(fish, Value(record({{"class", "Task"}, {"duration", random(250)}})));
-    Value start = fn([swim](Args c) -> Values { return swim.isCallable() ? swim(arg(c, 0)) : Values{}; },
-                     "fishSwim");
+    Value start =
+        fn([swim](Args c) -> Values { return swim.isCallable() ? swim(arg(c, 0)) : Values{}; },
+           "fishSwim");
     addActorTask(fish, Value(record({{"class", "CallTask"}, {"func", start}})));
   }
 }
@@ -112,22 +114,23 @@ void extendDiverClick(const Value& level) {
   qfAssert(source.isTable(), "The level has neither 'c2-2' nor 's7'");
   if (!diver.isTable() || !source.isTable()) return;
   diver.asTable()->set(kOldOnClick, diver[kOnClick]);
-  diver.asTable()->set(
-      kOnClick, fn(
-                    [challenge2, source](Args a) -> Values {
-                      Value self = arg(a, 0);
-                      Values out;
-                      if (Value old = self[kOldOnClick]; old.isCallable()) out = old.call(a);
-                      bool full = source["maxStock"] == source["stock"];
-                      const char* id = full ? (challenge2 ? "challenge2_swim_shakeno" : "swim_shakeno")
-                                       : challenge2    ? "challenge2_swim"
-                                       : upgradeBought(4, 0) ? "swimfast"
-                                                             : "swim";
-                      if (Value ts = global("taskSystem"); ts.isTable())
-                        invoke(ts, "createAnimation", id);
-                      return out;
-                    },
-                    "onClick"));
+  diver.asTable()->set(kOnClick,
+                       fn(
+                           [challenge2, source](Args a) -> Values {
+                             Value self = arg(a, 0);
+                             Values out;
+                             if (Value old = self[kOldOnClick]; old.isCallable()) out = old.call(a);
+                             bool full = source["maxStock"] == source["stock"];
+                             const char* id =
+                                 full ? (challenge2 ? "challenge2_swim_shakeno" : "swim_shakeno")
+                                 : challenge2          ? "challenge2_swim"
+                                 : upgradeBought(4, 0) ? "swimfast"
+                                                       : "swim";
+                             if (Value ts = global("taskSystem"); ts.isTable())
+                               invoke(ts, "createAnimation", id);
+                             return out;
+                           },
+                           "onClick"));
 }
 
 Values chapter2Hook(Args a) {

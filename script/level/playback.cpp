@@ -8,10 +8,10 @@
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/scene.h"
 #include "platform/scene_dump.h"
 #include "platform/script_services.h"
 #include "platform/task_system.h"
-#include "platform/scene.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
 

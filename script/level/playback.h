@@ -14,7 +14,7 @@ namespace lo {
 
 struct Playback {
   std::vector<std::string> lines;
-  std::string dump;   // the visible tree, when one was asked for
+  std::string dump;                   // the visible tree, when one was asked for
   std::string error;                  // set when the level could not be built
   std::vector<std::string> messages;  // content the level's description missed
 };
