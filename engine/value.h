@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/small_vector.h"
+
 namespace lo {
 
 // Intrusive reference count shared by strings, tables and functions.
@@ -84,7 +86,8 @@ class Function;
 class Value;
 
 using Args = std::span<const Value>;
-using Values = std::vector<Value>;
+// Result lists: most calls answer zero or one value, kept inline.
+using Values = SmallVector<Value, 3>;
 
 enum class Kind : uint8_t { Nil, Boolean, Number, String, Table, Function };
 
