@@ -183,6 +183,9 @@ class Value {
   }
   void retainCounted() const;
   void releaseCounted();
+  Values callTable(Args args) const;
+  void retainTable() const;
+  void releaseTable();
   Kind kind_ = Kind::Nil;
   union U {
     bool b;
@@ -206,6 +209,23 @@ class Function final : public RefCounted {
   Fn fn_;
   std::string name_;
 };
+
+// Strings and functions are complete here, so only tables take the out-of-line path.
+inline void Value::retainCounted() const {
+  if (kind_ == Kind::String) u_.s->retain();
+  else if (kind_ == Kind::Function) u_.f->retain();
+  else retainTable();
+}
+
+inline void Value::releaseCounted() {
+  if (kind_ == Kind::String) u_.s->release();
+  else if (kind_ == Kind::Function) u_.f->release();
+  else releaseTable();
+}
+
+inline Values Value::call(Args args) const {
+  return kind_ == Kind::Function ? u_.f->call(args) : callTable(args);
+}
 
 // Makes a function value from a callable taking Args and returning Values.
 Value fn(Function::Fn f, std::string name = {});
