@@ -99,7 +99,9 @@ class SmallVector {
     std::destroy(data_, data_ + size_);
     size_ = 0;
   }
-  void resize(size_t n) { resizeWith(n, [](T* p) { new (p) T(); }); }
+  void resize(size_t n) {
+    resizeWith(n, [](T* p) { new (p) T(); });
+  }
   void resize(size_t n, const T& v) {
     T copy(v);
     resizeWith(n, [&copy](T* p) { new (p) T(copy); });

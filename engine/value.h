@@ -212,15 +212,15 @@ class Function final : public RefCounted {
 
 // Strings and functions are complete here, so only tables take the out-of-line path.
 inline void Value::retainCounted() const {
-  if (kind_ == Kind::String) u_.s->retain();
-  else if (kind_ == Kind::Function) u_.f->retain();
-  else retainTable();
+  if (kind_ == Kind::Table) return retainTable();
+  if (kind_ == Kind::String) return u_.s->retain();
+  u_.f->retain();
 }
 
 inline void Value::releaseCounted() {
-  if (kind_ == Kind::String) u_.s->release();
-  else if (kind_ == Kind::Function) u_.f->release();
-  else releaseTable();
+  if (kind_ == Kind::Table) return releaseTable();
+  if (kind_ == Kind::String) return u_.s->release();
+  u_.f->release();
 }
 
 inline Values Value::call(Args args) const {
