@@ -1,9 +1,9 @@
 #include "platform/level.h"
 
-#include "../script/level_test_support.h"
 #include "platform/call_log.h"
 #include "platform/scene.h"
 #include "script/level_playback.h"
+#include "tests/script/level_test_support.h"
 
 namespace lo::test {
 namespace {
