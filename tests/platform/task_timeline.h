@@ -1,5 +1,5 @@
-// Test support for the task system: a booted engine stand-in whose task starts and ends are written down
-// as "time start|end key class" lines, and small builders for records and descriptors.
+// Test support for the task system: a booted engine stand-in whose task starts and ends are written
+// down as "time start|end key class" lines, and small builders for records and descriptors.
 #pragma once
 
 #include <gtest/gtest.h>

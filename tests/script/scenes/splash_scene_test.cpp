@@ -9,13 +9,11 @@
 #include "tests/platform/scene_fixture.h"
 #include "tests/script/game_test_support.h"
 
-namespace lo {
+namespace lo::testing {
 namespace {
 
-using Scenes = testing::GameTest;
+using Scenes = GameTest;
 using Lines = std::vector<std::string>;
-using testing::sceneAlpha;
-using testing::sceneId;
 
 TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
   setGlobal("SPLASH_FADE_IN_TIME", Value(400));
@@ -118,4 +116,4 @@ TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) 
 }
 
 }  // namespace
-}  // namespace lo
+}  // namespace lo::testing
