@@ -34,7 +34,7 @@ class SmallVector {
   explicit SmallVector(size_t n) { resize(n); }
   SmallVector(size_t n, const T& v) { resize(n, v); }
   SmallVector(std::initializer_list<T> items) : SmallVector(items.begin(), items.end()) {}
-  template <class It, class = typename std::iterator_traits<It>::iterator_category>
+  template <std::forward_iterator It>
   SmallVector(It first, It last) {
     reserve(size_t(std::distance(first, last)));
     for (; first != last; ++first) new (data_ + size_++) T(*first);
@@ -129,7 +129,7 @@ class SmallVector {
     return data_ + at;
   }
   // The range must not lie in this vector, as with std::vector.
-  template <class It, class = typename std::iterator_traits<It>::iterator_category>
+  template <std::forward_iterator It>
   iterator insert(const_iterator pos, It first, It last) {
     size_t at = size_t(pos - data_);
     size_t old = size_;
