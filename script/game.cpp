@@ -7,6 +7,7 @@
 #include "script/node_glue.h"
 #include "script/objects/objects.h"
 #include "script/scenes/splash_scene.h"
+#include "script/sources/register.h"
 #include "script/task_system_hooks.h"
 
 namespace lo {
@@ -20,6 +21,7 @@ void bootGame(uint64_t seed) {
   installSplashScenes();
   installLevelScripts();
   installObjects();
+  registerSources();
 }
 
 }  // namespace lo
