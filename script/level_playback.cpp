@@ -67,6 +67,13 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
   };
   observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.trayChanged = [&](double, const Value& worker, char sign, const Value& product) {
+    out.lines.push_back(at() + " tray " + toText(worker["name"]) + " " + sign + " " +
+                        toText(product));
+  };
+  observer.sourceState = [&](double, const Value& source, const Value& state) {
+    out.lines.push_back(at() + " source " + toText(source["name"]) + " " + toText(state));
+  };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:
   // the task system's time, taken back to the main loop's clock.
