@@ -1,26 +1,28 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-#include "script/level_support.h"
+#include "script/level/register.h"
 #include "script/node_glue.h"
-#include "script/objects/objects.h"
-#include "script/scenes/splash_scene.h"
+#include "script/objects/register.h"
+#include "script/scenes/register.h"
 #include "script/sources/register.h"
-#include "script/task_system_hooks.h"
+#include "script/tasks/register.h"
 
 namespace lo {
 
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
-  installTaskSystemHooks();
+  registerTasks();
   installNodeGlue();
   installDebugPrinter();
   installConfiguration();
-  installSplashScenes();
-  installLevelScripts();
-  installObjects();
+  registerScenes();
+  registerLevel();
+  registerCharacters();
+  registerObjects();
   registerSources();
 }
 

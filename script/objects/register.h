@@ -8,6 +8,8 @@
 
 namespace lo {
 
+void registerObjects();
+
 // Replaces an engine step of a class, keeping the engine's own as "native_<name>".
 void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step);
 
@@ -15,7 +17,5 @@ void installSpriteExtScripts();
 void installObjectScripts();
 void installBalloonScripts();
 void installOrderBalloonForProducts();
-// Every module above, in order.
-void installObjects();
 
 }  // namespace lo

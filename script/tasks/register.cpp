@@ -1,0 +1,11 @@
+#include "script/tasks/register.h"
+
+#include "script/tasks/task_system_hooks.h"
+
+namespace lo {
+
+void registerTasks() {
+  installTaskSystemHooks();
+}
+
+}  // namespace lo
