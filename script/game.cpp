@@ -10,6 +10,7 @@
 #include "script/scenes/register.h"
 #include "script/sources/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/register.h"
 
 namespace lo {
 
@@ -23,6 +24,7 @@ void bootGame(uint64_t seed) {
   registerLevel();
   registerCharacters();
   registerObjects();
+  registerUi();
   registerSources();
 }
 

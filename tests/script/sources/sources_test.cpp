@@ -10,7 +10,7 @@
 #include "platform/product_manager.h"
 #include "platform/scene.h"
 #include "platform/tray.h"
-#include "tests/script/level_test_support.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {
