@@ -91,11 +91,21 @@ bool isModal(const Ref<Dialog>& d) {
   return self(d.get())[kModal].truthy();
 }
 
-// The running task system hears every click that no modal dialog keeps from the scene.
-void clickTasks() {
+// The running task system hears every click that no modal dialog keeps from the scene; true
+// when a task took it.
+bool clickTasks() {
   Value ts = global(kTaskSystem.str());
-  if (!ts.isTable() || !ts[kClick].isCallable()) return;
-  protectedCall(ts, kClick, {});
+  if (!ts.isTable() || !ts[kClick].isCallable()) return false;
+  Values r = protectedCall(ts, kClick, {});
+  return !r.empty() && r[0].truthy();
+}
+
+// A button of a dialog (a balloon's answer buttons among them) answers its own click before
+// any running task may take it as a plain click.
+bool onDialogButton(const GameNode* hit) {
+  for (const GameNode* n = hit ? hit->parent() : nullptr; n; n = n->parent())
+    if (dynamic_cast<const Dialog*>(n)) return true;
+  return false;
 }
 
 // The level hears every click that lands in it, on one of its objects or on nothing.
@@ -123,7 +133,7 @@ void click(double x, double y) {
   bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
-  if (!modal) clickTasks();
+  if (!modal && !onDialogButton(hit.get()) && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
       sw->state = !sw->state;
