@@ -5,6 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/library.h"
+#include "engine/number_conversion.h"
 
 namespace lo {
 
@@ -33,8 +34,9 @@ void Rng::seed_(uint64_t s) {
 
 double Rng::range(double a, double b) {
   if (b < a) std::swap(a, b);
-  auto span = uint64_t(b - a) + 1;
-  return a + double(nextU64() % span);
+  // A span of 2^64 or more (its count wraps to 0) takes every draw.
+  uint64_t count = toInteger<uint64_t>(b - a) + 1;
+  return a + double(count ? nextU64() % count : nextU64());
 }
 
 Runtime& rt() {

@@ -8,6 +8,7 @@
 #include "engine/class_registry.h"
 #include "engine/library.h"
 #include "engine/native_def.h"
+#include "engine/number_conversion.h"
 #include "engine/pattern.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
@@ -28,16 +29,18 @@ std::string strArg(Args a, size_t i, const char* op) {
   throw ScriptError(badArgument(i, op, std::string("string expected, got ") + kindName(v)));
 }
 
-// A 1-based, possibly negative position turned into a 0-based offset clamped to the text.
+// A 1-based, possibly negative position turned into a 0-based offset clamped to the text; NaN
+// counts as 0.
 long startOffset(double pos, size_t len) {
-  if (pos > 0) return long(pos) - 1;
-  if (pos == 0) return 0;
-  return std::max(0L, long(len) + long(pos));
+  long p = toInteger<long>(pos);
+  if (p > 0) return p - 1;
+  if (p == 0) return 0;
+  return std::max(0L, long(len) + p);
 }
 
 long endOffset(double pos, size_t len) {
   if (pos < 0) pos = double(len) + pos + 1;
-  return std::min(long(len), long(pos));
+  return std::min(long(len), toInteger<long>(pos));
 }
 
 Values find(std::string_view s, std::string_view pattern, double init, bool plain) {
@@ -124,7 +127,7 @@ std::string formatOne(const std::string& options, char conv, const Value& v, siz
           badArgument(index, "format", std::string("number expected, got ") + kindName(v)));
     return v.asNumber();
   };
-  auto whole = [&]() { return (long long)number(); };
+  auto whole = [&]() { return toInteger<long long>(number()); };
   switch (conv) {
     case 'd':
     case 'i':
@@ -135,7 +138,7 @@ std::string formatOne(const std::string& options, char conv, const Value& v, siz
     case 'o':
       return printed(f + "ll" + conv, (unsigned long long)whole());
     case 'c':
-      return printed(f + "c", int(number()));
+      return printed(f + "c", toInteger<int>(number()));
     case 'e':
     case 'E':
     case 'f':
@@ -229,7 +232,7 @@ void installStockStrings(Table& str) {
     std::string s = strArg(a, 0, "rep"), sep = arg(a, 2).isNil() ? "" : strArg(a, 2, "rep"), out;
     double n = numArg(a, 1);
     if (n * double(s.size() + sep.size()) > 64e6) throw ScriptError("resulting string too large");
-    for (long i = 0; i < long(n); ++i) out += (i ? sep : "") + s;
+    for (long i = 0, count = toInteger<long>(n); i < count; ++i) out += (i ? sep : "") + s;
     return one(Value(out));
   });
   defineFunction(str, "find", [](Args a) -> Values {
@@ -250,8 +253,8 @@ void installStockStrings(Table& str) {
     std::string out;
     for (size_t i = 0; i < a.size(); ++i) {
       double c = a[i].asNumber(-1);
-      if (c < 0 || c > 255) throw ScriptError(badArgument(i, "char", "value out of range"));
-      out += char(int(c));
+      if (!(c >= 0 && c <= 255)) throw ScriptError(badArgument(i, "char", "value out of range"));
+      out += char(toInteger<int>(c));
     }
     return one(Value(out));
   });
@@ -265,7 +268,8 @@ void installStringLibrary() {
   installStockStrings(str);
   defineFunction(globals(), "tonumber", [](Args a) -> Values {
     const Value& v = arg(a, 0);
-    int base = arg(a, 1).isNil() ? 10 : int(numArg(a, 1));
+    int base = arg(a, 1).isNil() ? 10 : toInteger<int>(numArg(a, 1));
+    if (base < 2 || base > 36) throw ScriptError(badArgument(1, "tonumber", "base out of range"));
     if (v.isNumber() && base == 10) return one(v);
     if (!v.isString() && !v.isNumber()) return one(Value());
     auto n = parseNumber(v.isString() ? v.str() : numberText(v.asNumber()), base);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/number_conversion.h"
 
 namespace lo {
 
@@ -16,8 +17,8 @@ size_t gLiveCount = 0;
 size_t arrayIndex(const Value& key) {
   if (!key.isNumber()) return 0;
   double d = key.asNumber();
-  if (d < 1 || d > 4294967295.0) return 0;
-  auto i = size_t(d);
+  if (!(d >= 1 && d <= 4294967295.0)) return 0;
+  auto i = toInteger<size_t>(d);
   return double(i) == d ? i : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/library.h"
 #include "engine/native_def.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 
@@ -41,10 +42,11 @@ Table& listArg(Args a, size_t i, const char* op) {
 
 size_t positionArg(Args a, size_t i, size_t low, size_t high, const char* op) {
   double p = arg(a, i).asNumber();
-  if (p < double(low) || p > double(high) || p != double(size_t(p)))
+  size_t whole = toInteger<size_t>(p);
+  if (p < double(low) || p > double(high) || p != double(whole))
     throw ScriptError(std::string("bad argument #") + std::to_string(i + 1) + " to '" + op +
                       "' (position out of bounds)");
-  return size_t(p);
+  return whole;
 }
 
 void randomize(Table& t) {
@@ -241,14 +243,14 @@ void installStockTable(Table& tbl) {
   });
   defineFunction(tbl, "concat", [](Args a) -> Values {
     Table& t = listArg(a, 0, "concat");
-    size_t from = arg(a, 2).isNil() ? 1 : size_t(std::max(0.0, numArg(a, 2)));
-    size_t to = arg(a, 3).isNil() ? t.length() : size_t(std::max(0.0, numArg(a, 3)));
+    size_t from = arg(a, 2).isNil() ? 1 : toInteger<size_t>(numArg(a, 2));
+    size_t to = arg(a, 3).isNil() ? t.length() : toInteger<size_t>(numArg(a, 3));
     return one(Value(concat(t, arg(a, 1).isNil() ? "" : toText(arg(a, 1)), from, to)));
   });
   auto unpack = [](Args a) -> Values {
     Table& t = listArg(a, 0, "unpack");
-    size_t from = arg(a, 1).isNil() ? 1 : size_t(std::max(1.0, numArg(a, 1)));
-    size_t to = arg(a, 2).isNil() ? t.length() : size_t(std::max(0.0, numArg(a, 2)));
+    size_t from = arg(a, 1).isNil() ? 1 : std::max<size_t>(1, toInteger<size_t>(numArg(a, 1)));
+    size_t to = arg(a, 2).isNil() ? t.length() : toInteger<size_t>(numArg(a, 2));
     return spread(t, from, to);
   };
   defineFunction(tbl, "unpack", unpack);

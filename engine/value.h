@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/number_conversion.h"
+
 namespace lo {
 
 // Intrusive reference count shared by strings, tables and functions.
@@ -145,7 +147,10 @@ class Value {
 
   bool asBool() const { return kind_ == Kind::Boolean && u_.b; }
   double asNumber(double fallback = 0) const { return kind_ == Kind::Number ? u_.n : fallback; }
-  int asInt(int fallback = 0) const { return kind_ == Kind::Number ? int(u_.n) : fallback; }
+  // Truncated and clamped to int; NaN and non-numbers give the fallback.
+  int asInt(int fallback = 0) const {
+    return kind_ == Kind::Number ? toInteger<int>(u_.n, fallback) : fallback;
+  }
   Str* asStr() const { return kind_ == Kind::String ? u_.s : nullptr; }
   // The text of a string value, or "" for anything else.
   const std::string& str() const;

@@ -6,6 +6,7 @@
 
 #include "engine/keys.h"
 #include "engine/math_ops.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
 #include "platform/script_services.h"
@@ -26,6 +27,11 @@ const Value kDelay{"delay"}, kDuration{"duration"}, kEase{"ease"}, kCall{"call"}
 ModifierFactory& factory() {
   static ModifierFactory f;
   return f;
+}
+
+// Frames from one end of a frame range to the other; wide enough for any two ints.
+long long frameSteps(int from, int to) {
+  return std::llabs((long long)to - from);
 }
 
 double number(Table* t, const Value& key, double fallback = 0) {
@@ -261,7 +267,7 @@ void ModifierFraction::begin() {
     endFrame_ = r->get(kEndFrame).asInt(startFrame_);
     frameTime_ = r->get(kFrameTimeLower).asNumber(r->get(kFrameTime).asNumber(0));
     if (!r->get(kDuration).isNumber())
-      duration_ = (std::abs(endFrame_ - startFrame_) + 1) * frameTime_;
+      duration_ = double(frameSteps(startFrame_, endFrame_) + 1) * frameTime_;
   }
   if (Table* b = r->get(kBlink).asTable()) {
     blink_ = Ref<Table>(b);
@@ -312,9 +318,9 @@ void ModifierFraction::apply(double elapsed) {
   GameNode* n = node.get();
   if (!n) return;
   if (frames_ && frameTime_ > 0) {
-    int steps = std::abs(endFrame_ - startFrame_);
-    int k = std::min(int(elapsed / frameTime_), steps);
-    n->frame = startFrame_ + (endFrame_ >= startFrame_ ? k : -k);
+    long long k = std::clamp(toInteger<long long>(elapsed / frameTime_), 0LL,
+                             frameSteps(startFrame_, endFrame_));
+    n->frame = int(startFrame_ + (endFrame_ >= startFrame_ ? k : -k));
   }
   if (blink_) {
     double from = blinkPart(blink_.get(), kStartAlpha, 1),
@@ -557,8 +563,9 @@ void installModifierClasses() {
   });
   mod.method("getContent", [](Args a) -> Values {
     Modifier& h = handle(a, "getContent");
-    auto i = size_t(arg(a, 1).asNumber());
-    return {i < h.contents().size() ? Value(h.contents()[i]) : Value()};
+    double i = arg(a, 1).asNumber(-1);
+    bool held = i >= 0 && i < double(h.contents().size());
+    return {held ? Value(h.contents()[toInteger<size_t>(i)]) : Value()};
   });
   mod.property<Modifier>(
       "flags", [](Modifier& m) { return Value(m.flags); },

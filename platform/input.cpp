@@ -118,10 +118,9 @@ void clickLevel(GameNode* hit, double x, double y) {
   protectedInvoke(lv, kHandleClick, hit ? self(hit) : Value(), Value(x), Value(y));
 }
 
-// A click as the player makes it: the dialogs' mouse-down, a click outside a dialog that closes
-// on one, then the running tasks, the node hit and the level's listeners.
-void click(double x, double y) {
-  mouseDown(x, y);
+// The release that ends a click: a click outside a dialog that closes on one, then the running
+// tasks, the node hit and the level's listeners.
+void release(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return;
   Ref<GameNode> hit(hitTestScene(x, y));
   auto dialogs = inputDialogs();
@@ -173,10 +172,16 @@ void deliver(const InputEvent& e) {
   }
   switch (e.kind) {
     case InputEvent::Kind::Click:
-      click(e.x, e.y);
+      mouseDown(e.x, e.y);
+      release(e.x, e.y);
       break;
     case InputEvent::Kind::MouseDown:
       mouseDown(e.x, e.y);
+      break;
+    case InputEvent::Kind::Release:
+      release(e.x, e.y);
+      break;
+    case InputEvent::Kind::Move:
       break;
     case InputEvent::Kind::Key:
       key(e.key);

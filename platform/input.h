@@ -10,7 +10,8 @@ namespace lo {
 // input from what lies beneath); a click then goes to the running tasks (`taskSystem:click`), to
 // the topmost clickable node under the point (`onClick`; a `Switch` flips its `state` and gets
 // `valueChanged` first) and, when it lands in the level, to `level:handleClick(hit, x, y)`.
-// `QF.getMouseCursorPos` gives the last point.
+// A window's press and release are a MouseDown and a Release, the two halves of a Click; a Move
+// only moves the point. `QF.getMouseCursorPos` gives the last point.
 void deliver(const InputEvent& e);
 // The topmost shown, enabled, clickable node at the screen point, or nullptr.
 GameNode* hitTestScene(double x, double y);

@@ -9,8 +9,9 @@
 
 namespace lo {
 
+// A click is a press and a release at one point; a window sends the two halves as they happen.
 struct InputEvent {
-  enum class Kind { Click, MouseDown, Key };
+  enum class Kind { Click, MouseDown, Release, Move, Key };
   double at = 0;  // ms of loop time
   Kind kind = Kind::Click;
   double x = 0, y = 0;
@@ -32,6 +33,7 @@ class MainLoop {
   void queueClick(double at, double x, double y);
   void queueMouseDown(double at, double x, double y);
   void queueKey(double at, const std::string& key);
+  void queueInput(const InputEvent& e) { queue_.push_back(e); }
 
   // One frame of dt ms, its phases in this order: input, node animations, removal of closed and
   // obsolete nodes, the registered tickers (task system, level), the dialogs' onTick, scene

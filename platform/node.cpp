@@ -15,18 +15,6 @@ namespace {
 
 const Value kX{"x"}, kY{"y"};
 
-// Where the anchor puts the node's point within its box: 0 left/top, 0.5 centre, 1 right/bottom.
-void anchorFractions(const Value& anchor, double& fx, double& fy) {
-  fx = fy = 0.5;
-  if (!anchor.isString()) return;
-  const std::string& a = anchor.str();
-  auto has = [&](std::string_view w) { return a.find(w) != std::string::npos; };
-  if (has("left") || has("Left")) fx = 0;
-  if (has("right") || has("Right")) fx = 1;
-  if (has("top") || has("Top")) fy = 0;
-  if (has("bottom") || has("Bottom")) fy = 1;
-}
-
 double radians(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
@@ -43,6 +31,17 @@ GameNode& self(Args a, const char* what) {
 }
 
 }  // namespace
+
+void anchorFractions(const Value& anchor, double& fx, double& fy) {
+  fx = fy = 0.5;
+  if (!anchor.isString()) return;
+  const std::string& a = anchor.str();
+  auto has = [&](std::string_view w) { return a.find(w) != std::string::npos; };
+  if (has("left") || has("Left")) fx = 0;
+  if (has("right") || has("Right")) fx = 1;
+  if (has("top") || has("Top")) fy = 0;
+  if (has("bottom") || has("Bottom")) fy = 1;
+}
 
 GameNode* asNode(const Value& v) {
   return dynamic_cast<GameNode*>(v.asTable());

@@ -69,6 +69,9 @@ class Button : public Sprite {
   Button() { clickable = true; }
 };
 
+// Where the anchor puts the node's point within its box: 0 left/top, 0.5 centre (no anchor),
+// 1 right/bottom.
+void anchorFractions(const Value& anchor, double& fx, double& fy);
 // The node behind a value, or nullptr.
 GameNode* asNode(const Value& v);
 // A point table {x = px, y = py}.

@@ -97,6 +97,7 @@ void SceneManager::reset() {
   nextTransition_.clear();
   flow.clear();
   titleShown_ = false;
+  gameClosed = false;
 }
 
 // ---- Dialogs ----
@@ -376,6 +377,10 @@ void installSceneClass() {
     if (!menu) return;
     callHook(menu.get(), kSetup);
     scenes().openDialog(*menu);
+  });
+  scene.method("closeGame", [](Args a) {
+    recordCall("scene", "closeGame", a.subspan(1));
+    scenes().gameClosed = true;
   });
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));

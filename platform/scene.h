@@ -30,6 +30,8 @@ class SceneManager {
   // Changes to scenes[id] at the end of the frame, through the transition set before.
   void gotoScene(const std::string& id);
   bool changing() const { return !pending_.empty() || transition_; }
+  // Set by the scene's `closeGame` (the menu's quit): the run ends after this frame.
+  bool gameClosed = false;
 
   Ref<Dialog> createDialog(const Value& idOrDeclaration);
   void openDialog(Dialog& d);

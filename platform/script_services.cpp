@@ -6,6 +6,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
 
@@ -14,8 +15,8 @@ namespace lo {
 namespace {
 
 // A fixed gradient per whole x, from a hash of x and the seed.
-double gradient(long long i, double seed) {
-  uint64_t h = uint64_t(i) * 0x9e3779b97f4a7c15ull ^ uint64_t((long long)(seed * 7919));
+double gradient(uint64_t i, double seed) {
+  uint64_t h = i * 0x9e3779b97f4a7c15ull ^ uint64_t(toInteger<long long>(seed * 7919));
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
@@ -69,7 +70,9 @@ double perlin1d(double x, double seed) {
   double i = std::floor(x);
   double t = x - i;
   double fade = t * t * t * (t * (t * 6 - 15) + 10);
-  double a = gradient((long long)i, seed) * t, b = gradient((long long)i + 1, seed) * (t - 1);
+  // Unsigned, so that the x past the largest whole x wraps instead of overflowing.
+  auto whole = uint64_t(toInteger<long long>(i));
+  double a = gradient(whole, seed) * t, b = gradient(whole + 1, seed) * (t - 1);
   return std::clamp((a + (b - a) * fade) * 2, -1.0, 1.0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
@@ -83,13 +84,13 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
   Ref<Level> level = buildLevel(desc, observer, scene);
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
-  for (long f = 0;
-       preShift && !preShift->finished && !level->shiftStarted && f < long(600000 / stepMs); ++f)
+  long storyFrames = toInteger<long>(600000 / stepMs);
+  for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames; ++f)
     mainLoop().tick(stepMs);
   if (!level->shiftStarted)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   // The shift, then ten minutes at most for the story after it.
-  auto frames = long((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
+  long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};

@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 
 namespace lo {
@@ -20,7 +21,8 @@ size_t listExtent(Table* t) {
   size_t n = t->length();
   t->forEach([&](const Value& k, const Value&) {
     double d = k.asNumber(0);
-    if (k.isNumber() && d >= 1 && d == double(size_t(d))) n = std::max(n, size_t(d));
+    size_t whole = toInteger<size_t>(d);
+    if (k.isNumber() && d >= 1 && d == double(whole)) n = std::max(n, whole);
   });
   return n;
 }

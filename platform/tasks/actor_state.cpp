@@ -6,6 +6,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/number_conversion.h"
 
 namespace lo {
 
@@ -56,7 +57,7 @@ void unshiftSprite(const Value& actor) {
 
 SpriteAnimation readInfo(const Value& info, SpriteAnimation base) {
   if (info.isTable()) {
-    base.frames = std::max(1, int(numberField(info, kFrames, base.frames)));
+    base.frames = std::max(1, toInteger<int>(numberField(info, kFrames, base.frames), 1));
     base.frameTime = numberField(info, kFrameTime, base.frameTime);
   }
   if (base.frameTime <= 0) base.frameTime = SpriteAnimation{}.frameTime;
@@ -76,7 +77,7 @@ void setField(const Value& obj, const Value& key, Value v) {
 
 SpriteAnimation spriteAnimationOf(const Value& actor, const std::string& name) {
   SpriteAnimation base;
-  base.frames = std::max(1, int(numberField(actor, kFrameCount, 1)));
+  base.frames = std::max(1, toInteger<int>(numberField(actor, kFrameCount, 1), 1));
   if (!actor.isTable()) return base;
   if (actor[kGetAnimationInfo].isFunction())
     return readInfo(first(invoke(actor, kGetAnimationInfo, Value(name))), base);
@@ -127,7 +128,7 @@ void advanceActorAnimations(double dt) {
   });
   for (Loop& l : loops()) {
     l.time += dt;
-    int index = int(std::floor(l.time / l.anim.frameTime)) % l.anim.frames;
+    int index = toInteger<int>(l.time / l.anim.frameTime) % l.anim.frames;
     setField(l.actor, kFrame, Value(l.reversed ? l.anim.frames - index : index + 1));
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
@@ -23,7 +24,7 @@ const Value kDuration{"duration"};
 
 int frameAt(const PlayAnimationTask& t, double time) {
   if (time < t.hold) return t.reversed ? t.frames : 1;
-  int index = int(std::floor((time - t.hold) / t.frameTime)) % t.frames;
+  int index = toInteger<int>((time - t.hold) / t.frameTime) % t.frames;
   return t.reversed ? t.frames - index : index + 1;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/animation.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "tests/platform/platform_fixture.h"
@@ -165,6 +167,29 @@ TEST_F(Animation, FramesBlinksSoundsAndParticles) {
   ASSERT_NE(puff, nullptr);
   EXPECT_EQ(puff->x, 5);
   EXPECT_EQ(Value(static_cast<Table*>(puff))["library"].str(), "particles/effects");
+}
+
+// Frame numbers and frame times past what an int holds stay inside the range they name.
+TEST_F(Animation, FrameRangesBeyondAnIntStayInTheirRange) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    double start, end, frameTime;
+    int midway;
+  } cases[] = {
+      {1e300, -1e300, 1e-300, kMin},
+      {-1e300, 1e300, 1e-300, kMax},
+      {std::nan(""), 5, 100, 0},
+      {3, std::nan(""), 1e-300, 3},
+  };
+  for (const Case& c : cases) {
+    Ref<GameNode> s = node("Sprite");
+    animateSteps(s.get(), {rec({{"startframe", c.start},
+                                {"endframe", c.end},
+                                {"frametime", c.frameTime},
+                                {"duration", 100}})});
+    run(50, 10);
+    EXPECT_EQ(s->frame, c.midway) << c.start << " " << c.end;
+  }
 }
 
 TEST_F(Animation, NodesAndTheirAnimationsAreFreedWithTheirCycles) {

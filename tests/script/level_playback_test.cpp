@@ -1,5 +1,7 @@
 #include "script/level_playback.h"
 
+#include <cmath>
+
 #include "level_test_support.h"
 #include "platform/main_loop.h"
 
@@ -72,6 +74,18 @@ TEST_F(Playbacks, TheStoryAfterTheShiftPlaysBeforeTheLevelEnds) {
   EXPECT_TRUE(level->get(Value("isPostShiftAnimLevel")).truthy());
   EXPECT_GE(endedAt, 1200);
   EXPECT_LE(endedAt, 1250);
+}
+
+// A duration that is no number of frames plays no frames and says the level did not end.
+// A NaN duration is refused where the level is built, so the shift keeps its default length.
+TEST_F(Playbacks, ANaNDurationPlaysTheDefaultShift) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), std::nan(""));
+  Playback p = playShift(desc, 100);
+  EXPECT_TRUE(p.error.empty()) << p.error;
+  ASSERT_FALSE(p.lines.empty());
+  EXPECT_EQ(p.lines.back(), "180000 shift end");
 }
 
 TEST_F(Playbacks, SamePathAndSeedSameLines) {
