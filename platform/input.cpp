@@ -6,6 +6,7 @@
 #include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/task_system.h"
 #include "platform/tasks/task.h"
 #include "platform/widgets.h"
 
@@ -151,9 +152,14 @@ void key(const std::string& code) {
     const Value args[] = {Value(code)};
     callHook(d.get(), kOnKeyDown, Args(args, 1));
   }
-  if ((code == "escape" || code == "27") && !dialogs.empty() &&
-      !self(dialogs.front().get())[kCloseOnEscape].isFalse())
+  if (code != "escape" && code != "27") return;
+  if (!dialogs.empty() && !self(dialogs.front().get())[kCloseOnEscape].isFalse()) {
     closeDialog(*dialogs.front());
+    return;
+  }
+  // The skip key: what no dialog takes skips the running stories.
+  if (std::none_of(dialogs.begin(), dialogs.end(), isModal))
+    if (TaskSystem* ts = taskSystem()) ts->requestSkip();
 }
 
 }  // namespace

@@ -128,9 +128,13 @@ Values initDelayPercentage(Task& t, Args) {
   return {};
 }
 
-// The step appended at the end of a macro animation: it marks its `object` finished.
+// The step appended at the end of a macro animation: it marks its `object` finished, and a task
+// waiting for it ends at that moment.
 Values markFinished(Args a) {
-  if (Table* task = arg(a, 0).asTable()) task->set(kFinished, true);
+  Task* task = asTask(arg(a, 0));
+  if (!task) return {};
+  task->set(kFinished, true);
+  if (TaskSystem* ts = taskSystem(); ts && task->running()) ts->endTask(task, ts->leftoverNow());
   return {};
 }
 
