@@ -1,6 +1,7 @@
 #include "engine/class_registry.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -12,6 +13,49 @@ namespace {
 Value firstOf(const Values& v) { return v.empty() ? Value() : v[0]; }
 
 bool isClassTable(const Value& v) { return v.isTable() && v.asTable()->classInfo(); }
+
+// Tells when a walk along links comes back to an entry it passed: Brent's method, constant memory
+// and a few times the chain's length in steps.
+class LoopWatch {
+ public:
+  bool loops(const void* p) {
+    if (p == mark_) return true;
+    if (++steps_ == span_) {
+      mark_ = p;
+      span_ *= 2;
+      steps_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  const void* mark_ = nullptr;
+  size_t span_ = 1;
+  size_t steps_ = 0;
+};
+
+// The tables a walk has visited: a short list, then a hash set once chains grow long.
+class Visited {
+ public:
+  // False when t was visited before.
+  bool add(Table* t) {
+    if (set_.empty()) {
+      for (Table* s : list_)
+        if (s == t) return false;
+      if (list_.size() < kShort) {
+        list_.push_back(t);
+        return true;
+      }
+      set_.insert(list_.begin(), list_.end());
+    }
+    return set_.insert(t).second;
+  }
+
+ private:
+  static constexpr size_t kShort = 16;
+  std::vector<Table*> list_;
+  std::unordered_set<Table*> set_;
+};
 
 // The init that a class reads (its own or one further up), called when callable.
 void callInitOf(const Value& cls, Args args) {
@@ -147,9 +191,16 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
     base = b.asTable();
   }
   Ref<Table> cls(entry.asTable());
+  if (base == cls.get()) base = nullptr;  // never over itself
+  // Set-up chains never loop, so the walks along them end. A table that was never set up is
+  // nobody's base yet.
+  for (Table* up = cls->classInfo() ? base : nullptr; up;
+       up = up->classInfo() ? up->classInfo()->base.get() : nullptr)
+    if (up == cls.get())
+      throw ScriptError("Class " + name.str() + " cannot be set up over " + baseName.str() +
+                        ", which derives from it");
   ClassInfo& info = cls->makeClassInfo();
   info.self = cls.get();
-  if (base == cls.get()) base = nullptr;  // never over itself
   const ClassInfo* baseInfo = base ? base->classInfo() : nullptr;
   if (base && !baseInfo) base->makeClassInfo().self = base;  // a plain table filed as a class
   baseInfo = base ? base->classInfo() : nullptr;
@@ -246,24 +297,24 @@ static Table* walkStart(const Value& obj) {
 }
 
 Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f) {
-  std::vector<Table*> seen;
-  for (Table* c = walkStart(obj); c;) {
-    for (Table* s : seen)
-      if (s == c) return {};
-    seen.push_back(c);
+  Visited visited;
+  for (Table* c = walkStart(obj); c && visited.add(c); c = c->rawget(K::super).asTable())
     if (Value r = f(c); !r.isNil()) return r;
-    c = c->rawget(K::super).asTable();
-  }
   return {};
+}
+
+bool classDerivesFrom(Table* cls, std::string_view className) {
+  Value want(className);
+  LoopWatch watch;
+  for (Table* c = cls; c && !watch.loops(c); c = c->rawget(K::super).asTable())
+    if (c->rawget(K::className) == want) return true;
+  return false;
 }
 
 bool derivesFrom(const Value& obj, std::string_view className) {
   Table* t = obj.asTable();
   if (!t || t->classInfo()) return false;  // asked of a class table: nothing
-  Value want(className);
-  for (Table* c = classOf(t); c; c = c->rawget(K::super).asTable())
-    if (c->rawget(K::className) == want) return true;
-  return false;
+  return classDerivesFrom(classOf(t), className);
 }
 
 std::string getTopMostNativeClassName(const Value& name) {
@@ -271,19 +322,21 @@ std::string getTopMostNativeClassName(const Value& name) {
   Value names = global("QF.getNativeClassNames");
   Value set = names.isFunction() ? firstOf(names()) : Value();
   Value current = name;
-  for (int guard = 0; guard < 1000; ++guard) {
+  LoopWatch watch;
+  while (true) {
     if (set.isTable() && set.asTable()->rawget(current).truthy()) return current.str();
     Value cls = classes().rawget(current);
     if (!cls.isTable())
       throw ScriptError("Could not find parent class of " + current.str() + " (for " + name.str() +
                         ")");
+    if (watch.loops(cls.asTable()))
+      throw ScriptError("The class chain of " + name.str() + " loops at " + current.str());
     Value base = cls.asTable()->rawget(K::super);
     if (!base.isTable())
       throw ScriptError("Class " + current.str() + " has no base class while searching for " +
                         current.str());
     current = base.asTable()->rawget(K::className);
   }
-  return "";
 }
 
 void copySetupTable(Table* obj, Table* setup) {

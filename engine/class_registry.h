@@ -80,6 +80,8 @@ Ref<Table> deriveScriptClass(std::string_view name, std::string_view baseName);
 Ref<Table> deriveScriptClassOf(const Value& name, const Value& baseName);
 Table* getClass(std::string_view name);
 bool derivesFrom(const Value& obj, std::string_view className);
+// Whether the class or one of its bases (along `super`) has that className.
+bool classDerivesFrom(Table* cls, std::string_view className);
 // Walks the object's class and its bases; the first non-nil answer of f.
 Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f);
 std::string getTopMostNativeClassName(const Value& name);

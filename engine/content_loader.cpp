@@ -1,7 +1,14 @@
 #include "engine/content_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -12,6 +19,8 @@
 namespace lo {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::map<std::string, std::shared_ptr<const ContentScript>>& registry() {
   static auto* r = new std::map<std::string, std::shared_ptr<const ContentScript>>();
@@ -25,27 +34,65 @@ std::string& rootOverride() {
 
 enum class ReadStatus { Missing, Read, Failed };
 
+// Reads a regular file whole. A FIFO, device or folder is refused without blocking: the file is
+// opened non-blocking and checked before anything is read from it.
 ReadStatus readFile(const std::string& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return ReadStatus::Missing;
-  std::streamoff size = in.tellg();
-  if (size < 0) {
-    error = "cannot read '" + file + "'";
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+    error = "cannot read '" + file + "': " + std::strerror(errno);
     return ReadStatus::Failed;
   }
-  if (size_t(size) > kMaxInputSize) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "'" + file + "' is not a regular file";
+    return ReadStatus::Failed;
+  }
+  auto tooLarge = [&](size_t size) {
     error = "'" + file + "' is too large (" + std::to_string(size) + " bytes, at most " +
             std::to_string(kMaxInputSize) + ")";
     return ReadStatus::Failed;
+  };
+  if (size_t(st.st_size) > kMaxInputSize) return tooLarge(size_t(st.st_size));
+  // Read to the end rather than to the size stat gave: the file may change meanwhile.
+  size_t got = 0;
+  text.resize(size_t(st.st_size) + 1);
+  while (true) {
+    if (got == text.size()) {
+      if (got > kMaxInputSize) return tooLarge(got);
+      text.resize(std::min(got * 2, kMaxInputSize + 1));
+    }
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read '" + file + "': " + std::strerror(errno);
+      return ReadStatus::Failed;
+    }
+    if (n == 0) break;
+    got += size_t(n);
   }
-  text.resize(size_t(size));
-  in.seekg(0);
-  in.read(text.data(), size);
-  if (!in) {
-    error = "cannot read '" + file + "'";
+  text.resize(got);
+  return ReadStatus::Read;
+}
+
+// Reads a content file by its real path (symbolic links resolved), which must lie under the real
+// content root.
+ReadStatus readContentFile(const std::string& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  fs::path root = fs::canonical(contentRoot(), ec);
+  if (ec) return ReadStatus::Missing;
+  fs::path real = fs::canonical(file, ec);
+  if (ec) return readFile(file, text, error);  // missing, or a link that leads nowhere
+  auto inRoot = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
+  if (inRoot != root.end()) {
+    error = "'" + file + "' leads outside the content folder";
     return ReadStatus::Failed;
   }
-  return ReadStatus::Read;
+  return readFile(real.string(), text, error);
 }
 
 // A loaded chunk as a function: each call runs it; a failure prints its line and gives nothing.
@@ -117,8 +164,8 @@ LoadedContent loadContent(std::string_view path) {
     return loaded;
   }
   if (auto it = registry().find(loaded.path); it != registry().end()) loaded.code = it->second;
-  std::string text, error;
-  switch (readFile(contentFile(loaded.path), text, error)) {
+  std::string file = contentFile(loaded.path), text, error;
+  switch (readContentFile(file, text, error)) {
     case ReadStatus::Missing:
       if (!loaded.code)
         loaded.error = "Cannot load '" + loaded.path + "': no content file " + loaded.path +

@@ -6,24 +6,20 @@
 #include "engine/class_registry.h"
 #include "engine/lexer.h"
 #include "engine/runtime.h"
+#include "engine/table_ops.h"
 
 namespace lo {
 
 namespace {
 
-// Evaluation stops well before the stack could run out, also when expressions call functions
-// that evaluate further expressions.
-constexpr size_t kMaxStackBytes = size_t(1) << 20;
-int gRunDepth = 0;
-const char* gStackBase = nullptr;
-
+// Evaluation stops within the stack budget, also when expressions call functions that evaluate
+// further expressions.
 class StackGuard {
  public:
   StackGuard(const Expr& e, const std::string& source) {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (gStackBase && size_t(gStackBase - here) > kMaxStackBytes)
-      throw ReaderError(source + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) +
-                        ": expressions nested too deeply");
+    if (stackBudgetSpent())
+      throw ReaderError(source + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) + ": " +
+                        kStackSpentMessage);
   }
 };
 
@@ -201,7 +197,7 @@ class Evaluator {
       case Op::Concat: {
         Value a = eval(*e.kids[0]);
         Value b = eval(*e.kids[1]);
-        return Value(concatText(a, e, *e.kids[0]) + concatText(b, e, *e.kids[1]));
+        return concat(e, a, b);
       }
       case Op::Eq: {
         Value a = eval(*e.kids[0]);
@@ -222,6 +218,14 @@ class Evaluator {
       default:
         return {};
     }
+  }
+
+  // Out of line, so that its strings do not widen the frame of every level of eval.
+  [[gnu::noinline]] Value concat(const Expr& e, const Value& a, const Value& b) const {
+    std::string text = concatText(a, e, *e.kids[0]);
+    std::string right = concatText(b, e, *e.kids[1]);
+    if (text.size() + right.size() > kMaxStringLength) fail(e, "resulting string too large");
+    return Value(text + right);
   }
 
   std::string concatText(const Value& v, const Expr& at, const Expr& from) const {
@@ -252,7 +256,16 @@ class Evaluator {
 
   // obj[key] at the expression `at`, where obj is the value of `from`.
   Value index(const Value& obj, const Value& key, const Expr& at, const Expr& from) const {
-    if (Table* t = obj.asTable()) return t->get(key);
+    if (Table* t = obj.asTable()) {
+      // Getters and hook tables run C++ operations that may raise.
+      try {
+        return t->get(key);
+      } catch (const ReaderError&) {
+        throw;
+      } catch (const ScriptError& err) {
+        fail(at, err.what());
+      }
+    }
     if (obj.isString()) {
       // Strings read their methods from the string library, as in s:sub(1, 2).
       static const Value kString("string");
@@ -342,7 +355,8 @@ class Evaluator {
     int slot = -1;
   };
 
-  void assign(const Stmt& s) {
+  // Statements stay out of run, whose frame every nested evaluation pays for.
+  [[gnu::noinline]] void assign(const Stmt& s) {
     std::vector<Place> places;
     places.reserve(s.targets.size());
     for (const ExprPtr& t : s.targets) {
@@ -383,7 +397,7 @@ class Evaluator {
     }
   }
 
-  void declare(const Stmt& s) {
+  [[gnu::noinline]] void declare(const Stmt& s) {
     Values values;
     evalList(s.values, values);
     for (size_t i = 0; i < s.slots.size(); ++i)
@@ -398,30 +412,39 @@ class Evaluator {
 
 }  // namespace
 
+namespace {
+
+bool hasSetter(const Table& t, const Value& key) {
+  Table* cls = classOf(&t);
+  return cls && !cls->classInfo()->findSetter(key).isNil();
+}
+
+}  // namespace
+
 void WriteJournal::record(Table* t, const Value& key) {
-  entries_.push_back({Ref<Table>(t), key, t->hook() ? t->get(key) : t->rawget(key)});
+  if (const Value* own = t->rawfind(key)) {
+    entries_.push_back({Ref<Table>(t), key, *own, true});
+    return;
+  }
+  // A write to an absent key may go to a setter, which gets back what reading gave before.
+  entries_.push_back({Ref<Table>(t), key, hasSetter(*t, key) ? t->get(key) : Value(), false});
 }
 
 void WriteJournal::rollback() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (it->table->hook()) {
-      it->table->set(it->key, it->old);
-    } else {
-      it->table->rawset(it->key, it->old);
+    Table& t = *it->table;
+    if (it->own) {
+      t.rawset(it->key, it->old);
+    } else if (t.rawhas(it->key)) {
+      t.rawset(it->key, Value());
+    } else if (hasSetter(t, it->key)) {
+      t.set(it->key, it->old);
     }
   }
   entries_.clear();
 }
 
 Values runChunk(const Chunk& chunk, Table& env, Args params, const RunOptions& options) {
-  // The outermost run marks where the stack stood; nested runs share the mark.
-  const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (gRunDepth++ == 0) gStackBase = here;
-  struct Leave {
-    ~Leave() {
-      if (--gRunDepth == 0) gStackBase = nullptr;
-    }
-  } leave;
   Ref<Table> keepEnv(&env);
   Evaluator ev(chunk, env, options);
   return ev.run(params);

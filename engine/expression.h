@@ -83,7 +83,8 @@ struct Chunk {
   int paramCount = 0;  // the first locals take the call's arguments
 };
 
-// Undo log of a run's writes: a failed load puts every field it wrote back as it was.
+// Undo log of a run's writes: a failed load puts every field it wrote back as it was, and takes
+// away the own fields it added.
 class WriteJournal {
  public:
   void record(Table* t, const Value& key);
@@ -94,7 +95,8 @@ class WriteJournal {
   struct Entry {
     Ref<Table> table;
     Value key;
-    Value old;
+    Value old;  // the own value, or what reading gave when there was none
+    bool own;
   };
   std::vector<Entry> entries_;
 };

@@ -173,20 +173,19 @@ class Parser {
     Parser& p_;
   };
 
+  // There are no blocks: a local declared again shadows the older one for the rest of the text.
   int declareLocal(const std::string& n) {
     int slot = int(slotCount_++);
-    locals_.push_back({n, slot});
+    locals_[n] = slot;
     return slot;
   }
 
   ExprPtr nameExpr(const std::string& n, uint32_t line, uint32_t col) const {
-    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) {
-      if (it->first == n) {
-        ExprPtr e = node(Op::Local, line, col);
-        e->slot = it->second;
-        e->value = Value(n);
-        return e;
-      }
+    if (auto it = locals_.find(n); it != locals_.end()) {
+      ExprPtr e = node(Op::Local, line, col);
+      e->slot = it->second;
+      e->value = Value(n);
+      return e;
     }
     ExprPtr e = node(Op::Global, line, col);
     e->value = Value(n);
@@ -444,7 +443,7 @@ class Parser {
   Token ahead_;
   bool hasAhead_ = false;
   std::shared_ptr<Chunk> chunk_;
-  std::vector<std::pair<std::string, int>> locals_;
+  std::unordered_map<std::string, int> locals_;  // the newest slot of each name
   size_t slotCount_ = 0;
   int depth_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -33,10 +34,18 @@ void Rng::seed_(uint64_t s) {
 }
 
 double Rng::range(double a, double b) {
+  // A NaN bound stands for the other one.
+  if (std::isnan(a)) a = b;
+  if (std::isnan(b)) b = a;
   if (b < a) std::swap(a, b);
-  // A span of 2^64 or more (its count wraps to 0) takes every draw.
-  uint64_t count = toInteger<uint64_t>(b - a) + 1;
-  return a + double(count ? nextU64() % count : nextU64());
+  if (b - a < 0x1p53) {
+    auto span = uint64_t(b - a) + 1;
+    return a + double(nextU64() % span);
+  }
+  // Past 2^53 not every whole number is a double: draw a point of the span (weighted so that
+  // nothing overflows) and take the whole number at or below it.
+  double f = fraction();
+  return std::clamp(std::floor(a * (1 - f) + b * f), a, b);
 }
 
 Runtime& rt() {
@@ -73,9 +82,13 @@ Value global(std::string_view path) {
   }
 }
 
-void setGlobal(std::string_view name, Value v) { globals().rawset(Value(name), std::move(v)); }
+void setGlobal(std::string_view name, Value v) {
+  globals().rawset(Value(name), std::move(v));
+}
 
-Table& globalTable(std::string_view name) { return rawTableAt(globals(), Value(name)); }
+Table& globalTable(std::string_view name) {
+  return rawTableAt(globals(), Value(name));
+}
 
 void printLine(const std::string& text) {
   Runtime& r = rt();
@@ -87,9 +100,13 @@ void qfAssert(bool cond, const std::string& message) {
   if (cond) return;
   Runtime& r = rt();
   switch (r.assertMode) {
-    case AssertMode::Record: r.assertions.push_back(message); break;
-    case AssertMode::Throw: throw ScriptError("assertion failed: " + message);
-    case AssertMode::Log: break;
+    case AssertMode::Record:
+      r.assertions.push_back(message);
+      break;
+    case AssertMode::Throw:
+      throw ScriptError("assertion failed: " + message);
+    case AssertMode::Log:
+      break;
   }
   if (!r.quiet) std::cerr << "[assert] " << message << '\n';
 }

@@ -5,9 +5,13 @@
 
 #include <string>
 
+#include "engine/reader.h"
 #include "engine/table.h"
 
 namespace lo {
+
+// The deepest nesting serialize writes, the outer table being level 1: its text reads back.
+constexpr int kMaxSerializeNesting = kMaxNesting - 1;
 
 // The variable under name (value nil: the global of that name) as assignments, one per line,
 // sorted. compactDepth: tables at that depth or deeper are written whole (negative or nil:
@@ -17,7 +21,7 @@ std::string serialize(const Value& name, const Value& value, const Value& compac
 
 struct SerializedFile {
   std::string text;
-  std::string error;  // why the file could not be opened, "" when it was written or not asked
+  std::string error;  // why the file could not be opened or written, "" when it was or not asked
 };
 // serialize's text and one more line break, written to path when that is not empty.
 SerializedFile serializeTable(const Value& name, const Value& value, const std::string& path,

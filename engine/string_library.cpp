@@ -182,6 +182,7 @@ std::string format(Args a) {
       throw ScriptError("invalid conversion '%" + fmt.substr(optionsStart) + "' to 'format'");
     if (next >= a.size()) throw ScriptError(badArgument(next, "format", "no value"));
     out += formatOne(fmt.substr(optionsStart, i - optionsStart), fmt[i], a[next], next);
+    checkStringLength(double(out.size()));
     ++next;
   }
   return out;
@@ -230,9 +231,11 @@ void installStockStrings(Table& str) {
   });
   defineFunction(str, "rep", [](Args a) -> Values {
     std::string s = strArg(a, 0, "rep"), sep = arg(a, 2).isNil() ? "" : strArg(a, 2, "rep"), out;
-    double n = numArg(a, 1);
-    if (n * double(s.size() + sep.size()) > 64e6) throw ScriptError("resulting string too large");
-    for (long i = 0, count = toInteger<long>(n); i < count; ++i) out += (i ? sep : "") + s;
+    double n = std::floor(numArg(a, 1));
+    if (!(n >= 1) || (s.empty() && sep.empty())) return one(Value(""));
+    checkStringLength(n * double(s.size()) + (n - 1) * double(sep.size()));
+    out.reserve(size_t(n) * s.size() + size_t(n - 1) * sep.size());
+    for (size_t i = 0; i < size_t(n); ++i) out += (i ? sep : "") + s;
     return one(Value(out));
   });
   defineFunction(str, "find", [](Args a) -> Values {

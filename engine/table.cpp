@@ -238,7 +238,11 @@ namespace {
     if (const ClassInfo* c = hook->classInfo()) return c->readMissing(t, key);
     static const Value kIndex("__index");
     Value idx = hook->rawget(kIndex);
-    if (idx.isTable()) return idx.asTable()->get(key);
+    if (idx.isTable()) {
+      // Hook tables may lead back to the table itself.
+      if (stackBudgetSpent()) raiseStackSpent();
+      return idx.asTable()->get(key);
+    }
     if (idx.isFunction()) {
       Values r = idx(Value(const_cast<Table*>(t)), key);
       return r.empty() ? Value() : r[0];

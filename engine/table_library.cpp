@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/class_registry.h"
 #include "engine/library.h"
@@ -133,11 +134,23 @@ std::string concat(const Table& t, const std::string& sep, size_t from, size_t t
     Value v = at(t, i);
     if (!v.isString() && !v.isNumber())
       throw ScriptError("invalid value (at index " + std::to_string(i) + ") in table for 'concat'");
+    std::string text = toText(v);
+    checkStringLength(double(out.size()) + double(sep.size()) + double(text.size()));
     if (i > from) out += sep;
-    out += toText(v);
+    out += text;
   }
   return out;
 }
+
+// A list position argument (nil: fallback) clamped to 0 .. 2^53, so that it converts exactly.
+size_t indexArg(Args a, size_t i, size_t fallback) {
+  if (arg(a, i).isNil()) return fallback;
+  double p = std::floor(numArg(a, i));
+  return size_t(std::clamp(std::isnan(p) ? 0.0 : p, 0.0, 0x1p53));
+}
+
+// Lua's bound on the values one call may give.
+constexpr size_t kMaxUnpack = 1'000'000;
 
 // The set of tables already written: the given one, else a fresh one.
 Ref<Table> seenSet(Args a, size_t i) {
@@ -243,14 +256,13 @@ void installStockTable(Table& tbl) {
   });
   defineFunction(tbl, "concat", [](Args a) -> Values {
     Table& t = listArg(a, 0, "concat");
-    size_t from = arg(a, 2).isNil() ? 1 : toInteger<size_t>(numArg(a, 2));
-    size_t to = arg(a, 3).isNil() ? t.length() : toInteger<size_t>(numArg(a, 3));
+    size_t from = indexArg(a, 2, 1), to = indexArg(a, 3, t.length());
     return one(Value(concat(t, arg(a, 1).isNil() ? "" : toText(arg(a, 1)), from, to)));
   });
   auto unpack = [](Args a) -> Values {
     Table& t = listArg(a, 0, "unpack");
-    size_t from = arg(a, 1).isNil() ? 1 : std::max<size_t>(1, toInteger<size_t>(numArg(a, 1)));
-    size_t to = arg(a, 2).isNil() ? t.length() : toInteger<size_t>(numArg(a, 2));
+    size_t from = std::max<size_t>(1, indexArg(a, 1, 1)), to = indexArg(a, 2, t.length());
+    if (to >= from && to - from >= kMaxUnpack) throw ScriptError("too many results to unpack");
     return spread(t, from, to);
   };
   defineFunction(tbl, "unpack", unpack);

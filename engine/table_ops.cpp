@@ -135,6 +135,7 @@ std::string tableTextAt(const Value& v, Table& seen, int depth) {
   std::string out = "{";
   size_t n = t->length();
   auto add = [&](const std::string& part) {
+    checkStringLength(double(out.size() + part.size() + 2), "table.tostring");
     if (out.size() > 1) out += ',';
     out += part;
   };
@@ -154,6 +155,11 @@ void checkNesting(int depth, std::string_view what) {
   if (depth <= kMaxTableNesting) return;
   throw ScriptError(std::string(what) + ": nesting deeper than " +
                     std::to_string(kMaxTableNesting) + " levels");
+}
+
+void checkStringLength(double length, std::string_view what) {
+  if (length <= double(kMaxStringLength)) return;
+  throw ScriptError((what.empty() ? "" : std::string(what) + ": ") + "resulting string too large");
 }
 
 int naturalCompare(std::string_view a, std::string_view b) {

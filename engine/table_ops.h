@@ -32,6 +32,11 @@ Ref<Table> copyTable(const Value& source, const Value& depth, const Value& overw
 constexpr int kMaxTableNesting = 1000;
 // Raises "<what>: nesting deeper than 1000 levels" when depth (1 for the outer table) is more.
 void checkNesting(int depth, std::string_view what);
+// The longest string run-time operations build (concatenation, string.rep and string.format,
+// table.concat, the serialisers, table.tostring): 64 MiB.
+constexpr size_t kMaxStringLength = size_t(64) << 20;
+// Raises "resulting string too large" (after "<what>: " when what is given) when length is more.
+void checkStringLength(double length, std::string_view what = {});
 // Equality search over values (and keys with keys = true), nested tables once each.
 bool tableContains(const Value& t, const Value& v, bool nested = false, bool hook = false,
                    bool keys = false);

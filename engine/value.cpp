@@ -152,6 +152,20 @@ size_t Value::hash() const {
   }
 }
 
+constinit thread_local StackMark tStackMark;
+
+bool stackBeyondBudget(uintptr_t here) noexcept {
+  StackMark& m = tStackMark;
+  if (here < m.limit) return true;
+  m.top = here;
+  m.limit = here > kStackBudget ? here - kStackBudget : 0;
+  return false;
+}
+
+void raiseStackSpent() {
+  throw ScriptError(kStackSpentMessage);
+}
+
 Value fn(Function::Fn f, std::string name) {
   return Value(new Function(std::move(f), std::move(name)));
 }

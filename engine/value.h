@@ -196,12 +196,48 @@ class Value {
   } u_{.p = nullptr};
 };
 
+// The stack budget of native calls and of the evaluator, in bytes: recursion that runs through
+// C++ operations raises an error long before the stack runs out. It is measured from the
+// shallowest call seen on the thread, so frame sizes (larger under sanitizers) do not matter.
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer frames are several times larger; half the usual 8 MiB stack stays free.
+constexpr uintptr_t kStackBudget = uintptr_t(4) << 20;
+#else
+constexpr uintptr_t kStackBudget = uintptr_t(1) << 20;
+#endif
+// The message of the error raised when the budget is spent.
+inline constexpr const char* kStackSpentMessage = "expressions nested too deeply";
+
+struct StackMark {
+  uintptr_t top = 0;    // the shallowest call seen
+  uintptr_t limit = 0;  // top less the budget
+};
+extern constinit thread_local StackMark tStackMark;
+// Moves the mark up to a shallower call; true when `here` lies beyond the budget.
+bool stackBeyondBudget(uintptr_t here) noexcept;
+
+// True when the caller's frame lies beyond the budget: two comparisons on the hot path.
+[[gnu::always_inline]] inline bool stackBudgetSpent() noexcept {
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const StackMark& m = tStackMark;
+  if (here >= m.limit && here <= m.top) [[likely]]
+    return false;
+  return stackBeyondBudget(here);
+}
+// Raises the ScriptError of a spent budget.
+[[noreturn]] void raiseStackSpent();
+
 // A native operation: takes a list of values and gives a list of values.
 class Function final : public RefCounted {
  public:
   using Fn = std::function<Values(Args)>;
   explicit Function(Fn fn, std::string name = {}) : fn_(std::move(fn)), name_(std::move(name)) {}
-  Values call(Args args) const { return fn_(args); }
+  // Every native call is an entry into C++ that content may repeat without end.
+  Values call(Args args) const {
+    if (stackBudgetSpent()) [[unlikely]]
+      raiseStackSpent();
+    return fn_(args);
+  }
   const std::string& name() const { return name_; }
 
  private:

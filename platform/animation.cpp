@@ -55,10 +55,7 @@ double blinkPart(Table* b, const Value& key, int index) {
 }
 
 bool isModifierClass(Table* cls) {
-  static const Value kModifier("Modifier");
-  for (Table* c = cls; c && c->classInfo(); c = c->rawget(K::super).asTable())
-    if (c->rawget(K::className) == kModifier) return true;
-  return false;
+  return classDerivesFrom(cls, "Modifier");
 }
 
 // Without a task system, a call task is a zero-duration step running its `func`.

@@ -5,7 +5,7 @@
 #include "script/debug_printer.h"
 #include "script/level_support.h"
 #include "script/node_glue.h"
-#include "script/objects/camera.h"
+#include "script/objects/objects.h"
 #include "script/scenes/splash_scene.h"
 #include "script/task_system_hooks.h"
 #include "script/tasks/register.h"
@@ -21,8 +21,8 @@ void bootGame(uint64_t seed) {
   installConfiguration();
   installSplashScenes();
   installLevelScripts();
+  installObjects();
   installTaskFamilies();
-  installCamera();
   installStoryDialogs();
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/class_registry.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "engine/table_ops.h"
@@ -132,6 +133,32 @@ TEST_F(ContentLoaderTest, ABrokenFileChangesNothing) {
   EXPECT_EQ(shown(evaluate("QF.loadfile('reader/broken_syntax')")), "nil|" + syntax.error);
   EXPECT_EQ(rt().prints, (std::vector<std::string>{running.error, syntax.error}));
   EXPECT_EQ(global("kept").str(), "old");
+}
+
+TEST_F(ContentLoaderTest, ABrokenFileTakesAwayTheFieldsItAddedToAnObject) {
+  createNativeClass("JournalTestClass");
+  Ref<Table> cls = setupClassTable(Value("JournalTestClass"));
+  cls->rawset(Value("hp"), Value(5));
+  Value cv(cls);
+  cv[K::setGetter](Value("shown"), fn([](Args) -> Values { return {Value("got")}; }));
+  std::string stored = "none";
+  cv[K::setGetter](Value("level"), fn([&](Args) -> Values { return {Value(stored)}; }));
+  cv[K::setSetter](Value("level"), fn([&](Args a) -> Values {
+                     stored = toText(arg(a, 1));
+                     return {};
+                   }));
+  Ref<Table> obj = instantiate(cls.get());
+  obj->rawset(Value("own"), Value(1));
+  setGlobal("obj", Value(obj));
+  writeContent("journal",
+               "obj.hp = 9\nobj.shown = 'mine'\nobj.own = 2\nobj.level = 'set'\n"
+               "obj.fresh = {}\nmissing.x = 1\n");
+  ContentResult r = doContent("journal");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(tableToString(Value(obj)), "{own=1}");
+  EXPECT_EQ(obj->get(Value("hp")).asNumber(), 5);
+  EXPECT_EQ(obj->get(Value("shown")).str(), "got");
+  EXPECT_EQ(stored, "none");  // the setter got back what the getter gave before
 }
 
 TEST_F(ContentLoaderTest, LoadfileDofileAndTheStockLoader) {

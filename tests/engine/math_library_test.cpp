@@ -74,6 +74,20 @@ TEST_F(MathLibrary, RandomArgumentRules) {
   EXPECT_EQ(num("math.__old_random", {Value(1)}), 1);
 }
 
+TEST_F(MathLibrary, WholeNumberDrawsOverSpansBeyondTwoToThe53) {
+  for (auto [low, high] : {std::pair{0.0, 0x1p60}, {-1e300, 1e300}, {-0x1p60, 0.0}}) {
+    std::set<double> seen;
+    for (int i = 0; i < 200; ++i) {
+      double r = num("math.Random", {Value(low), Value(high)});
+      EXPECT_TRUE(r >= low && r <= high && r == std::floor(r)) << r;
+      seen.insert(r);
+    }
+    EXPECT_GT(seen.size(), 190u) << low << " " << high;
+    EXPECT_LT(*seen.begin(), low + (high - low) / 4);
+    EXPECT_GT(*seen.rbegin(), high - (high - low) / 4);
+  }
+}
+
 TEST_F(MathLibrary, RandomIsReproducibleForASeed) {
   std::vector<double> a, b;
   for (int i = 0; i < 5; ++i) a.push_back(num("math.Random", {Value(100)}));

@@ -94,6 +94,21 @@ TEST_F(SerializeTest, TiesOfNaturalOrderAreBrokenByBytes) {
   EXPECT_EQ(serialize(Value("t"), Value(one)), serialize(Value("t"), Value(two)));
 }
 
+TEST_F(SerializeTest, CompactOutputDoesNotDependOnStorageOrder) {
+  // One table met twice in a compact part is written where it comes first in the written order.
+  Ref<Table> shared = list({1});
+  Ref<Table> one = record({{Value("b"), Value(shared)}, {Value("a"), Value(shared)}});
+  Ref<Table> two = record({{Value("a"), Value(shared)}, {Value("b"), Value(shared)}});
+  Ref<Table> items = list({Value(list({"x"})), Value(list({"y"}))});
+  one->rawset(Value("z"), Value(items));
+  two->rawset(Value("z"), Value(items));
+  std::string text = serialize(Value("c"), Value(two), Value(0));
+  EXPECT_EQ(text,
+            "c = {\n\ta = { 1, },\n\tz = {\n\t\t{\n\t\t\t\"x\",\n\t\t},\n\t\t{\n\t\t\t\"y\""
+            ",\n\t\t},\n\t},\n}");
+  EXPECT_EQ(serialize(Value("c"), Value(one), Value(0)), text);
+}
+
 TEST_F(SerializeTest, CompactForms) {
   Ref<Table> meta = record({{Value("delay"), Value(1500)},
                             {Value("traits"), Value("c1rich")},
@@ -185,6 +200,15 @@ TEST_F(SerializeTest, ReadingBackRebuildsAnEqualTable) {
   }
 }
 
+TEST_F(SerializeTest, ATableMetAgainIsMadeBeforeTheLinesThatReadIt) {
+  Ref<Table> inner = list({1});
+  Ref<Table> t = record({{Value("aB"), Value(inner)}, {Value("a"), Value(list({Value(inner)}))}});
+  std::string text = serialize(Value("x"), Value(t));
+  EXPECT_EQ(text,
+            "x = x or {}\nx.a = x.a or {}\nx.a[1] = x.a[1] or {}\nx.a[1][1] = 1\nx.aB = x.a[1]\n");
+  EXPECT_TRUE(sameShape(Value(t), readBack(text, "x")));
+}
+
 TEST_F(SerializeTest, JsonWriter) {
   EXPECT_EQ(serializeToJSON(Value()), "null");
   EXPECT_EQ(serializeToJSON(Value(Table::make())), "[]");
@@ -217,7 +241,7 @@ TEST_F(SerializeTest, DeepcopyCopiesEverythingOnce) {
   Value copy = deepcopy(Value(src));
   Table& c = *copy.asTable();
   EXPECT_TRUE(sameShape(c.rawget(Value("a")), Value(shared)));
-  EXPECT_NE(c.rawget(Value("a")), c.rawget(Value("b")));  // no memory: two copies
+  EXPECT_EQ(c.rawget(Value("a")), c.rawget(Value("b")));  // shared in the copy too
   EXPECT_NE(c.rawget(Value("a")), Value(shared));
   ASSERT_NE(c.hook(), nullptr);
   EXPECT_NE(c.hook(), hook.get());
@@ -249,8 +273,6 @@ TEST_F(SerializeTest, WalksOverTablesRaiseOnNestingDeeperThanTheLimit) {
     std::function<void(const Value&)> walk;
   };
   const Case cases[] = {
-      {"serialize", [](const Value& v) { serialize(Value("x"), v); }},
-      {"serialize", [](const Value& v) { serialize(Value("x"), v, Value(3)); }},
       {"serializeToJSON", [](const Value& v) { serializeToJSON(v); }},
       {"serializeToJSON", [](const Value& v) { serializeToJSON(v, true); }},
       {"deepcopy", [](const Value& v) { deepcopy(v); }},
@@ -265,11 +287,43 @@ TEST_F(SerializeTest, WalksOverTablesRaiseOnNestingDeeperThanTheLimit) {
   for (const Case& c : cases)
     EXPECT_EQ(errorOf([&] { c.walk(deeper); }),
               std::string(c.what) + ": nesting deeper than 1000 levels");
-  EXPECT_EQ(errorOf([] { evaluate("serialize(\"x\")"); }),
-            "expression:1:10: serialize: nesting deeper than 1000 levels");
 }
 
-TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileThatWillNotOpen) {
+// serialize writes no deeper than its text reads back, in the line form, the compact form and
+// with a table met again inside a compact part.
+TEST_F(SerializeTest, WritesOnlyWhatReadsBack) {
+  for (const Value& compact : {Value(), Value(0), Value(1), Value(100)}) {
+    Value atLimit = nestedByScript(kMaxSerializeNesting);
+    Value back = readBack(serialize(Value("x"), atLimit, compact), "x");
+    EXPECT_TRUE(sameShape(atLimit, back)) << toText(compact);
+    EXPECT_EQ(errorOf([&] { serialize(Value("x"), nestedByScript(kMaxSerializeNesting + 1)); }),
+              "serialize: nesting deeper than 199 levels");
+  }
+  EXPECT_EQ(errorOf([] { evaluate("serialize(\"x\")"); }),
+            "expression:1:10: serialize: nesting deeper than 199 levels");
+
+  // A table 142 levels down x.a is met again inside x.b, which is written compact: the path to
+  // it adds to the braces around it.
+  Ref<Table> deep = nestedByScript(150).asTable();
+  Value shared(deep);
+  for (int i = 0; i < 140; ++i) shared = shared.asTable()->rawget(Value(1));
+  Ref<Table> compactHook = record({{Value("__allowCompactSerialize"), Value(true)}});
+  for (int wrappers : {50, 60}) {
+    Ref<Table> wrapped = list({shared});
+    for (int i = 1; i < wrappers; ++i) wrapped = list({Value(wrapped)});
+    wrapped->setHook(compactHook.get());
+    Ref<Table> top = record({{Value("a"), Value(deep)}, {Value("b"), Value(wrapped)}});
+    if (wrappers == 60) {
+      EXPECT_EQ(errorOf([&] { serialize(Value("x"), Value(top)); }),
+                "serialize: nesting deeper than 199 levels");
+      continue;
+    }
+    Value back = readBack(serialize(Value("x"), Value(top)), "x");
+    EXPECT_TRUE(sameShape(Value(top), back));
+  }
+}
+
+TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileItCannotWrite) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorisa_serialize_test";
   std::filesystem::create_directories(dir);
   std::string file = (dir / "out.cfg").string();
@@ -282,6 +336,9 @@ TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileThatWillNotOpen)
   EXPECT_EQ(bad.text, "x = 1\n\n");
   EXPECT_NE(bad.error.find("No such file or directory"), std::string::npos);
   std::filesystem::remove_all(dir);
+  if (std::filesystem::exists("/dev/full"))
+    EXPECT_EQ(serializeTable(Value("x"), Value(1), "/dev/full").error,
+              "/dev/full: No space left on device");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
+// balloons of objects and the order balloon for products, each filed by its install function.
+#pragma once
+
+#include <string_view>
+
+#include "engine/class_registry.h"
+
+namespace lo {
+
+// Replaces an engine step of a class, keeping the engine's own as "native_<name>".
+void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step);
+
+void installSpriteExtScripts();
+void installObjectScripts();
+void installBalloonScripts();
+void installOrderBalloonForProducts();
+// The level's camera: an invisible level object whose `position` is the level point shown at
+// the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
+// layer follows every write of either, and every tick.
+void installCamera();
+// Every module above, in order.
+void installObjects();
+
+}  // namespace lo

@@ -1,0 +1,20 @@
+#include "engine/keys.h"
+#include "script/objects/objects.h"
+
+namespace lo {
+
+void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step) {
+  Value key{name};
+  cls->rawset(Value("native_" + std::string(name)), cls->get(key));
+  ClassDef(cls).method(name, std::move(step));
+}
+
+void installObjects() {
+  installSpriteExtScripts();
+  installObjectScripts();
+  installBalloonScripts();
+  installOrderBalloonForProducts();
+  installCamera();
+}
+
+}  // namespace lo
