@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
 #include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
@@ -101,11 +102,12 @@ bool clickTasks() {
   return !r.empty() && r[0].truthy();
 }
 
-// A button of a dialog (a balloon's answer buttons among them) answers its own click before
-// any running task may take it as a plain click.
+// A button of a dialog or a balloon (the answer buttons) answers its own click before any
+// running task may take it as a plain click.
 bool onDialogButton(const GameNode* hit) {
-  for (const GameNode* n = hit ? hit->parent() : nullptr; n; n = n->parent())
-    if (dynamic_cast<const Dialog*>(n)) return true;
+  if (!dynamic_cast<const Button*>(hit)) return false;
+  for (const GameNode* n = hit->parent(); n; n = n->parent())
+    if (dynamic_cast<const Dialog*>(n) || dynamic_cast<const BalloonDialog*>(n)) return true;
   return false;
 }
 
