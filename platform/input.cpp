@@ -135,7 +135,8 @@ void release(double x, double y) {
   bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
-  if (!modal && !onDialogButton(hit.get()) && clickTasks()) return;
+  bool answer = onDialogButton(hit.get());
+  if (!modal && !answer && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
       sw->state = !sw->state;
@@ -145,7 +146,7 @@ void release(double x, double y) {
     const Value args[] = {Value(x), Value(y)};
     callHook(hit.get(), kOnClick, Args(args, 2));
   }
-  if (!modal && !onDialog) clickLevel(hit.get(), x, y);
+  if (!modal && !onDialog && !answer) clickLevel(hit.get(), x, y);
 }
 
 void key(const std::string& code) {
