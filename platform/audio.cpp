@@ -2,14 +2,9 @@
 
 #include "engine/runtime.h"
 #include "platform/call_log.h"
+#include "platform/keys.h"
 
 namespace lo {
-
-namespace {
-
-const Value kLoopingSample{"__loopingSample"};
-
-}  // namespace
 
 AudioState& audio() {
   static AudioState state;
@@ -42,11 +37,11 @@ void installAudio() {
   ClassDef node(getClass("GameNode"));
   node.method("playSample", [](Args a) { playSample(asNode(arg(a, 0)), arg(a, 1)); });
   node.method("loopSample", [](Args a) {
-    if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, arg(a, 1));
+    if (Table* t = arg(a, 0).asTable()) t->rawset(K::__loopingSample, arg(a, 1));
     recordCall("audio", "loopSample", a);
   });
   node.method("stopLoopSample", [](Args a) {
-    if (Table* t = arg(a, 0).asTable()) t->rawset(kLoopingSample, Value());
+    if (Table* t = arg(a, 0).asTable()) t->rawset(K::__loopingSample, Value());
     recordCall("audio", "stopLoopSample", a);
   });
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -13,17 +14,12 @@ namespace lo {
 
 namespace {
 
-const Value kX{"x"}, kY{"y"};
-
 double radians(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
 
 Values none() {
   return {};
-}
-Values one(Value v) {
-  return {std::move(v)};
 }
 
 GameNode& self(Args a, const char* what) {
@@ -48,13 +44,13 @@ GameNode* asNode(const Value& v) {
 }
 
 Value pointValue(double px, double py) {
-  return Value(record({{kX, Value(px)}, {kY, Value(py)}}));
+  return Value(record({{K::x, Value(px)}, {K::y, Value(py)}}));
 }
 
 bool readPoint(Args a, size_t i, double& px, double& py) {
   const Value& first = arg(a, i);
   if (Table* t = first.asTable()) {
-    Value vx = t->get(kX), vy = t->get(kY);
+    Value vx = t->get(K::x), vy = t->get(K::y);
     if (!vx.isNumber() && !vy.isNumber()) {
       vx = t->rawget(Value(1));
       vy = t->rawget(Value(2));

@@ -1,23 +1,25 @@
 #include "platform/node_builder.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/script_services.h"
 
 namespace lo {
 
 namespace {
 
-const Value kChildren{"children"}, kComponents{"components"}, kSetup{"setup"}, kImage{"image"},
-    kText{"text"}, kTextId{"textId"};
-
 std::string classNameOf(Table* decl, std::string_view defaultClass) {
   Value c = decl->rawget(K::class_);
   if (c.isString()) return c.str();
   if (Table* cls = c.asTable(); cls && cls->classInfo()) return cls->rawget(K::className).str();
   if (!defaultClass.empty()) return std::string(defaultClass);
-  if (decl->rawhas(kText) || decl->rawhas(kTextId)) return "Label";
-  if (decl->rawhas(kImage)) return "Sprite";
+  if (decl->rawhas(K::text) || decl->rawhas(K::textId)) return "Label";
+  if (decl->rawhas(K::image)) return "Sprite";
   return "GameNode";
 }
 
@@ -32,6 +34,25 @@ void buildChildren(GameNode& parent, const Value& list) {
     if (child->name.empty() && k.isString()) child->name = k.str();
     parent.addChild(child);
   });
+}
+
+// The declarations being built, outermost first: one met again holds itself, and real
+// declarations nest a few levels, far fewer than the bound.
+std::vector<const Table*> gBuilding;
+constexpr size_t kMaxDeclarationDepth = 100;
+
+bool declarationFits(Table* decl, const std::string& name) {
+  if (std::find(gBuilding.begin(), gBuilding.end(), decl) != gBuilding.end()) {
+    qfAssert(false, "Declaration of class '" + name +
+                        "' holds itself among its children; it is skipped there");
+    return false;
+  }
+  if (gBuilding.size() >= kMaxDeclarationDepth) {
+    qfAssert(false, "Declaration of class '" + name + "' nests deeper than " +
+                        std::to_string(kMaxDeclarationDepth) + " levels; it is skipped");
+    return false;
+  }
+  return true;
 }
 
 Table* presetOf(const Value& setup) {
@@ -49,6 +70,7 @@ Table* declaration(std::string_view registry, std::string_view id) {
 Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   if (!decl) return {};
   std::string name = classNameOf(decl, defaultClass);
+  if (!declarationFits(decl, name)) return {};
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
     qfAssert(false, "Unknown class '" + name + "' in declaration");
@@ -60,9 +82,16 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
     qfAssert(false, "Class '" + name + "' in declaration is no node class");
     return {};
   }
-  buildChildren(*node, decl->rawget(kComponents));
-  buildChildren(*node, decl->rawget(kChildren));
-  if (Table* preset = presetOf(decl->rawget(kSetup))) copySetupTable(node.get(), preset);
+  gBuilding.push_back(decl);
+  try {
+    buildChildren(*node, decl->rawget(K::components));
+    buildChildren(*node, decl->rawget(K::children));
+  } catch (...) {
+    gBuilding.pop_back();
+    throw;
+  }
+  gBuilding.pop_back();
+  if (Table* preset = presetOf(decl->rawget(K::setup))) copySetupTable(node.get(), preset);
   copySetupTable(node.get(), decl);
   protectedInvoke(Value(node), K::init, Value(decl));
   return node;

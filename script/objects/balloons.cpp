@@ -11,7 +11,7 @@
 #include "engine/table_ops.h"
 #include "platform/balloon_dialog.h"
 #include "platform/node.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

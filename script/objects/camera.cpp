@@ -1,8 +1,8 @@
-// The camera object: see objects.h.
+// The camera object (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

@@ -8,7 +8,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

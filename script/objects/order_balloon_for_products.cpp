@@ -4,7 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
-#include "script/objects/objects.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

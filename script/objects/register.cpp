@@ -1,5 +1,6 @@
+#include "script/objects/register.h"
+
 #include "engine/keys.h"
-#include "script/objects/objects.h"
 
 namespace lo {
 
@@ -9,7 +10,7 @@ void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step)
   ClassDef(cls).method(name, std::move(step));
 }
 
-void installObjects() {
+void registerObjects() {
   installSpriteExtScripts();
   installObjectScripts();
   installBalloonScripts();

@@ -1,8 +1,8 @@
-#include "script/tasks/message_tasks.h"
-
+// Message, choice, subtitle and dialog tasks (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

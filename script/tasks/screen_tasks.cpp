@@ -1,5 +1,4 @@
-#include "script/tasks/screen_tasks.h"
-
+// Camera, screen and tween tasks (see register.h).
 #include "engine/keys.h"
 #include "engine/math_ops.h"
 #include "engine/reader.h"
@@ -8,6 +7,7 @@
 #include "platform/node_builder.h"
 #include "platform/scene.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

@@ -1,9 +1,9 @@
-#include "script/ui/story_dialogs.h"
-
+// The dialogs a story opens and the subtitle player (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/dialog.h"
 #include "platform/screen.h"
+#include "script/ui/register.h"
 
 namespace lo {
 

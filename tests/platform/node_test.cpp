@@ -110,5 +110,26 @@ TEST_F(Nodes, DeclarationsBuildChildrenPresetThenKeys) {
   EXPECT_EQ(rt().assertions.back(), "Unknown class 'Nope' in declaration");
 }
 
+// A declaration among its own children, or nested past the bound, is cut there with an
+// assertion; what lies above it is built.
+TEST_F(Nodes, DeclarationsThatHoldThemselvesOrNestTooDeepAreCut) {
+  Ref<Table> loop = record({{Value("name"), Value("loop")}});
+  loop->rawset(Value("children"), Value(list({Value(loop)})));
+  Ref<Table> deep = record({{Value("name"), Value("deep")}});
+  for (int i = 0; i < 5000; ++i) deep = record({{Value("children"), Value(list({Value(deep)}))}});
+  struct Case {
+    const char* what;
+    Ref<Table> decl;
+    const char* assertion;
+  } cases[] = {{"loop", loop, "holds itself"}, {"deep", deep, "nests deeper than 100"}};
+  for (const Case& c : cases) {
+    rt().assertions.clear();
+    EXPECT_TRUE(buildNode(c.decl.get())) << c.what;
+    ASSERT_EQ(rt().assertions.size(), 1u) << c.what;
+    EXPECT_NE(rt().assertions[0].find(c.assertion), std::string::npos) << rt().assertions[0];
+  }
+  loop->rawset(Value("children"), Value());
+}
+
 }  // namespace
 }  // namespace lo

@@ -1,5 +1,7 @@
 #include "script/debug_printer.h"
 
+#include <cmath>
+
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {
@@ -20,6 +22,17 @@ TEST_F(DebugPrinter, OffByDefaultKeepsNothing) {
   call("pl", {Value("y")});
   EXPECT_EQ(global("pppp").str(), "");
   EXPECT_TRUE(rt().prints.empty());
+}
+
+TEST_F(DebugPrinter, AnAbsurdDepthIndentsAtMost64Tabs) {
+  setGlobal("DO_PR", Value(true));
+  for (double depth : {1e300, -1e300, std::nan("")}) {
+    rt().prints.clear();
+    setGlobal("pppn", Value(depth));
+    call("pe", {Value("x")});
+    ASSERT_EQ(rt().prints.size(), 1u);
+    EXPECT_LE(rt().prints[0].size(), 66u) << depth;
+  }
 }
 
 TEST_F(DebugPrinter, BlocksIndentByTabs) {

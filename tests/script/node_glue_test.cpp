@@ -71,6 +71,19 @@ TEST_F(Glue, BadAndMissingSteps) {
   EXPECT_EQ(log, (Log{"a@10", "g1@10", "g3@10"}));
 }
 
+// A key far past a group's entries would stand for billions of holes: the group ends at its
+// length instead, with an assertion naming the key.
+TEST_F(Glue, AKeyFarPastAGroupEndsItAtItsLength) {
+  Ref<GameNode> s = node("Sprite");
+  Value group(list({rec({{"call", note("g1")}})}));
+  group.asTable()->rawset(Value(1e15), rec({{"call", note("far")}}));
+  invoke(Value(s), "animate", group);
+  run(20, 10);
+  EXPECT_EQ(log, (Log{"g1@10"}));
+  ASSERT_EQ(rt().assertions.size(), 1u);
+  EXPECT_NE(rt().assertions[0].find("1000000000000000"), std::string::npos);
+}
+
 TEST_F(Glue, TraverseStopsAtTheFirstTrueLikeAnswer) {
   Ref<GameNode> root = node("GameNode", "root"), a = node("Sprite", "a"), b = node("Sprite", "b");
   root->addChild(a);

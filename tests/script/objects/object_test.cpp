@@ -6,7 +6,7 @@
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "platform/task_system.h"
-#include "tests/script/level_test_support.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {

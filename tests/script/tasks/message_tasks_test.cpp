@@ -1,5 +1,3 @@
-#include "script/tasks/message_tasks.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/balloon_dialog.h"

@@ -1,4 +1,4 @@
-#include "script/level_playback.h"
+#include "script/level/playback.h"
 
 #include <cmath>
 

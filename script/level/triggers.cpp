@@ -1,27 +1,20 @@
 // Trigger routing: `fireTrigger` offers a trigger to the running event, the task system and the
 // level in turn; the level's `handleTrigger` answers every name the game knows.
 #include "engine/class_registry.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/keys.h"
 #include "platform/level.h"
-#include "script/level_support.h"
+#include "script/keys.h"
+#include "script/level/register.h"
 
 namespace lo {
 
 namespace {
 
-const Value kHandleTrigger{"handleTrigger"};
-const Value kEvent{"event"};
-const Value kParams{"params"};
-const Value kClockSprite{"clockSprite"};
-const Value kFunc{"func"};
-const Value kName{"name"};
-const Value kType{"type"};
-const Value kDuration{"duration"};
-const Value kOnRemove{"onRemoveProductFromTray"};
-
 Values engineHandleTrigger(const Value& self, const Value& name, const Value& entry) {
-  Value base = Value(getClass("Level"))[kHandleTrigger];
+  Value base = Value(getClass("Level"))[K::handleTrigger];
   return base.isFunction() ? base(self, name, entry) : Values{};
 }
 
@@ -32,23 +25,23 @@ Values fireTrigger(Args a) {
   if (rest.size() < 2) rest.resize(2);
   if (rest[1].isNil()) rest[1] = Value(Table::make());
   if (auto* level = dynamic_cast<Level*>(self.asTable())) level->noteTrigger(rest[0], rest[1]);
-  Value event = self[kEvent];
+  Value event = self[K::event];
   if (event.isTable())
-    if (Value r = first(callMethod(event, kHandleTrigger, rest)); r.truthy()) return {r};
+    if (Value r = first(callMethod(event, K::handleTrigger, rest)); r.truthy()) return {r};
   Value tasks = global("taskSystem");
   if (tasks.isTable())
-    if (Value r = first(callMethod(tasks, kHandleTrigger, rest)); r.truthy()) return {r};
-  return callMethod(self, kHandleTrigger, rest);
+    if (Value r = first(callMethod(tasks, K::handleTrigger, rest)); r.truthy()) return {r};
+  return callMethod(self, K::handleTrigger, rest);
 }
 
 void spawn(const Value& self, const Value& entry) {
   Table& e = *entry.asTable();
-  if (Value params = e.get(kParams); params.isString()) {
+  if (Value params = e.get(K::params); params.isString()) {
     Value tryParse = global("tryParse");
     Value parsed = tryParse.isFunction() ? first(tryParse(params)) : Value();
     if (parsed.isTable()) copyInto(Ref<Table>(&e), parsed, Value(), Value(true));
   }
-  if (e.get(kClockSprite).truthy()) return;
+  if (e.get(K::clockSprite).truthy()) return;
   Value group = first(invoke(self, "spawnCustomerGroup", entry));
   if (group.isTable()) invoke(group, "onInitialized");
 }
@@ -60,8 +53,8 @@ void fadeHeroTray(const Value& self, const Value& entry, double alpha) {
     qfAssert(false, "Actor '" + toText(hero) + "' does not have a tray!");
     return;
   }
-  Value d = entry[kDuration];
-  invoke(tray, "animate", Value(record({{"alpha", alpha}, {kDuration, d.isNumber() ? d : 0}})));
+  Value d = entry[K::duration];
+  invoke(tray, "animate", Value(record({{"alpha", alpha}, {K::duration, d.isNumber() ? d : 0}})));
 }
 
 void spawnMouse(const Value& self) {
@@ -76,15 +69,15 @@ void spawnMouse(const Value& self) {
 }
 
 void forwardToObject(const Value& self, const Value& name, const Value& entry) {
-  Value target = entry[kName];
+  Value target = entry[K::name];
   if (target.isNil()) {
     engineHandleTrigger(self, name, entry);
     return;
   }
   Value obj = first(invoke(self, "resolveSprite", target));
-  if (!obj.isTable() || !obj[kHandleTrigger].isCallable()) return;
-  Value type = entry[kType];
-  invoke(obj, kHandleTrigger, type.isNil() ? Value("object") : type, entry);
+  if (!obj.isTable() || !obj[K::handleTrigger].isCallable()) return;
+  Value type = entry[K::type];
+  invoke(obj, K::handleTrigger, type.isNil() ? Value("object") : type, entry);
 }
 
 Values handleTrigger(Args a) {
@@ -97,7 +90,7 @@ Values handleTrigger(Args a) {
   if (n == "spawn") {
     spawn(self, entry);
   } else if (n == "call") {
-    Value f = entry[kFunc];
+    Value f = entry[K::func];
     if (f.isCallable())
       f(entry, self);
     else
@@ -122,9 +115,9 @@ Values handleTrigger(Args a) {
 Values onRemoveProductFromTray(Args a) {
   Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
   Value last;
-  for (Value asked : {product.isTable() ? product["source"] : Value(), self[kEvent]}) {
-    if (!asked.isTable() || !asked[kOnRemove].isCallable()) continue;
-    Values r = invoke(asked, kOnRemove, tray, product);
+  for (Value asked : {product.isTable() ? product["source"] : Value(), self[K::event]}) {
+    if (!asked.isTable() || !asked[K::onRemoveProductFromTray].isCallable()) continue;
+    Values r = invoke(asked, K::onRemoveProductFromTray, tray, product);
     last = first(r);
     if (r.size() > 1 && r[1].truthy()) return {last};
   }

@@ -6,27 +6,16 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/keys.h"
 #include "platform/level_node.h"
 #include "platform/script_services.h"
-#include "script/level_support.h"
+#include "script/keys.h"
+#include "script/level/level_support.h"
+#include "script/level/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kTriggers{"triggers"};
-const Value kShuffleGroup{"shuffleGroup"};
-const Value kDelay{"delay"};
-const Value kOnClickListeners{"onClickListeners"};
-const Value kMiniGameQueue{"miniGameQueue"};
-const Value kActiveMiniGame{"activeMiniGame"};
-const Value kCloseDelay{"closeDelay"};
-const Value kProductSettings{"productSettings"};
-const Value kDefaultProductSettings{"defaultProductSettings"};
-const Value kPoints{"points"};
-const Value kOnClicked{"onClicked"};
-const Value kOnInitialized{"onInitialized"};
-const Value kOnDeliver{"onDeliver"};
 
 Value at(Table& t, size_t i) {
   return t.rawget(Value(double(i)));
@@ -37,9 +26,9 @@ Value at(Table& t, size_t i) {
 void swapKeepingDelays(Table& t, size_t a, size_t b) {
   Value ea = at(t, a), eb = at(t, b);
   if (ea.isTable() && eb.isTable()) {
-    Value da = ea[kDelay];
-    ea.asTable()->set(kDelay, eb[kDelay]);
-    eb.asTable()->set(kDelay, da);
+    Value da = ea[K::delay];
+    ea.asTable()->set(K::delay, eb[K::delay]);
+    eb.asTable()->set(K::delay, da);
   }
   t.rawset(Value(double(a)), eb);
   t.rawset(Value(double(b)), ea);
@@ -53,7 +42,7 @@ std::vector<std::vector<size_t>> shuffleGroups(Table& t) {
   size_t n = t.length();
   for (size_t p = 1; p <= n; ++p) {
     Value entry = at(t, p);
-    Value group = entry.isTable() ? entry[kShuffleGroup] : Value();
+    Value group = entry.isTable() ? entry[K::shuffleGroup] : Value();
     if (group.isNil() || group.isFalse() || (group.isNumber() && std::isnan(group.asNumber())))
       continue;
     Value place = index->rawget(group);
@@ -69,7 +58,7 @@ std::vector<std::vector<size_t>> shuffleGroups(Table& t) {
 
 // One Fisher-Yates pass over each group's positions, from the top down.
 void shuffleTriggers(const Value& self) {
-  Table* t = self[kTriggers].asTable();
+  Table* t = self[K::triggers].asTable();
   if (!t) return;
   for (const std::vector<size_t>& members : shuffleGroups(*t)) {
     for (size_t k = members.size(); k >= 2; --k) {
@@ -83,16 +72,16 @@ void shuffleTriggers(const Value& self) {
 
 void initializeLevel(const Value& self) {
   Table& level = *self.asTable();
-  if (level.get(kCloseDelay).isNil()) level.set(kCloseDelay, 4000);
-  Table& ps = tableAt(level, kProductSettings);
-  Value defaults = level.get(kDefaultProductSettings);
+  if (level.get(K::closeDelay).isNil()) level.set(K::closeDelay, 4000);
+  Table& ps = tableAt(level, K::productSettings);
+  Value defaults = level.get(K::defaultProductSettings);
   // A product listed with a value that is no record gets the full record of the defaults.
   std::vector<std::pair<Value, Value>> records;
   ps.forEach([&](const Value& id, const Value& r) { records.emplace_back(id, r); });
   for (const auto& [id, own] : records) {
     Ref<Table> merged = defaults.isTable() ? copyTable(defaults, Value(true)) : Table::make();
-    if (merged->rawget(kPoints).isNil())
-      merged->rawset(kPoints, first(invoke(self, "calcValueI", "defaultProductValue")));
+    if (merged->rawget(K::points).isNil())
+      merged->rawset(K::points, first(invoke(self, "calcValueI", "defaultProductValue")));
     if (own.isTable()) copyInto(merged, own, Value(true), Value(true));
     ps.rawset(id, Value(merged));
   }
@@ -108,7 +97,7 @@ void initializeLevel(const Value& self) {
 
 void onLevelInitialized(const Value& self) {
   fanOut(self, "onLevelInitialized");
-  invoke(self, kOnInitialized);
+  invoke(self, K::onInitialized);
   Value hero = global("hero");
   if (!hero.isTable()) return;
   hero.asTable()->set(Value("doWalkToLock"), true);
@@ -116,7 +105,7 @@ void onLevelInitialized(const Value& self) {
 }
 
 Table& clickListeners(const Value& self) {
-  return tableAt(*self.asTable(), kOnClickListeners);
+  return tableAt(*self.asTable(), K::onClickListeners);
 }
 
 }  // namespace
@@ -127,14 +116,14 @@ void installTorLevel() {
               [](Args a) {
                 Value self = arg(a, 0);
                 Value(getClass("TorLevel"))[K::superInit](self, arg(a, 1));
-                if (!self[kOnClickListeners].isTable())
-                  self.asTable()->set(kOnClickListeners, Value(Table::make()));
-                self.asTable()->set(kMiniGameQueue, Value(Table::make()));
-                self.asTable()->set(kActiveMiniGame, Value());
+                if (!self[K::onClickListeners].isTable())
+                  self.asTable()->set(K::onClickListeners, Value(Table::make()));
+                self.asTable()->set(K::miniGameQueue, Value(Table::make()));
+                self.asTable()->set(K::activeMiniGame, Value());
               })
       .method("preInitializeLevel",
               [](Args a) {
-                if (arg(a, 0)[kTriggers].isTable()) invoke(arg(a, 0), "shuffleTriggers");
+                if (arg(a, 0)[K::triggers].isTable()) invoke(arg(a, 0), "shuffleTriggers");
               })
       .method("shuffleTriggers", [](Args a) { shuffleTriggers(arg(a, 0)); })
       .method("initializeLevel", [](Args a) { initializeLevel(arg(a, 0)); })
@@ -155,8 +144,8 @@ void installTorLevel() {
       .method("onDeliver",
               [](Args a) -> Values {
                 Value event = global("event");
-                if (!event.isTable() || !event[kOnDeliver].isCallable()) return {};
-                Value r = first(invoke(event, kOnDeliver, arg(a, 1), arg(a, 2), arg(a, 3)));
+                if (!event.isTable() || !event[K::onDeliver].isCallable()) return {};
+                Value r = first(invoke(event, K::onDeliver, arg(a, 1), arg(a, 2), arg(a, 3)));
                 return r.truthy() ? Values{r} : Values{};
               })
       .method("shouldCreateTrigger", [](Args) -> Values { return {}; })
@@ -164,13 +153,13 @@ void installTorLevel() {
               [](Args a) {
                 Table& listeners = clickListeners(arg(a, 0));
                 Value obj = arg(a, 1);
-                if (obj.isTable() && obj[kOnClicked].isCallable()) listeners.push(obj);
+                if (obj.isTable() && obj[K::onClicked].isCallable()) listeners.push(obj);
               })
       .method("handleClick", [](Args a) {
         Table& listeners = clickListeners(arg(a, 0));
         std::vector<Value> now;
         for (size_t i = 1; i <= listeners.length(); ++i) now.push_back(at(listeners, i));
-        for (const Value& l : now) invoke(l, kOnClicked, arg(a, 1), arg(a, 2), arg(a, 3));
+        for (const Value& l : now) invoke(l, K::onClicked, arg(a, 1), arg(a, 2), arg(a, 3));
       });
   setGlobal("Tray", Value(getClass("Tray")));
 }

@@ -3,26 +3,17 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/level_node.h"
-#include "script/level_support.h"
+#include "script/keys.h"
+#include "script/level/register.h"
 
 namespace lo {
 
 namespace {
 
-const Value kActiveMiniGame{"activeMiniGame"};
-const Value kMiniGameQueue{"miniGameQueue"};
-const Value kMiniGameFailed{"miniGameFailed"};
-const Value kOnMiniGameComplete{"onMiniGameComplete"};
-const Value kActivate{"activateMiniGame"};
-const Value kTraits{"traits"};
-const Value kAtEnd{"atEnd"};
-const Value kFunc{"func"};
-const Value kIsPostShiftAnimLevel{"isPostShiftAnimLevel"};
-const Value kLevel{"level"};
-
 Table& queueOf(const Value& self) {
-  return tableAt(*self.asTable(), kMiniGameQueue);
+  return tableAt(*self.asTable(), K::miniGameQueue);
 }
 
 Value popFront(Table& q) {
@@ -49,9 +40,9 @@ Values createMiniGame(Args a) {
   Table& d = *dialog.asTable();
   d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 2))));
   d.set(Value("anchor"), arg(a, 3).isNil() ? Value("center") : arg(a, 3));
-  d.set(kTraits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
-  if (self[kActiveMiniGame].isNil())
-    invoke(self, kActivate, dialog);
+  d.set(K::traits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
+  if (self[K::activeMiniGame].isNil())
+    invoke(self, K::activateMiniGame, dialog);
   else
     queueOf(self).push(dialog);
   return {dialog};
@@ -59,11 +50,11 @@ Values createMiniGame(Args a) {
 
 Values activateMiniGame(Args a) {
   Value self = arg(a, 0), dialog = arg(a, 1);
-  if (!self[kActiveMiniGame].isNil() || !dialog.isTable()) return {};
-  self.asTable()->set(kActiveMiniGame, dialog);
+  if (!self[K::activeMiniGame].isNil() || !dialog.isTable()) return {};
+  self.asTable()->set(K::activeMiniGame, dialog);
   Value scene = global("scene");
   if (scene.isTable()) invoke(scene, "openDialog", dialog);
-  invoke(dialog, "setupCustomerBackground", dialog[kTraits]);
+  invoke(dialog, "setupCustomerBackground", dialog[K::traits]);
   invoke(dialog, "start");
   return {};
 }
@@ -85,24 +76,24 @@ Values deActivateMiniGame(Args a) {
   Table& level = *self.asTable();
   // A minigame that is not the open one (reported closed again, or still waiting) leaves the
   // open one alone.
-  if (dialog.isTable() && dialog != level.get(kActiveMiniGame)) {
+  if (dialog.isTable() && dialog != level.get(K::activeMiniGame)) {
     unqueue(queueOf(self), dialog);
     return {};
   }
   if (dialog.isTable()) {
-    level.set(kMiniGameFailed, dialog["failed"]);
+    level.set(K::miniGameFailed, dialog["failed"]);
     dialog.asTable()->set(Value("started"), false);
     invoke(dialog, "remove");
   }
-  level.set(kActiveMiniGame, Value());
-  if (Value next = popFront(queueOf(self)); !next.isNil()) invoke(self, kActivate, next);
-  Value hook = level.get(kOnMiniGameComplete);
+  level.set(K::activeMiniGame, Value());
+  if (Value next = popFront(queueOf(self)); !next.isNil()) invoke(self, K::activateMiniGame, next);
+  Value hook = level.get(K::onMiniGameComplete);
   if (!hook.isCallable()) return {};
   hook(self);
   Value task = global("MainTaskForIngredients");
   Value tasks = global("taskSystem");
   if (!task.isNil() && tasks.isTable()) invoke(tasks, "cancelTask", task);
-  level.set(kOnMiniGameComplete, Value());
+  level.set(K::onMiniGameComplete, Value());
   return {};
 }
 
@@ -124,11 +115,11 @@ bool storyPlays(const Value& self) {
 // A step that calls f with its task, which holds the level under `level`: there the cycle
 // collector sees it, where a function's captures would keep a finished level alive.
 Value callStep(const Value& level, Function::Fn f) {
-  return Value(record({{K::class_, "CallTask"}, {kLevel, level}, {kFunc, fn(std::move(f))}}));
+  return Value(record({{K::class_, "CallTask"}, {K::level, level}, {K::func, fn(std::move(f))}}));
 }
 
 Value stepLevel(Args a) {
-  return a.empty() ? Value() : a.back()[kLevel];
+  return a.empty() ? Value() : a.back()[K::level];
 }
 
 void playStoryOrFinish(const Value& self, bool story) {
@@ -142,10 +133,10 @@ void playStoryOrFinish(const Value& self, bool story) {
     invoke(self, "onShiftFinishEnd");
     return;
   }
-  self.asTable()->set(kIsPostShiftAnimLevel, true);
-  Value added = first(invoke(post, kAtEnd, callStep(self, [](Args a) -> Values {
+  self.asTable()->set(K::isPostShiftAnimLevel, true);
+  Value added = first(invoke(post, K::atEnd, callStep(self, [](Args a) -> Values {
                                Value level = stepLevel(a);
-                               if (level[kIsPostShiftAnimLevel].truthy())
+                               if (level[K::isPostShiftAnimLevel].truthy())
                                  invoke(level, "onShiftFinishEnd");
                                return {};
                              })));
@@ -159,14 +150,15 @@ Values createPostShiftAnimation(Args a) {
   bool story = storyPlays(self);
   Value animation = global("QF.anim.animation");
   Value handle = animation.isCallable() ? first(animation()) : Value();
-  if (!handle[kAtEnd].isCallable()) handle = animation.isCallable() ? first(animation()) : Value();
-  if (!handle[kAtEnd].isCallable()) {
+  if (!handle[K::atEnd].isCallable())
+    handle = animation.isCallable() ? first(animation()) : Value();
+  if (!handle[K::atEnd].isCallable()) {
     qfAssert(false, "1. the famous atEnd error!");
     // Without a step to play the shift would never end: the engine takes the end at once.
     invoke(self, "shiftPendingFinish");
     return {handle};
   }
-  Value added = first(invoke(handle, kAtEnd, callStep(self, [story](Args a) -> Values {
+  Value added = first(invoke(handle, K::atEnd, callStep(self, [story](Args a) -> Values {
                                playStoryOrFinish(stepLevel(a), story);
                                return {};
                              })));

@@ -1,4 +1,4 @@
-#include "script/task_system_hooks.h"
+#include "script/tasks/task_system_hooks.h"
 
 #include <algorithm>
 #include <string>
@@ -7,42 +7,15 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/tasks/actor_setting.h"
 #include "script/tasks/animation_loader.h"
 
 namespace lo {
 
 namespace {
-
-const Value kActor{"actor"};
-const Value kActors{"actors"};
-const Value kId{"id"};
-const Value kList{"list"};
-const Value kTree{"tree"};
-const Value kMusicMoodStart{"musicMoodStart"};
-const Value kMusicMoodEnd{"musicMoodEnd"};
-const Value kMusicMoodEndOriginal{"musicMoodEnd_original"};
-const Value kMusicMood{"musicMood"};
-const Value kSetMusicAndMood{"setMusicAndMood"};
-const Value kSelectedObject{"selectedObject"};
-const Value kSelected{"selected"};
-const Value kWasSelected{"wasSelected"};
-const Value kAnim{"anim"};
-const Value kResetEmotions{"resetEmotionsOnFinish"};
-const Value kEmotion{"emotion"};
-const Value kTaskEnabled{"taskEnabled"};
-const Value kAnimationID{"animationID"};
-const Value kDebugInformation{"debugInformation"};
-const Value kResolveActor{"resolveActor"};
-const Value kResolveSprite{"resolveSprite"};
-const Value kGetTray{"getTray"};
-const Value kIsMakingCompound{"isMakingCompound"};
-const Value kCheckCompound{"checkCompoundIngredients"};
-const Value kCreateTaskTree{"createTaskTree"};
-const Value kGetAnimationDesc{"getAnimationDesc"};
-const Value kNewAnimation{"newAnimation"};
-const Value kAddTask{"addTask"};
 
 Value level() {
   Value l = global("level");
@@ -51,8 +24,8 @@ Value level() {
 
 // An actor name as the level resolves it, or a stand-in object when there is no level.
 Value resolveActorName(const Value& name, const Value& actors) {
-  if (Value lv = level(); !lv.isNil() && lv[kResolveActor].isCallable())
-    return first(invoke(lv, kResolveActor, name, actors));
+  if (Value lv = level(); !lv.isNil() && lv[K::resolveActor].isCallable())
+    return first(invoke(lv, K::resolveActor, name, actors));
   if (Table* named = actors.asTable())
     if (Value v = named->rawget(name); !v.isNil() && !name.isNil()) return v;
   if (name.isString() && !name.str().empty()) return taskSystem()->standInActor(name);
@@ -85,7 +58,7 @@ Ref<Table> taskCopy(Table& record, const Value& actors, const Value& key) {
       if (Value actor = named->rawget(v); !actor.isNil()) copy->rawset(k, actor);
     });
   }
-  copy->rawset(kAnimationID, key);
+  copy->rawset(K::animationID, key);
   return copy;
 }
 
@@ -133,13 +106,13 @@ Value buildTaskTree(TreeBuild& b, Value current, Table& entries, bool simultaneo
       return;
     }
     Value record = b.list.isTable() ? b.list.asTable()->get(entry) : Value();
-    if (!record.isTable() || record.asTable()->get(kTaskEnabled).isFalse()) return;
+    if (!record.isTable() || record.asTable()->get(K::taskEnabled).isFalse()) return;
     Ref<Table> copy = taskCopy(*record.asTable(), b.actors, entry);
     const char* how = !placed ? "add" : simultaneous ? "also" : "atEnd";
     Value task = first(invoke(current, Value(how), Value(copy)));
     if (task.isNil()) return;
     if (global("debug").truthy())
-      task.asTable()->set(kDebugInformation, Value(debugInformationFor(b.id, entry)));
+      task.asTable()->set(K::debugInformation, Value(debugInformationFor(b.id, entry)));
     current = task;
     placed = true;
   });
@@ -164,7 +137,7 @@ Values getAnimationDesc(Args a) {
   Value found;
   if (Table* l = list.asTable())
     l->forEach([&](const Value&, const Value& desc) {
-      if (found.isNil() && desc.isTable() && desc.asTable()->get(kId) == id) found = desc;
+      if (found.isNil() && desc.isTable() && desc.asTable()->get(K::id) == id) found = desc;
     });
   return {found};
 }
@@ -172,13 +145,13 @@ Values getAnimationDesc(Args a) {
 Values createAnimation(Args a) {
   Value self = arg(a, 0), id = arg(a, 1), given = arg(a, 2), existing = arg(a, 3);
   if (!id.isString() || id.str().empty()) return {};
-  Value descV = first(invoke(self, kGetAnimationDesc, id));
+  Value descV = first(invoke(self, K::getAnimationDesc, id));
   Table* desc = descV.asTable();
   if (!desc) return {};
   if (Value name = desc->get(K::name); !name.isString() || name.str().empty())
     desc->set(K::name, id);
   Ref<Table> actors = shallowCopy(given);
-  if (Table* names = desc->get(kActors).asTable()) {
+  if (Table* names = desc->get(K::actors).asTable()) {
     names->forEach([&](const Value& key, const Value& actorName) {
       Value actor = resolveActorName(actorName, Value(actors));
       if (actor.isNil())
@@ -190,11 +163,12 @@ Values createAnimation(Args a) {
   if (anim.isTable())
     invoke(anim, "setup", descV);
   else
-    anim = first(invoke(self, kNewAnimation, descV, Value(actors)));
+    anim = first(invoke(self, K::newAnimation, descV, Value(actors)));
   if (!anim.isTable()) return {};
-  anim.asTable()->set(kMusicMoodStart, desc->get(kMusicMoodStart));
-  anim.asTable()->set(kMusicMoodEnd, desc->get(kMusicMoodEnd));
-  invoke(self, kCreateTaskTree, id, anim, desc->get(kTree), desc->get(kList), Value(actors), false);
+  anim.asTable()->set(K::musicMoodStart, desc->get(K::musicMoodStart));
+  anim.asTable()->set(K::musicMoodEnd, desc->get(K::musicMoodEnd));
+  invoke(self, K::createTaskTree, id, anim, desc->get(K::tree), desc->get(K::list), Value(actors),
+         false);
   return {anim};
 }
 
@@ -203,12 +177,12 @@ Values createSequentialAnimation(Args a) {
   qfAssert(actors.isNil() || actors.isTable(), "assertion failed!");
   Ref<Table> options = record(
       {{K::name, name}, {Value("exclusive"), arg(a, 4)}, {Value("allowAutoSkip"), arg(a, 5)}});
-  Value anim = first(invoke(self, kNewAnimation, Value(options), actors));
+  Value anim = first(invoke(self, K::newAnimation, Value(options), actors));
   Ref<Table> tree = Table::make();
   size_t count = records.isTable() ? records.asTable()->length() : 0;
   for (size_t i = 1; i <= count; ++i) tree->push(Value(double(i)));
   Value named = actors.isTable() ? actors : Value(Table::make());
-  invoke(self, kCreateTaskTree, name, anim, Value(tree), records, named, false);
+  invoke(self, K::createTaskTree, name, anim, Value(tree), records, named, false);
   return {};
 }
 
@@ -218,21 +192,21 @@ Values addTasks(Args a) {
   Value records = wrapSingleTable(arg(a, 1));
   records.asTable()->forEach([&](const Value&, const Value& rec) {
     if (!rec.isTable()) return;
-    if (Value task = first(invoke(self, kAddTask, rec)); !task.isNil()) added->push(task);
+    if (Value task = first(invoke(self, K::addTask, rec)); !task.isNil()) added->push(task);
   });
   return {Value(added)};
 }
 
 Values onTaskStart(Args a) {
   Value task = arg(a, 1);
-  Value actor = task[kActor];
+  Value actor = task[K::actor];
   if (!actor.isTable()) return {};
   if (actor != global("hero") && actor != global("CurrentHelper")) return {};
   Value lv = level();
   if (lv.isNil()) return {};
-  Value tray = first(invoke(lv, kGetTray, actor));
-  if (tray.isTable() && first(invoke(tray, kIsMakingCompound)).truthy())
-    invoke(tray, kCheckCompound, actor);
+  Value tray = first(invoke(lv, K::getTray, actor));
+  if (tray.isTable() && first(invoke(tray, K::isMakingCompound)).truthy())
+    invoke(tray, K::checkCompoundIngredients, actor);
   return {};
 }
 
@@ -245,37 +219,38 @@ Values levelAnimationStarted(Args a) {
   Value lv = arg(a, 0), anim = arg(a, 1);
   Table* animT = anim.asTable();
   if (!lv.isTable() || !animT) return {};
-  Value mood = musicMoodString(animT->get(kMusicMoodStart));
-  animT->set(kMusicMoodEndOriginal, lv[kMusicMood]);
-  if (lv[kSetMusicAndMood].isCallable() && !mood.isNil()) invoke(lv, kSetMusicAndMood, mood, true);
-  if (Value selected = lv[kSelectedObject]; selected.isTable()) {
-    lv.asTable()->set(kWasSelected, selected[kSelected]);
-    selected.asTable()->set(kSelected, false);
+  Value mood = musicMoodString(animT->get(K::musicMoodStart));
+  animT->set(K::musicMoodEnd_original, lv[K::musicMood]);
+  if (lv[K::setMusicAndMood].isCallable() && !mood.isNil())
+    invoke(lv, K::setMusicAndMood, mood, true);
+  if (Value selected = lv[K::selectedObject]; selected.isTable()) {
+    lv.asTable()->set(K::wasSelected, selected[K::selected]);
+    selected.asTable()->set(K::selected, false);
   }
-  lv.asTable()->set(kAnim, anim);
+  lv.asTable()->set(K::anim, anim);
   return {};
 }
 
 void clearEmotion(const Value& character) {
-  if (Value e = character[kEmotion]; e.isString() && !e.str().empty())
-    character.asTable()->set(kEmotion, Value(""));
+  if (Value e = character[K::emotion]; e.isString() && !e.str().empty())
+    character.asTable()->set(K::emotion, Value(""));
 }
 
 Values levelAnimationFinished(Args a) {
   Value lv = arg(a, 0), anim = arg(a, 1);
   Table* animT = anim.asTable();
   if (!lv.isTable() || !animT) return {};
-  Value mood = musicMoodString(animT->get(kMusicMoodEnd));
-  if (mood.isNil()) mood = animT->get(kMusicMoodEndOriginal);
-  if (lv[kSetMusicAndMood].isCallable()) invoke(lv, kSetMusicAndMood, mood, true);
-  if (Value selected = lv[kSelectedObject]; selected.isTable())
-    selected.asTable()->set(kSelected, lv[kWasSelected]);
-  Value reset = animT->get(kResetEmotions);
+  Value mood = musicMoodString(animT->get(K::musicMoodEnd));
+  if (mood.isNil()) mood = animT->get(K::musicMoodEnd_original);
+  if (lv[K::setMusicAndMood].isCallable()) invoke(lv, K::setMusicAndMood, mood, true);
+  if (Value selected = lv[K::selectedObject]; selected.isTable())
+    selected.asTable()->set(K::selected, lv[K::wasSelected]);
+  Value reset = animT->get(K::resetEmotionsOnFinish);
   if (reset.isNil()) {
     reset = Value("default");
-    animT->set(kResetEmotions, reset);
+    animT->set(K::resetEmotionsOnFinish, reset);
   }
-  if (animT->get(kId) == Value("postShift") || reset == Value("none")) return {};
+  if (animT->get(K::id) == Value("postShift") || reset == Value("none")) return {};
   if (reset == Value("default")) {
     for (const char* name : {"hero", "cleaner", "entertainer"})
       if (Value c = global(name); c.isTable()) clearEmotion(c);
@@ -285,7 +260,7 @@ Values levelAnimationFinished(Args a) {
       t->forEach([](const Value&, const Value& c) {
         if (c.isTable()) clearEmotion(c);
       });
-  } else if (Value c = first(invoke(lv, kResolveSprite, reset)); c.isTable()) {
+  } else if (Value c = first(invoke(lv, K::resolveSprite, reset)); c.isTable()) {
     clearEmotion(c);
   }
   return {};
@@ -298,7 +273,7 @@ Values evaluateActorSetting(Args a) {
   if (setting.isString()) setting = compileActorSetting(setting.str());
   if (setting.isNil()) return {};
   if (!setting.isCallable()) return {setting};
-  Value answer = first(setting(task[kActor], task));
+  Value answer = first(setting(task[K::actor], task));
   return {Value(!answer.isFalse())};
 }
 

@@ -1,4 +1,4 @@
-#include "script/task_system_hooks.h"
+#include "script/tasks/task_system_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -9,17 +9,12 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/level_node.h"
-#include "script/level_support.h"
+#include "script/keys.h"
+#include "script/level/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kCharacterTypes{"characterTypes"};
-const Value kDefault{"default"};
-const Value kTraits{"traits"};
-const Value kLocation{"location"};
-const Value kResolveActor{"resolveActor"};
 
 Values resolveSprite(Args a) {
   Value self = arg(a, 0), name = arg(a, 1);
@@ -46,14 +41,14 @@ Value evaluate(const Value& text) {
 Value characterFromRecord(const Value& self, const Value& rec) {
   Value name = rec["name"];
   if (name.isTable()) return name;
-  Value key = name.isString() ? name : rec[kTraits];
+  Value key = name.isString() ? name : rec[K::traits];
   if (key.isString())
     if (Value s = sprite(self, key); s.isTable()) return s;
   Value c = first(invoke(self, "createCharacter", rec));
   if (!c.isTable()) return {};
   Value valid = self["validPosition"];
   if (global("isTestingAnimation").truthy() && c["x"].asNumber() <= -9999 && valid.isTable())
-    c.asTable()->set(kLocation, valid);
+    c.asTable()->set(K::location, valid);
   c.asTable()->set(Value("createdInAnimation"), true);
   return c;
 }
@@ -66,13 +61,13 @@ Values resolveActor(Args a) {
   }
   if (x.isString()) {
     if (Value s = sprite(self, x); s.isTable()) return {s};
-    Value types = self[kCharacterTypes];
+    Value types = self[K::characterTypes];
     if (types.isTable() && types[x].isTable())
-      if (Value c = characterFromRecord(self, Value(record({{kTraits, x}}))); c.isTable())
+      if (Value c = characterFromRecord(self, Value(record({{K::traits, x}}))); c.isTable())
         return {c};
     if (!allowEval.isFalse()) {
       if (Value v = evaluate(x); !v.isNil()) {
-        Value again = first(invoke(self, kResolveActor, v, named, false));
+        Value again = first(invoke(self, K::resolveActor, v, named, false));
         return {again.isNil() ? v : again};
       }
     }
@@ -84,13 +79,13 @@ Values resolveActor(Args a) {
 
 Values createCharacter(Args a) {
   Value self = arg(a, 0), rec = arg(a, 1);
-  Value types = self[kCharacterTypes];
+  Value types = self[K::characterTypes];
   qfAssert(types.isTable(), "assertion failed!");
-  Value base = types.isTable() ? types[kDefault] : Value();
+  Value base = types.isTable() ? types[K::default_] : Value();
   qfAssert(base.isTable(), "assertion failed!");
   if (!base.isTable() || !rec.isTable()) return {};
   Ref<Table> decl = copyTable(base, Value(true));
-  if (Value type = types[rec[kTraits]]; type.isTable())
+  if (Value type = types[rec[K::traits]]; type.isTable())
     copyInto(decl, type, Value(true), Value(true));
   copyInto(decl, rec, Value(true), Value(true));
   if (decl->rawget(K::class_).isNil()) decl->rawset(K::class_, "TorCharacter");
@@ -109,7 +104,7 @@ Values createPrefab(Args a) {
   if (!node.isTable()) return {};
   node.asTable()->set(K::name, name.isNil() ? Value("SpawnedPrefab") : name);
   Value pos = arg(a, 3).isTable() ? arg(a, 3) : Value(record({{K::x, 0}, {K::y, 0}}));
-  node.asTable()->set(kLocation, pos);
+  node.asTable()->set(K::location, pos);
   std::vector<Value> parts;
   walkTree(node.asTable(), [&](Table* t) {
     if (Value(t) != node) parts.emplace_back(t);
@@ -117,7 +112,7 @@ Values createPrefab(Args a) {
   });
   std::string prefix = toText(node[K::name]) + "_";
   for (const Value& p : parts) {
-    if (p[K::name] == Value("root")) p.asTable()->set(kLocation, arg(a, 4));
+    if (p[K::name] == Value("root")) p.asTable()->set(K::location, arg(a, 4));
     std::string renamed = prefix + toText(p[K::name]);
     p.asTable()->set(K::name, renamed);
     printLine("Renamed: " + renamed);

@@ -6,29 +6,13 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "script/level_support.h"
+#include "platform/keys.h"
+#include "script/keys.h"
+#include "script/level/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kCustomerGroupId{"customerGroupId"};
-const Value kCustomers{"customers"};
-const Value kTraits{"traits"};
-const Value kBehaviourID{"behaviourID"};
-const Value kGroupSize{"groupSize"};
-const Value kDefaultValues{"defaultValues"};
-const Value kCharacterTypes{"characterTypes"};
-const Value kDefault{"default"};
-const Value kUsed{"__used"};
-const Value kOrderProducts{"orderProducts"};
-const Value kOrderSize{"orderSize"};
-const Value kStartMood{"startMood"};
-const Value kMixedGenders{"mixedGenders"};
-const Value kGroup{"group"};
-const Value kMain{"main"};
-const Value kHasPaid{"hasPaid"};
-const Value kCustomerType{"customerType"};
 
 // A bound on `groupSize`: larger groups are refused.
 constexpr double kLargestGroup = 1000;
@@ -67,7 +51,7 @@ bool membersFromList(Table& given, Table& members) {
   given.forEach([&](const Value&, const Value& v) {
     if (!ok) return;
     if (v.isString()) {
-      members.push(Value(record({{kTraits, v}})));
+      members.push(Value(record({{K::traits, v}})));
     } else if (v.isTable()) {
       members.push(Value(copyTable(v, Value())));
     } else {
@@ -81,9 +65,9 @@ bool membersFromList(Table& given, Table& members) {
 // Member records from `traits` and `groupSize`; false (after an assertion) when the size is no
 // finite number below kLargestGroup.
 bool membersFromTraits(const Value& entry, Table& members) {
-  if (!entry[kBehaviourID].isString())
+  if (!entry[K::behaviourID].isString())
     qfAssert(false, "Please set a behaviour for this customer group");
-  Value size = entry[kGroupSize];
+  Value size = entry[K::groupSize];
   double wanted = size.isNumber() ? size.asNumber() : 1;
   if (!(wanted < kLargestGroup)) {
     qfAssert(false, "A customer group cannot have groupSize " + numberText(wanted));
@@ -93,13 +77,13 @@ bool membersFromTraits(const Value& entry, Table& members) {
   Value types = global("levelDesc.characterTypes");
   if (!types.isTable()) types = global("level.characterTypes");
   for (int i = 1; i <= n; ++i) {
-    Value name = typeName(entry[kTraits], size_t(i));
+    Value name = typeName(entry[K::traits], size_t(i));
     if (global("UseFlamingoEasterEgg").truthy()) {
       printLine("Flamingo!!!");
       Value flamingo(toText(name) + "_flamingo");
       if (name.isString() && types.isTable() && types[flamingo].isTable()) name = flamingo;
     }
-    members.push(Value(record({{kTraits, name}})));
+    members.push(Value(record({{K::traits, name}})));
   }
   return true;
 }
@@ -118,33 +102,33 @@ Value typeNameOf(const Value& types, const Value& traits, const Value& type) {
 }
 
 void completeMember(const Value& self, const Value& entry, Table& m, size_t i, double groupId) {
-  Value traits = m.rawget(kTraits);
+  Value traits = m.rawget(K::traits);
   qfAssert(traits.isString(), "assertion failed!");
-  qfAssert(!m.rawget(kUsed).truthy(), "assertion failed!");
-  m.rawset(kUsed, true);
+  qfAssert(!m.rawget(K::__used).truthy(), "assertion failed!");
+  m.rawset(K::__used, true);
   Value type = first(invoke(self, "getGenderTraits", double(i), Value(&m), entry));
-  Value types = self[kCharacterTypes];
+  Value types = self[K::characterTypes];
   // The type the member was made from: its traits, or the male variant it took.
   Value typeName = typeNameOf(types, traits, type);
-  m.rawset(kCustomerType, typeName.isNil() ? traits : typeName);
+  m.rawset(K::customerType, typeName.isNil() ? traits : typeName);
   Ref<Table> member(&m);
   if (type.isTable())
     copyInto(member, type, Value(true), Value(false));
   else
     qfAssert(false, "Could not find character traits type: '" + toText(traits) + "'");
-  Value base = types.isTable() ? types[kDefault] : Value();
+  Value base = types.isTable() ? types[K::default_] : Value();
   if (base.isTable()) copyInto(member, base, Value(true), Value(false));
   if (m.rawget(K::class_).isNil()) m.rawset(K::class_, "Customer");
   if (m.rawget(K::name).isNil())
     m.rawset(K::name, "Group " + numberText(groupId) + ", Customer #" + numberText(double(i)));
-  for (const Value* k : {&kOrderProducts, &kOrderSize, &kBehaviourID})
+  for (const Value* k : {&K::orderProducts, &K::orderSize, &K::behaviourID})
     if (m.rawget(*k).isNil()) m.rawset(*k, entry[*k]);
 }
 
 Values spawnCustomerGroup(Args a) {
   Value self = arg(a, 0), entry = arg(a, 1);
-  double id = self[kCustomerGroupId].asNumber() + 1;
-  self.asTable()->set(kCustomerGroupId, id);
+  double id = self[K::customerGroupId].asNumber() + 1;
+  self.asTable()->set(K::customerGroupId, id);
   if (!entry.isTable()) {
     qfAssert(false, "Could not create the customers with this data: " + entryText(entry));
     return {};
@@ -154,13 +138,13 @@ Values spawnCustomerGroup(Args a) {
                       {K::name, name.isNil() ? Value("CustomerGroup " + numberText(id)) : name},
                       {"quickBonus", true}});
   auto members = Table::make();
-  decl->rawset(kCustomers, Value(members));
-  if (Value given = entry[kCustomers]; given.isTable()) {
+  decl->rawset(K::customers, Value(members));
+  if (Value given = entry[K::customers]; given.isTable()) {
     if (!membersFromList(*given.asTable(), *members)) return {};
   } else if (!membersFromTraits(entry, *members)) {
     return {};
   }
-  Value defaults = entry[kDefaultValues];
+  Value defaults = entry[K::defaultValues];
   for (size_t i = 1; i <= members->length(); ++i) {
     Table* m = members->rawget(Value(double(i))).asTable();
     if (!m) continue;
@@ -168,18 +152,18 @@ Values spawnCustomerGroup(Args a) {
     if (defaults.isTable()) copyInto(Ref<Table>(m), defaults, Value(true), Value(true));
   }
   Value head = members->rawget(Value(1));
-  if (!head.isTable() || !head[kTraits].isString()) {
+  if (!head.isTable() || !head[K::traits].isString()) {
     qfAssert(false, "Could not create the customers with this data: " + entryText(entry));
     return {};
   }
-  Value types = self[kCharacterTypes];
-  if (!types.isTable() || !types[head[kTraits]].isTable())
-    qfAssert(false, "Customer type not found: '" + head[kTraits].str() + "'");
+  Value types = self[K::characterTypes];
+  if (!types.isTable() || !types[head[K::traits]].isTable())
+    qfAssert(false, "Customer type not found: '" + head[K::traits].str() + "'");
   for (size_t i = 1; i <= members->length(); ++i)
     if (Table* m = members->rawget(Value(double(i))).asTable())
       completeMember(self, entry, *m, i, id);
-  Value mood = entry[kStartMood];
-  decl->rawset(kStartMood, mood.isNil() ? first(invoke(self, "calcValueI", "startMood")) : mood);
+  Value mood = entry[K::startMood];
+  decl->rawset(K::startMood, mood.isNil() ? first(invoke(self, "calcValueI", "startMood")) : mood);
   entry.asTable()->forEach([&](const Value& k, const Value& v) {
     if (notCopied(k)) return;
     decl->rawset(k, v.isTable() ? Value(copyTable(v, Value(true))) : v);
@@ -196,11 +180,11 @@ Values spawnCustomerGroup(Args a) {
 Values getGenderTraits(Args a) {
   Value self = arg(a, 0), member = arg(a, 2), entry = arg(a, 3);
   double i = arg(a, 1).asNumber();
-  Value types = self[kCharacterTypes];
+  Value types = self[K::characterTypes];
   if (!types.isTable()) return {};
-  Value traits = member[kTraits];
+  Value traits = member[K::traits];
   Value male = types[Value(toText(traits) + "man")];
-  bool mixed = !(entry.isTable() && entry[kMixedGenders].isFalse());
+  bool mixed = !(entry.isTable() && entry[K::mixedGenders].isFalse());
   if (mixed && male.isTable()) {
     if (i == 2) return {male};
     if (i >= 3) {
@@ -214,8 +198,8 @@ Values getGenderTraits(Args a) {
 // The group's payer of a customer, asserting when the customer has no group or the group no
 // payer.
 Value mainOf(const Value& customer) {
-  Value group = customer.isTable() ? customer[kGroup] : Value();
-  Value main = group.isTable() ? group[kMain] : Value();
+  Value group = customer.isTable() ? customer[K::group] : Value();
+  Value main = group.isTable() ? group[K::main] : Value();
   qfAssert(main.isTable(), "Customer '" + toText(customer) + "' has no group with a main customer");
   return main;
 }
@@ -229,7 +213,7 @@ void installCustomerSpawning() {
   setGlobal("setMainHasPaid", fn(
                                   [](Args a) {
                                     Value main = mainOf(arg(a, 1));
-                                    if (main.isTable()) main.asTable()->set(kHasPaid, true);
+                                    if (main.isTable()) main.asTable()->set(K::hasPaid, true);
                                   },
                                   "setMainHasPaid"));
   setGlobal("addWaitForMainPayTask",
@@ -244,9 +228,9 @@ void installCustomerSpawning() {
                   // cannot see.
                   Value test = fn([](Args a) -> Values {
                     Value customer = arg(a, 0)["actor"];
-                    Value group = customer.isTable() ? customer[kGroup] : Value();
-                    Value main = group.isTable() ? group[kMain] : Value();
-                    return {main.isTable() && main[kHasPaid] == Value(true)};
+                    Value group = customer.isTable() ? customer[K::group] : Value();
+                    Value main = group.isTable() ? group[K::main] : Value();
+                    return {main.isTable() && main[K::hasPaid] == Value(true)};
                   });
                   invoke(customer, "addTask",
                          Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));

@@ -1,5 +1,4 @@
-// Small helpers shared by the game's level hooks: callability, the fan-out walk of the game
-// layer, and the install functions of the level modules.
+// Small helpers shared by the game's level hooks: the fan-out walk of the game layer.
 #pragma once
 
 #include <functional>
@@ -15,15 +14,5 @@ std::vector<Value> nodesWithHook(const Value& level, const Value& hook);
 // Calls hook on every node that nodesWithHook collects, after collecting them all; a node whose
 // hook raises is reported and the others still get theirs.
 void fanOut(const Value& level, const Value& hook);
-
-void installTorLevel();
-void installLevelTriggers();
-void installCustomerSpawning();
-void installMinigameQueue();
-void installLevelActors();
-void installCharacters();
-void installPlayerScripts();
-// Every module above, in order.
-void installLevelScripts();
 
 }  // namespace lo

@@ -8,6 +8,8 @@
 
 namespace lo {
 
+void registerObjects();
+
 // Replaces an engine step of a class, keeping the engine's own as "native_<name>".
 void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step);
 
@@ -19,7 +21,5 @@ void installOrderBalloonForProducts();
 // the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
 // layer follows every write of either, and every tick.
 void installCamera();
-// Every module above, in order.
-void installObjects();
 
 }  // namespace lo

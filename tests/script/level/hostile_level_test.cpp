@@ -13,7 +13,7 @@
 #include "platform/script_services.h"
 #include "platform/task_system.h"
 #include "platform/tasks/task.h"
-#include "script/level_playback.h"
+#include "script/level/playback.h"
 #include "script/scenes/splash_scene.h"
 
 namespace lo::test {

@@ -1,4 +1,4 @@
-#include "script/level_support.h"
+#include "script/level/level_support.h"
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -20,16 +20,6 @@ std::vector<Value> nodesWithHook(const Value& level, const Value& hook) {
 
 void fanOut(const Value& level, const Value& hook) {
   for (const Value& node : nodesWithHook(level, hook)) protectedInvoke(node, hook);
-}
-
-void installLevelScripts() {
-  installTorLevel();
-  installLevelTriggers();
-  installCustomerSpawning();
-  installMinigameQueue();
-  installLevelActors();
-  installCharacters();
-  installPlayerScripts();
 }
 
 }  // namespace lo

@@ -1,0 +1,9 @@
+#include "script/ui/register.h"
+
+namespace lo {
+
+void registerUi() {
+  installStoryDialogs();
+}
+
+}  // namespace lo
