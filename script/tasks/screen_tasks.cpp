@@ -240,6 +240,8 @@ Values startFade(Task& t, Args) {
     if (delay > 0) step({{kDuration, delay}});
     if (out > 0) step({{kDuration, out}, {kAlpha, 0}});
     if (removeAtEnd) step({{kRemove, true}});
+    // This frame's node animations have run: the cover catches up to the task's moment.
+    if (ts) anim->advance(ts->leftoverNow());
     t.set(kCover, Value(static_cast<Table*>(cover.get())));
   }
   t.set(kDuration, in + delay + out);
