@@ -22,6 +22,7 @@ inline const Value animSkippable{"animSkippable"};
 inline const Value appearance{"appearance"};
 inline const Value autoCenter{"autoCenter"};
 inline const Value blink{"blink"};
+inline const Value blueprint{"blueprint"};
 inline const Value bonusID{"bonusID"};
 inline const Value bottomPadding{"bottomPadding"};
 inline const Value call{"call"};

@@ -15,6 +15,10 @@ void registerObjects() {
   installObjectScripts();
   installBalloonScripts();
   installOrderBalloonForProducts();
+  installToggleObject();
+  installParticleObject();
+  installPointCollection();
+  installPrefabSpawner();
   installCamera();
 }
 

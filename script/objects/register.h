@@ -1,5 +1,6 @@
 // The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
-// balloons of objects and the order balloon for products, each filed by its install function.
+// balloons of objects, the order balloon for products, and the props that dress a level (toggle,
+// particle holder, point collection, prefab spawner), each filed by its install function.
 #pragma once
 
 #include <string_view>
@@ -17,6 +18,10 @@ void installSpriteExtScripts();
 void installObjectScripts();
 void installBalloonScripts();
 void installOrderBalloonForProducts();
+void installToggleObject();
+void installParticleObject();
+void installPointCollection();
+void installPrefabSpawner();
 // The level's camera: an invisible level object whose `position` is the level point shown at
 // the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
 // layer follows every write of either, and every tick.

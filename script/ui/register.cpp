@@ -3,6 +3,11 @@
 namespace lo {
 
 void registerUi() {
+  installCoffeeTimer();
+  installProgressBar();
+  installTimedOrderBalloon();
+  installTimerVisualisations();
+  installWidgetBlueprints();
   installStoryDialogs();
 }
 
