@@ -149,6 +149,19 @@ TEST_F(MessageTasks, LevelDoneDialogIsNotSkippedAndEndsWhenDeleted) {
   EXPECT_TRUE(finished(anim));
 }
 
+TEST_F(MessageTasks, CreditsAndChoiceHoldTheStoryWhileTheirDialogsLive) {
+  Value credits = playRecords({rec({{K::class_, "CreditsDialogTask"}})});
+  Value choice = playRecords({rec({{K::class_, "OptionChooseTask"}, {"skippable", true}})});
+  frames(16);
+  Dialog* roll = scenes().findDialog("credits");
+  ASSERT_TRUE(roll);
+  EXPECT_EQ(roll->parent(), level->guiLayer.get());
+  ts->requestSkip();
+  frames(300);
+  EXPECT_TRUE(finished(credits)) << "a skip closes the roll";
+  EXPECT_FALSE(finished(choice)) << "a choice is never skipped";
+}
+
 TEST_F(MessageTasks, SubtitlePlayerShowsCuesOnItsClock) {
   globalTable("texts").rawset(Value("SUB_A"), Value("first"));
   globalTable("texts").rawset(Value("SUB_B"), Value("second"));
