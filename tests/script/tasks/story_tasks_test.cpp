@@ -58,7 +58,8 @@ TEST_F(StoryTest, BannerSkipClosesAndRemovesIt) {
 TEST_F(StoryTest, CallTaskTargetsAndArguments) {
   Values seen;
   Value f = fn([&](Args a) -> Values {
-    seen.assign(a.begin(), a.end());
+    seen.clear();
+    for (const Value& v : a) seen.push_back(v);
     return {};
   });
   Value target = rec({{"label", "T"}});
@@ -178,8 +179,9 @@ TEST_F(StoryTest, MacroAnimations) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), numberText(c.ends) + " end macroTask"),
               lines.end())
         << c.name;
-    if (c.name == std::string("plays on"))
+    if (c.name == std::string("plays on")) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), "300 end 1"), lines.end());
+    }
   }
 }
 
