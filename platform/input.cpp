@@ -6,6 +6,7 @@
 #include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/task_system.h"
 #include "platform/tasks/task.h"
 #include "platform/widgets.h"
 
@@ -91,11 +92,21 @@ bool isModal(const Ref<Dialog>& d) {
   return self(d.get())[kModal].truthy();
 }
 
-// The running task system hears every click that no modal dialog keeps from the scene.
-void clickTasks() {
+// The running task system hears every click that no modal dialog keeps from the scene; true
+// when a task took it.
+bool clickTasks() {
   Value ts = global(kTaskSystem.str());
-  if (!ts.isTable() || !ts[kClick].isCallable()) return;
-  protectedCall(ts, kClick, {});
+  if (!ts.isTable() || !ts[kClick].isCallable()) return false;
+  Values r = protectedCall(ts, kClick, {});
+  return !r.empty() && r[0].truthy();
+}
+
+// A button of a dialog (a balloon's answer buttons among them) answers its own click before
+// any running task may take it as a plain click.
+bool onDialogButton(const GameNode* hit) {
+  for (const GameNode* n = hit ? hit->parent() : nullptr; n; n = n->parent())
+    if (dynamic_cast<const Dialog*>(n)) return true;
+  return false;
 }
 
 // The level hears every click that lands in it, on one of its objects or on nothing.
@@ -122,7 +133,7 @@ void release(double x, double y) {
   bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
-  if (!modal) clickTasks();
+  if (!modal && !onDialogButton(hit.get()) && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
       sw->state = !sw->state;
@@ -141,9 +152,14 @@ void key(const std::string& code) {
     const Value args[] = {Value(code)};
     callHook(d.get(), kOnKeyDown, Args(args, 1));
   }
-  if ((code == "escape" || code == "27") && !dialogs.empty() &&
-      !self(dialogs.front().get())[kCloseOnEscape].isFalse())
+  if (code != "escape" && code != "27") return;
+  if (!dialogs.empty() && !self(dialogs.front().get())[kCloseOnEscape].isFalse()) {
     closeDialog(*dialogs.front());
+    return;
+  }
+  // The skip key: what no dialog takes skips the running stories.
+  if (std::none_of(dialogs.begin(), dialogs.end(), isModal))
+    if (TaskSystem* ts = taskSystem()) ts->requestSkip();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/level.h"
+#include "platform/level_story.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/profiles.h"
@@ -53,6 +54,7 @@ void bootPlatform(uint64_t seed) {
   installSecondaryArchive();
   installBrowser();
   installLevelClasses();
+  installLevelStory();
 }
 
 }  // namespace lo

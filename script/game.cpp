@@ -5,8 +5,11 @@
 #include "script/debug_printer.h"
 #include "script/level_support.h"
 #include "script/node_glue.h"
+#include "script/objects/camera.h"
 #include "script/scenes/splash_scene.h"
 #include "script/task_system_hooks.h"
+#include "script/tasks/register.h"
+#include "script/ui/story_dialogs.h"
 
 namespace lo {
 
@@ -18,6 +21,9 @@ void bootGame(uint64_t seed) {
   installConfiguration();
   installSplashScenes();
   installLevelScripts();
+  installTaskFamilies();
+  installCamera();
+  installStoryDialogs();
 }
 
 }  // namespace lo

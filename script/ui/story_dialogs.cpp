@@ -1,0 +1,124 @@
+#include "script/ui/story_dialogs.h"
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/dialog.h"
+#include "platform/screen.h"
+
+namespace lo {
+
+namespace {
+
+const Value kSubtitleId{"subtitleId"}, kAutoUpdate{"autoUpdate"}, kSubtitleLabel{"subtitleLabel"},
+    kSubtitles{"subtitles"}, kTimer{"timer"}, kSubtitleIndex{"subtitleIndex"}, kFrom{"from"},
+    kTo{"to"}, kTextId{"textId"};
+
+Value part(std::initializer_list<std::pair<Value, Value>> f) {
+  return Value(record(f));
+}
+
+Value list(std::initializer_list<Value> items) {
+  Ref<Table> t = Table::make();
+  for (const Value& v : items) t->push(v);
+  return Value(t);
+}
+
+void declareDialogs() {
+  Table& dialogs = globalTable("dialogs");
+  auto declare = [&](const char* id, Value decl) {
+    if (dialogs.rawget(Value(id)).isNil()) dialogs.rawset(Value(id), decl);
+  };
+  declare("banner",
+          part({{K::class_, "Banner"},
+                {"autoCenter", true},
+                {"modal", false},
+                {"children", list({part({{K::class_, "Sprite"},
+                                         {K::name, "back"},
+                                         {"children", list({part({{K::class_, "Label"},
+                                                                  {K::name, "banner_text"},
+                                                                  {"anchor", "center"}})})}})})}}));
+  declare("levelDone",
+          part({{K::class_, "LevelDoneDialog"}, {"closeOnEscape", false}, {"modal", true}}));
+  declare("credits", part({{K::class_, "CreditsDialog"}, {"modal", true}}));
+  declare("subtitle_player", part({{K::class_, "SubtitlePlayer"},
+                                   {K::name, "subtitle_player"},
+                                   {"autoCenter", true},
+                                   {"modal", false},
+                                   {"components", list({part({{K::class_, "Label"},
+                                                              {K::name, "subtitleLabel"},
+                                                              {K::x, 0},
+                                                              {K::y, 630},
+                                                              {"visible", false},
+                                                              {"text", "Subtitles come here"},
+                                                              {"anchor", "center"},
+                                                              {"color0", 16777215},
+                                                              {"color1", 0},
+                                                              {"setup", "outline"},
+                                                              {"textSize", 60},
+                                                              {"wrapStyle", "word"},
+                                                              {"align", "center"}})})}}));
+}
+
+Values showPlayer(Dialog& d, Args) {
+  GameNode* label = d.findChild("subtitleLabel");
+  d.set(kSubtitleLabel, label ? Value(static_cast<Table*>(label)) : Value());
+  if (label) label->set(Value("maxWidth"), screen().unitWidth - 100);
+  d.set(kTimer, 0);
+  d.set(kSubtitleIndex, 1);
+  Value id = d.get(kSubtitleId);
+  Value track = id.isNil() ? Value() : global("subtitles")[id];
+  d.set(kSubtitles, track);
+  if (!track.isTable() || track.asTable()->length() == 0) closeDialog(d);
+  return {};
+}
+
+// One step of the cues at the clock: the current cue shows from `from`, hides at `to` and then
+// the next becomes current; at most one cue ends per step.
+void advanceCues(Dialog& d) {
+  Table* cues = d.get(kSubtitles).asTable();
+  if (!cues) return;
+  double index = d.get(kSubtitleIndex).asNumber(1);
+  if (index > double(cues->length())) return;
+  Value cue = cues->rawget(Value(index));
+  double clock = d.get(kTimer).asNumber();
+  GameNode* label = asNode(d.get(kSubtitleLabel));
+  if (clock >= cue[kFrom].asNumber()) {
+    Value text = global("texts")[cue[kTextId]];
+    if (label && text.isString()) {
+      label->text = text.str();
+      label->visible = true;
+    }
+  }
+  if (clock < cue[kTo].asNumber()) return;
+  if (label) label->visible = false;
+  d.set(kSubtitleIndex, index + 1);
+  if (index + 1 > double(cues->length()) && !d.get(kAutoUpdate).isFalse()) d.obsolete = true;
+}
+
+void installSubtitlePlayer() {
+  nativeClass<Dialog>("SubtitlePlayer", "Dialog")
+      .method<Dialog>("init",
+                      [](Dialog& d, Args a) {
+                        Value desc = arg(a, 0);
+                        if (desc.isTable() && d.get(kSubtitleId).isNil())
+                          d.set(kSubtitleId, desc[kSubtitleId]);
+                        d.set(kAutoUpdate, !d.get(kAutoUpdate).isFalse());
+                      })
+      .method<Dialog>("onShow", showPlayer)
+      .method<Dialog>("setTime", [](Dialog& d, Args a) { d.set(kTimer, arg(a, 0).asNumber()); })
+      .method<Dialog>("onTick", [](Dialog& d, Args a) {
+        if (!d.get(kAutoUpdate).isFalse())
+          d.set(kTimer, d.get(kTimer).asNumber() + arg(a, 0).asNumber());
+        advanceCues(d);
+      });
+}
+
+}  // namespace
+
+void installStoryDialogs() {
+  nativeClass<Dialog>("CreditsDialog", "TorDialog");
+  installSubtitlePlayer();
+  declareDialogs();
+}
+
+}  // namespace lo
