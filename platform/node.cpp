@@ -345,7 +345,8 @@ void installNodeClasses() {
   ClassDef node = nativeClass<GameNode>("GameNode", "ScriptObject");
   node.field("skipKeys", Value(record({{Value("children"), Value(true)},
                                        {Value("components"), Value(true)},
-                                       {Value("setup"), Value(true)}})));
+                                       {Value("setup"), Value(true)},
+                                       {Value("blueprint"), Value(true)}})));
   registerFields(node);
   registerTreeOperations(node);
   registerPlacement(node);

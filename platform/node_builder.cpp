@@ -13,7 +13,7 @@ namespace lo {
 namespace {
 
 const Value kChildren{"children"}, kComponents{"components"}, kSetup{"setup"}, kImage{"image"},
-    kText{"text"}, kTextId{"textId"};
+    kText{"text"}, kTextId{"textId"}, kBlueprint{"blueprint"};
 
 std::string classNameOf(Table* decl, std::string_view defaultClass) {
   Value c = decl->rawget(K::class_);
@@ -75,7 +75,10 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   if (!declarationFits(decl, name)) return {};
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
-    qfAssert(false, "Unknown class '" + name + "' in declaration");
+    Value blueprint = decl->rawget(kBlueprint);
+    qfAssert(false, blueprint.isString() ? "Blueprint '" + blueprint.str() + "' names class '" +
+                                               name + "', which is not built"
+                                         : "Unknown class '" + name + "' in declaration");
     return {};
   }
   Ref<Table> obj = instantiate(cls);

@@ -6,9 +6,11 @@
 #include "script/level_support.h"
 #include "script/node_glue.h"
 #include "script/objects/camera.h"
+#include "script/objects/register.h"
 #include "script/scenes/splash_scene.h"
 #include "script/task_system_hooks.h"
 #include "script/tasks/register.h"
+#include "script/ui/register.h"
 #include "script/ui/story_dialogs.h"
 
 namespace lo {
@@ -24,6 +26,8 @@ void bootGame(uint64_t seed) {
   installTaskFamilies();
   installCamera();
   installStoryDialogs();
+  installObjectClasses();
+  installUiClasses();
 }
 
 }  // namespace lo

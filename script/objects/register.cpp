@@ -1,0 +1,12 @@
+#include "script/objects/register.h"
+
+namespace lo {
+
+void installObjectClasses() {
+  installToggleObject();
+  installParticleObject();
+  installPointCollection();
+  installPrefabSpawner();
+}
+
+}  // namespace lo
