@@ -7,6 +7,8 @@ void installObjectClasses() {
   installParticleObject();
   installPointCollection();
   installPrefabSpawner();
+  installFollowObject();
+  installCrowdController();
 }
 
 }  // namespace lo

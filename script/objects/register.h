@@ -10,5 +10,7 @@ void installToggleObject();
 void installParticleObject();
 void installPointCollection();
 void installPrefabSpawner();
+void installFollowObject();
+void installCrowdController();
 
 }  // namespace lo
