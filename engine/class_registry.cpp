@@ -10,9 +10,9 @@ namespace lo {
 
 namespace {
 
-Value firstOf(const Values& v) { return v.empty() ? Value() : v[0]; }
-
-bool isClassTable(const Value& v) { return v.isTable() && v.asTable()->classInfo(); }
+bool isClassTable(const Value& v) {
+  return v.isTable() && v.asTable()->classInfo();
+}
 
 // Tells when a walk along links comes back to an entry it passed: Brent's method, constant memory
 // and a few times the chain's length in steps.
@@ -110,13 +110,13 @@ Value ClassInfo::readMissing(const Table* obj, const Value& key) const {
   if (getter) {
     Value g = *getter;  // the call may replace the getter
     // The nearest getter's answer is final for the getter step.
-    Value v = firstOf(g.call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
+    Value v = first(g.call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
     if (!v.isNil()) return v;
   }
   if (!extraReads.empty()) {
     Value self(const_cast<Table*>(obj));
     for (const Value& step : extraReads)
-      if (Value v = firstOf(step(self, key)); !v.isNil()) return v;
+      if (Value v = first(step(self, key)); !v.isNil()) return v;
   }
   return {};
 }
@@ -138,11 +138,13 @@ void ClassInfo::write(Table* obj, const Value& key, Value value) const {
     return;
   }
   for (const Value& step : extraWrites)
-    if (firstOf(step(Value(obj), key, value)).truthy()) return;
+    if (first(step(Value(obj), key, value)).truthy()) return;
   obj->rawset(key, std::move(value));
 }
 
-Table& classes() { return rawTableAt(globals(), K::classes); }
+Table& classes() {
+  return rawTableAt(globals(), K::classes);
+}
 
 Value createNativeClass(std::string_view name) {
   Value key(name);
@@ -171,7 +173,7 @@ Ref<Table> instantiate(Table* cls) {
 
 static std::string classTextForm(Table* cls, const Value& obj) {
   Value tf = cls->get(K::__tostring);
-  if (tf.isFunction()) return toText(firstOf(tf(obj)));
+  if (tf.isFunction()) return toText(first(tf(obj)));
   return kindName(obj);
 }
 
@@ -186,8 +188,8 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   if (!baseName.isNil()) {
     Value b = classes().rawget(baseName);
     if (!b.isTable())
-      throw ScriptError("Could not find the 'super' table: " + baseName.str() + " (base: " +
-                        name.str() + ")");
+      throw ScriptError("Could not find the 'super' table: " + baseName.str() +
+                        " (base: " + name.str() + ")");
     base = b.asTable();
   }
   Ref<Table> cls(entry.asTable());
@@ -222,10 +224,13 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
                                   "classInit"));
     if (!cls->rawhas(K::__tostring)) {
       // The base is read when called, so a class set up again over another base follows it.
-      cls->rawset(K::__tostring, fn([self](Args a) -> Values {
-                    Table* up = self->rawget(K::super).asTable();
-                    return {Value(up ? classTextForm(up, arg(a, 0)) : kindName(arg(a, 0)))};
-                  }, "__tostring"));
+      cls->rawset(K::__tostring,
+                  fn(
+                      [self](Args a) -> Values {
+                        Table* up = self->rawget(K::super).asTable();
+                        return {Value(up ? classTextForm(up, arg(a, 0)) : kindName(arg(a, 0)))};
+                      },
+                      "__tostring"));
     }
   } else {
     Value noop = fn([](Args) -> Values { return {}; });
@@ -233,17 +238,19 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
     cls->rawset(K::classInit, noop);
   }
 
-  cls->rawset(K::new_, fn([self](Args a) -> Values {
-                Ref<Table> obj = instantiate(self);
-                obj->rawset(K::class_, Value(self));
-                Value init = obj->get(K::init);
-                if (init.isFunction() || init.isTable()) {
-                  Values full{Value(obj)};
-                  full.insert(full.end(), a.begin(), a.end());
-                  init.call(full);
-                }
-                return {Value(obj)};
-              }, "new"));
+  cls->rawset(K::new_, fn(
+                           [self](Args a) -> Values {
+                             Ref<Table> obj = instantiate(self);
+                             obj->rawset(K::class_, Value(self));
+                             Value init = obj->get(K::init);
+                             if (init.isFunction() || init.isTable()) {
+                               Values full{Value(obj)};
+                               full.insert(full.end(), a.begin(), a.end());
+                               init.call(full);
+                             }
+                             return {Value(obj)};
+                           },
+                           "new"));
 
   // Accessors are taken over when the class is set up again.
   Value g = cls->rawget(K::__getters), s = cls->rawget(K::__setters);
@@ -320,7 +327,7 @@ bool derivesFrom(const Value& obj, std::string_view className) {
 std::string getTopMostNativeClassName(const Value& name) {
   if (!name.isString()) return "";
   Value names = global("QF.getNativeClassNames");
-  Value set = names.isFunction() ? firstOf(names()) : Value();
+  Value set = names.isFunction() ? first(names()) : Value();
   Value current = name;
   LoopWatch watch;
   while (true) {
@@ -358,8 +365,8 @@ void copySetupTable(Table* obj, Table* setup) {
         return s.isTable() ? s.asTable()->rawget(k) : Value();
       });
       if (setter == errorFunction)
-        throw ScriptError("Forbidden to assign to the key '" + toText(k) + "' (self = " +
-                          toText(Value(obj)) + " value = '" + toText(v) + "'");
+        throw ScriptError("Forbidden to assign to the key '" + toText(k) +
+                          "' (self = " + toText(Value(obj)) + " value = '" + toText(v) + "'");
     }
     obj->set(k, v);
   });
@@ -417,16 +424,21 @@ Values callMethod(const Value& obj, const Value& name, Args args) {
 
 std::string toText(const Value& v) {
   switch (v.kind()) {
-    case Kind::Nil: return "nil";
-    case Kind::Boolean: return v.asBool() ? "true" : "false";
-    case Kind::Number: return numberText(v.asNumber());
-    case Kind::String: return v.str();
-    case Kind::Function: return "function";
+    case Kind::Nil:
+      return "nil";
+    case Kind::Boolean:
+      return v.asBool() ? "true" : "false";
+    case Kind::Number:
+      return numberText(v.asNumber());
+    case Kind::String:
+      return v.str();
+    case Kind::Function:
+      return "function";
     case Kind::Table: {
       Table* h = v.asTable()->hook();
       if (!h) return "table";
       Value tf = h->classInfo() ? h->get(K::__tostring) : h->rawget(K::__tostring);
-      if (tf.isFunction()) return toText(firstOf(tf(v)));
+      if (tf.isFunction()) return toText(first(tf(v)));
       return "table";
     }
   }

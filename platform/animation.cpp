@@ -10,20 +10,13 @@
 #include "engine/runtime.h"
 #include "platform/audio.h"
 #include "platform/frame_clip.h"
+#include "platform/keys.h"
 #include "platform/script_services.h"
 #include "platform/widgets.h"
 
 namespace lo {
 
 namespace {
-
-const Value kDelay{"delay"}, kDuration{"duration"}, kEase{"ease"}, kCall{"call"}, kSound{"sound"},
-    kBlink{"blink"}, kParticle{"particle"}, kEmitter{"emitter"}, kEx{"ex"}, kEy{"ey"},
-    kEScale{"eScale"}, kStartFrame{"startframe"}, kEndFrame{"endframe"},
-    kFrameTimeLower{"frametime"}, kFrameTime{"frameTime"}, kRemove{"remove"}, kVisible{"visible"},
-    kAlpha{"alpha"}, kScale{"scale"}, kScaleX{"scaleX"}, kScaleY{"scaleY"}, kRotation{"rotation"},
-    kStartAlpha{"startAlpha"}, kEndAlpha{"endAlpha"}, kFadeIn{"fadeIn"}, kFadeOut{"fadeOut"},
-    kLoops{"loops"};
 
 ModifierFactory& factory() {
   static ModifierFactory f;
@@ -64,7 +57,7 @@ Ref<Modifier> callTaskStep(Table* t, GameNode* node) {
   Ref<Table> obj = instantiate(getClass("ModifierFraction"));
   Ref<Modifier> m(static_cast<Modifier*>(obj.get()));
   m->node = Ref<GameNode>(node);
-  static_cast<ModifierFraction*>(m.get())->record = record({{kCall, t->get(Value("func"))}});
+  static_cast<ModifierFraction*>(m.get())->record = record({{K::call, t->get(Value("func"))}});
   return m;
 }
 
@@ -252,25 +245,26 @@ void ModifierFraction::clearRefs() {
 void ModifierFraction::begin() {
   Table* r = record ? record.get() : nullptr;
   if (!r) return;
-  delayLeft_ = number(r, kDelay);
-  duration_ = number(r, kDuration);
-  ease_ = r->get(kEase);
+  delayLeft_ = number(r, K::delay);
+  duration_ = number(r, K::duration);
+  ease_ = r->get(K::ease);
   if (dynamic_cast<ModifierDelay*>(this)) {
     delayLeft_ += duration_;
     duration_ = 0;
   }
-  if (Value sf = r->get(kStartFrame); sf.isNumber()) {
+  if (Value sf = r->get(K::startframe); sf.isNumber()) {
     frames_ = true;
     startFrame_ = sf.asInt();
-    endFrame_ = r->get(kEndFrame).asInt(startFrame_);
-    frameTime_ = r->get(kFrameTimeLower).asNumber(r->get(kFrameTime).asNumber(0));
-    if (!r->get(kDuration).isNumber())
+    endFrame_ = r->get(K::endframe).asInt(startFrame_);
+    frameTime_ = r->get(K::frametime).asNumber(r->get(K::frameTime).asNumber(0));
+    if (!r->get(K::duration).isNumber())
       duration_ = double(frameSteps(startFrame_, endFrame_) + 1) * frameTime_;
   }
-  if (Table* b = r->get(kBlink).asTable()) {
+  if (Table* b = r->get(K::blink).asTable()) {
     blink_ = Ref<Table>(b);
-    if (!r->get(kDuration).isNumber())
-      duration_ = blinkPart(b, kLoops, 5) * (blinkPart(b, kFadeIn, 3) + blinkPart(b, kFadeOut, 4));
+    if (!r->get(K::duration).isNumber())
+      duration_ =
+          blinkPart(b, K::loops, 5) * (blinkPart(b, K::fadeIn, 3) + blinkPart(b, K::fadeOut, 4));
   }
 }
 
@@ -284,25 +278,25 @@ void ModifierFraction::reach() {
   };
   track(K::x, &n->x);
   track(K::y, &n->y);
-  track(kAlpha, &n->alpha);
-  track(kRotation, &n->rotation);
-  track(kScaleX, &n->scaleX);
-  track(kScaleY, &n->scaleY);
-  if (Value s = r->get(kScale); s.isNumber()) {
-    if (!r->get(kScaleX).isNumber()) tracks_.push_back({&n->scaleX, n->scaleX, s.asNumber()});
-    if (!r->get(kScaleY).isNumber()) tracks_.push_back({&n->scaleY, n->scaleY, s.asNumber()});
+  track(K::alpha, &n->alpha);
+  track(K::rotation, &n->rotation);
+  track(K::scaleX, &n->scaleX);
+  track(K::scaleY, &n->scaleY);
+  if (Value s = r->get(K::scale); s.isNumber()) {
+    if (!r->get(K::scaleX).isNumber()) tracks_.push_back({&n->scaleX, n->scaleX, s.asNumber()});
+    if (!r->get(K::scaleY).isNumber()) tracks_.push_back({&n->scaleY, n->scaleY, s.asNumber()});
   }
-  if (r->get(kVisible).asBool()) n->visible = true;
-  if (Value s = r->get(kSound); !s.isNil()) playSample(n, s);
-  if (Value lib = r->get(kParticle); !lib.isNil()) {
+  if (r->get(K::visible).asBool()) n->visible = true;
+  if (Value s = r->get(K::sound); !s.isNil()) playSample(n, s);
+  if (Value lib = r->get(K::particle); !lib.isNil()) {
     Ref<GameNode> p = makeNode("ParticleEffect");
     auto* effect = static_cast<ParticleEffect*>(p.get());
     effect->library = toText(lib);
-    effect->emitter = toText(r->get(kEmitter));
+    effect->emitter = toText(r->get(K::emitter));
     effect->name = effect->emitter;
-    effect->x = number(r, kEx);
-    effect->y = number(r, kEy);
-    effect->scaleX = effect->scaleY = number(r, kEScale, 1);
+    effect->x = number(r, K::ex);
+    effect->y = number(r, K::ey);
+    effect->scaleX = effect->scaleY = number(r, K::eScale, 1);
     effect->playing = true;
     n->addChild(p);
   }
@@ -321,9 +315,9 @@ void ModifierFraction::apply(double elapsed) {
     n->frame = int(startFrame_ + (endFrame_ >= startFrame_ ? k : -k));
   }
   if (blink_) {
-    double from = blinkPart(blink_.get(), kStartAlpha, 1),
-           to = blinkPart(blink_.get(), kEndAlpha, 2);
-    double in = blinkPart(blink_.get(), kFadeIn, 3), out = blinkPart(blink_.get(), kFadeOut, 4);
+    double from = blinkPart(blink_.get(), K::startAlpha, 1),
+           to = blinkPart(blink_.get(), K::endAlpha, 2);
+    double in = blinkPart(blink_.get(), K::fadeIn, 3), out = blinkPart(blink_.get(), K::fadeOut, 4);
     double period = in + out;
     double t = period > 0 ? std::fmod(elapsed, period) : 0;
     if (elapsed >= duration_) t = period;
@@ -338,13 +332,13 @@ void ModifierFraction::end() {
   apply(duration_);
   if (!r) return;
   if (n && frames_) n->frame = endFrame_;
-  if (n && r->get(kVisible).isFalse()) n->visible = false;
-  if (Value call = r->get(kCall); !call.isNil()) {
+  if (n && r->get(K::visible).isFalse()) n->visible = false;
+  if (Value call = r->get(K::call); !call.isNil()) {
     Value self = n ? Value(static_cast<Table*>(n)) : Value();
     const Value args[] = {self};
     protectedCall(call, Args(args, n ? 1 : 0), "animation call");
   }
-  if (n && r->get(kRemove).truthy() && !n->deleted) n->remove();
+  if (n && r->get(K::remove).truthy() && !n->deleted) n->remove();
 }
 
 double ModifierFraction::advanceBody(double dt) {

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/call_log.h"
+#include "platform/keys.h"
 
 namespace lo {
 

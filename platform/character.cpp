@@ -3,56 +3,39 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 
 namespace lo {
-
-namespace {
-
-const Value kActor{"actor"};
-const Value kTaskQueue{"taskQueue"};
-const Value kAppearance{"appearance"};
-const Value kValues{"values"};
-
-}  // namespace
 
 Value addActorTask(const Value& actor, const Value& record, bool atFront) {
   Table* r = record.asTable();
   if (!r) return {};
-  r->set(kActor, actor);
+  r->set(K::actor, actor);
   Value ts = global("taskSystem");
   Value add = ts.isTable() ? ts[atFront ? "addTaskAtFront" : "addTask"] : Value();
   if (add.isFunction()) return first(add(ts, record));
-  if (Table* a = actor.asTable()) rawTableAt(*a, kTaskQueue).push(record);
+  if (Table* a = actor.asTable()) rawTableAt(*a, K::taskQueue).push(record);
   return record;
 }
 
 void installCharacterClasses() {
-  nativeClass<Character>("Character", "Sprite")
+  nativeClass<Character>("Character", "Object")
       .method("addTask",
               [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), false)}; })
       .method("addTaskAtFront",
               [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), true)}; })
       .method<Character>("setAppearance",
                          [](Character& self, Args a) -> Values {
-                           rawTableAt(self, kAppearance).rawset(arg(a, 0), arg(a, 1));
+                           rawTableAt(self, K::appearance).rawset(arg(a, 0), arg(a, 1));
                            return {};
                          })
       .method<Character>("removeAppearance",
                          [](Character& self, Args a) -> Values {
-                           rawTableAt(self, kAppearance).rawset(arg(a, 0), Value());
+                           rawTableAt(self, K::appearance).rawset(arg(a, 0), Value());
                            return {};
                          })
-      .method<Character>("getAppearance",
-                         [](Character& self, Args a) -> Values {
-                           return {rawTableAt(self, kAppearance).rawget(arg(a, 0))};
-                         })
-      // A value of the character's own `values`, else the level's, else the default.
-      .method<Character>("calcValue", [](Character& self, Args a) -> Values {
-        Value own = self.get(kValues);
-        if (Value v = own.isTable() ? own[arg(a, 0)] : Value(); v.isNumber()) return {v};
-        Value level = global("level");
-        if (level.isTable()) return invoke(level, "calcValue", arg(a, 0), arg(a, 1));
-        return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
+      .method<Character>("getAppearance", [](Character& self, Args a) -> Values {
+        return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
       });
   nativeClass<Character>("StationaryCharacter", "Character");
   nativeClass<Character>("TorCharacter", "Character");

@@ -3,22 +3,15 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 
 namespace lo {
 
 namespace {
 
-const Value kGroup{"group"};
-const Value kCustomers{"customers"};
-const Value kMain{"main"};
-const Value kSize{"size"};
-const Value kProducts{"products"};
-const Value kMood{"mood"};
-const Value kCustomerIndex{"customerIndex"};
-
 Table& products(Table& self) {
-  return rawTableAt(self, kProducts);
+  return rawTableAt(self, K::products);
 }
 
 int productIndex(Table& self, const Value& id) {
@@ -30,7 +23,7 @@ int productIndex(Table& self, const Value& id) {
 
 // The members are made from the declarations in `customers` and stand on the game layer.
 Values initGroup(CustomerGroup& self, Args a) {
-  Value decls = self.rawget(kCustomers);
+  Value decls = self.rawget(K::customers);
   auto members = Table::make();
   Level* level = currentLevel();
   GameNode* floor = level && level->gameLayer ? level->gameLayer.get() : &self;
@@ -40,14 +33,14 @@ Values initGroup(CustomerGroup& self, Args a) {
       if (!decl) continue;
       Ref<Table> m = newChildFrom(*floor, decl, "Customer");
       if (!m) continue;
-      m->set(kGroup, Value(&self));
-      m->set(kCustomerIndex, double(i));
+      m->set(K::group, Value(&self));
+      m->set(K::customerIndex, double(i));
       members->push(Value(m));
     }
   }
-  self.rawset(kCustomers, Value(members));
-  self.rawset(kMain, members->rawget(Value(1)));
-  self.rawset(kSize, double(members->length()));
+  self.rawset(K::customers, Value(members));
+  self.rawset(K::main, members->rawget(Value(1)));
+  self.rawset(K::size, double(members->length()));
   return {};
 }
 
@@ -77,16 +70,16 @@ void installCustomerClasses() {
                           return {true};
                         })
       .method<Customer>("changeMood", [](Customer& self, Args a) {
-        Value group = self.get(kGroup);
+        Value group = self.get(K::group);
         Table* holder = group.isTable() ? group.asTable() : &self;
-        holder->set(kMood, holder->get(kMood).asNumber() + arg(a, 0).asNumber());
+        holder->set(K::mood, holder->get(K::mood).asNumber() + arg(a, 0).asNumber());
       });
   nativeClass<CustomerGroup>("CustomerGroup", "GameNode")
       .method<CustomerGroup>("init", initGroup)
       .method<CustomerGroup>("onInitialized",
                              [](CustomerGroup& self, Args) {
-                               if (!self.get(kMood).isNumber())
-                                 self.set(kMood, self.get(Value("startMood")).asNumber());
+                               if (!self.get(K::mood).isNumber())
+                                 self.set(K::mood, self.get(Value("startMood")).asNumber());
                                Level* level = currentLevel();
                                if (level && level->observer.groupSpawned)
                                  level->observer.groupSpawned(level->shiftTime, Value(&self));

@@ -1,17 +1,12 @@
 #include "platform/dialog.h"
 
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/node_accessors.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
 
 namespace lo {
-
-namespace {
-
-const Value kOnHide{"onHide"}, kOnShow{"onShow"};
-
-}  // namespace
 
 Dialog* asDialog(const Value& v) {
   return dynamic_cast<Dialog*>(v.asTable());
@@ -22,7 +17,7 @@ void closeDialog(Dialog& d) {
   Ref<Table> keep(&d);
   d.closing = true;
   Value self(static_cast<Table*>(&d));
-  protectedInvoke(self, kOnHide);
+  protectedInvoke(self, K::onHide);
   scenes().startHidePhase(d);
 }
 
@@ -36,7 +31,7 @@ void showDialog(Dialog& d) {
   d.closing = false;
   scenes().noteShown(d);
   Value self(static_cast<Table*>(&d));
-  protectedInvoke(self, kOnShow);
+  protectedInvoke(self, K::onShow);
 }
 
 void installDialogClasses() {

@@ -1,6 +1,7 @@
 #include "platform/game_info.h"
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 
 namespace lo {
@@ -46,29 +47,27 @@ bool isChallenge(const Key& k) {
   return k.bonus == 1 && (k.level == 2 || k.level == 4 || k.level == 7 || k.level == 9);
 }
 
-void def(Table& t, const char* name, Function::Fn f) {
-  t.rawset(Value(name), fn(std::move(f), name));
-}
-
 }  // namespace
 
 void installGameInfo() {
   Table& gi = globalTable("gameInfo");
-  def(gi, "isValidLevel", [](Args a) -> Values {
+  defineFunction(gi, "isValidLevel", [](Args a) -> Values {
     Key k = keyOf(arg(a, 1));
     return {global("seasonsChapters").isTable() ? specOf(k).isTable() : inShape(k)};
   });
-  def(gi, "isChallengeLevel", [](Args a) -> Values { return {isChallenge(keyOf(arg(a, 1)))}; });
-  def(gi, "isEndlessLevel", [](Args a) -> Values { return {isEndless(keyOf(arg(a, 1)))}; });
-  def(gi, "getHighestBonusID", [](Args) -> Values { return {1}; });
-  def(gi, "getLevelNumber", [](Args a) -> Values {
+  defineFunction(gi, "isChallengeLevel",
+                 [](Args a) -> Values { return {isChallenge(keyOf(arg(a, 1)))}; });
+  defineFunction(gi, "isEndlessLevel",
+                 [](Args a) -> Values { return {isEndless(keyOf(arg(a, 1)))}; });
+  defineFunction(gi, "getHighestBonusID", [](Args) -> Values { return {1}; });
+  defineFunction(gi, "getLevelNumber", [](Args a) -> Values {
     return {(arg(a, 2).asNumber() - 1) * kLevels + arg(a, 3).asNumber()};
   });
-  def(gi, "getDisplayLevelIdentifier", [](Args a) -> Values {
+  defineFunction(gi, "getDisplayLevelIdentifier", [](Args a) -> Values {
     Key k = keyOf(arg(a, 1));
     return {Value(numberText(k.chapter) + "-" + numberText(k.level) + (k.bonus > 0 ? "B" : ""))};
   });
-  def(gi, "getLocationName", [](Args a) -> Values {
+  defineFunction(gi, "getLocationName", [](Args a) -> Values {
     Value spec = specOf(keyOf(arg(a, 1)));
     Value scenes = spec.isTable() ? spec["scenes"] : Value();
     Value scene = scenes.isTable() ? scenes[arg(a, 2)] : Value();

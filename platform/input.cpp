@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
@@ -14,19 +16,10 @@ namespace lo {
 
 namespace {
 
-const Value kOnClick{"onClick"}, kOnMouseLeftDown{"onMouseLeftDown"}, kOnKeyDown{"onKeyDown"},
-    kValueChanged{"valueChanged"}, kModal{"modal"}, kCloseOnEscape{"closeOnEscape"},
-    kCloseOnClickOutside{"closeOnClickOutside"}, kHandleClick{"handleClick"},
-    kTaskSystem{"taskSystem"}, kClick{"click"};
-
 double gMouseX = 0, gMouseY = 0;
 
 Value self(GameNode* n) {
   return Value(static_cast<Table*>(n));
-}
-
-void callHook(GameNode* n, const Value& hook, Args extra) {
-  protectedCall(self(n), hook, extra);
 }
 
 bool takesInput(const GameNode* n) {
@@ -45,7 +38,7 @@ GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
     if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
     if (blocked) return nullptr;
     auto* d = dynamic_cast<Dialog*>(c);
-    if (d && d->live() && d->visible && self(d)[kModal].truthy()) {
+    if (d && d->live() && d->visible && self(d)[K::modal].truthy()) {
       blocked = true;
       return nullptr;
     }
@@ -76,7 +69,7 @@ std::vector<Ref<Dialog>> inputDialogs() {
     Dialog* d = live[i].get();
     if (!d->live() || !d->shownInTree()) continue;
     out.emplace_back(d);
-    if (self(d)[kModal].truthy()) break;
+    if (self(d)[K::modal].truthy()) break;
   }
   return out;
 }
@@ -84,28 +77,29 @@ std::vector<Ref<Dialog>> inputDialogs() {
 void mouseDown(double x, double y) {
   for (auto& d : inputDialogs()) {
     const Value args[] = {Value(x), Value(y)};
-    callHook(d.get(), kOnMouseLeftDown, Args(args, 2));
+    callHook(d.get(), K::onMouseLeftDown, Args(args, 2));
   }
 }
 
 bool isModal(const Ref<Dialog>& d) {
-  return self(d.get())[kModal].truthy();
+  return self(d.get())[K::modal].truthy();
 }
 
 // The running task system hears every click that no modal dialog keeps from the scene; true
 // when a task took it.
 bool clickTasks() {
-  Value ts = global(kTaskSystem.str());
-  if (!ts.isTable() || !ts[kClick].isCallable()) return false;
-  Values r = protectedCall(ts, kClick, {});
+  Value ts = global(K::taskSystem.str());
+  if (!ts.isTable() || !ts[K::click].isCallable()) return false;
+  Values r = protectedCall(ts, K::click, {});
   return !r.empty() && r[0].truthy();
 }
 
-// A button of a dialog (a balloon's answer buttons among them) answers its own click before
-// any running task may take it as a plain click.
+// A button of a dialog or a balloon (the answer buttons) answers its own click before any
+// running task may take it as a plain click.
 bool onDialogButton(const GameNode* hit) {
-  for (const GameNode* n = hit ? hit->parent() : nullptr; n; n = n->parent())
-    if (dynamic_cast<const Dialog*>(n)) return true;
+  if (!dynamic_cast<const Button*>(hit)) return false;
+  for (const GameNode* n = hit->parent(); n; n = n->parent())
+    if (dynamic_cast<const Dialog*>(n) || dynamic_cast<const BalloonDialog*>(n)) return true;
   return false;
 }
 
@@ -115,8 +109,8 @@ void clickLevel(GameNode* hit, double x, double y) {
   if (!level || level->deleted || !inside(level, scenes().current())) return;
   if (hit && !inside(hit, level)) return;
   Value lv = self(level);
-  if (!lv[kHandleClick].isCallable()) return;
-  protectedInvoke(lv, kHandleClick, hit ? self(hit) : Value(), Value(x), Value(y));
+  if (!lv[K::handleClick].isCallable()) return;
+  protectedInvoke(lv, K::handleClick, hit ? self(hit) : Value(), Value(x), Value(y));
 }
 
 // The release that ends a click: a click outside a dialog that closes on one, then the running
@@ -126,34 +120,35 @@ void release(double x, double y) {
   Ref<GameNode> hit(hitTestScene(x, y));
   auto dialogs = inputDialogs();
   if (!dialogs.empty() && !covers(dialogs.front().get(), x, y) &&
-      self(dialogs.front().get())[kCloseOnClickOutside].truthy()) {
+      self(dialogs.front().get())[K::closeOnClickOutside].truthy()) {
     closeDialog(*dialogs.front());
     return;
   }
   bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
-  if (!modal && !onDialogButton(hit.get()) && clickTasks()) return;
+  bool answer = onDialogButton(hit.get());
+  if (!modal && !answer && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
       sw->state = !sw->state;
       const Value args[] = {Value(sw->state)};
-      callHook(sw, kValueChanged, Args(args, 1));
+      callHook(sw, K::valueChanged, Args(args, 1));
     }
     const Value args[] = {Value(x), Value(y)};
-    callHook(hit.get(), kOnClick, Args(args, 2));
+    callHook(hit.get(), K::onClick, Args(args, 2));
   }
-  if (!modal && !onDialog) clickLevel(hit.get(), x, y);
+  if (!modal && !onDialog && !answer) clickLevel(hit.get(), x, y);
 }
 
 void key(const std::string& code) {
   auto dialogs = inputDialogs();
   for (auto& d : dialogs) {
     const Value args[] = {Value(code)};
-    callHook(d.get(), kOnKeyDown, Args(args, 1));
+    callHook(d.get(), K::onKeyDown, Args(args, 1));
   }
   if (code != "escape" && code != "27") return;
-  if (!dialogs.empty() && !self(dialogs.front().get())[kCloseOnEscape].isFalse()) {
+  if (!dialogs.empty() && !self(dialogs.front().get())[K::closeOnEscape].isFalse()) {
     closeDialog(*dialogs.front());
     return;
   }

@@ -9,12 +9,16 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
 #include "platform/game_info.h"
+#include "platform/keys.h"
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
 #include "platform/node_builder.h"
+#include "platform/object.h"
+#include "platform/order_balloon.h"
 #include "platform/player.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
@@ -22,17 +26,6 @@
 namespace lo {
 
 namespace {
-
-const Value kTriggers{"triggers"};
-const Value kTriggerWaves{"triggerWaves"};
-const Value kTrigger{"trigger"};
-const Value kDelay{"delay"};
-const Value kValues{"values"};
-const Value kObjects{"objects"};
-const Value kFireTrigger{"fireTrigger"};
-const Value kIsPlaying{"isPlaying"};
-const Value kEndlessWaveCount{"EndlessWaveCount"};
-const Value kHeroId{"heroId"};
 
 Value nilIfNull(Table* t) {
   return t ? Value(t) : Value();
@@ -107,7 +100,7 @@ void buildObject(GameNode& parent, Table* decl, std::vector<const Table*>& path)
   if (!objectFits(*decl, path)) return;
   Ref<Table> obj = newChildFrom(parent, decl, "");
   auto* node = dynamic_cast<GameNode*>(obj.get());
-  Value kids = decl->rawget(kObjects);
+  Value kids = decl->rawget(K::objects);
   if (!node || !kids.isTable()) return;
   path.push_back(decl);
   kids.asTable()->forEach([&](const Value&, const Value& d) {
@@ -133,23 +126,23 @@ void Level::initFromDescription(Table* desc) {
     bar = newChildFrom(*guiLayer, blueprint, "");
   setGlobal("guiBar", bar ? Value(bar) : Value());
   if (get(Value("isGamePlayLevel")).isNil()) set(Value("isGamePlayLevel"), true);
-  set(kEndlessWaveCount, 1);
+  set(K::EndlessWaveCount, 1);
   set(Value("miceFound"), 0);
   set(Value("score"), 0);
-  set(kIsPlaying, false);
+  set(K::isPlaying, false);
   Value scores = get(Value("scores"));
   Value row = scores.isTable() ? scores[1] : Value();
   for (int i = 1; i <= 3; ++i) {
     Value s = row.isTable() ? row[i] : Value();
     set(Value("star" + std::to_string(i) + "Score"), valueOr(s, 0));
   }
-  Value objects = desc ? desc->rawget(kObjects) : Value();
+  Value objects = desc ? desc->rawget(K::objects) : Value();
   std::vector<const Table*> path;
   if (objects.isTable())
     objects.asTable()->forEach([&](const Value&, const Value& d) {
       if (d.isTable()) buildObject(*gameLayer, d.asTable(), path);
     });
-  Value heroName = get(kHeroId).isString() ? get(kHeroId) : Value("lorisa");
+  Value heroName = get(K::heroId).isString() ? get(K::heroId) : Value("lorisa");
   Table* hero = findNodeByName(gameLayer.get(), heroName.str());
   if (!hero) {
     Ref<Table> decl =
@@ -163,15 +156,15 @@ void Level::initFromDescription(Table* desc) {
       trays_.emplace_back(Ref<Table>(t), makeTray(t));
     return false;
   });
-  assertNoHole(get(kTriggers), "'triggers'");
-  if (Table* waves = get(kTriggerWaves).asTable()) {
+  assertNoHole(get(K::triggers), "'triggers'");
+  if (Table* waves = get(K::triggerWaves).asTable()) {
     assertNoHole(Value(waves), "'triggerWaves'");
     for (size_t i = 1; i <= waves->length(); ++i)
       assertNoHole(waves->rawget(Value(double(i))), "'triggerWaves' " + std::to_string(i));
   }
-  bool endless = !get(kTriggers).isTable() || get(kTriggers).asTable()->length() == 0;
-  endless = endless && get(kTriggerWaves).isTable();
-  Value values = get(kValues);
+  bool endless = !get(K::triggers).isTable() || get(K::triggers).asTable()->length() == 0;
+  endless = endless && get(K::triggerWaves).isTable();
+  Value values = get(K::values);
   levelDuration = endless ? levelNumber(values, "endlessTime", 75000)
                           : levelNumber(values, "levelDuration", 180000);
 }
@@ -179,8 +172,8 @@ void Level::initFromDescription(Table* desc) {
 void Level::startShift() {
   if (shiftStarted) return;
   shiftStarted = true;
-  set(kIsPlaying, true);
-  Value triggers = get(kTriggers);
+  set(K::isPlaying, true);
+  Value triggers = get(K::triggers);
   list_ = triggers.isTable() ? Ref<Table>(triggers.asTable()) : Ref<Table>();
   cursor_ = 1;
   if (!list_ || list_->length() == 0) nextList();
@@ -189,14 +182,14 @@ void Level::startShift() {
 }
 
 bool Level::nextList() {
-  Value waves = get(kTriggerWaves);
+  Value waves = get(K::triggerWaves);
   Table* w = waves.asTable();
   size_t n = w ? w->length() : 0;
   for (size_t tried = 0; tried < n; ++tried) {
     ++wave_;
     Value list = w->rawget(Value(double((wave_ - 1) % n + 1)));
-    double inc = levelNumber(get(kValues), "endlessTimeSpeedIncreasePerWave", 0);
-    set(kEndlessWaveCount, double(wave_));
+    double inc = levelNumber(get(K::values), "endlessTimeSpeedIncreasePerWave", 0);
+    set(K::EndlessWaveCount, double(wave_));
     clockSpeed_ = 1 + double(wave_ - 1) * inc;
     if (list.isTable() && list.asTable()->length() > 0) {
       list_ = Ref<Table>(list.asTable());
@@ -212,7 +205,7 @@ void Level::fireDueTriggers() {
   Ref<Table> keep(this);
   // Each wave list starts at most once a frame: waves whose delays add up to nothing wait for
   // the next frame instead of playing round after round in this one.
-  Value waves = get(kTriggerWaves);
+  Value waves = get(K::triggerWaves);
   size_t waveCount = waves.isTable() ? waves.asTable()->length() : 0;
   size_t listsStarted = 0;
   while (list_ && !shiftFinished) {
@@ -223,8 +216,8 @@ void Level::fireDueTriggers() {
       continue;
     }
     std::optional<double> delay =
-        entry.isTable() ? finiteTime(entry[kDelay], "delay") : std::optional<double>(0);
-    if (entry.isTable() && entry[kDelay].isNumber() && !delay) {
+        entry.isTable() ? finiteTime(entry[K::delay], "delay") : std::optional<double>(0);
+    if (entry.isTable() && entry[K::delay].isNumber() && !delay) {
       ++cursor_;  // refused: the entry never fires
       continue;
     }
@@ -232,8 +225,8 @@ void Level::fireDueTriggers() {
     lastFire_ = shiftTime;
     ++cursor_;
     if (!entry.isTable()) continue;
-    Value name = entry[kTrigger];
-    protectedInvoke(Value(this), kFireTrigger, name.isNil() ? Value("") : name, entry);
+    Value name = entry[K::trigger];
+    protectedInvoke(Value(this), K::fireTrigger, name.isNil() ? Value("") : name, entry);
   }
 }
 
@@ -249,10 +242,37 @@ void Level::tick(double dt) {
   if (!shiftFinished && elapsedTime >= levelDuration) finishShift();
 }
 
+namespace {
+
+// The game layer's nodes of type T, in walk order, leaving out obsolete ones.
+template <class T>
+std::vector<Value> nodesOf(const Level& level) {
+  std::vector<Value> out;
+  walkTree(level.gameLayer.get(), [&](Table* t) {
+    if (dynamic_cast<T*>(t) && !isObsolete(t)) out.emplace_back(t);
+    return false;
+  });
+  return out;
+}
+
+Value listOf(const std::vector<Value>& values) {
+  Ref<Table> out = Table::make();
+  for (const Value& v : values) out->push(v);
+  return Value(out);
+}
+
+}  // namespace
+
+void Level::tickObjects(double dt) {
+  const Value onTick("onTick");
+  for (const Value& obj : nodesOf<Object>(*this))
+    if (!isObsolete(obj.asTable()) && obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+}
+
 void Level::finishShift() {
   if (!shiftStarted || shiftFinished) return;
   shiftFinished = true;
-  set(kIsPlaying, false);
+  set(K::isPlaying, false);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
@@ -333,7 +353,10 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
        {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
     protectedInvoke(self, hook);
   mainLoop().addTicker("level", [](double dt) {
-    if (Level* l = currentLevel()) l->tick(dt);
+    if (Level* l = currentLevel()) {
+      l->tickObjects(dt);
+      l->tick(dt);
+    }
   });
   if (!scene.empty()) {
     Value story = callTaskSystem("createAnimation", Value("preShift"));
@@ -346,7 +369,7 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
 namespace {
 
 Values levelValue(Level& self, Args a) {
-  Value values = self.get(kValues);
+  Value values = self.get(K::values);
   Value v = values.isTable() ? values[arg(a, 0)] : Value();
   if (v.isNumber()) return {v};
   return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
@@ -356,6 +379,9 @@ Values levelValue(Level& self, Args a) {
 
 void installLevelClasses() {
   installLevelNodeOperations();
+  installObjectClass();
+  installBalloonClasses();
+  installOrderBalloon();
   installCharacterClasses();
   installCustomerClasses();
   installLevelServices();
@@ -397,6 +423,16 @@ void installLevelClasses() {
                            return {Value(t)};
                        return {};
                      })
+      .method<Level>("getObject",
+                     [](Level& self, Args a) -> Values {
+                       for (const Value& obj : nodesOf<Object>(self))
+                         if (obj[K::name] == arg(a, 0)) return {obj};
+                       return {};
+                     })
+      .method<Level>("getObjects",
+                     [](Level& self, Args) -> Values { return {listOf(nodesOf<Object>(self))}; })
+      .method<Level>("getCharacters",
+                     [](Level& self, Args) -> Values { return {listOf(nodesOf<Character>(self))}; })
       .method<Level>("add",
                      [](Level& self, Args a) -> Values {
                        Table* decl = arg(a, 0).asTable();

@@ -3,18 +3,16 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 
 namespace lo {
 
 namespace {
 
-const Value kProducts{"products"};
-const Value kRequests{"requests"};
-
 // A service object whose named operations append their arguments to its `requests` list.
 Ref<Table> recordingService(std::initializer_list<const char*> ops) {
   auto svc = Table::make();
-  svc->rawset(kRequests, Table::make());
+  svc->rawset(K::requests, Table::make());
   for (const char* op : ops) {
     std::string name = op;
     svc->rawset(Value(name), fn(
@@ -23,7 +21,7 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
                                    auto call = list({Value(name)});
                                    for (size_t i = 1; i < a.size(); ++i)
                                      call->rawset(Value(double(i + 1)), a[i]);
-                                   rawTableAt(self, kRequests).push(Value(call));
+                                   rawTableAt(self, K::requests).push(Value(call));
                                  },
                                  name));
   }
@@ -48,14 +46,14 @@ void installLevelServices() {
       .method("checkCompoundIngredients", [](Args) -> Values { return {}; })
       .method<Tray>("addProduct",
                     [](Tray& self, Args a) -> Values {
-                      Table& p = rawTableAt(self, kProducts);
+                      Table& p = rawTableAt(self, K::products);
                       if (double(p.length()) >= self.get(Value("maxSize")).asNumber())
                         return {false};
                       p.push(arg(a, 0));
                       return {true};
                     })
       .method<Tray>("getProductCount", [](Tray& self, Args) -> Values {
-        return {double(rawTableAt(self, kProducts).length())};
+        return {double(rawTableAt(self, K::products).length())};
       });
 
   // The products the level can order: a list given in `products`, else every id of the level's
@@ -64,7 +62,7 @@ void installLevelServices() {
   pm->rawset(Value("possibleProducts"),
              fn(
                  [](Args a) -> Values {
-                   Value given = arg(a, 0)[kProducts];
+                   Value given = arg(a, 0)[K::products];
                    if (given.isTable()) return {given};
                    auto out = Table::make();
                    auto seen = Table::make();
@@ -96,7 +94,7 @@ void installLevelServices() {
       Value("eventTrigger"),
       fn(
           [](Args a) {
-            rawTableAt(*arg(a, 0).asTable(), kRequests).push(Value(list({arg(a, 1), arg(a, 2)})));
+            rawTableAt(*arg(a, 0).asTable(), K::requests).push(Value(list({arg(a, 1), arg(a, 2)})));
             Value event = global("level.event");
             if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
           },

@@ -22,7 +22,6 @@ const Value kShowTime{"showTime"};
 const Value kShownFor{"shownFor"};
 
 constexpr double kStoryBarsDuration = 500;
-constexpr double kDefaultBalloonWidth = 400;
 constexpr double kBannerShowTime = 2500;
 
 // The level point a target names: a point {x, y}, a node, or the name of a sprite.
@@ -106,7 +105,6 @@ void installBanner() {
 
 void installLevelStory() {
   setGlobal("storyBarsDuration", Value(kStoryBarsDuration));
-  setGlobal("defaultMessageBalloonWidth", Value(kDefaultBalloonWidth));
   installLevelOperations();
   installBanner();
 }

@@ -5,8 +5,7 @@
 
 namespace lo {
 
-// Files the operations on Level, GameNode and Banner, and the globals `storyBarsDuration` and
-// `defaultMessageBalloonWidth`.
+// Files the operations on Level, GameNode and Banner, and the global `storyBarsDuration`.
 void installLevelStory();
 
 }  // namespace lo

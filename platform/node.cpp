@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -13,17 +14,12 @@ namespace lo {
 
 namespace {
 
-const Value kX{"x"}, kY{"y"};
-
 double radians(double degrees) {
   return degrees * std::numbers::pi / 180;
 }
 
 Values none() {
   return {};
-}
-Values one(Value v) {
-  return {std::move(v)};
 }
 
 GameNode& self(Args a, const char* what) {
@@ -48,13 +44,13 @@ GameNode* asNode(const Value& v) {
 }
 
 Value pointValue(double px, double py) {
-  return Value(record({{kX, Value(px)}, {kY, Value(py)}}));
+  return Value(record({{K::x, Value(px)}, {K::y, Value(py)}}));
 }
 
 bool readPoint(Args a, size_t i, double& px, double& py) {
   const Value& first = arg(a, i);
   if (Table* t = first.asTable()) {
-    Value vx = t->get(kX), vy = t->get(kY);
+    Value vx = t->get(K::x), vy = t->get(K::y);
     if (!vx.isNumber() && !vy.isNumber()) {
       vx = t->rawget(Value(1));
       vy = t->rawget(Value(2));
@@ -207,6 +203,23 @@ void registerFields(ClassDef& d) {
   textField<GameNode>(d, "name", &GameNode::name);
   textField<GameNode>(d, "image", &GameNode::image);
   textField<GameNode>(d, "text", &GameNode::text);
+  // {x, y, width, height}, or nil for none.
+  d.property<GameNode>(
+      "clipRect",
+      [](GameNode& n) {
+        if (!n.clipRect) return Value();
+        const auto& c = *n.clipRect;
+        return Value(record(
+            {{K::x, c.x}, {K::y, c.y}, {Value("width"), c.width}, {Value("height"), c.height}}));
+      },
+      [](GameNode& n, const Value& v) {
+        if (!v.isTable()) {
+          n.clipRect.reset();
+          return;
+        }
+        n.clipRect = GameNode::ClipRect{v[K::x].asNumber(0), v[K::y].asNumber(0),
+                                        v["width"].asNumber(0), v["height"].asNumber(0)};
+      });
   d.property<GameNode>(
       "textId", [](GameNode& n) { return n.textId == "" ? Value() : Value(n.textId); },
       [](GameNode& n, const Value& v) { n.setTextId(v.isNil() ? "" : toText(v)); });

@@ -6,22 +6,22 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/script_services.h"
 
 namespace lo {
 
 namespace {
 
-const Value kChildren{"children"}, kComponents{"components"}, kSetup{"setup"}, kImage{"image"},
-    kText{"text"}, kTextId{"textId"}, kBlueprint{"blueprint"};
+const Value kBlueprint{"blueprint"};
 
 std::string classNameOf(Table* decl, std::string_view defaultClass) {
   Value c = decl->rawget(K::class_);
   if (c.isString()) return c.str();
   if (Table* cls = c.asTable(); cls && cls->classInfo()) return cls->rawget(K::className).str();
   if (!defaultClass.empty()) return std::string(defaultClass);
-  if (decl->rawhas(kText) || decl->rawhas(kTextId)) return "Label";
-  if (decl->rawhas(kImage)) return "Sprite";
+  if (decl->rawhas(K::text) || decl->rawhas(K::textId)) return "Label";
+  if (decl->rawhas(K::image)) return "Sprite";
   return "GameNode";
 }
 
@@ -89,14 +89,14 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   }
   gBuilding.push_back(decl);
   try {
-    buildChildren(*node, decl->rawget(kComponents));
-    buildChildren(*node, decl->rawget(kChildren));
+    buildChildren(*node, decl->rawget(K::components));
+    buildChildren(*node, decl->rawget(K::children));
   } catch (...) {
     gBuilding.pop_back();
     throw;
   }
   gBuilding.pop_back();
-  if (Table* preset = presetOf(decl->rawget(kSetup))) copySetupTable(node.get(), preset);
+  if (Table* preset = presetOf(decl->rawget(K::setup))) copySetupTable(node.get(), preset);
   copySetupTable(node.get(), decl);
   protectedInvoke(Value(node), K::init, Value(decl));
   return node;

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/save_store.h"
 #include "platform/script_services.h"
 
@@ -12,14 +13,9 @@ namespace lo {
 
 namespace {
 
-const Value kSeasonID{"seasonID"};
-const Value kChapterID{"chapterID"};
-const Value kLevelID{"levelID"};
-const Value kBonusID{"bonusID"};
-const Value kLevelStats{"levelStats"};
-
 Ref<Table> levelKey(double season, double chapter, double level, double bonus) {
-  return record({{kSeasonID, season}, {kChapterID, chapter}, {kLevelID, level}, {kBonusID, bonus}});
+  return record(
+      {{K::seasonID, season}, {K::chapterID, chapter}, {K::levelID, level}, {K::bonusID, bonus}});
 }
 
 double part(const Value& info, const Value& key) {
@@ -27,7 +23,7 @@ double part(const Value& info, const Value& key) {
 }
 
 Value statsOf(Player& self, const Value& info) {
-  Table& all = rawTableAt(self, kLevelStats);
+  Table& all = rawTableAt(self, K::levelStats);
   Value key(levelKeyText(info));
   Value s = all.rawget(key);
   if (s.isTable()) return s;
@@ -43,18 +39,15 @@ Value statsOf(Player& self, const Value& info) {
 bool canPlay(Player& self, const Value& info) {
   if (!info.isTable()) return false;
   Value unlocked = self.get(Value("unlockedLevel"));
-  double c = part(info, kChapterID), l = part(info, kLevelID);
-  double uc = part(unlocked, kChapterID), ul = part(unlocked, kLevelID);
-  if (part(info, kBonusID) > 0) {
-    Value story = Value(levelKey(part(info, kSeasonID), c, l, 0));
+  double c = part(info, K::chapterID), l = part(info, K::levelID);
+  double uc = part(unlocked, K::chapterID), ul = part(unlocked, K::levelID);
+  if (part(info, K::bonusID) > 0) {
+    Value story = Value(levelKey(part(info, K::seasonID), c, l, 0));
     return statsOf(self, story)["completionState"].asNumber() > 0;
   }
   return c < uc || (c == uc && l <= ul);
 }
 
-const Value kAchievements{"achievements"};
-const Value kUpgrades{"upgrades"};
-const Value kState{"state"};
 constexpr int kAchievementCount = 18;
 // Every achievement is won at its first progress step; the catalogue has no other targets yet.
 constexpr double kTargetProgress = 1;
@@ -67,7 +60,7 @@ bool isAchievementId(const Value& id) {
 
 // The state table of the manager an operation was called on (with ':'), or null, reported.
 Table* stateOf(Args a, const char* operation) {
-  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, kState);
+  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
   qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
   return nullptr;
 }
@@ -83,7 +76,7 @@ Table& achievementState(Table& state, const Value& id) {
 
 // The achievements' progress lives in the profile's `achievements` table (state of the manager).
 Ref<Table> achievementManager(Table& achievements) {
-  auto m = record({{kState, Value(&achievements)}});
+  auto m = record({{K::state, Value(&achievements)}});
   m->rawset(Value("addProgress"),
             fn(
                 [](Args a) {
@@ -128,7 +121,7 @@ Value upgradeKey(Args a) {
 }
 
 Ref<Table> upgradeManager(Table& upgrades) {
-  auto m = record({{kState, Value(&upgrades)}});
+  auto m = record({{K::state, Value(&upgrades)}});
   m->rawset(Value("buyUpgrade"), fn(
                                      [](Args a) -> Values {
                                        Table* state = stateOf(a, "buyUpgrade");
@@ -166,7 +159,7 @@ void applySaved(Player& self, const Value& saved) {
 
 std::string levelKeyText(const Value& info) {
   std::string s;
-  for (const Value* k : {&kSeasonID, &kChapterID, &kLevelID, &kBonusID})
+  for (const Value* k : {&K::seasonID, &K::chapterID, &K::levelID, &K::bonusID})
     s += (s.empty() ? "" : "-") + numberText(info.isTable() ? part(info, *k) : 0);
   return s;
 }
@@ -199,16 +192,16 @@ void installPlayerClasses() {
             if (self.get(Value("unlockedLevel")).isNil())
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
             self.rawset(Value("achievementManager"),
-                        Value(achievementManager(rawTableAt(self, kAchievements))));
+                        Value(achievementManager(rawTableAt(self, K::achievements))));
             self.rawset(Value("upgradeManager"),
-                        Value(upgradeManager(rawTableAt(self, kUpgrades))));
+                        Value(upgradeManager(rawTableAt(self, K::upgrades))));
           })
       .method<Player>("setChapterLevelScene",
                       [](Player& self, Args a) {
                         Value i = arg(a, 0);
                         self.set(Value("currentLevel"),
-                                 Value(levelKey(part(i, kSeasonID), part(i, kChapterID),
-                                                part(i, kLevelID), part(i, kBonusID))));
+                                 Value(levelKey(part(i, K::seasonID), part(i, K::chapterID),
+                                                part(i, K::levelID), part(i, K::bonusID))));
                         self.set(Value("sceneID"), arg(a, 1).isNil() ? Value(1) : arg(a, 1));
                       })
       .method<Player>("getLevelStats",

@@ -19,6 +19,7 @@
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "engine/table_ops.h"
+#include "platform/keys.h"
 #include "platform/script_services.h"
 
 namespace lo {
@@ -26,10 +27,6 @@ namespace lo {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Value kSaved{"saved"};
-const Value kVersion{"version"};
-const Value kData{"data"};
 
 std::string& chosenFolder() {
   static std::string folder;
@@ -118,21 +115,21 @@ std::string readFile(const std::string& path, std::string& problem) {
 // The file's text: the record under `data` beside the version. The version line sorts last, so
 // a file cut short at the end of a line has none.
 std::string savedText(const Value& data) {
-  return serialize(kSaved, Value(record({{kVersion, kSaveVersion}, {kData, data}})));
+  return serialize(K::saved, Value(record({{K::version, kSaveVersion}, {K::data, data}})));
 }
 
 // The record a file's text holds; raises a ReaderError or gives the problem in `problem`.
 Value parseSaved(const std::string& text, const std::string& path, std::string& problem) {
-  Value saved = readData(text, path)->rawget(kSaved);
-  Value version = saved.isTable() ? saved[kVersion] : Value();
+  Value saved = readData(text, path)->rawget(K::saved);
+  Value version = saved.isTable() ? saved[K::version] : Value();
   if (version.isNil()) {
     problem = path + ": no version (the file is cut short or was not written by the game)";
   } else if (version != Value(kSaveVersion)) {
     problem = path + ": unknown version " + toText(version);
-  } else if (!saved[kData].isTable()) {
+  } else if (!saved[K::data].isTable()) {
     problem = path + ": no data";
   }
-  return problem.empty() ? saved[kData] : Value();
+  return problem.empty() ? saved[K::data] : Value();
 }
 
 constexpr size_t kMaxSavedNesting = 32;

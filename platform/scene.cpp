@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/call_log.h"
+#include "platform/keys.h"
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -19,22 +20,12 @@ namespace lo {
 
 namespace {
 
-const Value kDelay{"delay"}, kDuration{"duration"}, kAlpha{"alpha"}, kCall{"call"},
-    kRemove{"remove"}, kOnTick{"onTick"}, kLayout{"layout"}, kOnActivate{"onActivate"},
-    kTime{"time"}, kAutoCenter{"autoCenter"}, kDoHideAnimation{"doHideAnimation"},
-    kOnPlayerChanged{"onPlayerChanged"}, kSetup{"setup"}, kYes{"yes"}, kNo{"no"},
-    kOnClick{"onClick"};
-
 // The engine's own hide phase, and the longest a closing dialog waits for its exit animations.
 constexpr double kHideTime = 200;
 constexpr double kLongestHide = 1000;
 
 Value self(Table* t) {
   return Value(t);
-}
-
-void callHook(Table* t, const Value& hook, Args extra = {}) {
-  protectedCall(self(t), hook, extra);
 }
 
 // A time the content gives: a finite number, else the fallback after an assertion.
@@ -118,7 +109,7 @@ Ref<Dialog> SceneManager::createDialog(const Value& idOrDeclaration) {
   }
   d->declId = id;
   if (d->name.empty()) d->name = id;
-  if (self(d.get())[kAutoCenter].truthy()) {
+  if (self(d.get())[K::autoCenter].truthy()) {
     d->x = screen().unitWidth / 2;
     d->y = screen().unitHeight / 2;
   }
@@ -163,7 +154,8 @@ void SceneManager::removeDialog(Dialog& d) {
 
 void SceneManager::startHidePhase(Dialog& d) {
   note("close " + (d.declId.empty() ? d.name : d.declId), eventTime());
-  if (!self(&d)[kDoHideAnimation].isFalse()) animateSteps(&d, {step({{kDelay, Value(kHideTime)}})});
+  if (!self(&d)[K::doHideAnimation].isFalse())
+    animateSteps(&d, {step({{K::delay, Value(kHideTime)}})});
   closing_.emplace_back(&d);
   closedAt_.push_back(mainLoop().now());
 }
@@ -171,7 +163,7 @@ void SceneManager::startHidePhase(Dialog& d) {
 void SceneManager::layoutAll() {
   std::vector<Ref<Dialog>> snapshot = live_;
   for (auto& d : snapshot)
-    if (d->live()) callHook(d.get(), kLayout);
+    if (d->live()) callHook(d.get(), K::layout);
 }
 
 // ---- Frame phases ----
@@ -200,7 +192,7 @@ void SceneManager::tickDialogs(double dt) {
   std::vector<Ref<Dialog>> snapshot = live_;
   const Value args[] = {Value(dt)};
   for (auto& d : snapshot)
-    if (d->live()) callHook(d.get(), kOnTick, Args(args, 1));
+    if (d->live()) callHook(d.get(), K::onTick, Args(args, 1));
 }
 
 // ---- Scene changes ----
@@ -229,14 +221,14 @@ void SceneManager::applyPendingChange() {
   t->y = screen().unitHeight / 2;
   t->alpha = 0;
   note("transition " + tid, pendingAt_);
-  callHook(t.get(), kOnActivate);
-  double time = self(t.get())[kTime].asNumber(300);
+  callHook(t.get(), K::onActivate);
+  double time = self(t.get())[K::time].asNumber(300);
   Value swap = fn([id](Args) { scenes().switchTo(id); }, "transition");
   Value done = fn([](Args) { scenes().endTransition(); }, "transitionDone");
   animateSteps(t.get(),
-               {step({{kAlpha, Value(1)}, {kDuration, Value(time)}}), step({{kCall, swap}}),
-                step({{kAlpha, Value(0)}, {kDuration, Value(time)}}),
-                step({{kCall, done}, {kRemove, Value(true)}})});
+               {step({{K::alpha, Value(1)}, {K::duration, Value(time)}}), step({{K::call, swap}}),
+                step({{K::alpha, Value(0)}, {K::duration, Value(time)}}),
+                step({{K::call, done}, {K::remove, Value(true)}})});
 }
 
 void SceneManager::switchTo(const std::string& id) {
@@ -285,10 +277,11 @@ void SceneManager::enter(Scene& s) {
     Value next = fn([](Args) { scenes().gotoScene("map"); }, "splashDone");
     animateSteps(
         &s,
-        {step({{kAlpha, Value(1)}, {kDuration, Value(globalTime("SPLASH_FADE_IN_TIME", 500))}}),
-         step({{kDelay, Value(globalTime("SPLASH_DISPLAY_TIME", 500))}}),
-         step({{kAlpha, Value(0)}, {kDuration, Value(globalTime("SPLASH_FADE_OUT_TIME", 2500))}}),
-         step({{kCall, next}})});
+        {step({{K::alpha, Value(1)}, {K::duration, Value(globalTime("SPLASH_FADE_IN_TIME", 500))}}),
+         step({{K::delay, Value(globalTime("SPLASH_DISPLAY_TIME", 500))}}),
+         step({{K::alpha, Value(0)},
+               {K::duration, Value(globalTime("SPLASH_FADE_OUT_TIME", 2500))}}),
+         step({{K::call, next}})});
   }
   if (derivesFrom(sv, "MapScene")) {
     if (declaration("dialogs", "map_world"))
@@ -321,23 +314,23 @@ Values yesNoDialog(Args a) {
   auto wire = [&](const char* button, const Value& handler) {
     GameNode* b = d->findChild(button);
     if (!b) return;
-    b->rawset(kOnClick, fn(
-                            [handler](Args a) -> Values {
-                              GameNode* n = asNode(arg(a, 0));
-                              while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
-                              if (!n) return {};
-                              Value dv(static_cast<Table*>(n));
-                              Value h = dv[handler];
-                              if (h.isNil()) {
-                                if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);
-                                return {};
-                              }
-                              return h();
-                            },
-                            button));
+    b->rawset(K::onClick, fn(
+                              [handler](Args a) -> Values {
+                                GameNode* n = asNode(arg(a, 0));
+                                while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
+                                if (!n) return {};
+                                Value dv(static_cast<Table*>(n));
+                                Value h = dv[handler];
+                                if (h.isNil()) {
+                                  if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);
+                                  return {};
+                                }
+                                return h();
+                              },
+                              button));
   };
-  wire("BUTTON_YES", kYes);
-  wire("BUTTON_NO", kNo);
+  wire("BUTTON_YES", K::yes);
+  wire("BUTTON_NO", K::no);
   return {dv};
 }
 
@@ -375,7 +368,7 @@ void installSceneClass() {
       return;
     Ref<Dialog> menu = scenes().createDialog(Value("main_menu"));
     if (!menu) return;
-    callHook(menu.get(), kSetup);
+    callHook(menu.get(), K::setup);
     scenes().openDialog(*menu);
   });
   scene.method("closeGame", [](Args a) {
@@ -388,7 +381,7 @@ void installSceneClass() {
     loadPlayer(int(arg(a, 1).asNumber()));
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
-      if (d->live()) callHook(d.get(), kOnPlayerChanged);
+      if (d->live()) callHook(d.get(), K::onPlayerChanged);
   });
   nativeClass<Scene>("SplashScene", "Scene");
   nativeClass<Scene>("MapScene", "Scene");

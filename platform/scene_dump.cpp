@@ -8,6 +8,8 @@ namespace lo {
 
 namespace {
 
+const Value kLockHolder{"beingWorkedOnBy"};
+
 bool shown(const GameNode& n) {
   if (n.deleted || !n.visible) return false;
   auto* d = dynamic_cast<const Dialog*>(&n);
@@ -27,6 +29,11 @@ void dump(const GameNode& n, int depth, std::string& out) {
   if (!n.image.empty()) out += " image=" + n.image;
   if (n.frame != 0) out += " frame=" + std::to_string(n.frame);
   if (!n.textId.empty()) out += " textId=" + n.textId;
+  if (const auto& c = n.clipRect)
+    out += " clip=" + numberText(c->x) + "," + numberText(c->y) + "," + numberText(c->width) + "," +
+           numberText(c->height);
+  if (auto* holder = dynamic_cast<const GameNode*>(n.rawget(kLockHolder).asTable()))
+    out += " lock=" + (holder->name.empty() ? std::string("-") : holder->name);
   out += "\n";
   for (const auto& c : n.children()) dump(*c, depth + 1, out);
 }

@@ -24,6 +24,10 @@ Values protectedInvoke(const Value& obj, const Value& hook, A&&... a) {
   const Value args[] = {Value(std::forward<A>(a))..., Value()};
   return protectedCall(obj, hook, Args(args, sizeof...(A)));
 }
+// protectedCall on an engine object held by pointer.
+inline Values callHook(Table* obj, const Value& hook, Args args = {}) {
+  return protectedCall(Value(obj), hook, args);
+}
 // An object as errors name it, without calling any of its hooks: its class and its name.
 std::string objectText(const Value& obj);
 

@@ -6,6 +6,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/main_loop.h"
 #include "platform/script_services.h"
 #include "platform/tasks/actor_state.h"
@@ -15,19 +16,11 @@
 #include "platform/tasks/task_modifier.h"
 #include "platform/tasks/update_func_task.h"
 #include "platform/tasks/walk_to_task.h"
+#include "platform/tasks/work_task.h"
 
 namespace lo {
 
 namespace {
-
-const Value kActor{"actor"};
-const Value kActors{"actors"};
-const Value kSkippable{"skippable"};
-const Value kAnimSkippable{"animSkippable"};
-const Value kAllowAutoSkip{"allowAutoSkip"};
-const Value kCancel{"cancel"};
-const Value kId{"id"};
-const Value kResolveActorName{"resolveActorName"};
 
 // At most this many starts a tick of what the tick itself made; the rest wait for the next
 // frame, so animations that make one another at ever smaller leftovers cannot hold up a frame.
@@ -299,20 +292,20 @@ void TaskSystem::resolveActor(Task& task) {
   if (!actor.isString()) return;
   Value actors = task.animation ? Value(task.animation->actors) : Value();
   if (task.animation) {
-    Value names = task.animation->get(kActors);
+    Value names = task.animation->get(K::actors);
     if (Table* list = names.asTable()) {
       for (size_t i = 1; i <= list->length(); ++i) {
         if (list->rawget(Value(double(i))) != actor) continue;
         Value resolved = task.animation->actors->rawget(Value(double(i)));
         if (resolved.isTable()) {
-          task.set(kActor, resolved);
+          task.set(K::actor, resolved);
           return;
         }
       }
     }
   }
-  Value resolved = first(protectedInvoke(Value(this), kResolveActorName, actor, actors));
-  if (resolved.isTable()) task.set(kActor, resolved);
+  Value resolved = first(protectedInvoke(Value(this), K::resolveActorName, actor, actors));
+  if (resolved.isTable()) task.set(K::actor, resolved);
 }
 
 void TaskSystem::startTask(Task& task, double leftover) {
@@ -370,8 +363,8 @@ void TaskSystem::endTask(Task* task, double leftover, bool cancel) {
   task->cancelled = cancel;
   AtMoment at(credit_, leftover);
   Value self(keep);
-  if (cancel && self[kCancel].isCallable())
-    protectedInvoke(self, kCancel);
+  if (cancel && self[K::cancel].isCallable())
+    protectedInvoke(self, K::cancel);
   else
     protectedInvoke(self, Value("finish"));
   completeEnd(task, leftover);
@@ -435,7 +428,7 @@ void TaskSystem::finishAnimation(TasksAnimation& anim, double leftover) {
 }
 
 bool TaskSystem::trySkip(Task& task) {
-  if (!task.running() || task.get(kSkippable).isFalse()) return false;
+  if (!task.running() || task.get(K::skippable).isFalse()) return false;
   Ref<Task> keep(&task);
   Values answer = protectedInvoke(Value(keep), Value("skip"));
   if (!task.running()) return true;
@@ -479,11 +472,11 @@ void TaskSystem::skipAll(const Value& exemptFlag) {
 }
 
 void TaskSystem::requestSkip() {
-  skipAll(kAnimSkippable);
+  skipAll(K::animSkippable);
 }
 
 void TaskSystem::autoSkip() {
-  skipAll(kAllowAutoSkip);
+  skipAll(K::allowAutoSkip);
 }
 
 void TaskSystem::removeAnimation(TasksAnimation* anim) {
@@ -497,7 +490,7 @@ void TaskSystem::removeAnimation(TasksAnimation* anim) {
 
 void TaskSystem::removeAnimationById(const Value& id) {
   for (const Ref<TasksAnimation>& a : std::vector(animations_))
-    if (!a->finished && a->get(kId) == id) removeAnimation(a.get());
+    if (!a->finished && a->get(K::id) == id) removeAnimation(a.get());
 }
 
 std::vector<Ref<Task>> TaskSystem::runningInOrder() const {
@@ -601,6 +594,7 @@ void installTaskSystem() {
   installCallTask();
   installUpdateFuncTask();
   installWalkToTask();
+  installWorkTask();
   installPlayAnimationTask();
   installDirectionTask();
   resetActorAnimations();

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/task_system.h"
 
 namespace lo {
@@ -12,10 +13,6 @@ namespace lo {
 namespace {
 
 constexpr int kTop = 0;
-
-const Value kList{"list"};
-const Value kTree{"tree"};
-const Value kId{"id"};
 
 // Where a handle places its steps: the animation, a group of it, or a task of it.
 struct Anchor {
@@ -93,7 +90,7 @@ Value TasksAnimation::place(int container, StepTrigger trigger, int ref, const V
                             bool group) {
   if (finished) {
     qfAssert(false,
-             "Cannot place a task on the animation '" + toText(get(kId)) + "': it has ended");
+             "Cannot place a task on the animation '" + toText(get(K::id)) + "': it has ended");
     return {};
   }
   AnimationStep step;
@@ -111,7 +108,7 @@ Value TasksAnimation::place(int container, StepTrigger trigger, int ref, const V
   } else {
     TaskSystem* ts = taskSystem();
     if (!ts) return {};
-    Ref<Task> task = ts->makeTask(record, " (animation '" + toText(get(kId)) + "')");
+    Ref<Task> task = ts->makeTask(record, " (animation '" + toText(get(K::id)) + "')");
     if (!task) return {};
     task->animation = Ref<TasksAnimation>(this);
     task->node = int(steps.size());
@@ -177,7 +174,7 @@ void setupAnimationFrom(TasksAnimation& anim, const Value& desc) {
   Table* d = desc.asTable();
   if (!d) return;
   d->forEach([&](const Value& k, const Value& v) {
-    if (k == K::class_ || k == kList || k == kTree) return;
+    if (k == K::class_ || k == K::list || k == K::tree) return;
     anim.set(k, v);
   });
 }

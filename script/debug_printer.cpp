@@ -4,41 +4,41 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "script/keys.h"
 
 namespace lo {
 
 namespace {
 
-const Value kOn{"DO_PR"}, kDepth{"pppn"}, kPending{"pppp"};
 constexpr int kMaxIndent = 64;
 
 bool on() {
-  return globals().rawget(kOn).truthy();
+  return globals().rawget(K::DO_PR).truthy();
 }
 int depth() {
-  return globals().rawget(kDepth).asInt();
+  return globals().rawget(K::pppn).asInt();
 }
 void setDepth(int d) {
-  globals().rawset(kDepth, Value(d));
+  globals().rawset(K::pppn, Value(d));
 }
 
 void pr(Args a) {
   if (!on()) return;
-  std::string line = toText(globals().rawget(kPending));
+  std::string line = toText(globals().rawget(K::pppp));
   for (const Value& v : a) {
     if (v.isNil()) break;
     line += " " + toText(v);
   }
-  globals().rawset(kPending, Value(line));
+  globals().rawset(K::pppp, Value(line));
 }
 
 void pf() {
   if (!on()) return;
-  std::string line = toText(globals().rawget(kPending));
+  std::string line = toText(globals().rawget(K::pppp));
   if (line.empty()) return;
   // The indent is kept to what a print log can show, whatever `pppn` was set to.
   printLine(std::string(size_t(std::clamp(depth(), 0, kMaxIndent)), '\t') + line);
-  globals().rawset(kPending, Value(""));
+  globals().rawset(K::pppp, Value(""));
 }
 
 void pe(Args a) {

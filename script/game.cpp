@@ -1,33 +1,29 @@
 #include "script/game.h"
 
 #include "platform/platform.h"
+#include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-#include "script/level_support.h"
+#include "script/level/register.h"
 #include "script/node_glue.h"
-#include "script/objects/camera.h"
 #include "script/objects/register.h"
-#include "script/scenes/splash_scene.h"
-#include "script/task_system_hooks.h"
+#include "script/scenes/register.h"
 #include "script/tasks/register.h"
 #include "script/ui/register.h"
-#include "script/ui/story_dialogs.h"
 
 namespace lo {
 
 void bootGame(uint64_t seed) {
   bootPlatform(seed);
-  installTaskSystemHooks();
+  registerTasks();
   installNodeGlue();
   installDebugPrinter();
   installConfiguration();
-  installSplashScenes();
-  installLevelScripts();
-  installTaskFamilies();
-  installCamera();
-  installStoryDialogs();
-  installObjectClasses();
-  installUiClasses();
+  registerScenes();
+  registerLevel();
+  registerCharacters();
+  registerObjects();
+  registerUi();
 }
 
 }  // namespace lo

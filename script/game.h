@@ -1,5 +1,5 @@
-// Boots the whole game: the engine stand-in, then every game module (task hooks, node glue,
-// debug printer, configuration, scenes, level scripts) in a fixed order.
+// Boots the whole game: the engine stand-in, then the game-wide globals and one install call per
+// folder of the game layer, in a fixed order.
 #pragma once
 
 #include <cstdint>

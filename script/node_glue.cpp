@@ -6,15 +6,12 @@
 #include "engine/keys.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
+#include "script/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kDelay{"delay"}, kCall{"call"}, kAnimate{"animate"}, kDoEvery{"doEvery"},
-    kGetNext{"getNext"}, kBegin{"beginAnimation"}, kAddSequential{"addSequentialAnimation"},
-    kBeginGroup{"beginSimultaneousAnimation"}, kEndGroup{"endSimultaneousAnimation"},
-    kClient{"client"};
 
 // Holes allowed in a group beyond its entries before the rest counts as a slip.
 constexpr size_t kMaxGroupHoles = 1000;
@@ -59,7 +56,7 @@ Values animate(Args a) {
   for (size_t i = firstStep; i < args.size(); ++i)
     if (!args[i].isNil() && !args[i].isTable())
       throw ScriptError("Must specify each animation as a table");
-  Value handle = first(invoke(node, kBegin, name));
+  Value handle = first(invoke(node, K::beginAnimation, name));
   for (size_t i = firstStep; i < args.size(); ++i) {
     Table* step = args[i].asTable();
     if (!step) {
@@ -67,25 +64,25 @@ Values animate(Args a) {
       continue;
     }
     if (!isGroup(step)) {
-      invoke(node, kAddSequential, Value(double(i + 1)), args[i]);
+      invoke(node, K::addSequentialAnimation, Value(double(i + 1)), args[i]);
       continue;
     }
-    invoke(node, kBeginGroup);
+    invoke(node, K::beginSimultaneousAnimation);
     for (size_t j = 1, n = listExtent(step); j <= n; ++j) {
       Value record = step->rawget(Value(j));
       if (record.isNil())
         printLine("ERROR: nil action in simultaneous group");
       else
-        invoke(node, kAddSequential, Value(0), record);
+        invoke(node, K::addSequentialAnimation, Value(0), record);
     }
-    invoke(node, kEndGroup);
+    invoke(node, K::endSimultaneousAnimation);
   }
   return {handle};
 }
 
 Values traverse(Args a) {
   Value root = arg(a, 0), op = arg(a, 1);
-  for (Value n = root; n.isTable(); n = first(invoke(n, kGetNext, root))) {
+  for (Value n = root; n.isTable(); n = first(invoke(n, K::getNext, root))) {
     Value r = first(op(root, n));
     if (r.truthy()) return {r};
   }
@@ -99,11 +96,11 @@ Values doEvery(Args a) {
       [sprite, ms, op](Args) -> Values {
         Value r = first(op());  // a raised error goes on to the engine's handler
         if (r.isFalse()) return {};
-        invoke(sprite, kDoEvery, r.isNumber() ? r : ms, op);
+        invoke(sprite, K::doEvery, r.isNumber() ? r : ms, op);
         return {};
       },
       "doEvery");
-  invoke(sprite, kAnimate, Value(record({{kDelay, ms}})), Value(record({{kCall, repeat}})));
+  invoke(sprite, K::animate, Value(record({{K::delay, ms}})), Value(record({{K::call, repeat}})));
   return {};
 }
 
@@ -134,7 +131,7 @@ void installAnim() {
                                   Value animation = global("QF.anim.animation");
                                   Value h = first(animation(scene, name));
                                   if (Table* t = h.asTable(); t && !client.isNil())
-                                    t->set(kClient, client);
+                                    t->set(K::client, client);
                                   return {h};
                                 },
                                 "run"));
@@ -154,10 +151,10 @@ void installNodeGlue() {
     modifier->rawset(Value("kIsDone"), bit2.isNumber() ? bit2 : Value(2));
   }
   if (Table* node = getClass("GameNode")) {
-    node->rawset(kAnimate, fn(animate, "animate"));
+    node->rawset(K::animate, fn(animate, "animate"));
     node->rawset(Value("traverse"), fn(traverse, "traverse"));
   }
-  if (Table* sprite = getClass("Sprite")) sprite->rawset(kDoEvery, fn(doEvery, "doEvery"));
+  if (Table* sprite = getClass("Sprite")) sprite->rawset(K::doEvery, fn(doEvery, "doEvery"));
   installAnim();
 }
 

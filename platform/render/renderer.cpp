@@ -15,6 +15,7 @@
 
 #include "engine/class_registry.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -30,10 +31,6 @@ constexpr double kPlaceholderTextSize = 36;  // units, the largest name inside a
 constexpr double kCaptionTextSize = 36;      // units, a character's name and animation
 constexpr double kDarkening = 0.5;           // alpha of the shade under a darkening dialog
 constexpr int kSmallestFontPixels = 3;
-
-const Value kTextSize{"textSize"}, kMaxWidth{"maxWidth"}, kColor0{"color0"}, kColor1{"color1"},
-    kAlign{"align"}, kFlipHorizontal{"flipHorizontal"}, kCurrentAnimation{"currentAnimation"},
-    kDoDarkenBackground{"doDarkenBackground"};
 
 // Local units to screen units: (x, y) -> (a x + c y + tx, b x + d y + ty).
 struct Affine {
@@ -297,7 +294,7 @@ struct Renderer::Impl {
     SDL_Rect src;
     bool whole;
     Rect box = imageBox(n, tex, src, whole);
-    bool flip = valueOf(n)[kFlipHorizontal].truthy();
+    bool flip = valueOf(n)[K::flipHorizontal].truthy();
     if (tex) {
       copy(tex, whole ? nullptr : &src, m, box, alpha, flip);
       return;
@@ -315,17 +312,17 @@ struct Renderer::Impl {
 
   void drawText(const GameNode& n, const Affine& m, double alpha) {
     Value v = valueOf(n);
-    double size = v[kTextSize].asNumber(kDefaultTextSize);
-    TextBox text = measureText(n.text, size, v[kMaxWidth].asNumber(0));
+    double size = v[K::textSize].asNumber(kDefaultTextSize);
+    TextBox text = measureText(n.text, size, v[K::maxWidth].asNumber(0));
     double fx, fy;
     anchorFractions(n.anchor, fx, fy);
-    Value align = v[kAlign];
+    Value align = v[K::align];
     double alignX = !align.isString()        ? fx
                     : align.str() == "left"  ? 0
                     : align.str() == "right" ? 1
                                              : 0.5;
-    SDL_Color fill = colourOf(v[kColor0], {255, 255, 255, 255});
-    Value outlineValue = v[kColor1];
+    SDL_Color fill = colourOf(v[K::color0], {255, 255, 255, 255});
+    Value outlineValue = v[K::color1];
     SDL_Color outline = colourOf(outlineValue, {0, 0, 0, 255});
     double lh = lineHeight(size), top = -fy * text.height;
     for (size_t i = 0; i < text.lines.size(); ++i) {
@@ -336,7 +333,7 @@ struct Renderer::Impl {
   }
 
   void drawCaption(const GameNode& n, const Affine& m, double alpha) {
-    Value anim = valueOf(n)[kCurrentAnimation];
+    Value anim = valueOf(n)[K::currentAnimation];
     std::string caption = n.name + (anim.isString() ? ": " + anim.str() : "");
     double w = n.width > 0 ? n.width : kDefaultNodeSize;
     double h = n.height > 0 ? n.height : kDefaultNodeSize;
@@ -352,7 +349,7 @@ struct Renderer::Impl {
     if (!shownNode(n)) return;
     Affine m = parent.then(n);
     double alpha = parentAlpha * n.alpha;
-    if (dynamic_cast<const Dialog*>(&n) && valueOf(n)[kDoDarkenBackground].truthy())
+    if (dynamic_cast<const Dialog*>(&n) && valueOf(n)[K::doDarkenBackground].truthy())
       fillView({0, 0, 0, 255}, kDarkening * alpha);
     if (isA(n, "FadeBlackTransition")) fillView({0, 0, 0, 255}, alpha);
     if (!n.image.empty()) drawImage(n, m, alpha);

@@ -7,21 +7,11 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/number_conversion.h"
+#include "platform/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kCurrentAnimation{"currentAnimation"};
-const Value kFrame{"frame"};
-const Value kAnimations{"animations"};
-const Value kFrames{"frames"};
-const Value kFrameTime{"frameTime"};
-const Value kFrameCount{"frameCount"};
-const Value kDefaultAnimation{"defaultAnimation"};
-const Value kGetAnimationInfo{"getAnimationInfo"};
-const Value kPlayDefaultAnimation{"playDefaultAnimation"};
-const Value kSpriteOffset{"spriteOffset"};
 
 struct Loop {
   Value actor;
@@ -51,14 +41,14 @@ void unshiftSprite(const Value& actor) {
   auto& all = shifts();
   auto it = std::find_if(all.begin(), all.end(), [&](const Shift& s) { return s.actor == actor; });
   if (it == all.end()) return;
-  setField(actor, kSpriteOffset, it->before);
+  setField(actor, K::spriteOffset, it->before);
   all.erase(it);
 }
 
 SpriteAnimation readInfo(const Value& info, SpriteAnimation base) {
   if (info.isTable()) {
-    base.frames = std::max(1, toInteger<int>(numberField(info, kFrames, base.frames), 1));
-    base.frameTime = numberField(info, kFrameTime, base.frameTime);
+    base.frames = std::max(1, toInteger<int>(numberField(info, K::frames, base.frames), 1));
+    base.frameTime = numberField(info, K::frameTime, base.frameTime);
   }
   if (base.frameTime <= 0) base.frameTime = SpriteAnimation{}.frameTime;
   return base;
@@ -77,27 +67,27 @@ void setField(const Value& obj, const Value& key, Value v) {
 
 SpriteAnimation spriteAnimationOf(const Value& actor, const std::string& name) {
   SpriteAnimation base;
-  base.frames = std::max(1, toInteger<int>(numberField(actor, kFrameCount, 1), 1));
+  base.frames = std::max(1, toInteger<int>(numberField(actor, K::frameCount, 1), 1));
   if (!actor.isTable()) return base;
-  if (actor[kGetAnimationInfo].isFunction())
-    return readInfo(first(invoke(actor, kGetAnimationInfo, Value(name))), base);
-  Value set = actor[kAnimations];
+  if (actor[K::getAnimationInfo].isFunction())
+    return readInfo(first(invoke(actor, K::getAnimationInfo, Value(name))), base);
+  Value set = actor[K::animations];
   return readInfo(set.isTable() ? set.asTable()->get(Value(name)) : Value(), base);
 }
 
 void showAnimation(const Value& actor, const std::string& name, int frame) {
-  setField(actor, kCurrentAnimation, Value(name));
-  setField(actor, kFrame, Value(frame));
+  setField(actor, K::currentAnimation, Value(name));
+  setField(actor, K::frame, Value(frame));
 }
 
 void playDefaultAnimationOf(const Value& actor) {
   if (!actor.isTable()) return;
   stopLoopingAnimation(actor);
-  if (actor[kPlayDefaultAnimation].isFunction()) {
-    invoke(actor, kPlayDefaultAnimation);
+  if (actor[K::playDefaultAnimation].isFunction()) {
+    invoke(actor, K::playDefaultAnimation);
     return;
   }
-  Value name = actor[kDefaultAnimation];
+  Value name = actor[K::defaultAnimation];
   showAnimation(actor, name.isString() ? name.str() : "idle", 1);
 }
 
@@ -115,8 +105,8 @@ void stopLoopingAnimation(const Value& actor) {
 
 void shiftSprite(const Value& actor, const Value& offset) {
   unshiftSprite(actor);
-  shifts().push_back({actor, actor[kSpriteOffset]});
-  setField(actor, kSpriteOffset, offset);
+  shifts().push_back({actor, actor[K::spriteOffset]});
+  setField(actor, K::spriteOffset, offset);
 }
 
 void advanceActorAnimations(double dt) {
@@ -124,12 +114,12 @@ void advanceActorAnimations(double dt) {
                 [](const Shift& s) { return s.actor.asTable()->get(K::__deleted).truthy(); });
   std::erase_if(loops(), [](const Loop& l) {
     return l.actor.asTable()->get(K::__deleted).truthy() ||
-           l.actor[kCurrentAnimation] != Value(l.name);
+           l.actor[K::currentAnimation] != Value(l.name);
   });
   for (Loop& l : loops()) {
     l.time += dt;
     int index = toInteger<int>(l.time / l.anim.frameTime) % l.anim.frames;
-    setField(l.actor, kFrame, Value(l.reversed ? l.anim.frames - index : index + 1));
+    setField(l.actor, K::frame, Value(l.reversed ? l.anim.frames - index : index + 1));
   }
 }
 

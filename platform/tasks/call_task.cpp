@@ -2,17 +2,12 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/tasks/task.h"
 
 namespace lo {
 
 namespace {
-
-const Value kFunc{"func"};
-const Value kCall{"call"};
-const Value kObject{"object"};
-const Value kActor{"actor"};
-const Value kParams{"params"};
 
 Value firstSet(Table& t, const Value& a, const Value& b) {
   Value v = t.get(a);
@@ -22,7 +17,7 @@ Value firstSet(Table& t, const Value& a, const Value& b) {
 // The function a CallTask names: a callable, an expression text, or a key of its target (a
 // text that gives nothing as an expression is taken as such a key).
 Value functionOf(Task& task, const Value& target) {
-  Value f = firstSet(task, kFunc, kCall);
+  Value f = firstSet(task, K::func, K::call);
   if (f.isString()) {
     Value parse = global("tryParse");
     if (Value parsed = parse.isFunction() ? first(parse(f)) : Value(); !parsed.isNil()) f = parsed;
@@ -34,7 +29,7 @@ Value functionOf(Task& task, const Value& target) {
 }
 
 Values startCall(Task& task, Args) {
-  Value target = firstSet(task, kObject, kActor);
+  Value target = firstSet(task, K::object, K::actor);
   Value f = functionOf(task, target);
   if (!f.isCallable()) {
     qfAssert(false, "Uncallable in CallTask: " + toText(f));
@@ -42,7 +37,7 @@ Values startCall(Task& task, Args) {
   }
   Values args;
   if (!target.isNil()) args.push_back(target);
-  Value params = task.get(kParams);
+  Value params = task.get(K::params);
   if (Table* p = params.asTable()) {
     for (size_t i = 1; i <= p->length(); ++i) args.push_back(p->rawget(Value(double(i))));
   } else {

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
+#include "platform/keys.h"
 #include "platform/task_system.h"
 
 namespace lo {
 
 namespace {
-
-const Value kDuration{"duration"};
-const Value kActor{"actor"};
 
 Values none() {
   return {};
@@ -22,7 +20,7 @@ Task::Task() = default;
 Task::~Task() = default;
 
 double Task::duration() const {
-  return get(kDuration).asNumber(0);
+  return get(K::duration).asNumber(0);
 }
 
 double Task::fraction() const {
@@ -37,7 +35,7 @@ double Task::clampedFraction() const {
 }
 
 Value Task::actor() const {
-  return get(kActor);
+  return get(K::actor);
 }
 
 void Task::traceRefs(const std::function<void(Table*)>& visit) const {

@@ -2,22 +2,22 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/tasks/task.h"
 
 namespace lo {
 
 void installUpdateFuncTask() {
-  static const Value kFunc{"func"};
   nativeClass<Task>("UpdateFuncTask", "Task")
       .method<Task>("start",
                     [](Task& t, Args) -> Values {
-                      if (t.get(kFunc).isFunction()) return {};
+                      if (t.get(K::func).isFunction()) return {};
                       qfAssert(false, "UpdateFuncTask without a func");
                       return {Value(false)};
                     })
       .method<Task>("update", [](Task& t, Args a) -> Values {
         t.elapsed += arg(a, 0).asNumber();
-        Value f = t.get(kFunc);
+        Value f = t.get(K::func);
         return {Value(first(f(Value(&t), arg(a, 0))).truthy())};
       });
 }

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
 
@@ -12,25 +13,15 @@ namespace lo {
 
 namespace {
 
-const Value kTarget{"target"};
-const Value kAnimation{"animation"};
-const Value kWalkAnimation{"walkAnimation"};
-const Value kNewSpeed{"newAnimationWalkSpeed"};
-const Value kOverriddenSpeed{"overriddenWalkSpeed"};
-const Value kWalkSpeed{"walkSpeed"};
-const Value kPlayDefaultOnFinish{"playDefaultOnFinish"};
-const Value kDirection{"direction"};
-const Value kResolveActorName{"resolveActorName"};
-
 struct Point {
   double x = 0, y = 0;
 };
 
 // The target as a point: a position table, or the position of the object a name stands for.
 bool targetOf(Task& t, Point& out) {
-  Value target = t.get(kTarget);
+  Value target = t.get(K::target);
   if (target.isString())
-    target = first(invoke(Value(taskSystem()), kResolveActorName, target, Value()));
+    target = first(invoke(Value(taskSystem()), K::resolveActorName, target, Value()));
   Table* p = target.asTable();
   if (!p || !p->get(K::x).isNumber() || !p->get(K::y).isNumber()) return false;
   out = {p->get(K::x).asNumber(), p->get(K::y).asNumber()};
@@ -38,7 +29,8 @@ bool targetOf(Task& t, Point& out) {
 }
 
 double speedOf(Task& t, const Value& actor) {
-  for (const Value& v : {t.get(kNewSpeed), actor[kOverriddenSpeed], actor[kWalkSpeed]})
+  for (const Value& v :
+       {t.get(K::newAnimationWalkSpeed), actor[K::overriddenWalkSpeed], actor[K::walkSpeed]})
     if (v.isNumber() && v.asNumber() > 0) return v.asNumber();
   return kDefaultWalkSpeed;
 }
@@ -59,8 +51,8 @@ Values start(Task& t, Args) {
     qfAssert(false, "WalkToTask needs a target position for " + toText(actor[K::name]));
     return {Value(false)};
   }
-  Value walk = t.get(kAnimation);
-  if (!walk.isString()) walk = actor[kWalkAnimation];
+  Value walk = t.get(K::animation);
+  if (!walk.isString()) walk = actor[K::walkAnimation];
   stopLoopingAnimation(actor);
   showAnimation(actor, walk.isString() ? walk.str() : "walk", 1);
   return {};
@@ -69,22 +61,12 @@ Values start(Task& t, Args) {
 Values update(Task& t, Args a) {
   double dt = arg(a, 0).asNumber();
   t.elapsed += dt;
-  Value actor = t.actor();
   Point to;
   if (!targetOf(t, to)) return {Value(true)};
-  Point at{numberField(actor, K::x), numberField(actor, K::y)};
-  double dx = to.x - at.x, dy = to.y - at.y;
-  double left = std::hypot(dx, dy);
-  double speed = speedOf(t, actor);
-  double step = speed * dt / 1000;
-  if (dx != 0) setField(actor, kDirection, Value(dx > 0 ? "right" : "left"));
-  if (step >= left) {
-    placeAt(actor, to);
-    t.unusedTime = (step - left) / speed * 1000;
-    return {Value(true)};
-  }
-  placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
-  return {Value(false)};
+  double unused = 0;
+  if (!walkTowards(t, t.actor(), to.x, to.y, dt, unused)) return {Value(false)};
+  t.unusedTime = unused;
+  return {Value(true)};
 }
 
 // Ending early (a skip) still leaves the actor where the walk goes.
@@ -92,18 +74,35 @@ Values finish(Task& t, Args) {
   Value actor = t.actor();
   Point to;
   if (actor.isTable() && targetOf(t, to)) placeAt(actor, to);
-  if (t.get(kPlayDefaultOnFinish).truthy()) playDefaultAnimationOf(actor);
+  if (t.get(K::playDefaultOnFinish).truthy()) playDefaultAnimationOf(actor);
   endSelf(t);
   return {};
 }
 
 // A cancelled walk stops where the actor stands.
 Values cancel(Task& t, Args) {
-  if (t.get(kPlayDefaultOnFinish).truthy()) playDefaultAnimationOf(t.actor());
+  if (t.get(K::playDefaultOnFinish).truthy()) playDefaultAnimationOf(t.actor());
   return {};
 }
 
 }  // namespace
+
+bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused) {
+  Point to{x, y};
+  Point at{numberField(actor, K::x), numberField(actor, K::y)};
+  double dx = to.x - at.x, dy = to.y - at.y;
+  double left = std::hypot(dx, dy);
+  double speed = speedOf(t, actor);
+  double step = speed * dt / 1000;
+  if (dx != 0) setField(actor, K::direction, Value(dx > 0 ? "right" : "left"));
+  if (step >= left) {
+    placeAt(actor, to);
+    unused = (step - left) / speed * 1000;
+    return true;
+  }
+  placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
+  return false;
+}
 
 void installWalkToTask() {
   nativeClass<Task>("WalkToTask", "Task")

@@ -1,8 +1,8 @@
-#include "script/objects/camera.h"
-
+// The camera object (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
+#include "script/objects/register.h"
 
 namespace lo {
 

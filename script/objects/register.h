@@ -1,16 +1,36 @@
-// The shop-floor object classes, filed in order when the game boots.
+// The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
+// balloons of objects and the order balloon for products, each filed by its install function.
 #pragma once
+
+#include <string_view>
+
+#include "engine/class_registry.h"
 
 namespace lo {
 
-void installObjectClasses();
+void registerObjects();
 
-// One per class family, in the order register.cpp files them.
+// Replaces an engine step of a class, keeping the engine's own as "native_<name>".
+void overrideKeepingNative(Table* cls, std::string_view name, Function::Fn step);
+
+void installSpriteExtScripts();
+void installObjectScripts();
+void installBalloonScripts();
+void installOrderBalloonForProducts();
+// The level's camera: an invisible level object whose `position` is the level point shown at
+// the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
+// layer follows every write of either, and every tick.
+void installCamera();
 void installToggleObject();
 void installParticleObject();
 void installPointCollection();
+// A placeholder that puts a prefab into the level when the level is initialised, plays its
+// keyframe clip on it and leaves play.
 void installPrefabSpawner();
+// FollowObject: one sprite trails another (started and stopped by the follow tasks).
 void installFollowObject();
+// CrowdController: extra characters of given types at given points, shown and hidden together
+// and lent to the crowd tasks.
 void installCrowdController();
 
 }  // namespace lo

@@ -1,8 +1,8 @@
-#include "script/tasks/character_tasks.h"
-
+// The character, appearance and walk tasks.
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/character.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

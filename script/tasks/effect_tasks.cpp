@@ -1,9 +1,9 @@
-#include "script/tasks/effect_tasks.h"
-
+// The overhead, particle, focus, conscience and hint tasks.
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

@@ -1,8 +1,8 @@
-#include "script/tasks/message_tasks.h"
-
+// Message, choice, subtitle and dialog tasks (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {
@@ -14,7 +14,8 @@ const Value kTextId{"textId"}, kMsgType{"msgType"}, kNeedsClick{"needsClick"},
     kMaxLineCount{"maxLineCount"}, kLabelWidth{"labelWidth"}, kDuration{"duration"},
     kNeedsUserInput{"needsUserInput"}, kSkippable{"skippable"}, kDlg{"dlg"}, kActor{"actor"},
     kOnTaskSkip{"onTaskSkip"}, kWait{"wait"}, kMoment{"moment"}, kNative{"__native"},
-    kSubtitleId{"subtitleId"}, kDialog{"dialog"}, kCloseOnContinue{"closeOnContinue"};
+    kSubtitleId{"subtitleId"}, kDialog{"dialog"}, kCloseOnContinue{"closeOnContinue"},
+    kTask{"task"};
 
 bool isAnswerKind(const Value& type) {
   for (const char* k : {"ok", "yesno", "optionList", "option", "input"})
@@ -70,10 +71,13 @@ Values startMessage(Task& t, Args) {
   const char* show = "showMessageDialog";
   if (type == Value("ok")) show = "showOkMessage";
   if (type == Value("yesno")) show = "showYesNoMessage";
-  if (type == Value("input")) {
-    qfAssert(false, "Text typing in dialog bubbles has not been implemented yet!");
-  }
-  if (actor[Value(show)].isCallable()) t.set(kDlg, first(invoke(actor, show, Value(&t))));
+  if (type == Value("input")) show = "showInputMessage";
+  // The balloon keeps a copy of its description: the copy carries `task`, the task itself
+  // answers `task` through its class.
+  t.rawset(kTask, Value(&t));
+  Value balloon = actor[Value(show)].isCallable() ? first(invoke(actor, show, Value(&t))) : Value();
+  t.rawset(kTask, Value());
+  t.set(kDlg, balloon);
   if (t.get(kNeedsClick).truthy()) callLevel("showClickToContinue", Value(1500));
   return {};
 }

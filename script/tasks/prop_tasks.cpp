@@ -1,5 +1,4 @@
-#include "script/tasks/prop_tasks.h"
-
+// The prop, crowd and follow tasks.
 #include <cmath>
 
 #include "engine/class_registry.h"
@@ -11,6 +10,7 @@
 #include "platform/character.h"
 #include "platform/frame_clip.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

@@ -1,5 +1,4 @@
-#include "script/tasks/screen_tasks.h"
-
+// Camera, screen and tween tasks (see register.h).
 #include "engine/keys.h"
 #include "engine/math_ops.h"
 #include "engine/reader.h"
@@ -8,6 +7,7 @@
 #include "platform/node_builder.h"
 #include "platform/scene.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {
@@ -240,6 +240,8 @@ Values startFade(Task& t, Args) {
     if (delay > 0) step({{kDuration, delay}});
     if (out > 0) step({{kDuration, out}, {kAlpha, 0}});
     if (removeAtEnd) step({{kRemove, true}});
+    // This frame's node animations have run: the cover catches up to the task's moment.
+    if (ts) anim->advance(ts->leftoverNow());
     t.set(kCover, Value(static_cast<Table*>(cover.get())));
   }
   t.set(kDuration, in + delay + out);

@@ -1,11 +1,11 @@
-#include "script/tasks/sound_tasks.h"
-
+// The sound, music and movie tasks.
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

@@ -1,13 +1,12 @@
 // The story frame and the general steps of task chains: StartStoryTask, EndStoryTask,
 // StoryBannerTask, CommentTask, TriggerTask, SetTask, VisibleTask, RemoveTask,
 // DelayPercentageTask and PlayMacroAnimationTask.
-#include "script/tasks/story_tasks.h"
-
 #include "engine/keys.h"
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "platform/task_system.h"
+#include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {

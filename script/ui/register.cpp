@@ -2,7 +2,8 @@
 
 namespace lo {
 
-void installUiClasses() {
+void registerUi() {
+  installStoryDialogs();
   installCoffeeTimer();
   installProgressBar();
   installTimedOrderBalloon();

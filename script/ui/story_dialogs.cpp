@@ -1,9 +1,9 @@
-#include "script/ui/story_dialogs.h"
-
+// The dialogs a story opens and the subtitle player (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/dialog.h"
 #include "platform/screen.h"
+#include "script/ui/register.h"
 
 namespace lo {
 
@@ -28,10 +28,12 @@ void declareDialogs() {
   auto declare = [&](const char* id, Value decl) {
     if (dialogs.rawget(Value(id)).isNil()) dialogs.rawset(Value(id), decl);
   };
+  // The skip key skips the story the banner opens, instead of closing only the banner.
   declare("banner",
           part({{K::class_, "Banner"},
                 {"autoCenter", true},
                 {"modal", false},
+                {"closeOnEscape", false},
                 {"children", list({part({{K::class_, "Sprite"},
                                          {K::name, "back"},
                                          {"children", list({part({{K::class_, "Label"},

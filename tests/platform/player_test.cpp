@@ -1,6 +1,6 @@
 #include "platform/player.h"
 
-#include "../script/level_test_support.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {

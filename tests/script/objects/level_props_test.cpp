@@ -3,7 +3,7 @@
 #include "platform/audio.h"
 #include "platform/main_loop.h"
 #include "platform/widgets.h"
-#include "tests/script/level_test_support.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {

@@ -1,5 +1,3 @@
-#include "script/tasks/story_tasks.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/serialize.h"

@@ -1,0 +1,10 @@
+#include "script/characters/register.h"
+
+namespace lo {
+
+void registerCharacters() {
+  installCharacterHooks();
+  installPlayerScripts();
+}
+
+}  // namespace lo

@@ -1,0 +1,132 @@
+#include "script/level/playback.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "engine/content_loader.h"
+#include "engine/number_conversion.h"
+#include "engine/runtime.h"
+#include "platform/level.h"
+#include "platform/main_loop.h"
+#include "platform/scene_dump.h"
+#include "platform/script_services.h"
+#include "platform/task_system.h"
+#include "script/game.h"
+
+namespace lo {
+
+namespace {
+
+// A headless run plays an hour of shift at most.
+constexpr double kLongestShift = 3600000;
+
+std::string ms(double t) {
+  return numberText(t);
+}
+
+std::string quoted(const Value& v) {
+  return "\"" + toText(v) + "\"";
+}
+
+std::string groupLine(const std::string& t, const Value& group) {
+  Value behaviour = group["behaviourID"];
+  std::string line = t + " group " + quoted(group["name"]) + " behaviour " +
+                     (behaviour.isNil() ? std::string("-") : quoted(behaviour)) + ":";
+  Value members = group["customers"];
+  for (size_t i = 1; members.isTable() && i <= members.asTable()->length(); ++i) {
+    Value m = members[i];
+    line +=
+        std::string(i > 1 ? "," : "") + " " + quoted(m["name"]) + " " + toText(m["customerType"]);
+  }
+  return line;
+}
+
+// The gameplay scene of the level at the content path: the folder holds the level, and the
+// description's `gameplayScene` names the scene whose descriptor file is
+// "<folder>/<gameplayScene>_animations".
+GameplayScene sceneOf(const std::string& path, const Value& desc) {
+  size_t cut = path.find_last_of("/\\");
+  std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+  Value scene = desc["gameplayScene"];
+  std::string file;
+  if (scene.isString() && !scene.str().empty())
+    file = (folder.empty() ? "" : folder + "/") + scene.str() + "_animations";
+  return {file, folder};
+}
+
+// The scene the level is in, else the level alone.
+std::string visibleTree(const Level& level) {
+  std::string scene = dumpScene();
+  return scene.empty() ? dumpNodeTree(level) : scene;
+}
+
+}  // namespace
+
+Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
+                   DumpRequest dump) {
+  Playback out;
+  // One clock for every line: the main loop's, from the moment the level is built.
+  double origin = mainLoop().now();
+  auto at = [&] { return ms(mainLoop().now() - origin); };
+  LevelObserver observer;
+  observer.triggerFired = [&](double, const Value& name, const Value&) {
+    bool unnamed = name.isNil() || name == Value("");
+    out.lines.push_back(at() + " trigger " + (unnamed ? std::string("-") : toText(name)));
+  };
+  observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
+  observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
+    out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
+                        toText(object["name"]));
+  };
+  TaskSystem* ts = taskSystem();
+  // An animation's start and end are told at their own times, which leftovers of frames move:
+  // the task system's time, taken back to the main loop's clock.
+  double taskOrigin = ts ? ts->now() : 0;
+  auto animationLine = [&](const char* what) {
+    return [&, what](TasksAnimation& a, double time) {
+      if (Value id = a.get(Value("id")); id.isString())
+        out.lines.push_back(ms(time - taskOrigin) + " animation " + id.str() + " " + what);
+    };
+  };
+  if (ts) {
+    ts->observer.animationStarted = animationLine("start");
+    ts->observer.animationFinished = animationLine("end");
+  }
+  Ref<Level> level = buildLevel(desc, observer, scene);
+  // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
+  auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
+  long storyFrames = toInteger<long>(600000 / stepMs);
+  for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames; ++f)
+    mainLoop().tick(stepMs);
+  if (!level->shiftStarted)
+    protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
+  // The shift, then ten minutes at most for the story after it.
+  long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
+  bool dumpDue = dump.wanted && dump.atMs >= 0;
+  for (long f = 0; f < frames && !level->levelEnded; ++f) {
+    mainLoop().tick(stepMs);
+    if (dumpDue && level->shiftTime >= dump.atMs) {
+      out.dump = visibleTree(*level);
+      dumpDue = false;
+    }
+  }
+  if (dump.wanted && out.dump.empty()) out.dump = visibleTree(*level);
+  if (!level->levelEnded) out.error = "The level did not end after its shift";
+  level->observer = {};
+  if (ts) ts->observer = {};
+  return out;
+}
+
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump) {
+  bootGame(seed);
+  setGlobal("levelDesc", Value());
+  ContentResult loaded = doContent(path);
+  if (!loaded.ok) return {{}, {}, loaded.error};
+  Value desc = first(loaded.values);
+  if (!desc.isTable()) desc = global("levelDesc");
+  if (!desc.isTable()) return {{}, {}, "No level description at '" + path + "'"};
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump);
+}
+
+}  // namespace lo

@@ -1,0 +1,35 @@
+// Plays a level's shift headless with no player input and tells each happening as one line with
+// its time in ms since the level was built (the shift time when the shift starts with the level).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/table.h"
+#include "platform/level.h"
+
+namespace lo {
+
+struct Playback {
+  std::vector<std::string> lines;
+  std::string dump;   // the visible tree, when one was asked for
+  std::string error;  // set when the level could not be built
+};
+
+// When to dump the visible tree: at a shift time in ms, or (a negative time) when the level ends.
+struct DumpRequest {
+  bool wanted = false;
+  double atMs = -1;
+};
+
+// Builds the level from the description in the running game (in the scene, when given) and
+// plays it to the end: the story before the shift, the shift, the story after it.
+Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {},
+                   DumpRequest dump = {});
+// Boots the game with the seed, loads the level description at the content path and plays it
+// in its gameplay scene: the scene's descriptors come from "<folder>/<gameplayScene>_animations"
+// when the description names a `gameplayScene`, with the folder's gameplay_animations.
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump = {});
+
+}  // namespace lo
