@@ -4,26 +4,14 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
-#include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "platform/level_node.h"
 
 namespace lo {
 
 namespace {
-
-const Value kOwner{"owner"};
-const Value kMessageDialogs{"messageDialogs"};
-const Value kContent{"content"};
-const Value kMaxWidth{"maxWidth"};
-const Value kTextSize{"textSize"};
-const Value kMaxLineCount{"maxLineCount"};
-const Value kTopPadding{"topPadding"}, kSidePadding{"sidePadding"}, kBottomPadding{"bottomPadding"};
-const Value kTipType{"tipType"}, kTipSide{"tipSide"}, kTipX{"tipX"};
-const Value kDoPopIn{"doPopIn"}, kDoPopOut{"doPopOut"};
-const Value kOffset{"offset"};
-const Value kDuration{"duration"}, kScale{"scale"}, kEase{"ease"}, kCall{"call"};
 
 // Lines of text the label wraps to, at half an em per character.
 double lineCount(const GameNode& label, double width, double size, double maxLines) {
@@ -39,7 +27,7 @@ double num(const Table& t, const Value& key, double fallback) {
 
 // Unregisters the balloon from its owner under every id it is kept under.
 void leaveOwner(BalloonDialog& b) {
-  Table* reg = b.get(kOwner)[kMessageDialogs].asTable();
+  Table* reg = b.get(K::owner)[K::messageDialogs].asTable();
   if (!reg) return;
   std::vector<Value> ids;
   reg->forEach([&](const Value& id, const Value& v) {
@@ -54,7 +42,7 @@ void untouchable(GameNode& n) {
 }
 
 Values initBalloon(BalloonDialog& self, Args) {
-  if (Table* content = self.get(kContent).asTable()) {
+  if (Table* content = self.get(K::content).asTable()) {
     Ref<GameNode> node = newChildFrom(self, content, "Sprite");
     if (node && node->name.empty()) node->name = "content";
   }
@@ -70,13 +58,13 @@ Values initBalloon(BalloonDialog& self, Args) {
 
 void BalloonDialog::layout() {
   GameNode* label = findChild("message");
-  double top = num(*this, kTopPadding, 25), side = num(*this, kSidePadding, 20),
-         bottom = num(*this, kBottomPadding, 20);
+  double top = num(*this, K::topPadding, 25), side = num(*this, K::sidePadding, 20),
+         bottom = num(*this, K::bottomPadding, 20);
   double textWidth = kDefaultMessageBalloonWidth, textHeight = 0;
   if (label) {
-    double size = num(*label, kTextSize, 32);
-    textWidth = num(*label, kMaxWidth, textWidth);
-    textHeight = lineCount(*label, textWidth, size, num(*this, kMaxLineCount, 4)) * size * 1.25;
+    double size = num(*label, K::textSize, 32);
+    textWidth = num(*label, K::maxWidth, textWidth);
+    textHeight = lineCount(*label, textWidth, size, num(*this, K::maxLineCount, 4)) * size * 1.25;
     label->width = textWidth;
     label->height = textHeight;
     label->clickable = true;
@@ -91,12 +79,12 @@ void BalloonDialog::layout() {
     addChild(made);
     tip = made.get();
   }
-  Value type = get(kTipType), tipSide = get(kTipSide);
+  Value type = get(K::tipType), tipSide = get(K::tipSide);
   tip->image = "balloon_tip_" + (type.isString() ? type.str() : std::string("point"));
   double tx = 0;
   if (tipSide == Value("left")) tx = -width / 4;
   if (tipSide == Value("right")) tx = width / 4;
-  tip->x = get(kTipX).asNumber(tx);
+  tip->x = get(K::tipX).asNumber(tx);
   tip->y = height;
 }
 
@@ -105,10 +93,11 @@ void BalloonDialog::show() {
   shown = true;
   hiding = false;
   visible = true;
-  if (get(kDoPopIn).isFalse()) return;
+  if (get(K::doPopIn).isFalse()) return;
   scaleX = scaleY = 0.01;
   animateSteps(
-      this, {Value(record({{kDuration, kBalloonPopMs}, {kScale, 1}, {kEase, "easeInOvershoot"}}))});
+      this,
+      {Value(record({{K::duration, kBalloonPopMs}, {K::scale, 1}, {K::ease, "easeInOvershoot"}}))});
 }
 
 void BalloonDialog::hide(double delayMs) {
@@ -119,11 +108,11 @@ void BalloonDialog::hide(double delayMs) {
     if (auto* b = dynamic_cast<BalloonDialog*>(arg(a, 0).asTable())) b->removeNow();
     return {};
   });
-  double popMs = get(kDoPopOut).isFalse() ? 0 : kBalloonPopMs;
+  double popMs = get(K::doPopOut).isFalse() ? 0 : kBalloonPopMs;
   animateSteps(
-      this,
-      {Value(record({{kDuration, std::max(0.0, delayMs)}})),
-       Value(record({{kDuration, popMs}, {kScale, 0.01}, {kEase, "easeIn"}, {kCall, gone}}))});
+      this, {Value(record({{K::duration, std::max(0.0, delayMs)}})),
+             Value(record(
+                 {{K::duration, popMs}, {K::scale, 0.01}, {K::ease, "easeIn"}, {K::call, gone}}))});
 }
 
 void BalloonDialog::removeNow() {
@@ -146,13 +135,13 @@ void installBalloonClasses() {
   // Open balloons stack upwards above their owner, in the order they were registered.
   ClassDef(getClass("Object")).method("calcMessagePosition", [](Args a) -> Values {
     GameNode* owner = asNode(arg(a, 0));
-    Table* reg = arg(a, 0)[kMessageDialogs].asTable();
+    Table* reg = arg(a, 0)[K::messageDialogs].asTable();
     if (!owner || !reg) return {};
     double stack = owner->height;
     reg->forEach([&](const Value&, const Value& v) {
       auto* b = dynamic_cast<BalloonDialog*>(v.asTable());
       if (!b || b->deleted || b->parent() != owner) return;
-      Value off = b->get(kOffset);
+      Value off = b->get(K::offset);
       b->x = off.isTable() ? off[K::x].asNumber(0) : 0;
       b->y = -stack - b->height - (off.isTable() ? off[K::y].asNumber(0) : 0);
       stack += b->height;

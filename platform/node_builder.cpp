@@ -13,8 +13,6 @@ namespace lo {
 
 namespace {
 
-const Value kBlueprint{"blueprint"};
-
 std::string classNameOf(Table* decl, std::string_view defaultClass) {
   Value c = decl->rawget(K::class_);
   if (c.isString()) return c.str();
@@ -75,7 +73,7 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   if (!declarationFits(decl, name)) return {};
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
-    Value blueprint = decl->rawget(kBlueprint);
+    Value blueprint = decl->rawget(K::blueprint);
     qfAssert(false, blueprint.isString() ? "Blueprint '" + blueprint.str() + "' names class '" +
                                                name + "', which is not built"
                                          : "Unknown class '" + name + "' in declaration");

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
-#include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/level_node.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
@@ -13,20 +13,9 @@ namespace lo {
 
 namespace {
 
-const Value kValues{"values"};
-const Value kWorkPos{"workPos"};
-const Value kCurrentAnimation{"currentAnimation"};
-const Value kAnimationCycles{"animationCycles"};
-const Value kAnimationFrameTime{"animationFrameTime"};
-const Value kAnimationWhenFinished{"animationWhenFinished"};
-const Value kDefaultAnimation{"defaultAnimation"};
-const Value kOverhead{"overhead"};
-const Value kId{"id"};
-const Value kImage{"image"};
-
 // A value of the object's own `values`, else the level's, else the default.
 Values calcValue(Args a) {
-  Value own = arg(a, 0)[kValues];
+  Value own = arg(a, 0)[K::values];
   if (Value v = own.isTable() ? own[arg(a, 1)] : Value(); v.isNumber()) return {v};
   Value level = global("level");
   if (level.isTable() && level != arg(a, 0))
@@ -46,27 +35,27 @@ void playAnimation(Object& self, Args a) {
     loopAnimation(me, name.str(), anim, false);
   else
     showAnimation(me, name.str(), 1);
-  self.set(kAnimationCycles, cycles);
-  self.set(kAnimationFrameTime, anim.frameTime);
-  self.set(kAnimationWhenFinished, arg(a, 3));
+  self.set(K::animationCycles, cycles);
+  self.set(K::animationFrameTime, anim.frameTime);
+  self.set(K::animationWhenFinished, arg(a, 3));
 }
 
 // Stretches the playing animation's cycles over ms.
 void matchFrameTimeTo(Object& self, Args a) {
   Value me(&self);
-  Value name = self.get(kCurrentAnimation);
+  Value name = self.get(K::currentAnimation);
   if (!name.isString() || !arg(a, 0).isNumber()) return;
   SpriteAnimation anim = spriteAnimationOf(me, name.str());
-  double cycles = std::max(1.0, self.get(kAnimationCycles).asNumber(1));
-  self.set(kAnimationFrameTime, arg(a, 0).asNumber() / (cycles * anim.frames));
+  double cycles = std::max(1.0, self.get(K::animationCycles).asNumber(1));
+  self.set(K::animationFrameTime, arg(a, 0).asNumber() / (cycles * anim.frames));
 }
 
 void playDefault(Object& self) {
   Value me(&self);
   stopLoopingAnimation(me);
-  Value name = self.get(kDefaultAnimation);
+  Value name = self.get(K::defaultAnimation);
   showAnimation(me, name.isString() ? name.str() : "idle", 1);
-  for (const Value& k : {kAnimationCycles, kAnimationFrameTime, kAnimationWhenFinished})
+  for (const Value& k : {K::animationCycles, K::animationFrameTime, K::animationWhenFinished})
     self.set(k, Value());
 }
 
@@ -76,21 +65,21 @@ Values createOverhead(Args a) {
   GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
   if (!parent) parent = asNode(arg(a, 0));
   if (!parent) return {};
-  if (Table* old = parent->get(kOverhead).asTable()) invoke(Value(old), "remove");
-  Value id = desc ? desc->get(kId) : Value();
+  if (Table* old = parent->get(K::overhead).asTable()) invoke(Value(old), "remove");
+  Value id = desc ? desc->get(K::id) : Value();
   Ref<Table> decl = record({{K::class_, "Sprite"},
                             {K::name, "overhead"},
-                            {kImage, id.isString() ? Value("overhead_" + id.str()) : Value()},
+                            {K::image, id.isString() ? Value("overhead_" + id.str()) : Value()},
                             {K::y, -parent->height}});
   Ref<GameNode> node = newChildFrom(*parent, decl.get(), "Sprite");
-  parent->set(kOverhead, node ? Value(node) : Value());
+  parent->set(K::overhead, node ? Value(node) : Value());
   return {node ? Value(node) : Value()};
 }
 
 void removeOverhead(Object& self) {
-  Value overhead = self.get(kOverhead);
+  Value overhead = self.get(K::overhead);
   if (GameNode* n = asNode(overhead)) n->remove();
-  self.set(kOverhead, Value());
+  self.set(K::overhead, Value());
 }
 
 bool isWorkTask(const Value& v) {
@@ -123,7 +112,7 @@ void installObjectClass() {
       .method("onWorkCancel", [](Args) -> Values { return {}; })
       .method("onLevelInitialized", [](Args) -> Values { return {}; })
       .method("onMessageClick", [](Args) -> Values { return {}; })
-      .method("getWorkPos", [](Args a) -> Values { return {arg(a, 0)[kWorkPos]}; })
+      .method("getWorkPos", [](Args a) -> Values { return {arg(a, 0)[K::workPos]}; })
       .method("calcValue", calcValue)
       .method<Object>("playAnimation", playAnimation)
       .method<Object>("matchFrameTimeTo", matchFrameTimeTo)

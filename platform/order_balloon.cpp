@@ -3,21 +3,19 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
-#include "engine/keys.h"
+#include "platform/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kLeft{"left"}, kTop{"top"}, kFraction{"fraction"};
 
 void clipBottomShare(GameNode& fill, double fraction) {
   if (fraction >= 1) {
     fill.clipRect.reset();
     return;
   }
-  double top = fill.get(kTop).asNumber(-fill.height);
-  fill.clipRect = GameNode::ClipRect{fill.get(kLeft).asNumber(-fill.width / 2), top * fraction,
+  double top = fill.get(K::top).asNumber(-fill.height);
+  fill.clipRect = GameNode::ClipRect{fill.get(K::left).asNumber(-fill.width / 2), top * fraction,
                                      fill.width, fill.height * fraction};
 }
 
@@ -54,8 +52,8 @@ void OrderBalloon::update(double fraction) {
   double w = std::max(kOrderBalloonMinSize, double(n) * kOrderSlotWidth + 24);
   fill.width = w;
   fill.height = kOrderBalloonMinSize;
-  fill.set(kLeft, -w / 2);
-  fill.set(kTop, -fill.height);
+  fill.set(K::left, -w / 2);
+  fill.set(K::top, -fill.height);
   width = w;
   height = fill.height;
   for (size_t i = 0; i < n; ++i) {
@@ -95,7 +93,7 @@ void installOrderBalloon() {
                             [](OrderBalloon& b, Args a) {
                               GameNode& bar = b.part("timeBar");
                               double f = std::clamp(arg(a, 0).asNumber(0), 0.0, 1.0);
-                              bar.set(kFraction, f);
+                              bar.set(K::fraction, f);
                               bar.scaleX = f;
                             })
       .method<OrderBalloon>("show", [](OrderBalloon& b, Args) { b.visible = true; })

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/class_registry.h"
-#include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
@@ -14,21 +14,15 @@ namespace lo {
 
 namespace {
 
-const Value kTarget{"target"};
-const Value kWorkObject{"workObject"};
-const Value kWalkAnimation{"walkAnimation"};
-const Value kOnWorkUpdate{"onWorkUpdate"};
-const Value kResolveActorName{"resolveActorName"};
-
 void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
   if (level && level->observer.work)
-    level->observer.work(level->shiftTime, what, t.actor(), t.get(kWorkObject));
+    level->observer.work(level->shiftTime, what, t.actor(), t.get(K::workObject));
 }
 
 // The work position, or false when the actor works where it stands.
 bool workPos(WorkTask& t, double& x, double& y) {
-  Value pos = first(invoke(t.get(kWorkObject), "getWorkPos", t.actor()));
+  Value pos = first(invoke(t.get(K::workObject), "getWorkPos", t.actor()));
   if (!pos.isTable() || !pos[K::x].isNumber() || !pos[K::y].isNumber()) return false;
   x = pos[K::x].asNumber();
   y = pos[K::y].asNumber();
@@ -36,7 +30,7 @@ bool workPos(WorkTask& t, double& x, double& y) {
 }
 
 void arrive(WorkTask& t) {
-  Value self(&t), object = t.get(kWorkObject);
+  Value self(&t), object = t.get(K::workObject);
   playDefaultAnimationOf(t.actor());
   bool started = first(invoke(object, "onWorkStart", self)).truthy();
   tell(started ? "start" : "refuse", t);
@@ -46,20 +40,21 @@ void arrive(WorkTask& t) {
 }
 
 Values start(WorkTask& t, Args) {
-  Value target = t.get(kTarget);
+  Value target = t.get(K::target);
   if (target.isString())
-    target = first(invoke(Value(taskSystem()), kResolveActorName, target, Value()));
+    target = first(invoke(Value(taskSystem()), K::resolveActorName, target, Value()));
   if (!t.actor().isTable() || !target.isTable()) {
-    qfAssert(false, "WorkTask needs an actor and a target object (" + toText(t.get(kTarget)) + ")");
+    qfAssert(false,
+             "WorkTask needs an actor and a target object (" + toText(t.get(K::target)) + ")");
     return {Value(false)};
   }
-  t.set(kWorkObject, target);
+  t.set(K::workObject, target);
   double x, y;
   if (!workPos(t, x, y)) {
     arrive(t);
     return {};
   }
-  Value walk = t.actor()[kWalkAnimation];
+  Value walk = t.actor()[K::walkAnimation];
   stopLoopingAnimation(t.actor());
   showAnimation(t.actor(), walk.isString() ? walk.str() : "walk", 1);
   return {};
@@ -73,9 +68,9 @@ Values update(WorkTask& t, Args a) {
     arrive(t);
     dt = unused;
   }
-  Value object = t.get(kWorkObject);
-  if (t.phase == WorkTask::Phase::Working && object[kOnWorkUpdate].isCallable() &&
-      first(invoke(object, kOnWorkUpdate, Value(&t), dt)).truthy()) {
+  Value object = t.get(K::workObject);
+  if (t.phase == WorkTask::Phase::Working && object[K::onWorkUpdate].isCallable() &&
+      first(invoke(object, K::onWorkUpdate, Value(&t), dt)).truthy()) {
     t.unusedTime = 0;
     return {Value(true)};
   }
@@ -87,7 +82,7 @@ Values update(WorkTask& t, Args a) {
 }
 
 void giveUp(WorkTask& t, bool tellIt) {
-  Value self(&t), object = t.get(kWorkObject);
+  Value self(&t), object = t.get(K::workObject);
   bool working = t.phase == WorkTask::Phase::Working;
   t.phase = WorkTask::Phase::Over;
   invoke(object, "onWorkCancel", self);
@@ -100,7 +95,7 @@ Values finish(WorkTask& t, Args) {
   switch (t.phase) {
     case WorkTask::Phase::Working:
       t.phase = WorkTask::Phase::Over;
-      invoke(t.get(kWorkObject), "onWorkFinish", self);
+      invoke(t.get(K::workObject), "onWorkFinish", self);
       invoke(t.actor(), "onActorWorkFinish", self);
       tell("finish", t);
       break;

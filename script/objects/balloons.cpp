@@ -5,33 +5,17 @@
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
-#include "engine/keys.h"
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/balloon_dialog.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kText{"text"}, kTextId{"textId"}, kDialogId{"dialogId"}, kTipType{"tipType"},
-    kTipSide{"tipSide"}, kCustomTip{"customTip"}, kTipX{"tipX"}, kMaxLineCount{"maxLineCount"},
-    kLabelWidth{"labelWidth"}, kTextSize{"textSize"}, kPhoneTextSize{"phoneTextSize"},
-    kFont{"font"}, kColor0{"color0"}, kColor1{"color1"}, kAlpha0{"alpha0"}, kAlpha1{"alpha1"},
-    kAlpha2{"alpha2"}, kAlpha3{"alpha3"}, kAnchor{"anchor"}, kLabelX{"labelX"}, kStyle{"style"},
-    kTopPadding{"topPadding"}, kSidePadding{"sidePadding"}, kBottomPadding{"bottomPadding"},
-    kContent{"content"}, kOffset{"offset"}, kRestrict{"restrict"},
-    kRestrictScreen{"restrictScreenPosition"}, kDoPopIn{"doPopIn"}, kDoPopOut{"doPopOut"},
-    kChoiceId{"choiceId"}, kOnTaskSkip{"onTaskSkip"}, kTask{"task"}, kOnClick{"onClick"},
-    kDelayBeforeHide{"delayBeforeHide"}, kSpacing{"spacing"}, kAvatarNameID{"avatarNameID"},
-    kAvatarName{"avatarName"}, kAvatarImage{"avatarImage"}, kOwner{"owner"},
-    kMessageDialogs{"messageDialogs"}, kChildren{"children"}, kDescription{"description"},
-    kOnMessageClick{"onMessageClick"}, kSetupBalloonDialog{"setupBalloonDialog"}, kImage{"image"},
-    kScale{"scale"}, kSetup{"setup"}, kHeight{"height"}, kMaxWidth{"maxWidth"},
-    kWrapStyle{"wrapStyle"}, kDef{"def"}, kDesc{"desc"};
 
 bool isPhone() {
   return global("isPhone").truthy();
@@ -68,82 +52,83 @@ enum class Form { Plain, Sms, Description };
 // A one-level copy of the description with the defaults of its form.
 Ref<Table> completed(const Value& source, Form form) {
   Ref<Table> d = source.isTable() ? copyTable(source, Value(1)) : Table::make();
-  if (d->get(kText).isNil()) setDefault(*d, kTextId, "");
-  if (d->get(kDialogId).isNil()) {
-    if (!d->get(kTextId).isNil()) {
-      d->set(kDialogId, d->get(kTextId));
+  if (d->get(K::text).isNil()) setDefault(*d, K::textId, "");
+  if (d->get(K::dialogId).isNil()) {
+    if (!d->get(K::textId).isNil()) {
+      d->set(K::dialogId, d->get(K::textId));
     } else {
       const Value bounds[] = {Value(1), Value(999999)};
-      d->set(kDialogId, mathRandom(Args(bounds, 2)));
+      d->set(K::dialogId, mathRandom(Args(bounds, 2)));
     }
   }
-  setDefault(*d, kTipType, "point");
-  setDefault(*d, kTipSide, "center");
-  setDefault(*d, kMaxLineCount, 4);
-  setDefault(*d, kLabelWidth, global("defaultMessageBalloonWidth"));
-  setDefault(*d, kTextSize, 32);
-  setDefault(*d, kPhoneTextSize, 1.5);
+  setDefault(*d, K::tipType, "point");
+  setDefault(*d, K::tipSide, "center");
+  setDefault(*d, K::maxLineCount, 4);
+  setDefault(*d, K::labelWidth, global("defaultMessageBalloonWidth"));
+  setDefault(*d, K::textSize, 32);
+  setDefault(*d, K::phoneTextSize, 1.5);
   if (isPhone()) {
-    d->set(kLabelWidth, d->get(kLabelWidth).asNumber(kDefaultMessageBalloonWidth) * 1.5);
-    double factor = form == Form::Plain ? d->get(kPhoneTextSize).asNumber(1.5) : 1.5;
-    d->set(kTextSize, d->get(kTextSize).asNumber(32) * factor);
+    d->set(K::labelWidth, d->get(K::labelWidth).asNumber(kDefaultMessageBalloonWidth) * 1.5);
+    double factor = form == Form::Plain ? d->get(K::phoneTextSize).asNumber(1.5) : 1.5;
+    d->set(K::textSize, d->get(K::textSize).asNumber(32) * factor);
   }
-  setDefault(*d, kFont, "corvella_content_small");
+  setDefault(*d, K::font, "corvella_content_small");
   bool sms = form == Form::Sms;
-  setDefault(*d, kColor0, sms ? 0xFFFFFF : 0);
-  setDefault(*d, kColor1, sms ? 0xFF16C8 : 0);
-  normaliseColour(*d, kColor0);
-  normaliseColour(*d, kColor1);
-  setDefault(*d, kAlpha0, 1);
-  setDefault(*d, kAlpha1, 0);
-  setDefault(*d, kAnchor, "top");
-  setDefault(*d, kStyle, sms ? "sms" : "default");
-  bool jagged = d->get(kStyle) == Value("jagged");
-  setDefault(*d, kTopPadding, jagged ? 45 : 25);
-  setDefault(*d, kSidePadding, jagged ? 45 : 20);
-  setDefault(*d, kBottomPadding, jagged ? 45 : 20);
-  if (Table* content = d->get(kContent).asTable()) {
+  setDefault(*d, K::color0, sms ? 0xFFFFFF : 0);
+  setDefault(*d, K::color1, sms ? 0xFF16C8 : 0);
+  normaliseColour(*d, K::color0);
+  normaliseColour(*d, K::color1);
+  setDefault(*d, K::alpha0, 1);
+  setDefault(*d, K::alpha1, 0);
+  setDefault(*d, K::anchor, "top");
+  setDefault(*d, K::style, sms ? "sms" : "default");
+  bool jagged = d->get(K::style) == Value("jagged");
+  setDefault(*d, K::topPadding, jagged ? 45 : 25);
+  setDefault(*d, K::sidePadding, jagged ? 45 : 20);
+  setDefault(*d, K::bottomPadding, jagged ? 45 : 20);
+  if (Table* content = d->get(K::content).asTable()) {
     setDefault(*content, K::y, 10);
     setDefault(*content, K::class_, "Sprite");
   }
-  d->set(kOffset, normalisedOffset(d->get(kOffset)));
-  setDefault(*d, kDelayBeforeHide, 0);
-  setDefault(*d, kSpacing, 200);
+  d->set(K::offset, normalisedOffset(d->get(K::offset)));
+  setDefault(*d, K::delayBeforeHide, 0);
+  setDefault(*d, K::spacing, 200);
   return d;
 }
 
 // The keys a balloon takes over from its description, beside its class, owner and children.
 void copyBalloonKeys(Table& def, Table& d) {
-  for (const Value& k : {kDialogId, kTipType, kCustomTip, kTipSide, kTipX, kMaxLineCount, kDoPopIn,
-                         kDoPopOut, kContent, kOffset, kOnTaskSkip, kStyle, kChoiceId})
+  for (const Value& k :
+       {K::dialogId, K::tipType, K::customTip, K::tipSide, K::tipX, K::maxLineCount, K::doPopIn,
+        K::doPopOut, K::content, K::offset, K::onTaskSkip, K::style, K::choiceId})
     def.set(k, d.get(k));
-  def.set(kRestrictScreen, d.get(kRestrict));
+  def.set(K::restrictScreenPosition, d.get(K::restrict));
 }
 
 Ref<Table> plainDeclaration(Table& d, const Value& owner) {
   Ref<Table> label = record({{K::class_, "TypeLabel"},
                              {K::name, "message"},
-                             {kText, d.get(kText)},
-                             {kMaxWidth, d.get(kLabelWidth)},
-                             {kWrapStyle, "word"},
-                             {kFont, d.get(kFont)},
-                             {kColor0, d.get(kColor0)},
-                             {kColor1, d.get(kColor1)},
-                             {kAlpha0, d.get(kAlpha0)},
-                             {kAlpha1, d.get(kAlpha1)},
-                             {kAlpha2, 0},
-                             {kAlpha3, 0},
-                             {kAnchor, d.get(kAnchor)},
-                             {K::x, d.get(kLabelX)},
-                             {kTextSize, d.get(kTextSize)}});
+                             {K::text, d.get(K::text)},
+                             {K::maxWidth, d.get(K::labelWidth)},
+                             {K::wrapStyle, "word"},
+                             {K::font, d.get(K::font)},
+                             {K::color0, d.get(K::color0)},
+                             {K::color1, d.get(K::color1)},
+                             {K::alpha0, d.get(K::alpha0)},
+                             {K::alpha1, d.get(K::alpha1)},
+                             {K::alpha2, 0},
+                             {K::alpha3, 0},
+                             {K::anchor, d.get(K::anchor)},
+                             {K::x, d.get(K::labelX)},
+                             {K::textSize, d.get(K::textSize)}});
   Ref<Table> def = record({{K::class_, "BalloonDialog"},
-                           {kOwner, owner},
-                           {kAnchor, "top"},
-                           {kTopPadding, d.get(kTopPadding)},
-                           {kSidePadding, d.get(kSidePadding)},
-                           {kBottomPadding, d.get(kBottomPadding)},
-                           {kTextId, d.get(kTextId)},
-                           {kChildren, Value(list({Value(label)}))}});
+                           {K::owner, owner},
+                           {K::anchor, "top"},
+                           {K::topPadding, d.get(K::topPadding)},
+                           {K::sidePadding, d.get(K::sidePadding)},
+                           {K::bottomPadding, d.get(K::bottomPadding)},
+                           {K::textId, d.get(K::textId)},
+                           {K::children, Value(list({Value(label)}))}});
   copyBalloonKeys(*def, d);
   return def;
 }
@@ -154,49 +139,49 @@ Value textOf(const Value& id) {
 }
 
 Ref<Table> smsDeclaration(Table& d, const Value& owner) {
-  Value name = textOf(d.get(kAvatarNameID));
-  if (!name.isString()) name = d.get(kAvatarName);
+  Value name = textOf(d.get(K::avatarNameID));
+  if (!name.isString()) name = d.get(K::avatarName);
   std::string sender = name.isNil() ? "" : toText(name);
-  Value message = d.get(kText);
-  if (message.isNil()) message = textOf(d.get(kTextId));
+  Value message = d.get(K::text);
+  if (message.isNil()) message = textOf(d.get(K::textId));
   std::string body = message.isNil() ? "" : toText(message);
-  double width = d.get(kLabelWidth).asNumber(kDefaultMessageBalloonWidth) - 145;
+  double width = d.get(K::labelWidth).asNumber(kDefaultMessageBalloonWidth) - 145;
   auto label = [&](const char* labelName, const std::string& text, const Value& c0,
                    const Value& c1) {
     return Value(record({{K::class_, "Label"},
                          {K::name, labelName},
-                         {kText, text},
-                         {kAnchor, "topleft"},
+                         {K::text, text},
+                         {K::anchor, "topleft"},
                          {K::x, 134},
                          {K::y, 16},
-                         {kMaxWidth, width},
-                         {kWrapStyle, "word"},
-                         {kFont, d.get(kFont)},
-                         {kTextSize, d.get(kTextSize)},
-                         {kColor0, c0},
-                         {kColor1, c1},
-                         {kAlpha0, d.get(kAlpha0)},
-                         {kAlpha1, d.get(kAlpha1)},
-                         {kAlpha2, 0},
-                         {kAlpha3, 0}}));
+                         {K::maxWidth, width},
+                         {K::wrapStyle, "word"},
+                         {K::font, d.get(K::font)},
+                         {K::textSize, d.get(K::textSize)},
+                         {K::color0, c0},
+                         {K::color1, c1},
+                         {K::alpha0, d.get(K::alpha0)},
+                         {K::alpha1, d.get(K::alpha1)},
+                         {K::alpha2, 0},
+                         {K::alpha3, 0}}));
   };
   Ref<Table> avatar = record({{K::class_, "Sprite"},
                               {K::name, "avatar"},
-                              {kAnchor, "topleft"},
+                              {K::anchor, "topleft"},
                               {K::x, 19},
                               {K::y, 32},
-                              {kImage, d.get(kAvatarImage)},
-                              {kScale, 0.8}});
+                              {K::image, d.get(K::avatarImage)},
+                              {K::scale, 0.8}});
   Ref<Table> def = record(
       {{K::class_, "SmsBalloonDialog"},
-       {kOwner, owner},
-       {kAnchor, "topleft"},
-       {kTopPadding, 20},
-       {kSidePadding, 65},
-       {kBottomPadding, 0},
-       {kChildren,
+       {K::owner, owner},
+       {K::anchor, "topleft"},
+       {K::topPadding, 20},
+       {K::sidePadding, 65},
+       {K::bottomPadding, 0},
+       {K::children,
         Value(list({Value(avatar),
-                    label("message", sender + ": " + body, d.get(kColor0), d.get(kColor1)),
+                    label("message", sender + ": " + body, d.get(K::color0), d.get(K::color1)),
                     label("avatarName", sender + ": ", Value(0xB6F4FF), Value(0x0069B2))}))}});
   copyBalloonKeys(*def, d);
   return def;
@@ -215,32 +200,32 @@ Values clickRoute(Args a) {
   BalloonDialog* balloon = balloonOf(clicked);
   if (!balloon) return {Value(true)};
   Value b(balloon);
-  Value desc = b[kDescription], owner = b[kOwner];
+  Value desc = b[K::description], owner = b[K::owner];
   Value answer(clicked->name);
-  Value id = desc[kDialogId];
+  Value id = desc[K::dialogId];
   Value handled;
-  Value task = desc[kTask];
-  if (task.isTable() && task[kOnMessageClick].isCallable())
-    handled = first(invoke(task, kOnMessageClick, answer, id, owner));
+  Value task = desc[K::task];
+  if (task.isTable() && task[K::onMessageClick].isCallable())
+    handled = first(invoke(task, K::onMessageClick, answer, id, owner));
   if (!handled.truthy() && owner.isTable())
-    handled = first(invoke(owner, kOnMessageClick, answer, id));
+    handled = first(invoke(owner, K::onMessageClick, answer, id));
   for (const char* name : {"level", "event"}) {
     if (handled.truthy()) break;
     Value other = global(name);
-    if (other.isTable() && other[kOnMessageClick].isCallable())
-      handled = first(invoke(other, kOnMessageClick, answer, id, owner));
+    if (other.isTable() && other[K::onMessageClick].isCallable())
+      handled = first(invoke(other, K::onMessageClick, answer, id, owner));
   }
   if (handled.truthy()) return {Value(true)};
   Value scene = global("scene");
   if (scene.isTable() && scene["native_handleCommand"].isCallable())
     invoke(scene, "native_handleCommand", answer, owner);
   if (owner.isTable())
-    invoke(owner, "hideMessageDialog", b, false, desc[kDelayBeforeHide].asNumber(0));
+    invoke(owner, "hideMessageDialog", b, false, desc[K::delayBeforeHide].asNumber(0));
   return {Value(true)};
 }
 
 void giveClick(GameNode& n, const Value& onClick) {
-  n.set(kOnClick, onClick);
+  n.set(K::onClick, onClick);
   for (const auto& c : n.children()) giveClick(*c, onClick);
 }
 
@@ -249,16 +234,16 @@ Values setupBalloonDialog(Args a) {
   Table* desc = arg(a, 2).asTable();
   GameNode* node = asNode(balloon);
   if (!node || !desc || !self.isTable()) return {balloon};
-  if (desc->get(kOnClick).isNil()) desc->set(kOnClick, fn(clickRoute, "balloon click"));
-  Table& reg = tableAt(*self.asTable(), kMessageDialogs);
-  Value id = desc->get(kDialogId);
+  if (desc->get(K::onClick).isNil()) desc->set(K::onClick, fn(clickRoute, "balloon click"));
+  Table& reg = tableAt(*self.asTable(), K::messageDialogs);
+  Value id = desc->get(K::dialogId);
   if (!id.isNil()) {
     if (Value old = reg.rawget(id); old.isTable() && old != balloon)
       invoke(self, "removeMessageDialog", old, false);
     reg.rawset(id, balloon);
   }
-  node->set(kDescription, Value(desc));
-  giveClick(*node, desc->get(kOnClick));
+  node->set(K::description, Value(desc));
+  giveClick(*node, desc->get(K::onClick));
   invoke(balloon, "onShow");
   if (node->name.empty()) node->name = id.isNil() ? "Unnamed Message Dialog" : toText(id);
   invoke(self, "calcMessagePosition");
@@ -268,8 +253,8 @@ Values setupBalloonDialog(Args a) {
 Value buildAndSetUp(const Value& self, Ref<Table> desc, Ref<Table> def) {
   Value balloon = first(invoke(self, "newChild", Value(def)));
   if (!balloon.isTable()) return {};
-  Value setup = self[kSetupBalloonDialog];
-  if (!setup.isCallable()) setup = Value(getClass("Object"))[kSetupBalloonDialog];
+  Value setup = self[K::setupBalloonDialog];
+  if (!setup.isCallable()) setup = Value(getClass("Object"))[K::setupBalloonDialog];
   return first(setup(self, balloon, Value(desc)));
 }
 
@@ -286,18 +271,18 @@ Value clickButton(const char* name) {
     GameNode* target = b ? b->findChild(button) : nullptr;
     if (!target) return {};
     const Value self(target);
-    return invoke(self, kOnClick);
+    return invoke(self, K::onClick);
   });
 }
 
 Value buttonLabel(const char* name, const char* textId) {
   return Value(record({{K::class_, "Label"},
                        {K::name, name},
-                       {kSetup, "outline"},
-                       {kColor0, 0xA5F8FD},
-                       {kColor1, 0x0097B7},
-                       {kTextId, textId},
-                       {kTextSize, 40}}));
+                       {K::setup, "outline"},
+                       {K::color0, 0xA5F8FD},
+                       {K::color1, 0x0097B7},
+                       {K::textId, textId},
+                       {K::textSize, 40}}));
 }
 
 Value button(const char* name, double x, double y, const char* anchor, const char* preset,
@@ -307,40 +292,40 @@ Value button(const char* name, double x, double y, const char* anchor, const cha
                          {K::name, name},
                          {K::x, x},
                          {K::y, y},
-                         {kAnchor, anchor},
-                         {kScale, s},
-                         {kSetup, preset},
-                         {kChildren, Value(list({label}))}});
+                         {K::anchor, anchor},
+                         {K::scale, s},
+                         {K::setup, preset},
+                         {K::children, Value(list({label}))}});
   return Value(b);
 }
 
 Values showYesNoMessage(Args a) {
   Ref<Table> d = copyTable(arg(a, 1), Value(1));
   double s = phoneScale();
-  if (d->get(kContent).isNil()) {
-    double half = d->get(kSpacing).asNumber(200) / 2;
+  if (d->get(K::content).isNil()) {
+    double half = d->get(K::spacing).asNumber(200) / 2;
     Value yes =
         button("yes", half, 50 * s, "center", "silent_btn", buttonLabel("yes_label", "BTN_YES"));
     Value no =
         button("no", -half, 50 * s, "center", "silent_btn", buttonLabel("no_label", "BTN_NO"));
-    yes.asTable()->set(kHeight, 100);
-    no.asTable()->set(kHeight, 100);
-    d->set(kContent, Value(record({{K::y, 25 * s}, {kChildren, Value(list({yes, no}))}})));
+    yes.asTable()->set(K::height, 100);
+    no.asTable()->set(K::height, 100);
+    d->set(K::content, Value(record({{K::y, 25 * s}, {K::children, Value(list({yes, no}))}})));
   }
-  d->set(kBottomPadding, 90 * s);
-  d->set(kOnTaskSkip, clickButton("no"));
+  d->set(K::bottomPadding, 90 * s);
+  d->set(K::onTaskSkip, clickButton("no"));
   return {showMessageDialog(arg(a, 0), Value(d))};
 }
 
 Values showOkMessage(Args a) {
   Ref<Table> d = copyTable(arg(a, 1), Value(1));
   double s = phoneScale();
-  if (d->get(kContent).isNil()) {
+  if (d->get(K::content).isNil()) {
     Value ok = button("ok", 0, 0, "top", "btn", buttonLabel("yes_label", "BTN_OK"));
-    d->set(kContent, Value(record({{K::y, -25 * s}, {kChildren, Value(list({ok}))}})));
+    d->set(K::content, Value(record({{K::y, -25 * s}, {K::children, Value(list({ok}))}})));
   }
-  d->set(kBottomPadding, 90 * s);
-  d->set(kOnTaskSkip, clickButton("ok"));
+  d->set(K::bottomPadding, 90 * s);
+  d->set(K::onTaskSkip, clickButton("ok"));
   return {showMessageDialog(arg(a, 0), Value(d))};
 }
 
@@ -351,9 +336,9 @@ Values showSmsMessageDialog(Args a) {
 
 // The balloon and the id it stands under, for a balloon, a description or an id.
 std::pair<Value, Value> dialogAndId(const Value& self, const Value& x) {
-  Table* reg = self[kMessageDialogs].asTable();
+  Table* reg = self[K::messageDialogs].asTable();
   if (asNode(x)) {
-    Value key = x[kDialogId];
+    Value key = x[K::dialogId];
     if (reg)
       reg->forEach([&](const Value& k, const Value& v) {
         if (v == x) key = k;
@@ -364,24 +349,24 @@ std::pair<Value, Value> dialogAndId(const Value& self, const Value& x) {
   Value found = reg->rawget(x);
   if (!found.isTable())
     reg->forEach([&](const Value&, const Value& v) {
-      if (found.isNil() && v.isTable() && v[kDialogId] == x) found = v;
+      if (found.isNil() && v.isTable() && v[K::dialogId] == x) found = v;
     });
   return {found, x};
 }
 
 std::vector<Value> registeredWithId(const Value& self, const Value& id) {
   std::vector<Value> out;
-  if (Table* reg = self[kMessageDialogs].asTable())
+  if (Table* reg = self[K::messageDialogs].asTable())
     reg->forEach([&](const Value&, const Value& v) {
-      if (v.isTable() && v[kDialogId] == id) out.push_back(v);
+      if (v.isTable() && v[K::dialogId] == id) out.push_back(v);
     });
   return out;
 }
 
 Values findMessageDialog(Args a) {
   Value x = arg(a, 1);
-  Value key = x.isTable() ? (x[kDialogId].isNil() ? x[kTextId] : x[kDialogId]) : x;
-  Table* reg = arg(a, 0)[kMessageDialogs].asTable();
+  Value key = x.isTable() ? (x[K::dialogId].isNil() ? x[K::textId] : x[K::dialogId]) : x;
+  Table* reg = arg(a, 0)[K::messageDialogs].asTable();
   return {reg && !key.isNil() ? reg->rawget(key) : Value()};
 }
 
@@ -395,7 +380,7 @@ Values hideMessageDialog(Args a) {
   };
   hide(balloon);
   if (alsoSameId && balloon.isTable())
-    for (const Value& other : registeredWithId(self, balloon[kDialogId]))
+    for (const Value& other : registeredWithId(self, balloon[K::dialogId]))
       if (other != balloon) hide(other);
   return {};
 }
@@ -404,8 +389,8 @@ Values removeMessageDialog(Args a) {
   Value self = arg(a, 0);
   auto [balloon, id] = dialogAndId(self, arg(a, 1));
   if (!balloon.isTable()) return {};
-  Value sameId = balloon[kDialogId];
-  if (Table* reg = self[kMessageDialogs].asTable(); reg && !id.isNil()) reg->rawset(id, Value());
+  Value sameId = balloon[K::dialogId];
+  if (Table* reg = self[K::messageDialogs].asTable(); reg && !id.isNil()) reg->rawset(id, Value());
   invoke(balloon, "removeFromParent");
   if (!arg(a, 2).isFalse())
     for (const Value& other : registeredWithId(self, sameId)) invoke(other, "removeFromParent");
@@ -449,8 +434,8 @@ void installBalloonScripts() {
            fn(
                [](Args a) -> Values {
                  Ref<Table> d = completed(arg(a, 0), Form::Description);
-                 return {Value(
-                     record({{kDef, Value(plainDeclaration(*d, Value()))}, {kDesc, Value(d)}}))};
+                 return {Value(record(
+                     {{K::def, Value(plainDeclaration(*d, Value()))}, {K::desc, Value(d)}}))};
                },
                "createMessageDialogDescription"));
   g.rawset(Value("MakeCurrentChapterGlobal"), fn(

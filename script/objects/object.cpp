@@ -5,34 +5,14 @@
 #include <string>
 
 #include "engine/class_registry.h"
-#include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kWorkCharacter{"workCharacter"}, kBlockWork{"blockWork"}, kIsWorkActive{"isWorkActive"},
-    kEntertainer{"entertainer"}, kSelected{"selected"}, kStation{"station"},
-    kEntertainable{"entertainable"}, kBeingWorkedOnBy{"beingWorkedOnBy"},
-    kHasWorkAvailable{"hasWorkAvailable"}, kStartWithWorkAvailable{"startWithWorkAvailable"},
-    kInitialClickable{"initialClickable"}, kClickable{"clickable"},
-    kShowWorkExclamationMark{"showWorkExclamationMark"}, kTriggeredBy{"triggeredBy"},
-    kActor{"actor"}, kDuration{"duration"}, kOnWorkStart{"onWorkStart"},
-    kOnWorkFinish{"onWorkFinish"}, kGetWorkDurationWith{"getWorkDurationWith"},
-    kWrongDuration{"wrongDuration"}, kWrongDirection{"wrongDirection"},
-    kWrongAnimation{"wrongAnimation"}, kWrongCycles{"wrongCycles"},
-    kWrongFrameTime{"wrongFrameTime"}, kWrongWhenFinished{"wrongWhenFinished"},
-    kWrongSoundId{"wrongSoundId"}, kWrongIsBlocking{"wrongIsBlocking"},
-    kIsDoingWrongAnimation{"isDoingWrongAnimation"}, kDirection{"direction"},
-    kWorkPosRelative{"workPosRelative"}, kWorkPos{"workPos"}, kWorkObject{"workObject"},
-    kWorkSoundId{"workSoundId"}, kWorkSoundLooping{"workSoundLooping"},
-    kWorkParticle{"workParticle"}, kWorkParticleId{"workParticleId"},
-    kWorkMiniGameID{"workMiniGameID"}, kWorkMiniGameLocation{"workMiniGameLocation"},
-    kActiveMiniGame{"activeMiniGame"}, kAddWorkTasksAtFront{"addWorkTasksAtFront"},
-    kPending{"pendingWorkTaskWithCount"}, kIdleAnimations{"idleAnimations"};
 
 Value self0(Args a) {
   return arg(a, 0);
@@ -63,7 +43,7 @@ bool isPlainObject(const Value& self) {
 
 // The triggering object of a task, when it is another object than self.
 Value triggerOf(const Value& self, const Value& task) {
-  Value trig = task.isTable() ? task[kTriggeredBy] : Value();
+  Value trig = task.isTable() ? task[K::triggeredBy] : Value();
   return trig.isTable() && trig != self ? trig : Value();
 }
 
@@ -90,17 +70,17 @@ Values init(Args a) {
                                                     {"wrongFrameTime", -1},
                                                     {"wrongIsBlocking", false}};
   for (const auto& [key, v] : defaults) setDefault(o, Value(key), v);
-  o.set(kWrongDirection, o.get(kWrongDirection));
-  o.set(kWrongSoundId, o.get(kWrongSoundId));
-  if (o.get(kStartWithWorkAvailable) == Value(true)) o.set(kHasWorkAvailable, true);
-  setDefault(o, kWorkMiniGameLocation, pointValue(0, 0));
-  setDefault(o, kIdleAnimations,
+  o.set(K::wrongDirection, o.get(K::wrongDirection));
+  o.set(K::wrongSoundId, o.get(K::wrongSoundId));
+  if (o.get(K::startWithWorkAvailable) == Value(true)) o.set(K::hasWorkAvailable, true);
+  setDefault(o, K::workMiniGameLocation, pointValue(0, 0));
+  setDefault(o, K::idleAnimations,
              Value(list({Value(record({{"a", "idle1"}, {"f", 150}, {"c", 1}}))})));
-  if (Value ic = declared(kInitialClickable); !ic.isNil()) {
-    o.set(kInitialClickable, ic);
-    o.set(kClickable, ic);
-  } else if (Value c = decl ? decl->rawget(kClickable) : Value(); !c.isNil()) {
-    o.set(kInitialClickable, c);
+  if (Value ic = declared(K::initialClickable); !ic.isNil()) {
+    o.set(K::initialClickable, ic);
+    o.set(K::clickable, ic);
+  } else if (Value c = decl ? decl->rawget(K::clickable) : Value(); !c.isNil()) {
+    o.set(K::initialClickable, c);
   }
   return {};
 }
@@ -109,23 +89,23 @@ Values init(Args a) {
 // at an entertainable station, else the engine's default worker.
 Values getWorkCharacter(Args a) {
   Value self = self0(a);
-  Value wc = self[kWorkCharacter];
+  Value wc = self[K::workCharacter];
   if (wc.isString()) {
     Value level = global("level");
     wc = level.isTable() ? first(invoke(level, "resolveSprite", wc)) : Value();
-    obj(a).set(kWorkCharacter, wc);
+    obj(a).set(K::workCharacter, wc);
   }
   if (wc.isTable()) {
-    if (wc[kBlockWork] == Value(true)) return {};
-    Value active = wc[kIsWorkActive];
-    if (active.isCallable()) active = first(invoke(wc, kIsWorkActive));
+    if (wc[K::blockWork] == Value(true)) return {};
+    Value active = wc[K::isWorkActive];
+    if (active.isCallable()) active = first(invoke(wc, K::isWorkActive));
     if (!active.isFalse()) return {wc};
   }
   Value level = global("level");
-  Value ent = level.isTable() ? level[kEntertainer] : Value();
-  Value station = self[kStation];
-  if (ent.isTable() && ent[kSelected].truthy() && station.isTable() &&
-      station[kEntertainable].truthy())
+  Value ent = level.isTable() ? level[K::entertainer] : Value();
+  Value station = self[K::station];
+  if (ent.isTable() && ent[K::selected].truthy() && station.isTable() &&
+      station[K::entertainable].truthy())
     return {ent};
   return native("getWorkCharacter", a);
 }
@@ -133,9 +113,9 @@ Values getWorkCharacter(Args a) {
 Values getWorkTarget(Args a) {
   Value self = self0(a), worker = arg(a, 1);
   Value level = global("level");
-  Value station = self[kStation];
-  if (level.isTable() && worker.isTable() && worker == level[kEntertainer] && station.isTable() &&
-      station[kEntertainable].truthy())
+  Value station = self[K::station];
+  if (level.isTable() && worker.isTable() && worker == level[K::entertainer] && station.isTable() &&
+      station[K::entertainable].truthy())
     return {station};
   return {self};
 }
@@ -146,7 +126,7 @@ Values addWorkTaskFor(Args a) {
   if (em.isTable()) invoke(em, "eventTrigger", "onCharacterWorkAssigned", self);
   Ref<Table> rec =
       record({{K::class_, "WorkTask"}, {"target", first(invoke(self, "getWorkTarget", worker))}});
-  bool front = arg(a, 2).truthy() || self[kAddWorkTasksAtFront].truthy();
+  bool front = arg(a, 2).truthy() || self[K::addWorkTasksAtFront].truthy();
   return {first(invoke(worker, front ? "addTaskAtFront" : "addTask", Value(rec)))};
 }
 
@@ -168,10 +148,11 @@ Values onClick(Args a) {
 Values setWorkAvailable(Args a) {
   Value self = self0(a), available = arg(a, 1);
   Table& o = obj(a);
-  if (available.isNil() || o.get(kHasWorkAvailable).isNil()) return {};
-  o.set(kHasWorkAvailable, available);
-  o.set(kClickable, available.truthy() ? Value(true) : Value(o.get(kInitialClickable).truthy()));
-  if (available.truthy() && o.get(kShowWorkExclamationMark).truthy())
+  if (available.isNil() || o.get(K::hasWorkAvailable).isNil()) return {};
+  o.set(K::hasWorkAvailable, available);
+  o.set(K::clickable,
+        available.truthy() ? Value(true) : Value(o.get(K::initialClickable).truthy()));
+  if (available.truthy() && o.get(K::showWorkExclamationMark).truthy())
     invoke(self, "createOverhead", Value(record({{"id", "exclamation"}, {"parent", self}})));
   else
     invoke(self, "removeOverhead", true);
@@ -184,7 +165,7 @@ bool requireWorker(const Value& worker) {
 }
 
 bool lockAllows(const Value& self, const Value& worker) {
-  Value holder = self[kBeingWorkedOnBy];
+  Value holder = self[K::beingWorkedOnBy];
   return holder.isNil() || holder == worker;
 }
 
@@ -201,15 +182,15 @@ Values allowWork(Args a) {
 
 Values canOrStartWorkOnBy(Args a) {
   if (!lockAllows(self0(a), arg(a, 1))) return {false};
-  obj(a).set(kBeingWorkedOnBy, arg(a, 1));
+  obj(a).set(K::beingWorkedOnBy, arg(a, 1));
   return {true};
 }
 
 Values endWorkOnBy(Args a) {
   Value self = self0(a), worker = arg(a, 1);
-  Value holder = self[kBeingWorkedOnBy];
+  Value holder = self[K::beingWorkedOnBy];
   if (holder.isTable() && holder == worker) {
-    obj(a).set(kBeingWorkedOnBy, Value());
+    obj(a).set(K::beingWorkedOnBy, Value());
     return {};
   }
   std::string msg =
@@ -222,7 +203,7 @@ Values endWorkOnBy(Args a) {
 
 Values onWorkStart(Args a) {
   Value self = self0(a), task = arg(a, 1);
-  Value worker = task[kActor];
+  Value worker = task[K::actor];
   bool allowed = first(invoke(self, "allowWork", worker)).truthy() &&
                  first(invoke(self, "canOrStartWorkOnBy", worker)).truthy();
   if (!allowed) {
@@ -231,8 +212,8 @@ Values onWorkStart(Args a) {
   }
   invoke(worker, "playDefaultAnimation");
   Value trig = triggerOf(self, task);
-  if (trig.isTable() && trig[kOnWorkStart].isCallable() &&
-      !first(invoke(trig, kOnWorkStart, task)).truthy()) {
+  if (trig.isTable() && trig[K::onWorkStart].isCallable() &&
+      !first(invoke(trig, K::onWorkStart, task)).truthy()) {
     invoke(self, "doWrongAnimation", task);
     return {false};
   }
@@ -257,14 +238,14 @@ Values getWorkDurationWith(Args a) {
 Values defaultOnWorkStart(Args a) {
   Value self = self0(a), task = arg(a, 1);
   Value keyword = arg(a, 2).isNil() ? Value("work") : arg(a, 2);
-  Value worker = task[kActor];
+  Value worker = task[K::actor];
   double duration = arg(a, 3).isNumber()
                         ? arg(a, 3).asNumber()
                         : first(invoke(self, "getWorkDurationWith", worker, keyword)).asNumber(0);
   Value trig = triggerOf(self, task);
-  if (trig.isTable() && trig[kGetWorkDurationWith].isCallable())
-    duration += first(invoke(trig, kGetWorkDurationWith, worker, keyword)).asNumber(0);
-  if (Table* t = task.asTable()) t->set(kDuration, duration);
+  if (trig.isTable() && trig[K::getWorkDurationWith].isCallable())
+    duration += first(invoke(trig, K::getWorkDurationWith, worker, keyword)).asNumber(0);
+  if (Table* t = task.asTable()) t->set(K::duration, duration);
   if (duration == 0) return {};
   qfAssert(worker.isTable(), "");
   invoke(self, "playAnimationWithKeyword", keyword, worker, duration);
@@ -288,9 +269,9 @@ Values playAnimationWithKeyword(Args a) {
   auto field = [&](const char* suffix) { return self[Value(kw + suffix)]; };
   Value dir = field("Direction");
   if (dir == Value("auto"))
-    actor.asTable()->set(kDirection, first(getDirectionBetween(Args(std::array{actor, self}))));
+    actor.asTable()->set(K::direction, first(getDirectionBetween(Args(std::array{actor, self}))));
   else if (!dir.isNil())
-    actor.asTable()->set(kDirection, dir);
+    actor.asTable()->set(K::direction, dir);
   if (Value anim = field("Animation"); !anim.isNil()) {
     Value duration = arg(a, 3).isNil() ? field("Duration") : arg(a, 3);
     Value frameTime = field("FrameTime");
@@ -308,55 +289,56 @@ Values playAnimationWithKeyword(Args a) {
 
 Values doWrongAnimation(Args a) {
   Value self = self0(a), task = arg(a, 1);
-  Value wd = self[kWrongDuration];
+  Value wd = self[K::wrongDuration];
   if (!wd.isNumber() || wd.asNumber() <= 0 || !task.isTable()) return {};
-  task.asTable()->set(kDuration, wd);
-  Value worker = task[kActor];
-  if (Table* w = worker.asTable()) w->set(kDirection, self[kWrongDirection]);
+  task.asTable()->set(K::duration, wd);
+  Value worker = task[K::actor];
+  if (Table* w = worker.asTable()) w->set(K::direction, self[K::wrongDirection]);
   Value anim = arg(a, 2);
-  if (anim.isNil()) anim = self[kWrongAnimation];
+  if (anim.isNil()) anim = self[K::wrongAnimation];
   if (anim.isNil()) anim = Value("shakeno");
-  Value frameTime = self[kWrongFrameTime];
-  invoke(worker, "playAnimation", anim, self[kWrongCycles], frameTime, self[kWrongWhenFinished]);
+  Value frameTime = self[K::wrongFrameTime];
+  invoke(worker, "playAnimation", anim, self[K::wrongCycles], frameTime,
+         self[K::wrongWhenFinished]);
   if (frameTime.asNumber(-1) < 0) invoke(worker, "matchFrameTimeTo", wd);
-  if (Value s = self[kWrongSoundId]; s.isString() && !s.str().empty())
+  if (Value s = self[K::wrongSoundId]; s.isString() && !s.str().empty())
     invoke(self, "playSample", s);
-  if (!self[kWrongIsBlocking].truthy()) return {};
-  obj(a).set(kIsDoingWrongAnimation, true);
+  if (!self[K::wrongIsBlocking].truthy()) return {};
+  obj(a).set(K::isDoingWrongAnimation, true);
   return {true};
 }
 
 Values onWorkFinish(Args a) {
   Value self = self0(a), task = arg(a, 1);
-  invoke(self, "endWorkOnBy", task[kActor]);
+  invoke(self, "endWorkOnBy", task[K::actor]);
   Value trig = triggerOf(self, task);
-  if (trig.isTable() && trig[kOnWorkFinish].isCallable()) invoke(trig, kOnWorkFinish, task);
+  if (trig.isTable() && trig[K::onWorkFinish].isCallable()) invoke(trig, K::onWorkFinish, task);
   native("onWorkFinish", a);
   invoke(self, "defaultOnWorkFinish", task);
   return {};
 }
 
 Values onWorkCancel(Args a) {
-  if (lockAllows(self0(a), arg(a, 1)[kActor])) obj(a).set(kBeingWorkedOnBy, Value());
+  if (lockAllows(self0(a), arg(a, 1)[K::actor])) obj(a).set(K::beingWorkedOnBy, Value());
   return {};
 }
 
 Values characterOnWorkFinish(Args a) {
-  Value worker = arg(a, 1)[kActor];
-  if (!worker.isTable() || worker[kPending].asNumber(0) != 0) return {};
+  Value worker = arg(a, 1)[K::actor];
+  if (!worker.isTable() || worker[K::pendingWorkTaskWithCount].asNumber(0) != 0) return {};
   invoke(worker, "playDefaultAnimation");
-  worker.asTable()->set(kDirection, "down");
+  worker.asTable()->set(K::direction, "down");
   return {};
 }
 
 Values getWorkPos(Args a) {
   Value self = self0(a);
-  if (Value rel = self[kWorkPosRelative]; rel.isTable()) {
+  if (Value rel = self[K::workPosRelative]; rel.isTable()) {
     Value global = first(invoke(self, "toGlobal", rel));
     Value level = ::lo::global("level");
-    obj(a).set(kWorkPos, level.isTable() ? first(invoke(level, "toLocal", global)) : global);
+    obj(a).set(K::workPos, level.isTable() ? first(invoke(level, "toLocal", global)) : global);
   }
-  Value pos = self[kWorkPos];
+  Value pos = self[K::workPos];
   if (!pos.isTable() || (pos[K::x].asNumber(0) == 0 && pos[K::y].asNumber(0) == 0)) return {};
   return {pos};
 }
@@ -365,15 +347,15 @@ Value openMiniGame(Args a, const Value& id, const Value& location, const Value& 
   Value level = global("level");
   Value dialog =
       level.isTable() ? first(invoke(level, "createMiniGame", id, location, anchor)) : Value();
-  obj(a).set(kActiveMiniGame, dialog);
+  obj(a).set(K::activeMiniGame, dialog);
   return dialog;
 }
 
 Values createWorkMiniGame(Args a) {
   Value self = self0(a);
-  Value id = self[kWorkMiniGameID];
+  Value id = self[K::workMiniGameID];
   if (id.isNil()) return {false};
-  openMiniGame(a, id, self[kWorkMiniGameLocation], Value());
+  openMiniGame(a, id, self[K::workMiniGameLocation], Value());
   return {true};
 }
 
@@ -383,7 +365,7 @@ Values createMiniGameIngredient(Args a) {
   Value worker = first(invoke(self, "getWorkCharacter"));
   Value task = worker.isTable()
                    ? first(invoke(worker, "addTaskAtFront",
-                                  Value(record({{K::class_, "Task"}, {kDuration, -1}}))))
+                                  Value(record({{K::class_, "Task"}, {K::duration, -1}}))))
                    : Value();
   setGlobal("MainTaskForIngredients", task);
   return {true};
@@ -391,24 +373,25 @@ Values createMiniGameIngredient(Args a) {
 
 Values onActorWorkStart(Args a) {
   Value self = self0(a), task = arg(a, 1);
-  Value object = task[kWorkObject];
+  Value object = task[K::workObject];
   if (!object.isTable()) return {};
   if (!arg(a, 2).truthy()) {
     invoke(object, "doWrongAnimation", task);
     return {};
   }
-  Value sound = object[kWorkSoundId];
+  Value sound = object[K::workSoundId];
   if (sound.isString() && !sound.str().empty())
-    invoke(self, object[kWorkSoundLooping].truthy() ? "loopSample" : "playSample", sound);
-  if (Value p = object[kWorkParticle]; p.isTable()) invoke(p, "start");
+    invoke(self, object[K::workSoundLooping].truthy() ? "loopSample" : "playSample", sound);
+  if (Value p = object[K::workParticle]; p.isTable()) invoke(p, "start");
   return {};
 }
 
 Values onActorWorkFinish(Args a) {
   Value self = self0(a), task = arg(a, 1);
   invoke(self, "stopLoopSample");
-  Value object = task[kWorkObject];
-  if (Value p = object.isTable() ? object[kWorkParticle] : Value(); p.isTable()) invoke(p, "stop");
+  Value object = task[K::workObject];
+  if (Value p = object.isTable() ? object[K::workParticle] : Value(); p.isTable())
+    invoke(p, "stop");
   return {};
 }
 
@@ -420,7 +403,7 @@ Values onLevelInitialized(Args a) {
   Value id = self["workParticleId"];
   Value level = global("level");
   if (!id.isNil() && level.isTable())
-    obj(a).set(kWorkParticle, first(invoke(level, "getChild", id)));
+    obj(a).set(K::workParticle, first(invoke(level, "getChild", id)));
   return {};
 }
 
@@ -431,8 +414,8 @@ Values addTasks(Args a) {
   Value descs = first(invoke(ts, "wrapSingleTable", arg(a, 1)));
   if (Table* list = descs.asTable())
     for (size_t i = 1; i <= list->length(); ++i)
-      if (Table* d = list->rawget(Value(double(i))).asTable(); d && d->get(kActor).isNil())
-        d->set(kActor, self);
+      if (Table* d = list->rawget(Value(double(i))).asTable(); d && d->get(K::actor).isNil())
+        d->set(K::actor, self);
   Value tasks = first(invoke(ts, "addTasks", descs));
   return {tasks.isTable() ? tasks : Value(Table::make())};
 }
@@ -458,7 +441,7 @@ void installObjectScripts() {
       .method("init", init)
       .method("onLevelStart",
               [](Args a) -> Values {
-                invoke(self0(a), "setWorkAvailable", self0(a)[kHasWorkAvailable]);
+                invoke(self0(a), "setWorkAvailable", self0(a)[K::hasWorkAvailable]);
                 return {};
               })
       .method("onLevelEnd",
@@ -474,7 +457,7 @@ void installObjectScripts() {
       .method("addWorkTaskFor", addWorkTaskFor)
       .method("setWorkAvailable", setWorkAvailable)
       .method("hasWorkAvailableFor",
-              [](Args a) -> Values { return {!self0(a)[kHasWorkAvailable].isFalse()}; })
+              [](Args a) -> Values { return {!self0(a)[K::hasWorkAvailable].isFalse()}; })
       .method("allowWorkOnBy", allowWorkOnBy)
       .method("allowWork", allowWork)
       .method("canOrStartWorkOnBy", canOrStartWorkOnBy)
@@ -485,7 +468,7 @@ void installObjectScripts() {
       .method("doWrongAnimation", doWrongAnimation)
       .method("doWrongAnimationOnCharacter",
               [](Args a) -> Values {
-                Value task(record({{kActor, arg(a, 1)}}));
+                Value task(record({{K::actor, arg(a, 1)}}));
                 return invoke(self0(a), "doWrongAnimation", task, arg(a, 2));
               })
       .method("defaultOnWorkFinish",
@@ -504,12 +487,12 @@ void installObjectScripts() {
       .method("createMiniGameIngredient", createMiniGameIngredient)
       .method("hasActiveWorkMiniGame",
               [](Args a) -> Values {
-                Value m = self0(a)[kActiveMiniGame];
+                Value m = self0(a)[K::activeMiniGame];
                 return {m.isTable() && m["finished"].truthy()};
               })
       .method("hasActiveIngredientMiniGame",
               [](Args a) -> Values {
-                Value m = self0(a)[kActiveMiniGame];
+                Value m = self0(a)[K::activeMiniGame];
                 return {m.isTable() && m["started"].truthy()};
               })
       .method("onActorWorkStart", onActorWorkStart)

@@ -26,8 +26,7 @@ void init(Args a) {
   Table& self = *arg(a, 0).asTable();
   for (const char* key : {kPoints.list, kStartPoints.list})
     if (self.get(Value(key)).isNil()) self.set(Value(key), Value(Table::make()));
-  for (const PointList* p : {&kPoints, &kStartPoints, &kEndPoints})
-    self.set(Value(p->counter), 0);
+  for (const PointList* p : {&kPoints, &kStartPoints, &kEndPoints}) self.set(Value(p->counter), 0);
 }
 
 Values getPointFromArray(Args a) {
@@ -56,6 +55,8 @@ Values handOut(const Value& self, const PointList& p) {
 
 void installPointCollection() {
   scriptClass("PointCollection", "SpriteExt")
+      .field("dumpFields",
+             Value(list({"pointsRequested", "startPointsRequested", "endPointsRequested"})))
       .method("init", init)
       .method("getPointFromArray", getPointFromArray)
       .method("getPoint", [](Args a) { return handOut(arg(a, 0), kPoints); })

@@ -1,5 +1,6 @@
 // The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
-// balloons of objects and the order balloon for products, each filed by its install function.
+// balloons of objects, the order balloon for products, and the props that dress a level (toggle,
+// particle holder, point collection, prefab spawner), each filed by its install function.
 #pragma once
 
 #include <string_view>

@@ -45,8 +45,8 @@ void onClick(Args a) {
     Value name = toggles->rawget(Value(double(i)));
     Value sprite = first(invoke(global("level"), "getSpriteExt", name));
     if (!sprite.isTable()) {
-      qfAssert(false, "ToggleObject '" + toText(self[K::name]) + "': no sprite '" +
-                          toText(name) + "' to toggle");
+      qfAssert(false, "ToggleObject '" + toText(self[K::name]) + "': no sprite '" + toText(name) +
+                          "' to toggle");
       continue;
     }
     sprite.asTable()->set(kVisible, !sprite[kVisible].truthy());
@@ -57,7 +57,10 @@ void onClick(Args a) {
 }  // namespace
 
 void installToggleObject() {
-  scriptClass("ToggleObject", "Button").method("init", init).method("onClick", onClick);
+  scriptClass("ToggleObject", "Button")
+      .field("dumpFields", Value(list({"state"})))
+      .method("init", init)
+      .method("onClick", onClick);
 }
 
 }  // namespace lo

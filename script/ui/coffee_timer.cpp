@@ -34,6 +34,7 @@ void setFraction(Args a) {
 
 void installCoffeeTimer() {
   scriptClass("CoffeeTimer", "Button")
+      .field("dumpFields", Value(list({"fraction"})))
       .method("init", init)
       .method("setFraction", setFraction)
       .method("isGreen", [](Args a) -> Values { return {Value(isGreen(arg(a, 0)))}; });

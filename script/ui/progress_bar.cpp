@@ -14,8 +14,7 @@ namespace lo {
 namespace {
 
 const Value kProgress{"progress"}, kMaxPercentage{"maxPercentage"}, kHorizontal{"horizontal"},
-    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"},
-    kLabel{"label"};
+    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"}, kLabel{"label"};
 
 std::string percentText(const Value& self, double p) {
   if (p >= 1) return "100%";
@@ -25,7 +24,7 @@ std::string percentText(const Value& self, double p) {
 }
 
 void setLabel(const Value& self, const std::string& text) {
-  if (Table* label = self[kLabel].asTable()) invoke(Value(label), "setText", text);
+  if (Table* label = self[kLabel].asTable()) label->set(Value("text"), Value(text));
 }
 
 void redraw(const Value& self) {
@@ -88,6 +87,7 @@ void finish(Args a) {
 
 void installProgressBar() {
   scriptClass("ProgressBar", "SpriteExt")
+      .field("dumpFields", Value(list({"progress"})))
       .method("init", init)
       .method("setProgress", setProgress)
       .method("update", [](Args a) { redraw(arg(a, 0)); })

@@ -60,8 +60,7 @@ void installTimerDisk() {
                 arg(a, 0).asTable()->set(kVisible, true);
               })
       .method("stopTimer", [](Args a) { arg(a, 0).asTable()->set(kVisible, false); })
-      .method("updateProgress",
-              [](Args a) { invoke(arg(a, 0)[kTimer], "setFraction", arg(a, 2)); })
+      .method("updateProgress", [](Args a) { invoke(arg(a, 0)[kTimer], "setFraction", arg(a, 2)); })
       .method("setClickable",
               [](Args a) {
                 if (Table* timer = arg(a, 0)[kTimer].asTable())
@@ -108,6 +107,7 @@ void particleUpdate(Args a) {
 
 void installTimerParticleVisualisation() {
   scriptClass("TimerParticleVisualisation", "TimerVisualisation")
+      .field("dumpFields", Value(list({"currentStep"})))
       .method("init", particleInit)
       .method("onLevelInitialized", particleLevelInitialized)
       .method("updateProgress", particleUpdate);

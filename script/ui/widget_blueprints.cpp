@@ -21,14 +21,13 @@ Value list(std::initializer_list<Value> items) {
 }
 
 Value progressBar(double startClip, double endClip) {
-  Value bar = decl({{"class", "ProgressBar"},
-                    {"startClip", startClip},
-                    {"endClip", endClip},
-                    {"back", decl({{"image", "progressbar_fix"}, {"anchor", "center"}})},
-                    {"front", decl({{"image", "progressbar_fix_fill"},
-                                    {"anchor", "center"},
-                                    {"x", -1},
-                                    {"y", -2}})}});
+  Value bar = decl(
+      {{"class", "ProgressBar"},
+       {"startClip", startClip},
+       {"endClip", endClip},
+       {"back", decl({{"image", "progressbar_fix"}, {"anchor", "center"}})},
+       {"front",
+        decl({{"image", "progressbar_fix_fill"}, {"anchor", "center"}, {"x", -1}, {"y", -2}})}});
   return bar;
 }
 
@@ -65,17 +64,16 @@ Value timedOrderBalloon() {
 }
 
 Value productChooser() {
-  return decl(
-      {{"class", "Sprite"},
-       {"name", "productChooser"},
-       {"children", list({decl({{"class", "Button"},
-                                {"name", "chooserBack"},
-                                {"image", "images/game_scene/vending-machine-base"},
-                                {"anchor", "center"}}),
-                          decl({{"class", "Sprite"},
-                                {"name", "chooserPointer"},
-                                {"image", "images/game_scene/timer_pointer_big"},
-                                {"anchor", decl({{"x", 16}, {"y", 113}})}})})}});
+  return decl({{"class", "Sprite"},
+               {"name", "productChooser"},
+               {"children", list({decl({{"class", "Button"},
+                                        {"name", "chooserBack"},
+                                        {"image", "images/game_scene/vending-machine-base"},
+                                        {"anchor", "center"}}),
+                                  decl({{"class", "Sprite"},
+                                        {"name", "chooserPointer"},
+                                        {"image", "images/game_scene/timer_pointer_big"},
+                                        {"anchor", decl({{"x", 16}, {"y", 113}})}})})}});
 }
 
 Value coffeeTimer() {
