@@ -32,8 +32,8 @@ struct AudioState {
   RecentList<std::string> samples;  // the latest one-shot samples played, in order
   std::map<std::string, size_t, std::less<>> sampleCounts;  // plays of each sample in the run
   double sampleVolume = 1, streamVolume = 1;
-  std::string music;  // the track playing ("" none)
-  std::string mood;   // its mood ("" the plain mix)
+  std::string music;                        // the track playing ("" none)
+  std::string mood;                         // its mood ("" the plain mix)
   double musicVolume = 1, musicFadeMs = 0;  // the volume the music is at or fading to, and how
   bool musicPaused = false;
   double pauseFadeMs = 0;

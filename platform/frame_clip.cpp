@@ -50,12 +50,12 @@ class ModifierClip : public Modifier {
     for (size_t i = 1; i <= n; ++i) {
       GameNode* part = findPart(toText(names->rawget(Value(double(i)))));
       parts_.emplace_back(part);
-      rest_.push_back(part ? Pose{part->x, part->y, part->rotation, part->scaleX, part->scaleY,
-                                  part->alpha}
-                           : Pose{});
+      rest_.push_back(
+          part ? Pose{part->x, part->y, part->rotation, part->scaleX, part->scaleY, part->alpha}
+               : Pose{});
     }
-    frames_ = clip ? double(clip->get(kData).asTable() ? clip->get(kData).asTable()->length() : 0)
-                   : 0;
+    frames_ =
+        clip ? double(clip->get(kData).asTable() ? clip->get(kData).asTable()->length() : 0) : 0;
     double rate = clip ? clip->get(kFrameRate).asNumber(24) : 24;
     frameMs_ = rate * speed > 0 ? 1000 / (rate * speed) : 0;
     if (frames_ > 0) show(0);

@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/object.h"
 #include "platform/script_services.h"
 
 namespace lo {
@@ -64,14 +65,13 @@ void installFocusLayer() {
       .method("setCustomImage", setter(kCustomImage))
       .method<GameNode>("show",
                         [](GameNode& n, Args a) {
-                          n.set(kFocusType, arg(a, 1));
+                          n.set(kFocusType, arg(a, 0));
                           n.set(kShown, true);
                           n.set(kTargetInFront, false);
                           n.visible = true;
-                          n.alpha = arg(a, 2).asNumber(1);
+                          n.alpha = arg(a, 1).asNumber(1);
                         })
-      .method<GameNode>("showTargetInFront",
-                        [](GameNode& n, Args) { n.set(kTargetInFront, true); })
+      .method<GameNode>("showTargetInFront", [](GameNode& n, Args) { n.set(kTargetInFront, true); })
       .method<GameNode>("hide",
                         [](GameNode& n, Args) {
                           n.set(kShown, false);
@@ -86,7 +86,7 @@ void installFocusLayer() {
 }
 
 Values spawnConscience(Level& level, Args a) {
-  Value name = arg(a, 1), type = arg(a, 2), at = arg(a, 3);
+  Value name = arg(a, 0), type = arg(a, 1), at = arg(a, 2);
   if (!level.gameLayer || !name.isString()) return {};
   Table& list = rawTableAt(level, kConsciences);
   if (GameNode* old = asNode(list.rawget(name))) old->remove();
@@ -105,25 +105,23 @@ Values spawnConscience(Level& level, Args a) {
 // The named conscience leaves the level's list at once and fades out.
 Values removeConscience(Level& level, Args a) {
   Table& list = rawTableAt(level, kConsciences);
-  GameNode* c = asNode(list.rawget(arg(a, 1)));
+  GameNode* c = asNode(list.rawget(arg(a, 0)));
   if (!c) return {};
   Ref<GameNode> keep(c);
-  list.rawset(arg(a, 1), Value());
+  list.rawset(arg(a, 0), Value());
   if (!c->deleted) fadeAway(c);
   return {Value(static_cast<Table*>(c))};
 }
 
 void installConsciences() {
-  nativeClass<GameNode>("Conscience", "Sprite").method<GameNode>("removeSpawnEffect",
-                                                                 [](GameNode& n, Args) {
-                                                                   n.set(kSpawnEffect, false);
-                                                                 });
+  nativeClass<GameNode>("Conscience", "Sprite")
+      .method<GameNode>("removeSpawnEffect", [](GameNode& n, Args) { n.set(kSpawnEffect, false); });
   ClassDef(getClass("Level"))
       .method<Level>("spawnConscience", spawnConscience)
       .method<Level>("removeConscience", removeConscience)
       .method<Level>("getConscience",
                      [](Level& l, Args a) -> Values {
-                       return {rawTableAt(l, kConsciences).rawget(arg(a, 1))};
+                       return {rawTableAt(l, kConsciences).rawget(arg(a, 0))};
                      })
       .method<Level>("getFocusLayer", [](Level& l, Args) -> Values { return {focusLayer(l)}; });
 }
@@ -136,19 +134,19 @@ void installOverheads() {
                           if (GameNode* old = asNode(n.rawget(kOverhead))) old->remove();
                           Ref<GameNode> o = makeNode("Sprite");
                           o->name = "overhead";
-                          o->image = toText(arg(a, 1));
-                          o->set(kDoPop, arg(a, 3).truthy());
-                          o->set(kShowDuringStory, arg(a, 4).truthy());
+                          o->image = toText(arg(a, 0));
+                          o->set(kDoPop, arg(a, 2).truthy());
+                          o->set(kShowDuringStory, arg(a, 3).truthy());
                           n.addChild(o);
                           n.rawset(kOverhead, Value(static_cast<Table*>(o.get())));
-                          if (arg(a, 2).isString()) playSample(&n, arg(a, 2));
+                          if (arg(a, 1).isString()) playSample(&n, arg(a, 1));
                           return {Value(static_cast<Table*>(o.get()))};
                         })
       .method<GameNode>("removeOverhead", [](GameNode& n, Args a) -> Values {
         GameNode* o = asNode(n.rawget(kOverhead));
         n.rawset(kOverhead, Value());
         if (!o || o->deleted) return {};
-        if (arg(a, 1).truthy())
+        if (arg(a, 0).truthy())
           fadeAway(o);
         else
           o->remove();
@@ -162,18 +160,18 @@ void installHints() {
   Value hints = global("hints");
   Table* h = hints.asTable();
   if (!h) return;
-  h->rawset(Value("createArrowFor"),
-            fn(
-                [](Args a) -> Values {
-                  Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
-                  Ref<Table> arrow = record({{kId, arg(a, 1)},
-                                             {kDirection, arg(a, 2)},
-                                             {kTarget, arg(a, 3)},
-                                             {kCallback, arg(a, 4)}});
-                  arrows.push(Value(arrow));
-                  return {Value(arrow)};
-                },
-                "createArrowFor"));
+  h->rawset(Value("createArrowFor"), fn(
+                                         [](Args a) -> Values {
+                                           Table& arrows =
+                                               rawTableAt(*arg(a, 0).asTable(), kArrows);
+                                           Ref<Table> arrow = record({{kId, arg(a, 1)},
+                                                                      {kDirection, arg(a, 2)},
+                                                                      {kTarget, arg(a, 3)},
+                                                                      {kCallback, arg(a, 4)}});
+                                           arrows.push(Value(arrow));
+                                           return {Value(arrow)};
+                                         },
+                                         "createArrowFor"));
   h->rawset(Value("removeArrow"), fn(
                                       [](Args a) {
                                         Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
@@ -184,46 +182,46 @@ void installHints() {
                                         arg(a, 0).asTable()->rawset(kArrows, Value(kept));
                                       },
                                       "removeArrow"));
-  h->rawset(Value("followArrow"), fn(
-                                      [](Args a) -> Values {
-                                        Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
-                                        Ref<Table> kept = Table::make();
-                                        bool any = false;
-                                        Values snapshot;
-                                        arrows.forEach([&](const Value&, const Value& x) {
-                                          snapshot.push_back(x);
-                                        });
-                                        for (const Value& x : snapshot) {
-                                          bool done = false;
-                                          if (x[kTarget] == arg(a, 1)) {
-                                            any = true;
-                                            Value cb = x[kCallback];
-                                            done = cb.isCallable() && first(cb()).truthy();
-                                          }
-                                          if (!done) kept->push(x);
-                                        }
-                                        arg(a, 0).asTable()->rawset(kArrows, Value(kept));
-                                        return {Value(any)};
-                                      },
-                                      "followArrow"));
+  h->rawset(Value("followArrow"),
+            fn(
+                [](Args a) -> Values {
+                  Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
+                  Ref<Table> kept = Table::make();
+                  bool any = false;
+                  Values snapshot;
+                  arrows.forEach([&](const Value&, const Value& x) { snapshot.push_back(x); });
+                  for (const Value& x : snapshot) {
+                    bool done = false;
+                    if (x[kTarget] == arg(a, 1)) {
+                      any = true;
+                      Value cb = x[kCallback];
+                      done = cb.isCallable() && first(cb()).truthy();
+                    }
+                    if (!done) kept->push(x);
+                  }
+                  arg(a, 0).asTable()->rawset(kArrows, Value(kept));
+                  return {Value(any)};
+                },
+                "followArrow"));
 }
 
 // The video stand-in plays `length` ms (kVideoLength unless set); its `time` is the ms played, and
 // its `onEndReached` hook runs when it reaches the end.
 void installVideo() {
   ClassDef(getClass("TheoraVideo"))
-      .method<GameNode>("play",
-                        [](GameNode& v, Args) {
-                          v.set(kStartedAt, mainLoop().now());
-                          static const Value ended = fn(
-                              [](Args a) {
-                                if (Table* t = arg(a, 0).asTable()) t->set(kEnded, true);
-                                protectedInvoke(arg(a, 0), "onEndReached");
-                              },
-                              "videoEnded");
-                          animateSteps(&v, {record({{"delay", v.get(kLength).asNumber(kVideoLength)},
-                                                    {"call", ended}})});
-                        })
+      .method<GameNode>(
+          "play",
+          [](GameNode& v, Args) {
+            v.set(kStartedAt, mainLoop().now());
+            static const Value ended = fn(
+                [](Args a) {
+                  if (Table* t = arg(a, 0).asTable()) t->set(kEnded, true);
+                  protectedInvoke(arg(a, 0), "onEndReached");
+                },
+                "videoEnded");
+            animateSteps(
+                &v, {record({{"delay", v.get(kLength).asNumber(kVideoLength)}, {"call", ended}})});
+          })
       .getter("time", [](Args a) -> Values {
         Value v = arg(a, 0);
         Value at = v.isTable() ? v.asTable()->rawget(kStartedAt) : Value();
@@ -234,30 +232,22 @@ void installVideo() {
 }
 
 void installLevelLookups() {
-  ClassDef(getClass("Level"))
-      .method("getCharacter",
-              [](Args a) -> Values {
-                Value c = first(invoke(arg(a, 0), "getSpriteExt", arg(a, 1)));
-                return {derivesFrom(c, "Character") ? c : Value()};
-              })
-      .method<Level>("getObjects", [](Level& l, Args) -> Values {
-        Ref<Table> out = Table::make();
-        if (l.gameLayer)
-          for (const auto& c : l.gameLayer->children())
-            if (!c->deleted) out->push(Value(static_cast<Table*>(c.get())));
-        return {Value(out)};
-      });
+  ClassDef(getClass("Level")).method("getCharacter", [](Args a) -> Values {
+    Value c = first(invoke(arg(a, 0), "getSpriteExt", arg(a, 1)));
+    return {derivesFrom(c, "Character") ? c : Value()};
+  });
 }
 
-// Level objects with an `onTick` hook (the camera, follow objects, crowd controllers) take their
-// per-frame step after the frame's animations.
+// Level nodes that are no `Object` (which the level ticks itself) but have an `onTick` hook (the
+// camera, follow objects, crowd controllers) take their per-frame step after the level's.
 void tickLevelObjects(double dt) {
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return;
   static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (!isObsolete(t) && t->get(kOnTick).isCallable()) due.emplace_back(t);
+    if (!dynamic_cast<Object*>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
+      due.emplace_back(t);
     return false;
   });
   for (const auto& t : due)

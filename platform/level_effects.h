@@ -2,7 +2,7 @@
 // figures (`spawnConscience`, `removeConscience`), overhead indicators on nodes (`createOverhead`,
 // `removeOverhead`, `overhead`), the video stand-in `TheoraVideo` (`play`, `time`,
 // `onEndReached`), the hint arrows of `hints` (`createArrowFor`, `removeArrow`,
-// `followArrow`), and the level's characters and objects by name (`getCharacter`, `getObjects`).
+// `followArrow`), and the level's characters by name (`getCharacter`).
 #pragma once
 
 namespace lo {

@@ -46,7 +46,8 @@ Value drawPoint(Table& self, size_t i) {
   // A drawn point leaves the list, so each point is taken at most once.
   size_t k = size_t(rt().rng.range(1, double(m)));
   Value p = points.rawget(Value(double(k)));
-  for (size_t j = k; j < m; ++j) points.rawset(Value(double(j)), points.rawget(Value(double(j + 1))));
+  for (size_t j = k; j < m; ++j)
+    points.rawset(Value(double(j)), points.rawget(Value(double(j + 1))));
   points.rawset(Value(double(m)), Value());
   return p;
 }
@@ -60,8 +61,8 @@ void createActors(GameNode& self) {
   size_t n = types->length();
   size_t count = size_t(std::max(0.0, self.get(kActorCount).asNumber(1)));
   for (size_t i = 1; i <= count; ++i) {
-    size_t type = self.get(kRandomAppearances).truthy() ? size_t(rt().rng.range(1, double(n)))
-                                                         : i % n + 1;
+    size_t type =
+        self.get(kRandomAppearances).truthy() ? size_t(rt().rng.range(1, double(n))) : i % n + 1;
     Value c = first(invoke(level, "createCharacter",
                            Value(record({{kTraits, types->rawget(Value(double(type)))}}))));
     GameNode* actor = asNode(c);

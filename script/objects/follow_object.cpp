@@ -22,8 +22,8 @@ constexpr double kSnapping = 2;
 
 GameNode* found(const Value& name, const char* what) {
   Value level = global("level");
-  Value n = level.isTable() && name.isString() ? first(invoke(level, "getSpriteExt", name))
-                                               : Value();
+  Value n =
+      level.isTable() && name.isString() ? first(invoke(level, "getSpriteExt", name)) : Value();
   qfAssert(n.isTable(), std::string(what) + toText(name));
   return asNode(n);
 }

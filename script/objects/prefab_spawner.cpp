@@ -17,9 +17,10 @@ const Value kAnimationId{"animationID"};
 void playClip(const Value& self, const Value& group) {
   Value clip = clipNamed(self[kAnimationId]);
   if (!clip.isTable()) return;
-  Ref<Table> step = record({{"animation", clip},
-                            {"animationRootNode", group},
-                            {"playStyle", self["playMode"].isNil() ? Value("once") : self["playMode"]}});
+  Ref<Table> step =
+      record({{"animation", clip},
+              {"animationRootNode", group},
+              {"playStyle", self["playMode"].isNil() ? Value("once") : self["playMode"]}});
   invoke(group, "animate", Value(record({{"playFrameAnimation", Value(step)}})));
 }
 

@@ -13,10 +13,10 @@ const Value kActor{"actor"}, kEmotion{"emotion"}, kChairName{"chairName"}, kChai
     kStation{"station"}, kNewSpeed{"newAnimationWalkSpeed"}, kOverrideSpeed{"overrideWalkSpeed"},
     kOverriddenSpeed{"overriddenWalkSpeed"}, kPlayIdle{"playIdleAnimations"},
     kBaseAnimation{"baseAnimation"}, kDefaultSection{"defaultSection"},
-    kAppearanceId{"appearanceId"}, kAppearanceValue{"appearanceValue"},
-    kSelectionId{"selectionId"}, kRequired{"required"}, kExitPosition{"exitPosition"},
-    kTarget{"target"}, kPlayDefaultOnFinish{"playDefaultOnFinish"},
-    kRemoveAfterWalk{"removeAfterWalk"}, kWaitPosition{"waitPosition"};
+    kAppearanceId{"appearanceId"}, kAppearanceValue{"appearanceValue"}, kSelectionId{"selectionId"},
+    kRequired{"required"}, kExitPosition{"exitPosition"}, kTarget{"target"},
+    kPlayDefaultOnFinish{"playDefaultOnFinish"}, kRemoveAfterWalk{"removeAfterWalk"},
+    kWaitPosition{"waitPosition"};
 
 // An act on the actor that ends the task at once.
 using Act = void (*)(Task& t, Table& actor);
@@ -113,8 +113,8 @@ Values initStationaryWalk(Task& t, Args a) {
     return {};
   }
   Value name = arg(a, 0).isTable() ? arg(a, 0)[kActor] : t.get(kActor);
-  qfAssert(false, toText(name.isTable() ? name[K::name] : name) +
-                      " : is not a stationary character");
+  qfAssert(false,
+           toText(name.isTable() ? name[K::name] : name) + " : is not a stationary character");
   return {};
 }
 
@@ -122,8 +122,7 @@ Values initStationaryWalk(Task& t, Args a) {
 
 void installCharacterTasks() {
   taskClass("EmotionTask")
-      .method<Task>("init",
-                    [](Task& t, Args) { t.set(kEmotion, textOr(t.get(kEmotion), "")); })
+      .method<Task>("init", [](Task& t, Args) { t.set(kEmotion, textOr(t.get(kEmotion), "")); })
       .method<Task>("start", startEmotion);
   actorTask("SitTask", sit);
   actorTask("StandUpTask", [](Task&, Table& actor) {

@@ -211,8 +211,7 @@ Values updateRemoveParticle(Task& t, Args a) {
   if (t.duration() > 0) {
     passed = baseUpdate(t, arg(a, 0).asNumber());
     if (t.get(kFade).truthy())
-      effect.asTable()->set(kAlpha,
-                            t.get(kStartAlpha).asNumber(1) * (1 - t.clampedFraction()));
+      effect.asTable()->set(kAlpha, t.get(kStartAlpha).asNumber(1) * (1 - t.clampedFraction()));
   }
   return {Value(passed || !t.get(kPlaying).truthy())};
 }
@@ -253,8 +252,7 @@ Values startFocus(Task& t, Args) {
   if (!overlay.isTable()) return {};
   invoke(overlay, "setTargetScale", t.get(kFocusScale));
   if (Value off = t.get(kFocusOffset); off.isTable())
-    invoke(overlay, "setFollowOffset",
-           pointValue(coord(off, K::x), coord(off, K::y) + 75));
+    invoke(overlay, "setFollowOffset", pointValue(coord(off, K::x), coord(off, K::y) + 75));
   invoke(overlay, "setFollowTarget", t.get(kFollowTarget));
   invoke(overlay, "show", t.get(kFocusType), t.get(kFocusAlpha));
   if (Value img = t.get(kCustomImage); img.isString() && !img.str().empty())
@@ -326,8 +324,8 @@ Values startHint(Task& t, Args) {
     return {Value(false)};
   }
   Value self(&t);
-  Value callback = fn([self](Args) -> Values { return hintFollowed(Args(&self, 1)); },
-                      "hintFollowed");
+  Value callback =
+      fn([self](Args) -> Values { return hintFollowed(Args(&self, 1)); }, "hintFollowed");
   t.set(kShowing, true);
   invoke(global("hints"), "createArrowFor", Value("HintTask"), t.get(kHintDirection), target,
          callback);
@@ -390,9 +388,8 @@ void installEffectTasks() {
                       t.set(kShowing, false);
                     })
       .method<Task>("start", startHint)
-      .method<Task>("update", [](Task& t, Args) -> Values {
-        return {Value(!t.get(kShowing).truthy())};
-      });
+      .method<Task>("update",
+                    [](Task& t, Args) -> Values { return {Value(!t.get(kShowing).truthy())}; });
 }
 
 }  // namespace lo

@@ -49,10 +49,11 @@ Values initPrefabAnimation(Task& t, Args) {
 Values startPrefabAnimation(Task& t, Args) {
   Value root = levelChild(t.get(kAnimationRootNode));
   if (!root.isTable() || !t.get(kClip).isTable()) return {Value(false)};
-  Ref<Table> step = record({{"playFrameAnimation", Value(record({{kAnimation, t.get(kClip)},
-                                                                 {kAnimationRootNode, root},
-                                                                 {"playStyle", t.get(kPlayMode)},
-                                                                 {"speed", t.get(kAnimationSpeed)}}))}});
+  Ref<Table> step =
+      record({{"playFrameAnimation", Value(record({{kAnimation, t.get(kClip)},
+                                                   {kAnimationRootNode, root},
+                                                   {"playStyle", t.get(kPlayMode)},
+                                                   {"speed", t.get(kAnimationSpeed)}}))}});
   Value mod = first(invoke(root, "animate", Value(step)));
   t.set(kMod, mod);
   t.set(kAnimationMod, mod.isTable() ? first(invoke(mod, "getContent", 0)) : Value());
@@ -97,8 +98,8 @@ Values startCrowd(Task& t, Args, bool walk) {
     Value actor = actors->rawget(Value(double(i)));
     if (!actor.isTable()) continue;
     if (delay > 0)
-      addActorTask(actor, Value(record({{K::class_, "Task"},
-                                        {kDuration, rt().rng.range(1, delay)}})));
+      addActorTask(actor,
+                   Value(record({{K::class_, "Task"}, {kDuration, rt().rng.range(1, delay)}})));
     addActorTask(actor, Value(copyTable(t.get(kTemplate), Value(false))));
     if (walk && t.get(kRemoveWhenDone).truthy())
       addActorTask(actor, Value(record({{K::class_, "RemoveTask"}})));
@@ -135,7 +136,7 @@ Value followNamed(Task& t) {
   Value name = t.get(K::name);
   Value level = levelValue();
   Value f = level.isTable() ? first(invoke(level, "getSpriteExt", name)) : Value();
-  bool found = f.isTable() && !isGone(f) && !f["obsolete"].truthy();
+  bool found = f.isTable() && !isGone(f);
   qfAssert(found, "Can't find object" + toText(name));
   return found ? f : Value();
 }
@@ -198,9 +199,7 @@ void installPropTasks() {
       .method<Task>("skip", addFollow);
   taskClass("StopFollowTask")
       .method<Task>("init",
-                    [](Task& t, Args) {
-                      t.set(kFinishMovement, t.get(kFinishMovement).truthy());
-                    })
+                    [](Task& t, Args) { t.set(kFinishMovement, t.get(kFinishMovement).truthy()); })
       .method<Task>("start",
                     [](Task& t, Args) -> Values {
                       if (Value f = followNamed(t); f.isTable())

@@ -180,8 +180,7 @@ void installSoundTasks() {
       .method<Task>("start", startLoopSound);
   taskClass("StopLoopSoundTask").method<Task>("start", startStopLoop);
   taskClass("PlayMusicTask")
-      .method<Task>("init",
-                    [](Task& t, Args) { t.set(kQuickFade, t.get(kQuickFade).truthy()); })
+      .method<Task>("init", [](Task& t, Args) { t.set(kQuickFade, t.get(kQuickFade).truthy()); })
       .method<Task>("start", startMusic);
   taskClass("FadeMusicTask").method<Task>("start", startFadeMusic);
   taskClass("PauseMusicTask")
@@ -196,9 +195,7 @@ void installSoundTasks() {
       .method<Task>("start", startMovie)
       .method<Task>("update", updateMovie)
       .method<Task>("click",
-                    [](Task& t, Args) {
-                      t.set(kClickTimes, t.get(kClickTimes).asNumber() + 1);
-                    })
+                    [](Task& t, Args) { t.set(kClickTimes, t.get(kClickTimes).asNumber() + 1); })
       .method<Task>("skip", skipMovie)
       .method<Task>("finish", [](Task& t, Args) {
         obsolete(t.get(kSubtitles));

@@ -160,16 +160,16 @@ TEST_F(LevelProps, PointCollectionHandsOutInOrderThenTheLast) {
 }
 
 TEST_F(LevelProps, PrefabSpawnedAtItsRootOffset) {
-  setGlobal("prefabs",
-            obj({{"stand", obj({{"children", Value(list({obj({{"name", "root"}}),
-                                                         obj({{"name", "sign"}})}))}})}}));
+  setGlobal(
+      "prefabs",
+      obj({{"stand", obj({{"children",
+                           Value(list({obj({{"name", "root"}}), obj({{"name", "sign"}})}))}})}}));
   // Two frames: the sign swings out 10 px and hides.
   Value frames = Value(list({Value(list({obj({}), obj({})})),
                              Value(list({obj({}), obj({{"x", 10}, {"visible", false}})}))}));
-  setGlobal("frameAnimations",
-            obj({{"wave", obj({{"frameRate", 24},
-                               {"objectNames", Value(list({"root", "sign"}))},
-                               {"data", frames}})}}));
+  setGlobal("frameAnimations", obj({{"wave", obj({{"frameRate", 24},
+                                                  {"objectNames", Value(list({"root", "sign"}))},
+                                                  {"data", frames}})}}));
   withObjects({obj({{"class", "PrefabSpawner"},
                     {"name", "kiosk"},
                     {"x", 100},

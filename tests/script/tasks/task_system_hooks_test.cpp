@@ -522,8 +522,7 @@ TEST_F(AnimationTrees, SceneInALevel) {
   mainLoop().runFor(1000, [&] { return asAnimation(anim)->finished; });
   // the walk of 76 px at 400 px/s ends within its frame: what follows starts at 190 ms
   EXPECT_EQ(lines, (Lines{"0 start 1", "190 end 1", "190 start 2", "190 end 2", "190 start 3",
-                          "190 end 3", "190 start 4", "690 end 4", "690 start 5",
-                          "690 end 5"}));
+                          "190 end 3", "190 start 4", "690 end 4", "690 start 5", "690 end 5"}));
   EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 1100);
   EXPECT_EQ(hero["direction"].str(), "down");
   EXPECT_EQ(made["currentAnimation"].str(), "talka");
