@@ -4,6 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/script_services.h"
 
@@ -11,23 +12,13 @@ namespace lo {
 
 namespace {
 
-const Value kInStoryMode{"inStoryMode"};
-const Value kStoryBarsShown{"storyBarsShown"};
-const Value kBarsAnimated{"barsAnimated"};
-const Value kClickToContinue{"clickToContinue"};
-const Value kClickToContinueDelay{"clickToContinueDelay"};
-const Value kFadeLayer{"fadeLayer"};
-const Value kResolveSprite{"resolveSprite"};
-const Value kShowTime{"showTime"};
-const Value kShownFor{"shownFor"};
-
 constexpr double kStoryBarsDuration = 500;
 constexpr double kBannerShowTime = 2500;
 
 // The level point a target names: a point {x, y}, a node, or the name of a sprite.
 Value worldPos(const Value& level, const Value& target) {
   Value t = target;
-  if (t.isString()) t = first(invoke(level, kResolveSprite, t));
+  if (t.isString()) t = first(invoke(level, K::resolveSprite, t));
   if (!t.isTable()) return {};
   if (GameNode* n = asNode(t)) return pointValue(n->x, n->y);
   Value x = t[K::x], y = t[K::y];
@@ -49,22 +40,23 @@ void installLevelOperations() {
   ClassDef(getClass("Level"))
       .method<Level>("startStory",
                      [](Level& l, Args a) {
-                       l.set(kInStoryMode, true);
-                       l.set(kStoryBarsShown, !arg(a, 1).isFalse());
-                       l.set(kBarsAnimated, !arg(a, 0).isFalse());
+                       l.set(K::inStoryMode, true);
+                       l.set(K::storyBarsShown, !arg(a, 1).isFalse());
+                       l.set(K::barsAnimated, !arg(a, 0).isFalse());
                      })
       .method<Level>("endStory",
                      [](Level& l, Args a) {
-                       l.set(kInStoryMode, false);
-                       l.set(kStoryBarsShown, false);
-                       l.set(kBarsAnimated, !arg(a, 0).isFalse());
+                       l.set(K::inStoryMode, false);
+                       l.set(K::storyBarsShown, false);
+                       l.set(K::barsAnimated, !arg(a, 0).isFalse());
                      })
       .method<Level>("showClickToContinue",
                      [](Level& l, Args a) {
-                       l.set(kClickToContinue, true);
-                       l.set(kClickToContinueDelay, arg(a, 0));
+                       l.set(K::clickToContinue, true);
+                       l.set(K::clickToContinueDelay, arg(a, 0));
                      })
-      .method<Level>("hideClickToContinue", [](Level& l, Args) { l.set(kClickToContinue, false); })
+      .method<Level>("hideClickToContinue",
+                     [](Level& l, Args) { l.set(K::clickToContinue, false); })
       .method("targetToWorldPos", [](Args a) -> Values { return {worldPos(arg(a, 0), arg(a, 1))}; })
       .readOnly<Level>("fadeLayer", fadeLayer);
   ClassDef(getClass("GameNode")).setter("locationByTarget", [](Args a) -> Values {
@@ -83,8 +75,8 @@ void installBanner() {
   ClassDef(getClass("Banner"))
       .method<Dialog>("setupStoryStartBanner",
                       [](Dialog& d, Args) {
-                        d.set(kShowTime, kBannerShowTime);
-                        d.set(kShownFor, 0);
+                        d.set(K::showTime, kBannerShowTime);
+                        d.set(K::shownFor, 0);
                         if (GameNode* label = d.findChild("banner_text"))
                           label->setTextId("STORY_START_BANNER");
                       })
@@ -94,9 +86,9 @@ void installBanner() {
                           label->setTextId(toText(arg(a, 0)));
                       })
       .method<Dialog>("onTick", [](Dialog& d, Args a) {
-        double shown = d.get(kShownFor).asNumber(0) + arg(a, 0).asNumber(0);
-        d.set(kShownFor, shown);
-        Value limit = d.get(kShowTime);
+        double shown = d.get(K::shownFor).asNumber(0) + arg(a, 0).asNumber(0);
+        d.set(K::shownFor, shown);
+        Value limit = d.get(K::showTime);
         if (limit.isNumber() && shown >= limit.asNumber() && d.live()) closeDialog(d);
       });
 }

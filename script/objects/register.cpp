@@ -15,11 +15,11 @@ void registerObjects() {
   installObjectScripts();
   installBalloonScripts();
   installOrderBalloonForProducts();
-  installCamera();
   installToggleObject();
   installParticleObject();
   installPointCollection();
   installPrefabSpawner();
+  installCamera();
   installFollowObject();
   installCrowdController();
 }

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
@@ -13,27 +14,22 @@ namespace lo {
 
 namespace {
 
-const Value kBarsAnimated{"barsAnimated"}, kShowBars{"showBars"}, kDuration{"duration"},
-    kTextId{"textId"}, kDialog{"dialog"}, kTrigger{"trigger"}, kTgt{"tgt"}, kValues{"values"},
-    kNative{"__native"}, kActor{"actor"}, kVisible{"visible"}, kPercentageDelay{"percentageDelay"},
-    kAnimationId{"animationId"}, kWaitTillFinished{"waitTillFinished"}, kFinished{"finished"},
-    kObject{"object"}, kFunc{"func"};
-
 // The record's duration, else the global `storyBarsDuration`.
 void storyBarsDefaults(Task& t, bool withShowBars) {
-  t.set(kBarsAnimated, !t.get(kBarsAnimated).isFalse());
-  if (withShowBars) t.set(kShowBars, !t.get(kShowBars).isFalse());
-  if (!t.get(kDuration).isNumber()) t.set(kDuration, global("storyBarsDuration"));
+  t.set(K::barsAnimated, !t.get(K::barsAnimated).isFalse());
+  if (withShowBars) t.set(K::showBars, !t.get(K::showBars).isFalse());
+  if (!t.get(K::duration).isNumber()) t.set(K::duration, global("storyBarsDuration"));
 }
 
 Values startStory(Task& t, Args) {
   if (Value level = levelValue(); level.isTable())
-    invoke(level, "startStory", t.get(kBarsAnimated), t.get(kShowBars));
+    invoke(level, "startStory", t.get(K::barsAnimated), t.get(K::showBars));
   return {Value(waitsOn(t))};
 }
 
 Values endStory(Task& t, Args) {
-  if (Value level = levelValue(); level.isTable()) invoke(level, "endStory", t.get(kBarsAnimated));
+  if (Value level = levelValue(); level.isTable())
+    invoke(level, "endStory", t.get(K::barsAnimated));
   return {Value(waitsOn(t))};
 }
 
@@ -41,22 +37,22 @@ Values startBanner(Task& t, Args) {
   if (global("SKIP_STORY_START_DIALOGS").truthy()) return {Value(false)};
   Value banner = createSceneDialog("banner");
   if (banner.isNil()) return {Value(false)};
-  t.set(kDialog, banner);
+  t.set(K::dialog, banner);
   invoke(banner, "setupStoryStartBanner");
   addToLevelLayer(banner, "guiLayer");
   invoke(banner, "show");
-  if (Value id = t.get(kTextId); !id.isNil()) invoke(banner, "setBannerText", id);
+  if (Value id = t.get(K::textId); !id.isNil()) invoke(banner, "setBannerText", id);
   return {Value(true)};
 }
 
 Values updateBanner(Task& t, Args a) {
   bool timeUp = baseUpdate(t, arg(a, 0).asNumber());
-  if (t.duration() == -1) return {Value(isGone(t.get(kDialog)))};
+  if (t.duration() == -1) return {Value(isGone(t.get(K::dialog)))};
   return {Value(timeUp)};
 }
 
 Values skipBanner(Task& t, Args) {
-  Value banner = t.get(kDialog);
+  Value banner = t.get(K::dialog);
   if (!banner.isTable()) return {};
   invoke(banner, "close");
   if (Value scene = global("scene"); scene.isTable()) invoke(scene, "removeDialog", banner);
@@ -64,7 +60,7 @@ Values skipBanner(Task& t, Args) {
 }
 
 Values startTrigger(Task& t, Args) {
-  Value trigger = t.get(kTrigger);
+  Value trigger = t.get(K::trigger);
   if (Value level = levelValue(); level.isTable())
     invoke(level, "fireTrigger", trigger.isNil() ? Value("") : trigger, Value(&t));
   return {Value(t.duration() > 0)};
@@ -72,30 +68,30 @@ Values startTrigger(Task& t, Args) {
 
 // SetTask's target: the sprite `tgt` names, else the actor.
 Value setTarget(Task& t) {
-  Value tgt = t.get(kTgt);
+  Value tgt = t.get(K::tgt);
   Value level = levelValue();
   if (!tgt.isNil() && level.isTable())
     if (Value found = first(invoke(level, "resolveSprite", tgt)); found.isTable()) return found;
-  return t.get(kActor);
+  return t.get(K::actor);
 }
 
 bool notCopied(const Value& key) {
-  return key == K::class_ || key == kActor || key == kNative;
+  return key == K::class_ || key == K::actor || key == K::__native;
 }
 
 Values startSet(Task& t, Args) {
   Value target = setTarget(t);
   Table* tgt = target.asTable();
   if (!tgt) {
-    qfAssert(false, "Must provide a target to put values table on: '" + toText(t.get(kValues)) +
+    qfAssert(false, "Must provide a target to put values table on: '" + toText(t.get(K::values)) +
                         "' " + serialize(Value("self"), Value(&t), Value(0)));
     return {Value(false)};
   }
   t.forEach([&](const Value& key, const Value& value) {
-    if (notCopied(key) || key == kValues || key == kTgt || isBuilderField(key)) return;
+    if (notCopied(key) || key == K::values || key == K::tgt || isBuilderField(key)) return;
     tgt->set(key, value);
   });
-  Value values = t.get(kValues);
+  Value values = t.get(K::values);
   if (values.isString())
     if (Value parsed = tryParseAsTable(values); parsed.isTable()) values = parsed;
   if (Table* v = values.asTable())
@@ -106,13 +102,13 @@ Values startSet(Task& t, Args) {
 }
 
 Values startVisible(Task& t, Args) {
-  if (Table* actor = t.get(kActor).asTable()) actor->set(kVisible, t.get(kVisible).truthy());
+  if (Table* actor = t.get(K::actor).asTable()) actor->set(K::visible, t.get(K::visible).truthy());
   return {Value(false)};
 }
 
 Values startRemove(Task& t, Args) {
-  Value actor = t.get(kActor);
-  if (!actor.isTable() || actor[kNative].isString()) return {Value(false)};
+  Value actor = t.get(K::actor);
+  if (!actor.isTable() || actor[K::__native].isString()) return {Value(false)};
   if (actor["removeFromParent"].isCallable())
     invoke(actor, "removeFromParent");
   else
@@ -121,9 +117,10 @@ Values startRemove(Task& t, Args) {
 }
 
 Values initDelayPercentage(Task& t, Args) {
-  if (!t.get(kPercentageDelay).isNumber()) t.set(kPercentageDelay, 10);
+  if (!t.get(K::percentageDelay).isNumber()) t.set(K::percentageDelay, 10);
   if (Value level = levelValue(); level.isTable())
-    t.set(kDuration, t.get(kPercentageDelay).asNumber() / 100 * level["levelDuration"].asNumber());
+    t.set(K::duration,
+          t.get(K::percentageDelay).asNumber() / 100 * level["levelDuration"].asNumber());
   return {};
 }
 
@@ -132,33 +129,33 @@ Values initDelayPercentage(Task& t, Args) {
 Values markFinished(Args a) {
   Task* task = asTask(arg(a, 0));
   if (!task) return {};
-  task->set(kFinished, true);
+  task->set(K::finished, true);
   if (TaskSystem* ts = taskSystem(); ts && task->running()) ts->endTask(task, ts->leftoverNow());
   return {};
 }
 
 Values initMacro(Task& t, Args) {
-  t.set(kWaitTillFinished, !t.get(kWaitTillFinished).isFalse());
-  t.set(kFinished, false);
+  t.set(K::waitTillFinished, !t.get(K::waitTillFinished).isFalse());
+  t.set(K::finished, false);
   return {};
 }
 
 Values startMacro(Task& t, Args) {
-  Value id = t.get(kAnimationId);
+  Value id = t.get(K::animationId);
   if (id.isNil()) return {Value(false)};
   Value anim = first(invoke(global("taskSystem"), "createAnimation", id));
   if (!anim.isTable()) {
-    t.set(kFinished, true);
+    t.set(K::finished, true);
     return {Value(false)};
   }
   static const Value finish = fn(markFinished, "markFinished");
   invoke(anim, "atEnd",
-         Value(record({{K::class_, "CallTask"}, {kObject, Value(&t)}, {kFunc, finish}})));
-  return {t.get(kWaitTillFinished)};
+         Value(record({{K::class_, "CallTask"}, {K::object, Value(&t)}, {K::func, finish}})));
+  return {t.get(K::waitTillFinished)};
 }
 
 Values updateMacro(Task& t, Args) {
-  return {Value(t.get(kFinished).truthy())};
+  return {Value(t.get(K::finished).truthy())};
 }
 
 }  // namespace
@@ -173,7 +170,7 @@ void installStoryTasks() {
   taskClass("StoryBannerTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (!t.get(kDuration).isNumber()) t.set(kDuration, 2000);
+                      if (!t.get(K::duration).isNumber()) t.set(K::duration, 2000);
                     })
       .method<Task>("start", startBanner)
       .method<Task>("update", updateBanner)

@@ -3,18 +3,12 @@
 #include "engine/keys.h"
 #include "engine/math_ops.h"
 #include "engine/runtime.h"
+#include "script/keys.h"
 
 namespace lo {
 
-namespace {
-
-const Value kWait{"wait"};
-const Value kUpdate{"update"};
-
-}  // namespace
-
 bool baseUpdate(Task& task, double dt) {
-  Value base = Value(getClass("ScriptTask"))[kUpdate];
+  Value base = Value(getClass("ScriptTask"))[K::update];
   Values r = base(Value(&task), Value(dt));
   return !r.empty() && r[0].truthy();
 }
@@ -25,7 +19,7 @@ Value levelValue() {
 }
 
 bool waitsOn(const Task& task) {
-  return !task.get(kWait).isFalse();
+  return !task.get(K::wait).isFalse();
 }
 
 double easeOf(const Value& ease, double t) {
@@ -34,8 +28,7 @@ double easeOf(const Value& ease, double t) {
 }
 
 bool isBuilderField(const Value& key) {
-  static const Value kAnimationID{"animationID"}, kDebugInformation{"debugInformation"};
-  return key == kAnimationID || key == kDebugInformation;
+  return key == K::animationID || key == K::debugInformation;
 }
 
 Value createSceneDialog(const char* id) {

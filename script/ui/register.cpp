@@ -3,12 +3,12 @@
 namespace lo {
 
 void registerUi() {
-  installStoryDialogs();
   installCoffeeTimer();
   installProgressBar();
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installStoryDialogs();
 }
 
 }  // namespace lo

@@ -1,19 +1,21 @@
-// The in-level interface's widgets and dialogs, registered in this order.
+// The in-level widget classes and their blueprints, and the dialogs a story opens, filed in
+// order when the game boots.
 #pragma once
 
 namespace lo {
 
 void registerUi();
 
-// The dialogs a story opens: the declarations "banner", "levelDone", "credits" and
-// "subtitle_player", the credits roll's class and the subtitle player (`SubtitlePlayer`), which
-// shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
-// from outside (`setTime`), and goes away after its last line when it runs on its own.
-void installStoryDialogs();
+// One per class family, in the order register.cpp files them.
 void installCoffeeTimer();
 void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+// The dialogs a story opens: the declarations "banner", "levelDone", "credits" and
+// "subtitle_player", the credits roll's class and the subtitle player (`SubtitlePlayer`), which
+// shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
+// from outside (`setTime`), and goes away after its last line when it runs on its own.
+void installStoryDialogs();
 
 }  // namespace lo

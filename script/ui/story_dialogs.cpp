@@ -3,15 +3,12 @@
 #include "engine/runtime.h"
 #include "platform/dialog.h"
 #include "platform/screen.h"
+#include "script/keys.h"
 #include "script/ui/register.h"
 
 namespace lo {
 
 namespace {
-
-const Value kSubtitleId{"subtitleId"}, kAutoUpdate{"autoUpdate"}, kSubtitleLabel{"subtitleLabel"},
-    kSubtitles{"subtitles"}, kTimer{"timer"}, kSubtitleIndex{"subtitleIndex"}, kFrom{"from"},
-    kTo{"to"}, kTextId{"textId"};
 
 Value part(std::initializer_list<std::pair<Value, Value>> f) {
   return Value(record(f));
@@ -63,13 +60,13 @@ void declareDialogs() {
 
 Values showPlayer(Dialog& d, Args) {
   GameNode* label = d.findChild("subtitleLabel");
-  d.set(kSubtitleLabel, label ? Value(static_cast<Table*>(label)) : Value());
+  d.set(K::subtitleLabel, label ? Value(static_cast<Table*>(label)) : Value());
   if (label) label->set(Value("maxWidth"), screen().unitWidth - 100);
-  d.set(kTimer, 0);
-  d.set(kSubtitleIndex, 1);
-  Value id = d.get(kSubtitleId);
+  d.set(K::timer, 0);
+  d.set(K::subtitleIndex, 1);
+  Value id = d.get(K::subtitleId);
   Value track = id.isNil() ? Value() : global("subtitles")[id];
-  d.set(kSubtitles, track);
+  d.set(K::subtitles, track);
   if (!track.isTable() || track.asTable()->length() == 0) closeDialog(d);
   return {};
 }
@@ -77,24 +74,24 @@ Values showPlayer(Dialog& d, Args) {
 // One step of the cues at the clock: the current cue shows from `from`, hides at `to` and then
 // the next becomes current; at most one cue ends per step.
 void advanceCues(Dialog& d) {
-  Table* cues = d.get(kSubtitles).asTable();
+  Table* cues = d.get(K::subtitles).asTable();
   if (!cues) return;
-  double index = d.get(kSubtitleIndex).asNumber(1);
+  double index = d.get(K::subtitleIndex).asNumber(1);
   if (index > double(cues->length())) return;
   Value cue = cues->rawget(Value(index));
-  double clock = d.get(kTimer).asNumber();
-  GameNode* label = asNode(d.get(kSubtitleLabel));
-  if (clock >= cue[kFrom].asNumber()) {
-    Value text = global("texts")[cue[kTextId]];
+  double clock = d.get(K::timer).asNumber();
+  GameNode* label = asNode(d.get(K::subtitleLabel));
+  if (clock >= cue[K::from].asNumber()) {
+    Value text = global("texts")[cue[K::textId]];
     if (label && text.isString()) {
       label->text = text.str();
       label->visible = true;
     }
   }
-  if (clock < cue[kTo].asNumber()) return;
+  if (clock < cue[K::to].asNumber()) return;
   if (label) label->visible = false;
-  d.set(kSubtitleIndex, index + 1);
-  if (index + 1 > double(cues->length()) && !d.get(kAutoUpdate).isFalse()) d.obsolete = true;
+  d.set(K::subtitleIndex, index + 1);
+  if (index + 1 > double(cues->length()) && !d.get(K::autoUpdate).isFalse()) d.obsolete = true;
 }
 
 void installSubtitlePlayer() {
@@ -102,15 +99,15 @@ void installSubtitlePlayer() {
       .method<Dialog>("init",
                       [](Dialog& d, Args a) {
                         Value desc = arg(a, 0);
-                        if (desc.isTable() && d.get(kSubtitleId).isNil())
-                          d.set(kSubtitleId, desc[kSubtitleId]);
-                        d.set(kAutoUpdate, !d.get(kAutoUpdate).isFalse());
+                        if (desc.isTable() && d.get(K::subtitleId).isNil())
+                          d.set(K::subtitleId, desc[K::subtitleId]);
+                        d.set(K::autoUpdate, !d.get(K::autoUpdate).isFalse());
                       })
       .method<Dialog>("onShow", showPlayer)
-      .method<Dialog>("setTime", [](Dialog& d, Args a) { d.set(kTimer, arg(a, 0).asNumber()); })
+      .method<Dialog>("setTime", [](Dialog& d, Args a) { d.set(K::timer, arg(a, 0).asNumber()); })
       .method<Dialog>("onTick", [](Dialog& d, Args a) {
-        if (!d.get(kAutoUpdate).isFalse())
-          d.set(kTimer, d.get(kTimer).asNumber() + arg(a, 0).asNumber());
+        if (!d.get(K::autoUpdate).isFalse())
+          d.set(K::timer, d.get(K::timer).asNumber() + arg(a, 0).asNumber());
         advanceCues(d);
       });
 }

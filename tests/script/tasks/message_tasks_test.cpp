@@ -86,7 +86,7 @@ TEST_F(MessageTasks, SkipPaths) {
 TEST_F(MessageTasks, AnswerButtonsGoToTheBalloonsClickRoute) {
   Values heard;
   Value(level).asTable()->set(Value("onMessageClick"), fn([&](Args a) -> Values {
-                                heard.assign(a.begin() + 1, a.end());
+                                heard = Values(a.begin() + 1, a.end());
                                 return {Value(true)};
                               }));
   Value anim = playRecords({message("Q", {{"msgType", "yesno"}, {"keepOpen", true}}),
@@ -147,6 +147,19 @@ TEST_F(MessageTasks, LevelDoneDialogIsNotSkippedAndEndsWhenDeleted) {
   invoke(Value(d), "close");
   frames(300);
   EXPECT_TRUE(finished(anim));
+}
+
+TEST_F(MessageTasks, CreditsAndChoiceHoldTheStoryWhileTheirDialogsLive) {
+  Value credits = playRecords({rec({{K::class_, "CreditsDialogTask"}})});
+  Value choice = playRecords({rec({{K::class_, "OptionChooseTask"}, {"skippable", true}})});
+  frames(16);
+  Dialog* roll = scenes().findDialog("credits");
+  ASSERT_TRUE(roll);
+  EXPECT_EQ(roll->parent(), level->guiLayer.get());
+  ts->requestSkip();
+  frames(300);
+  EXPECT_TRUE(finished(credits)) << "a skip closes the roll";
+  EXPECT_FALSE(finished(choice)) << "a choice is never skipped";
 }
 
 TEST_F(MessageTasks, SubtitlePlayerShowsCuesOnItsClock) {

@@ -8,14 +8,14 @@
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
-#include "tests/platform/task_timeline.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::testing {
 
-class StoryTest : public TaskTimeline {
+class StoryTest : public GameTimeline {
  protected:
   void SetUp() override {
-    TaskTimeline::SetUp();
+    GameTimeline::SetUp();
     lines.clear();
     Value objects =
         Value(list({rec({{K::class_, "Camera"}, {K::name, "camera"}, {K::x, 1024}, {K::y, 768}}),

@@ -2,6 +2,7 @@
 
 #include "engine/serialize.h"
 #include "platform/scene.h"
+#include "script/tasks/animation_loader.h"
 #include "tests/script/tasks/story_fixture.h"
 
 namespace lo::testing {
@@ -57,7 +58,7 @@ TEST_F(StoryTest, BannerSkipClosesAndRemovesIt) {
 TEST_F(StoryTest, CallTaskTargetsAndArguments) {
   Values seen;
   Value f = fn([&](Args a) -> Values {
-    seen.assign(a.begin(), a.end());
+    seen = Values(a.begin(), a.end());
     return {};
   });
   Value target = rec({{"label", "T"}});
@@ -180,6 +181,20 @@ TEST_F(StoryTest, MacroAnimations) {
     if (c.name == std::string("plays on"))
       EXPECT_NE(std::find(lines.begin(), lines.end(), "300 end 1"), lines.end());
   }
+}
+
+TEST_F(StoryTest, TheMacroFadePlaysWholeInItsTime) {
+  setGlobal("animationsDesc", Value(Table::make()));
+  ASSERT_TRUE(loadDescriptorFile(kMacroAnimationsPath));
+  buildAnimationsList();
+  Value anim = playRecords(
+      {rec({{K::class_, "PlayMacroAnimationTask"}, {"animationId", "defaultFadeScreen"}}),
+       rec({{K::class_, "Task"}, {"duration", 10}, {"label", "after"}})});
+  frames(3000);
+  EXPECT_TRUE(finished(anim));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2000 end 2"), lines.end())
+      << "the fade's record";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2000 start after"), lines.end());
 }
 
 }  // namespace
