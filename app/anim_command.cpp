@@ -43,15 +43,6 @@ double tickMs(const std::string& text) {
   return whole && ms >= 1 && ms <= 1000 ? ms : 0;
 }
 
-// A stand-in lasts its record's duration, else the sum of its fade times.
-void shapeStandIn(Task& task, Table& record) {
-  if (record.get(Value("duration")).isNumber()) return;
-  double total = 0;
-  for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
-    total += record.get(Value(key)).asNumber(0);
-  if (total > 0) task.set(Value("duration"), Value(total));
-}
-
 std::string actorName(const Value& actor) {
   if (actor.isString()) return " " + actor.str();
   Value name = actor.isTable() ? actor[K::name] : Value();
@@ -151,8 +142,6 @@ int animCommand(const Options& options, const Arguments& args) {
   buildAnimationsList();
 
   TaskSystem& ts = *taskSystem();
-  ts.standInUnknownClasses = true;
-  ts.onStandIn = shapeStandIn;
   Value ts_(&ts);
   buildStage(first(invoke(ts_, "getAnimationDesc", Value(id))));
   Value animV = first(invoke(ts_, "createAnimation", Value(id)));

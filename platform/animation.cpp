@@ -9,6 +9,7 @@
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
+#include "platform/frame_clip.h"
 #include "platform/keys.h"
 #include "platform/script_services.h"
 #include "platform/widgets.h"
@@ -469,6 +470,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
   Table* t = v.asTable();
   if (!t) return {};
   if (auto* m = dynamic_cast<Modifier*>(t)) return Ref<Modifier>(m);
+  if (isClipStep(*t)) return makeClipModifier(t, node);
   Value cls = t->rawget(K::class_);
   Table* modifierClass = getClass("ModifierFraction");
   if (cls.isString()) {

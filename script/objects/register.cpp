@@ -20,6 +20,8 @@ void registerObjects() {
   installPointCollection();
   installPrefabSpawner();
   installCamera();
+  installFollowObject();
+  installCrowdController();
 }
 
 }  // namespace lo

@@ -9,6 +9,10 @@ void registerTasks() {
   installStoryTasks();
   installMessageTasks();
   installScreenTasks();
+  installSoundTasks();
+  installCharacterTasks();
+  installEffectTasks();
+  installPropTasks();
 }
 
 }  // namespace lo

@@ -18,5 +18,26 @@ void installMessageTasks();
 // from `start` and writes its end values in `finish`, so a skipped or cut tween ends exactly
 // there.
 void installScreenTasks();
+// PlaySoundTask, LoopSoundTask, StopLoopSoundTask, PlayMusicTask, FadeMusicTask, PauseMusicTask
+// and PlayMovieTask: the sounds play on the actor, the music is the level's (setMusicAndMood,
+// fadeMusic, pauseMusic).
+void installSoundTasks();
+// EmotionTask, SitTask, StandUpTask, LeaveStationTask, SetAnimationWalkSpeedTask,
+// ResetAnimationWalkSpeedTask, PlayDefaultAnimationTask, AllowIdleAnimationsTask,
+// BaseAnimationTask, SetAppearanceTask, RemoveAppearanceTask, and the walks UpgradesWalkToTask
+// and WalkToStationaryPositionTask, which only choose WalkToTask's target.
+void installCharacterTasks();
+// OverheadTask, RemoveOverheadTask, RemoveAllOverheadsTask, ParticleTask, RemoveParticleTask,
+// SetFocusTask, RemoveFocusTask, SpawnConscienceTask, RemoveConscienceTask and HintTask.
+// Particle effects without a parent go on the level's shared `particleNode`; every effect a
+// ParticleTask makes is filed by name on the level (`particleEffects`), so RemoveParticleTask
+// finds it wherever it was placed. A waiting ParticleTask without a duration, and a
+// RemoveParticleTask whose duration has not passed, end when the task's `playing` is unset: at
+// their first tick.
+void installEffectTasks();
+// PlayPrefabAnimationTask (a keyframe clip on a level node), ScarePigeonTask,
+// VehicleSpawnerStopVehicles, VehicleSpawnerContinueVehicles, CrowdPlayAnimationTask,
+// CrowdWalkToTask, StartFollowTask and StopFollowTask.
+void installPropTasks();
 
 }  // namespace lo

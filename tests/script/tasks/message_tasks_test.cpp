@@ -86,8 +86,7 @@ TEST_F(MessageTasks, SkipPaths) {
 TEST_F(MessageTasks, AnswerButtonsGoToTheBalloonsClickRoute) {
   Values heard;
   Value(level).asTable()->set(Value("onMessageClick"), fn([&](Args a) -> Values {
-                                heard.clear();
-                                for (size_t i = 1; i < a.size(); ++i) heard.push_back(a[i]);
+                                heard = Values(a.begin() + 1, a.end());
                                 return {Value(true)};
                               }));
   Value anim = playRecords({message("Q", {{"msgType", "yesno"}, {"keepOpen", true}}),

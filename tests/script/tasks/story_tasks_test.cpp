@@ -58,8 +58,7 @@ TEST_F(StoryTest, BannerSkipClosesAndRemovesIt) {
 TEST_F(StoryTest, CallTaskTargetsAndArguments) {
   Values seen;
   Value f = fn([&](Args a) -> Values {
-    seen.clear();
-    for (const Value& v : a) seen.push_back(v);
+    seen = Values(a.begin(), a.end());
     return {};
   });
   Value target = rec({{"label", "T"}});
