@@ -77,6 +77,7 @@ inline const Value fadeIn{"fadeIn"};
 inline const Value fadeOut{"fadeOut"};
 inline const Value fireTrigger{"fireTrigger"};
 inline const Value flipHorizontal{"flipHorizontal"};
+inline const Value follow{"follow"};
 inline const Value fraction{"fraction"};
 inline const Value frame{"frame"};
 inline const Value frameCount{"frameCount"};
