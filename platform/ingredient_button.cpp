@@ -17,7 +17,8 @@ namespace {
 const Value kActive{"active"}, kTimeLeft{"clampedTimeLeft"}, kDuration{"duration"},
     kPrepareDuration{"prepareDuration"}, kDecayDuration{"decayDuration"}, kDecayDelay{"decayDelay"},
     kCalcValue{"calcValue"}, kOnStockChange{"onStockChange"}, kNeedsHintArrow{"needsHintArrow"},
-    kMod{"mod"}, kAppearances{"appearances"}, kRemove{"remove"};
+    kMod{"mod"}, kAppearances{"appearances"}, kRemove{"remove"}, kCall{"call"},
+    kOnLanded{"onLanded"};
 
 constexpr double kThrowMs = 400;
 
@@ -61,6 +62,13 @@ double coord(const Value& p, const Value& key) {
   return p.isTable() ? p[key].asNumber(0) : 0;
 }
 
+// A landing copy calls its `onLanded` (copy), when it has one.
+Values landCopy(Args a) {
+  Value copy = arg(a, 0);
+  if (copy.isTable() && copy[kOnLanded].isCallable()) copy[kOnLanded](copy);
+  return {};
+}
+
 // A copy of the source's image flying between two global points on a layer; removed on landing.
 Value throwCopy(IngredientButton& b, const Value& from, const Value& to, const Value& layer) {
   GameNode* host = asNode(layer);
@@ -84,7 +92,7 @@ Value throwCopy(IngredientButton& b, const Value& from, const Value& to, const V
   copy->y = fy;
   Ref<ModifierRoot> mod =
       animateSteps(copy.get(), {Value(record({{K::x, tx}, {K::y, ty}, {kDuration, kThrowMs}})),
-                                Value(record({{kRemove, true}}))});
+                                Value(record({{kCall, fn(landCopy, "landed")}, {kRemove, true}}))});
   copy->rawset(kMod, Value(mod));
   return Value(copy);
 }
@@ -171,7 +179,7 @@ void installIngredientButtonClass() {
                                   [](IngredientButton& b) { return pointValue(b.x, b.y); })
       .method<IngredientButton>("setIngredientState",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  if (arg(a, 1).isString()) b.enterState(arg(a, 1).str());
+                                  if (arg(a, 0).isString()) b.enterState(arg(a, 0).str());
                                   return {};
                                 })
       .method<IngredientButton>(
@@ -179,12 +187,12 @@ void installIngredientButtonClass() {
           [](IngredientButton& b, Args) -> Values { return {!b.usesStock || b.stock > 0}; })
       .method<IngredientButton>("incStock",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  b.changeStock(arg(a, 1).asNumber(1), arg(a, 2).truthy());
+                                  b.changeStock(arg(a, 0).asNumber(1), arg(a, 1).truthy());
                                   return {};
                                 })
       .method<IngredientButton>("decStock",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  b.changeStock(-1, arg(a, 1).isFalse());
+                                  b.changeStock(-1, arg(a, 0).isFalse());
                                   return {};
                                 })
       .method<IngredientButton>("updateStockVisuals",
@@ -194,21 +202,21 @@ void installIngredientButtonClass() {
                                 })
       .method<IngredientButton>("throwCopy",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  return {throwCopy(b, arg(a, 1), arg(a, 2), arg(a, 3))};
+                                  return {throwCopy(b, arg(a, 0), arg(a, 1), arg(a, 2))};
                                 })
       .method<IngredientButton>("throwCopyFromSelf",
                                 [](IngredientButton& b, Args a) -> Values {
                                   double x = 0, y = 0;
                                   b.toGlobal(x, y);
-                                  return {throwCopy(b, pointValue(x, y), arg(a, 1), arg(a, 2))};
+                                  return {throwCopy(b, pointValue(x, y), arg(a, 0), arg(a, 1))};
                                 })
       .method<IngredientButton>("setAppearance",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  rawTableAt(b, kAppearances).rawset(arg(a, 1), arg(a, 2));
+                                  rawTableAt(b, kAppearances).rawset(arg(a, 0), arg(a, 1));
                                   return {};
                                 })
       .method<IngredientButton>("removeAppearance", [](IngredientButton& b, Args a) -> Values {
-        rawTableAt(b, kAppearances).rawset(arg(a, 1), Value());
+        rawTableAt(b, kAppearances).rawset(arg(a, 0), Value());
         return {};
       });
 }

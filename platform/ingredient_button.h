@@ -15,6 +15,8 @@
 
 namespace lo {
 
+// `throwCopy` (from, to, layer) and `throwCopyFromSelf` (to, layer) answer the flying copy: its
+// `mod` is the flight, and its `onLanded` (copy), when set, runs as it lands and goes.
 class IngredientButton : public Object {
  public:
   std::string state = "available";

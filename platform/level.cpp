@@ -14,8 +14,8 @@
 #include "platform/customer.h"
 #include "platform/customer_walk.h"
 #include "platform/game_info.h"
-#include "platform/keys.h"
 #include "platform/ingredient_button.h"
+#include "platform/keys.h"
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
 #include "platform/node_builder.h"
@@ -291,6 +291,10 @@ void Level::endLevel() {
   if (levelEnded) return;
   levelEnded = true;
   protectedInvoke(Value(this), "onLevelEnd");
+  if (auto ended = std::move(whenEnded)) {
+    whenEnded = nullptr;
+    ended();
+  }
 }
 
 void Level::traceRefs(const std::function<void(Table*)>& visit) const {

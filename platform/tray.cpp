@@ -272,15 +272,15 @@ void installTrayClass() {
                       return {Value(p)};
                     })
       .method<Tray>("removeProduct",
-                    [](Tray& t, Args a) -> Values { return {removeProductNode(t, arg(a, 1))}; })
+                    [](Tray& t, Args a) -> Values { return {removeProductNode(t, arg(a, 0))}; })
       .method("removeProductsToTarget", removeProductsToTarget)
       .method<Tray>("removeIconToTarget",
                     [](Tray&, Args a) -> Values {
-                      GameNode* n = asNode(arg(a, 1));
+                      GameNode* n = asNode(arg(a, 0));
                       if (!n) return {};
                       double fx, fy, tx, ty;
-                      productCentre(arg(a, 1), fx, fy);
-                      targetCentre(arg(a, 2), tx, ty);
+                      productCentre(arg(a, 0), fx, fy);
+                      targetCentre(arg(a, 1), tx, ty);
                       Value copy = flyCopy(n->image, fx, fy, tx, ty);
                       return {copy.isTable() ? copy["mod"] : Value()};
                     })
@@ -298,7 +298,7 @@ void installTrayClass() {
         // The assembly goes on only while the worker's new task is work on a source whose
         // ingredient continues it.
         TaskSystem* ts = taskSystem();
-        Ref<Table> queue = ts ? ts->tasksFor(arg(a, 1)) : Table::make();
+        Ref<Table> queue = ts ? ts->tasksFor(arg(a, 0)) : Table::make();
         Value task = queue->rawget(Value(1.0));
         Value target = task.isTable() ? task[kTarget] : Value();
         bool goesOn = target.isTable() && derivesFrom(target, "IngredientButton") &&

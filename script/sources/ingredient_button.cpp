@@ -285,7 +285,8 @@ Values onIngredientFinished(Args a) {
     sources->push(self);
   } else {
     id = first(invoke(tray, "getCurrentIngredients", actor));
-    if (Table* l = first(invoke(tray, "getCurrentIngredientList", actor)).asTable())
+    Value list = first(invoke(tray, "getCurrentIngredientList", actor));
+    if (Table* l = list.asTable())
       for (size_t i = 1; i <= l->length(); ++i) sources->push(l->rawget(Value(double(i))));
     for (size_t i = 1; i <= sources->length(); ++i) {
       Value s = sources->rawget(Value(double(i)));
@@ -478,18 +479,16 @@ Values commitTo(Args a) {
                toText(stocked[kIngredientName]) + ".");
   invoke(stocked, "incStock", restocker[kWorth], false);
   Value mod = copy.isTable() ? copy[kMod] : Value();
-  auto* handle = dynamic_cast<Modifier*>(mod.asTable());
-  if (handle) {
-    Ref<Table> landed = record({{"call", fn(
-                                             [](Args c) -> Values {
-                                               Value s = arg(c, 0)["stocked"];
-                                               invoke(s, "onReceiveNotifyCommit");
-                                               invoke(s, "updateStockVisuals");
-                                               return {};
-                                             },
-                                             "landed")},
-                                {"stocked", stocked}});
-    if (Ref<Modifier> step = makeModifier(Value(landed), asNode(copy))) handle->atEnd(step);
+  if (Table* c = copy.asTable()) {
+    c->rawset(Value("stocked"), stocked);
+    c->rawset(Value("onLanded"), fn(
+                                     [](Args l) -> Values {
+                                       Value s = arg(l, 0)["stocked"];
+                                       invoke(s, "onReceiveNotifyCommit");
+                                       invoke(s, "updateStockVisuals");
+                                       return {};
+                                     },
+                                     "onLanded"));
   } else {
     invoke(stocked, "onReceiveNotifyCommit");
     invoke(stocked, "updateStockVisuals");
