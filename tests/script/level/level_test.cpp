@@ -1,9 +1,9 @@
 #include "platform/level.h"
 
-#include "tests/script/level/level_test_support.h"
 #include "platform/call_log.h"
 #include "platform/scene.h"
 #include "script/level/playback.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {
