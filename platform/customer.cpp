@@ -5,8 +5,8 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
 #include "platform/customer_walk.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/script_services.h"
 #include "platform/tasks/order_task.h"
@@ -40,6 +40,7 @@ Values initGroup(CustomerGroup& self, Args a) {
       Ref<Table> m = newChildFrom(*floor, decl, "Customer");
       if (!m) continue;
       m->set(K::group, Value(&self));
+      if (auto* node = dynamic_cast<GameNode*>(m.get())) node->clickable = true;
       m->set(K::customerIndex, double(i));
       members->push(Value(m));
     }
@@ -109,7 +110,8 @@ Values customerWorkFinish(Args a) {
   Ref<Table> given = Table::make();
   for (const Value& p : products) given->push(p);
   Value level = global("level");
-  if (level.isTable() && first(protectedInvoke(level, "onDeliver", self, Value(given), worker)).truthy())
+  if (level.isTable() &&
+      first(protectedInvoke(level, "onDeliver", self, Value(given), worker)).truthy())
     return {};
   Value tray = trayOf(worker);
   Value em = global("eventManager");

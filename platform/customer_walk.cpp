@@ -143,7 +143,8 @@ enum class Seek { Taken, Waiting, Skip };
 Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
   std::vector<Value> stations = stationsOf(step[K::station]);
   if (stations.empty()) {
-    qfAssert(false, "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
+    qfAssert(false,
+             "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
     return Seek::Skip;
   }
   bool visit = false;
@@ -313,7 +314,8 @@ bool placesOrder(const Value& group, const Value& step) {
   if (!step.isTable() || step[K::placeOrder].isFalse()) return false;
   if (step[K::order].isTable()) return true;
   Value main = group[K::main];
-  return !group[K::orderProductsUsed].truthy() && main.isTable() && main[K::orderProducts].isTable();
+  return !group[K::orderProductsUsed].truthy() && main.isTable() &&
+         main[K::orderProducts].isTable();
 }
 
 Values stationOccupyTasks(Args a) {
@@ -334,9 +336,8 @@ Values stationOccupyTasks(Args a) {
 }  // namespace
 
 bool hasStations(Level& level) {
-  return level.gameLayer && walkTree(level.gameLayer.get(), [](Table* t) {
-           return dynamic_cast<Station*>(t) != nullptr;
-         });
+  return level.gameLayer && walkTree(level.gameLayer.get(),
+                                     [](Table* t) { return dynamic_cast<Station*>(t) != nullptr; });
 }
 
 Value currentStep(const Value& group) {

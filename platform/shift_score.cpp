@@ -62,8 +62,8 @@ double checkoutAmount(Level& level, const Value& group, int chainAfter) {
     std::string key = "moneyCustomerChain" + std::to_string(std::min(chainAfter, 5));
     amount += levelValue(level, key.c_str());
   }
-  amount += group[K::fullOrderProducts].asNumber(0) *
-            levelValue(level, "moneyFullOrderAtOncePerProduct");
+  amount +=
+      group[K::fullOrderProducts].asNumber(0) * levelValue(level, "moneyFullOrderAtOncePerProduct");
   return amount;
 }
 
@@ -77,7 +77,8 @@ double payGroup(Level& level, const Value& group) {
   group.asTable()->set(K::paid, amount);
   addScore(level, amount);
   showCoins(amount, main);
-  if (level.observer.customer) level.observer.customer(level.shiftTime, main, "pay " + numberText(amount));
+  if (level.observer.customer)
+    level.observer.customer(level.shiftTime, main, "pay " + numberText(amount));
   return amount;
 }
 

@@ -76,19 +76,18 @@ void installStationClasses() {
       .method("getEntranceOverride",
               [](Args a) -> Values {
                 Value self = arg(a, 0);
-                return {Value(list({pointValue(self[K::x].asNumber(0), self[K::y].asNumber(0)),
-                                    Value(0)}))};
+                return {Value(
+                    list({pointValue(self[K::x].asNumber(0), self[K::y].asNumber(0)), Value(0)}))};
               })
       .method("behaviourComeInTasks", [](Args) -> Values { return {}; })
       .method("behaviourLeaveTasks", [](Args) -> Values { return {false}; })
       .method("onStationLeave", [](Args) -> Values { return {}; })
       .method("leave", leave);
-  nativeClass<Table>("StationQueue", "")
-      .method("getStations", [](Args a) -> Values {
-        Ref<Table> out = Table::make();
-        for (const Value& s : stationsOf(arg(a, 0)[K::name])) out->push(s);
-        return {Value(out)};
-      });
+  nativeClass<Table>("StationQueue", "").method("getStations", [](Args a) -> Values {
+    Ref<Table> out = Table::make();
+    for (const Value& s : stationsOf(arg(a, 0)[K::name])) out->push(s);
+    return {Value(out)};
+  });
   nativeClass<Chair>("Chair", "Object")
       .field("reserved", false)
       .field("occupied", false)

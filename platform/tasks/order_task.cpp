@@ -71,7 +71,8 @@ void showBalloon(Task& t, Table& products) {
   double x = over.isTable() ? over[K::x].asNumber(0) : 0;
   double y = over.isTable() ? over[K::y].asNumber(0) : -node->height;
   Ref<GameNode> balloon = newChildFrom(
-      *node, record({{K::class_, "OrderBalloon"}, {K::name, "orderBalloon"}, {K::x, x}, {K::y, y}}).get(),
+      *node,
+      record({{K::class_, "OrderBalloon"}, {K::name, "orderBalloon"}, {K::x, x}, {K::y, y}}).get(),
       "OrderBalloon");
   if (!balloon) return;
   Value b(balloon);
@@ -96,7 +97,8 @@ void showMood(Task& t) {
 
 std::string joined(Table& ids) {
   std::string out;
-  for (size_t i = 1; i <= ids.length(); ++i) out += (i > 1 ? "," : "") + toText(ids.rawget(Value(double(i))));
+  for (size_t i = 1; i <= ids.length(); ++i)
+    out += (i > 1 ? "," : "") + toText(ids.rawget(Value(double(i))));
   return out;
 }
 
@@ -107,7 +109,8 @@ Values start(Task& t, Args) {
   Value products = given.isTable() ? given : drawOrder(group, currentStep(group));
   Ref<Table> remaining = Table::make();
   Table* list = products.asTable();
-  for (size_t i = 1; list && i <= list->length(); ++i) remaining->push(list->rawget(Value(double(i))));
+  for (size_t i = 1; list && i <= list->length(); ++i)
+    remaining->push(list->rawget(Value(double(i))));
   t.set(K::products, products);
   t.set(K::remaining, Value(remaining));
   t.set(K::orderSize, double(remaining->length()));
@@ -179,7 +182,8 @@ bool deliverToOrder(const Value& task, const Value& product) {
   Table& rem = remainingOf(*t);
   for (size_t i = 1; i <= rem.length(); ++i) {
     if (rem.rawget(Value(double(i))) != product) continue;
-    for (size_t k = i; k < rem.length(); ++k) rem.rawset(Value(double(k)), rem.rawget(Value(double(k + 1))));
+    for (size_t k = i; k < rem.length(); ++k)
+      rem.rawset(Value(double(k)), rem.rawget(Value(double(k + 1))));
     rem.rawset(Value(double(rem.length())), Value());
     return true;
   }
@@ -190,10 +194,11 @@ void installOrderTask() {
   nativeClass<Task>("OrderTask", "Task")
       .method<Task>("start", start)
       .method<Task>("update", update)
-      .method<Task>("finish", [](Task& t, Args) -> Values {
-        end(t, remainingOf(t).length() == 0);
-        return {};
-      })
+      .method<Task>("finish",
+                    [](Task& t, Args) -> Values {
+                      end(t, remainingOf(t).length() == 0);
+                      return {};
+                    })
       .method<Task>("cancel", [](Task& t, Args) -> Values {
         end(t, false);
         return {};

@@ -5,8 +5,8 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/character.h"
 #include "platform/animation.h"
+#include "platform/character.h"
 #include "platform/level_node.h"
 #include "platform/task_system.h"
 #include "script/keys.h"
@@ -46,7 +46,8 @@ void atFront(const Value& customer, const Value& rec) {
 // A call of the table's method (with the customer, when given) as a task.
 Value call(const Value& object, const char* method, const Value& param = Value()) {
   std::string name = method;
-  Value f = fn([name](Args a) -> Values { return invoke(arg(a, 0), Value(name), arg(a, 1)); }, name);
+  Value f =
+      fn([name](Args a) -> Values { return invoke(arg(a, 0), Value(name), arg(a, 1)); }, name);
   Ref<Table> r = record({{K::class_, "CallTask"}, {K::object, object}, {K::func, f}});
   if (!param.isNil()) r->rawset(K::params, Value(list({param})));
   return Value(r);
@@ -168,7 +169,8 @@ Values getFreeChair(Args a) {
 
 Values behaviourOccupyTasks(Args a) {
   Value me = arg(a, 0), customer = arg(a, 1);
-  Value wait = addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, -1}})), true);
+  Value wait =
+      addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, -1}})), true);
   customer.asTable()->set(K::tableWaitTask, wait);
   if (customer[K::chair].isTable()) {
     atFront(customer, call(me, "checkMaySit"));
@@ -179,8 +181,12 @@ Values behaviourOccupyTasks(Args a) {
   chair.asTable()->set(K::reserved, true);
   customer.asTable()->set(K::freeTableChair, chair);
   atFront(customer, call(me, "onTableReached", customer));
-  Value pos = chair[K::workPos].isTable() ? chair[K::workPos] : pointValue(chair[K::x].asNumber(0), chair[K::y].asNumber(0));
-  atFront(customer, Value(record({{K::class_, "WalkToTask"}, {K::target, pos}, {K::playDefaultOnFinish, true}})));
+  Value pos = chair[K::workPos].isTable()
+                  ? chair[K::workPos]
+                  : pointValue(chair[K::x].asNumber(0), chair[K::y].asNumber(0));
+  atFront(
+      customer,
+      Value(record({{K::class_, "WalkToTask"}, {K::target, pos}, {K::playDefaultOnFinish, true}})));
   return {};
 }
 
@@ -239,8 +245,8 @@ Values addEatingTasks(Args a) {
   Value me = arg(a, 0);
   Value main = mainOf(me);
   Value custom = me[K::customEatingTime];
-  double eating = custom.isNumber() ? custom.asNumber()
-                                    : first(invoke(main, "getEatingTime")).asNumber(0);
+  double eating =
+      custom.isNumber() ? custom.asNumber() : first(invoke(main, "getEatingTime")).asNumber(0);
   eating *= me[K::eatingMultiplier].asNumber(1);
   atFront(main, call(me, "onFinishedEating"));
   atFront(main, Value(record({{K::class_, "Task"}, {K::duration, eating}})));
@@ -354,7 +360,8 @@ Values setDirty(Args a) {
   double y = over.isTable() ? over[K::y].asNumber(0) : -me[K::height].asNumber(0);
   double x = over.isTable() ? over[K::x].asNumber(0) : 0;
   Ref<GameNode> balloon = newChildFrom(
-      *asNode(parent), record({{K::class_, "OrderBalloon"}, {K::name, "dirtBalloon"}, {K::x, x}, {K::y, y}}).get(),
+      *asNode(parent),
+      record({{K::class_, "OrderBalloon"}, {K::name, "dirtBalloon"}, {K::x, x}, {K::y, y}}).get(),
       "OrderBalloon");
   Value b(balloon);
   Value pm = global("productManager");
@@ -463,7 +470,8 @@ Values onWorkFinish(Args a) {
   Value worker = task[K::actor];
   if (isEntertainer(worker)) {
     invoke(worker, "entertainObject", me);
-    if (Value main = mainOf(me); main.isTable()) invoke(worker, "entertainCharacterAtCounter", main);
+    if (Value main = mainOf(me); main.isTable())
+      invoke(worker, "entertainCharacterAtCounter", main);
     return {true};
   }
   if (!me[K::isDirty].truthy()) return {false};

@@ -9,21 +9,27 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/input.h"
 #include "platform/level.h"
 #include "platform/level_node.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "platform/shift_score.h"
 #include "platform/task_system.h"
-#include "tests/test_support.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::test {
 namespace {
 
 Value place(const char* cls, const char* name, double x, double y,
             std::initializer_list<std::pair<Value, Value>> extra = {}) {
-  Value decl = rec({{"class", cls}, {"name", name}, {"x", x}, {"y", y}, {"width", 100},
-                    {"height", 100}, {"clickable", true}});
+  Value decl = rec({{"class", cls},
+                    {"name", name},
+                    {"x", x},
+                    {"y", y},
+                    {"width", 100},
+                    {"height", 100},
+                    {"clickable", true}});
   for (const auto& [k, v] : extra) decl.asTable()->rawset(k, v);
   return decl;
 }
@@ -38,12 +44,13 @@ class CustomerScenario : public ::testing::Test {
 
   Ref<Level> play(double moodDropTime) {
     auto objects = Table::make();
-    objects->push(place("EntranceStation", "entrance", 100, 800,
-                        {{"queue", "entranceLeft"},
-                         {"spawnPositions", Value(list({pointValue(100, 800)}))}}));
+    objects->push(place(
+        "EntranceStation", "entrance", 100, 800,
+        {{"queue", "entranceLeft"}, {"spawnPositions", Value(list({pointValue(100, 800)}))}}));
     objects->push(place("TableStation", "table", 400, 600,
                         {{"queue", "queueSeat"}, {"chairsIds", Value(list({Value("chair")}))}}));
-    objects->push(place("Chair", "chair", 400, 700, {{"workPos", pointValue(400, 700)}}));
+    objects->push(place("Chair", "chair", 400, 700,
+                        {{"workPos", pointValue(400, 700)}, {"clickable", false}}));
     objects->push(place("OrderingStation", "counter", 700, 800, {{"queue", "queueCounter"}}));
     objects->push(place("ExitStation", "exit", 900, 800, {{"queue", "exitLeft"}}));
     objects->push(place("IngredientButton", "dresses", 1000, 1000, {{"ingredientName", "#d1"}}));
@@ -52,34 +59,35 @@ class CustomerScenario : public ::testing::Test {
                             {"order", rec({{"mandatory", Value(list({Value("dress")}))}})}}),
                        rec({{"station", "queueCounter"}, {"placeOrder", false}}),
                        rec({{"station", "exitLeft"}, {"mandatory", true}})});
-    auto desc = record(
-        {{"autoStartShift", true},
-         {"objects", Value(objects)},
-         {"values", rec({{"startMood", 3},
-                         {"defaultProductValue", 7},
-                         {"maxTraySize", 4},
-                         {"levelDuration", 60000},
-                         {"checkoutBonusMoodAngry", 1},
-                         {"checkoutBonusMoodAnnoyed", 2},
-                         {"checkoutBonusMoodNormal", 20},
-                         {"checkoutBonusMoodHappy", 40},
-                         {"checkoutBonusMoodEcstatic", 80},
-                         {"quickBonus", 5},
-                         {"moneyFullOrderAtOncePerProduct", 3},
-                         {"cleanBonus", 10}})},
-         {"characterTypes",
-          rec({{"default", rec({{"thinkTime", 1000}, {"eatingTime", 2000}, {"width", 80},
-                                {"height", 80}, {"moodDropTime", moodDropTime}})},
-               {"regular", rec({})}})},
-         {"customerBehaviours", rec({{"seat", Value(steps)}})},
-         {"productGroups", rec({{"dress", Value(list({Value("#d1")}))}})},
-         {"productSettings", rec({{"#d1", rec({})}})},
-         {"scores", Value(list({Value(list({Value(30), Value(45), Value(100)}))}))},
-         {"triggers", Value(list({rec({{"trigger", "spawn"},
-                                       {"delay", 100},
-                                       {"behaviourID", "seat"},
-                                       {"traits", "regular"},
-                                       {"orderSize", 1}})}))}});
+    auto desc = record({{"autoStartShift", true},
+                        {"objects", Value(objects)},
+                        {"values", rec({{"startMood", 3},
+                                        {"defaultProductValue", 7},
+                                        {"maxTraySize", 4},
+                                        {"levelDuration", 60000},
+                                        {"checkoutBonusMoodAngry", 1},
+                                        {"checkoutBonusMoodAnnoyed", 2},
+                                        {"checkoutBonusMoodNormal", 20},
+                                        {"checkoutBonusMoodHappy", 40},
+                                        {"checkoutBonusMoodEcstatic", 80},
+                                        {"quickBonus", 5},
+                                        {"moneyFullOrderAtOncePerProduct", 3},
+                                        {"cleanBonus", 10}})},
+                        {"characterTypes", rec({{"default", rec({{"thinkTime", 1000},
+                                                                 {"eatingTime", 2000},
+                                                                 {"width", 80},
+                                                                 {"height", 80},
+                                                                 {"moodDropTime", moodDropTime}})},
+                                                {"regular", rec({})}})},
+                        {"customerBehaviours", rec({{"seat", Value(steps)}})},
+                        {"productGroups", rec({{"dress", Value(list({Value("#d1")}))}})},
+                        {"productSettings", rec({{"#d1", rec({})}})},
+                        {"scores", Value(list({Value(list({Value(30), Value(45), Value(100)}))}))},
+                        {"triggers", Value(list({rec({{"trigger", "spawn"},
+                                                      {"delay", 100},
+                                                      {"behaviourID", "seat"},
+                                                      {"traits", "regular"},
+                                                      {"orderSize", 1}})}))}});
     LevelObserver observer;
     observer.customer = [this](double, const Value&, const std::string& what) {
       life.push_back(what);
@@ -157,9 +165,9 @@ TEST_F(CustomerScenario, AServedGroupPaysTheFormulaAndTheCleanedTableExtendsTheC
   EXPECT_EQ(happenings("DirtyStation"), 1);
   EXPECT_EQ(happenings("CleanStation"), 1);
   EXPECT_FALSE(customer(*level).isTable());  // nothing left on the floor
-  EXPECT_EQ(life, (std::vector<std::string>{"enter", "occupy entrance", "occupy table",
-                                            "order #d1", "served", "occupy counter", "pay 35",
-                                            "occupy exit", "leave"}));
+  EXPECT_EQ(life, (std::vector<std::string>{"enter", "occupy entrance", "occupy table", "order #d1",
+                                            "served", "occupy counter", "pay 35", "occupy exit",
+                                            "leave"}));
   EXPECT_TRUE(rt().assertions.empty()) << rt().assertions.front();
 }
 
@@ -174,8 +182,8 @@ TEST_F(CustomerScenario, AGroupLeftAloneLeavesUnservedWhenItsMoodRunsOut) {
   EXPECT_EQ(happenings("CustomerGroupLeave"), 1);
   EXPECT_FALSE(object(*level, "table")["isDirty"].truthy());
   EXPECT_FALSE(customer(*level).isTable());
-  EXPECT_EQ(life, (std::vector<std::string>{"enter", "occupy entrance", "occupy table",
-                                            "order #d1", "unserved", "occupy exit", "leave"}));
+  EXPECT_EQ(life, (std::vector<std::string>{"enter", "occupy entrance", "occupy table", "order #d1",
+                                            "unserved", "occupy exit", "leave"}));
 }
 
 }  // namespace
