@@ -10,6 +10,7 @@
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
 #include "script/sources/register.h"
+#include "script/stations/register.h"
 #include "script/tasks/register.h"
 #include "script/ui/register.h"
 
@@ -25,6 +26,7 @@ void bootGame(uint64_t seed) {
   registerLevel();
   registerCharacters();
   registerEffects();
+  registerStations();
   registerObjects();
   registerUi();
   registerSources();

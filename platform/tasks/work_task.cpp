@@ -8,6 +8,7 @@
 #include "platform/level.h"
 #include "platform/object.h"
 #include "platform/script_services.h"
+#include "platform/shift_score.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/walk_to_task.h"
@@ -21,6 +22,7 @@ const Value kWaitPosition{"waitPosition"}, kSelected{"selected"}, kClickable{"cl
 
 void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
+  if (level && std::string(what) == "finish") noteWorkFinished(*level, t.get(K::workObject));
   if (level && level->observer.work)
     level->observer.work(level->shiftTime, what, t.actor(), t.get(K::workObject));
 }
