@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "engine/runtime.h"
+#include "script/level/level_registry.h"
 #include "script/level/playback.h"
 
 namespace lo::app {
@@ -31,11 +32,14 @@ int levelCommand(const Options& o, const Arguments& args) {
       plain.push_back(args[i]);
   }
   if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
-    std::cerr << "usage: lorisa level PATH [--seed N] [--dump-scene [--at MS]]\n";
+    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--dump-scene [--at MS]]\n";
     return 2;
   }
   rt().quiet = o.quiet;
-  Playback p = playLevelPath(plain[0], o.seed, dump);
+  LevelKey key = parseLevelName(plain[0]);
+  Playback p =
+      key.chapter > 0 ? playLevelKey(key, o.seed, dump) : playLevelPath(plain[0], o.seed, dump);
+  for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;
   if (p.error.empty()) return 0;

@@ -283,6 +283,10 @@ void Level::endLevel() {
   if (levelEnded) return;
   levelEnded = true;
   protectedInvoke(Value(this), "onLevelEnd");
+  if (auto ended = std::move(whenEnded)) {
+    whenEnded = nullptr;
+    ended();
+  }
 }
 
 void Level::traceRefs(const std::function<void(Table*)>& visit) const {

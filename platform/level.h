@@ -45,6 +45,8 @@ class Level : public GameNode {
   double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
   double levelDuration = 0;
   Ref<Table> preShift;  // the scene's "preShift" animation, when the level's scene has one
+  // Runs once, after onLevelEnd has fanned out.
+  std::function<void()> whenEnded;
 
   // Calls `onTick(dt)` on every object of the game layer that has one, from the end of the
   // level's build on, whether the shift runs or not.

@@ -8,10 +8,12 @@
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/scene.h"
 #include "platform/scene_dump.h"
 #include "platform/script_services.h"
 #include "platform/task_system.h"
 #include "script/game.h"
+#include "script/level/level_description.h"
 
 namespace lo {
 
@@ -64,6 +66,13 @@ std::string visibleTree(const Level& level) {
 
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
                    DumpRequest dump) {
+  return playBuiltShift(
+      [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
+      dump);
+}
+
+Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
+                        DumpRequest dump) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -93,7 +102,7 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
     ts->observer.animationStarted = animationLine("start");
     ts->observer.animationFinished = animationLine("end");
   }
-  Ref<Level> level = buildLevel(desc, observer, scene);
+  Ref<Level> level = build(observer);
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
   long storyFrames = toInteger<long>(600000 / stepMs);
@@ -122,11 +131,22 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump)
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
-  if (!loaded.ok) return {{}, {}, loaded.error};
+  if (!loaded.ok) return {{}, {}, loaded.error, {}};
   Value desc = first(loaded.values);
   if (!desc.isTable()) desc = global("levelDesc");
-  if (!desc.isTable()) return {{}, {}, "No level description at '" + path + "'"};
+  if (!desc.isTable()) return {{}, {}, "No level description at '" + path + "'", {}};
+  scenes().switchTo("game");
   return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump);
+}
+
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump) {
+  bootGame(seed);
+  LevelDescription d = buildLevelDescription(key);
+  if (!d.error.empty()) return {{}, {}, d.error, {}};
+  Playback out = playBuiltShift(
+      [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump);
+  out.messages = d.messages;
+  return out;
 }
 
 }  // namespace lo
