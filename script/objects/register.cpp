@@ -19,6 +19,9 @@ void registerObjects() {
   installParticleObject();
   installPointCollection();
   installPrefabSpawner();
+  installDecorations();
+  installAvatarButton();
+  installFlamingoEasterEgg();
 }
 
 }  // namespace lo

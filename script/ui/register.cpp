@@ -9,6 +9,7 @@ void registerUi() {
   installTimerVisualisations();
   installWidgetBlueprints();
   installYesNoDialog();
+  installWorldDialog();
 }
 
 }  // namespace lo

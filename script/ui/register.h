@@ -13,5 +13,6 @@ void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
 void installYesNoDialog();
+void installWorldDialog();
 
 }  // namespace lo
