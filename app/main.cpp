@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
       {"anim", animCommand},
       {"level", levelCommand},
       {"levels", levelsCommand},
+      {"map", mapCommand},
       {"profiles", profilesCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";
