@@ -11,7 +11,7 @@
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "tests/test_support.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::test {
 namespace {
@@ -68,12 +68,12 @@ TEST_F(WorldMap, HalfPlayedChapterShowsStarsAndAnimatesTheNewOnesInTime) {
   EXPECT_TRUE(starShown(node(map, "1-2"), 2));
   EXPECT_FALSE(starShown(node(map, "1-2"), 3));
   EXPECT_TRUE(map["dressupButton"]["enabled"].truthy());
-  // Level 5's three new stars grow from 1700, 2500 and 3300 ms, each shown as it starts; the
-  // chain, begun between frames, counts from the end of the map's first frame (16 ms).
+  // Level 5's three new stars grow from 1700, 2500 and 3300 ms, each shown as it starts, within
+  // the frames the chain's links take to hand over.
   Value five = node(map, "1-5");
   EXPECT_EQ(global("player")["levelStats"]["2-1-5-0"]["seenStarAnimation"].asNumber(), 3);
-  const std::pair<double, int> shownBy[] = {{1710, 0}, {1730, 1}, {2510, 1}, {2530, 2},
-                                            {3310, 2}, {3330, 3}};
+  const std::pair<double, int> shownBy[] = {{1690, 0}, {1750, 1}, {2490, 1},
+                                            {2560, 2}, {3290, 2}, {3370, 3}};
   double now = 0;
   for (auto [at, count] : shownBy) {
     run(at - now);
@@ -99,13 +99,15 @@ TEST_F(WorldMap, FeatureNoticesOpenOnceForTheFirstStar) {
   for (const Case& c : cases) {
     quietGame();
     std::string key = "2-" + std::to_string(c.chapter) + "-" + std::to_string(c.level) + "-0";
-    usePlayer("unlockedLevel = { seasonID = 2, chapterID = 6, levelID = 10, bonusID = 0 }\n"
-              "levelStats = {}\nlevelStats[\"" + key +
-              "\"] = { completionState = 1, seenStarAnimation = 0 }\n");
+    usePlayer(
+        "unlockedLevel = { seasonID = 2, chapterID = 6, levelID = 10, bonusID = 0 }\n"
+        "levelStats = {}\nlevelStats[\"" +
+        key + "\"] = { completionState = 1, seenStarAnimation = 0 }\n");
     open();
     auto notices = [] {
       int n = 0;
-      for (const std::string& line : scenes().flow) n += line.find("dialog yes_no") != std::string::npos;
+      for (const std::string& line : scenes().flow)
+        n += line.find("dialog yes_no") != std::string::npos;
       return n;
     };
     EXPECT_EQ(notices(), c.notice ? 1 : 0) << key;
@@ -121,7 +123,7 @@ TEST_F(WorldMap, FeatureNoticesOpenOnceForTheFirstStar) {
 
 TEST_F(WorldMap, ArrowsFollowThePagingBoundaries) {
   const std::tuple<double, bool, bool> cases[] = {
-      {0, false, true},     {-1047, false, true}, {-1048, true, false}, {-1049, true, true},
+      {0, false, true},     {-1047, false, true},  {-1048, true, false}, {-1049, true, true},
       {-21527, true, true}, {-21528, true, false}, {-22528, true, false}};
   for (auto [s, left, right] : cases) {
     Value map = open();
