@@ -6,6 +6,7 @@
 
 namespace lo::K {
 
+inline const Value DO_PR{"DO_PR"};
 inline const Value __native{"__native"};
 inline const Value __used{"__used"};
 inline const Value a{"a"};
@@ -58,14 +59,14 @@ inline const Value color{"color"};
 inline const Value cover{"cover"};
 inline const Value createTaskTree{"createTaskTree"};
 inline const Value currentGroup{"currentGroup"};
+inline const Value customTip{"customTip"};
 inline const Value customerGroupId{"customerGroupId"};
 inline const Value customerType{"customerType"};
-inline const Value customTip{"customTip"};
 inline const Value debugInformation{"debugInformation"};
 inline const Value def{"def"};
-inline const Value default_{"default"};
 inline const Value defaultProductSettings{"defaultProductSettings"};
 inline const Value defaultValues{"defaultValues"};
+inline const Value default_{"default"};
 inline const Value delayBeforeHide{"delayBeforeHide"};
 inline const Value delayLeft{"delayLeft"};
 inline const Value desc{"desc"};
@@ -74,7 +75,6 @@ inline const Value dialog{"dialog"};
 inline const Value dialogId{"dialogId"};
 inline const Value dirtyIconName{"dirtyIconName"};
 inline const Value dlg{"dlg"};
-inline const Value DO_PR{"DO_PR"};
 inline const Value doEvery{"doEvery"};
 inline const Value draw{"draw"};
 inline const Value eatingAnimation{"eatingAnimation"};
@@ -140,8 +140,8 @@ inline const Value newAnimation{"newAnimation"};
 inline const Value objectToBeInvisible{"objectToBeInvisible"};
 inline const Value objectToBeVisible{"objectToBeVisible"};
 inline const Value occupantsAtTable{"occupantsAtTable"};
-inline const Value onClicked{"onClicked"};
 inline const Value onClickListeners{"onClickListeners"};
+inline const Value onClicked{"onClicked"};
 inline const Value onDeliver{"onDeliver"};
 inline const Value onInitialized{"onInitialized"};
 inline const Value onLevelInitialized{"onLevelInitialized"};
