@@ -399,7 +399,8 @@ bool containsIngredients(Object& self) {
 }
 
 bool trayHolds(const Value& tray, const Value& id) {
-  Table* products = first(invoke(tray, "getProducts", true)).asTable();
+  Value list = first(invoke(tray, "getProducts", true));
+  Table* products = list.asTable();
   for (size_t i = 1; products && i <= products->length(); ++i)
     if (products->rawget(Value(double(i)))[K::name] == id) return true;
   return false;
@@ -541,7 +542,7 @@ void showChooser(Object& self) {
   if (!dial || !pointer) return;
   double start = 0;
   if (self.get(K::startRandom).truthy()) {
-    start = std::floor(first(invoke(global("math"), "Random", 0, 360)).asNumber(0));
+    start = std::floor(first(global("math")["Random"](0, 360)).asNumber(0));
     self.set(K::startRotation, start);
   }
   pointer->rotation = start;
