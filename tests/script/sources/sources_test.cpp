@@ -249,5 +249,51 @@ TEST_F(Sources, TheEngineTimesTheStates) {
   EXPECT_TRUE(first(invoke(pot, "needsHintArrow")).truthy());
 }
 
+TEST_F(Sources, TheAttendAlertIsRaisedOnceUntilItIsCancelled) {
+  Ref<Level> level = playLevel({source("pot", 800,
+                                       {{"ingredientName", "#d1"},
+                                        {"decayDelay", 8000},
+                                        {"attendAlertOverhead", "alert"}},
+                                       "AttendIngredient")});
+  Value pot = get("pot");
+  int alerts = 0;
+  pot.asTable()->rawset(Value("createOverhead"), fn([&alerts](Args) -> Values {
+                          ++alerts;
+                          return {};
+                        }));
+  pot.asTable()->set(Value("state"), "prepare");
+  mainLoop().runFor(2900);  // 5100 ms left
+  EXPECT_EQ(alerts, 0);
+  mainLoop().runFor(200);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_TRUE(pot["attendAlertActive"].truthy());
+  mainLoop().runFor(2000);
+  EXPECT_EQ(alerts, 1);
+  invoke(pot, "cancelAttendAppearance");
+  mainLoop().runFor(50);
+  EXPECT_EQ(alerts, 2);
+}
+
+TEST_F(Sources, AGrowingSourceIsAvailableAgain4000MsAfterItsCollectAndBlinks) {
+  Ref<Level> level = playLevel({source("tree", 800, {{"ingredientName", "#d1"}}, "Grow")});
+  Value tree = get("tree");
+  double collected = -1;
+  level->observer.trayChanged = [&](double, const Value&, char, const Value&) {
+    collected = mainLoop().now();
+  };
+  click(tree);
+  for (int frame = 0; collected < 0 && frame < 300; ++frame) mainLoop().runFor(16);
+  ASSERT_GE(collected, 0);
+  EXPECT_FALSE(tree["available"].truthy());
+  EXPECT_EQ(asNode(tree)->scaleX, 0);  // a single frame grows by scaling
+  mainLoop().runFor(collected + 3980 - mainLoop().now());
+  EXPECT_FALSE(tree["available"].truthy());
+  mainLoop().runFor(40);
+  EXPECT_TRUE(tree["available"].truthy());
+  EXPECT_EQ(asNode(tree)->scaleX, 1);
+  mainLoop().runFor(75);
+  EXPECT_LT(asNode(tree)->alpha, 1);  // the available blink
+}
+
 }  // namespace
 }  // namespace lo::test
