@@ -130,11 +130,9 @@ void browse(Object& self, int dir) {
   double speed = self.get(K::browseSpeed).asNumber(500);
   GameNode* now = nodeAt(sources, next);
   Point c = centerPos(self);
-  animateSteps(now, {step({{K::x, c.x},
-                           {K::y, c.y},
-                           {K::scaleX, 1},
-                           {K::scaleY, 1},
-                           {K::duration, speed}})});
+  animateSteps(
+      now,
+      {step({{K::x, c.x}, {K::y, c.y}, {K::scaleX, 1}, {K::scaleY, 1}, {K::duration, speed}})});
   now->clickable = true;
   GameNode* before = nodeAt(sources, m);
   Point p = browsePos(self, double(m));
@@ -254,7 +252,8 @@ void createIngredientsBalloon(Object& self) {
   GameNode* layer = asNode(level.isTable() ? level[K::gameLayer] : Value());
   if (!layer) return;
   double n = double(countOf(self.get(K::ingredientButtons)));
-  double c = self.get(K::balloonColumnsMax).asNumber(2), r = self.get(K::balloonRowsMax).asNumber(100);
+  double c = self.get(K::balloonColumnsMax).asNumber(2),
+         r = self.get(K::balloonRowsMax).asNumber(100);
   if (r * c < n) c = n / r;
   Value root = first(invoke(Value(layer), "addChild", step({{K::class_, "Sprite"}})));
   root.asTable()->set(K::floor, kBalloonFloor);
@@ -336,8 +335,8 @@ void openGroup(Object& self, bool instant) {
   }
   const double ms = 250 * kGroupOpenSpeed;
   Ref<ModifierRoot> root = newGroupAnimation(self);
-  root->appendSequential(
-      makeModifier(step({{K::scale, 1}, {K::duration, ms}, {K::ease, "easeInOvershoot"}}), balloon));
+  root->appendSequential(makeModifier(
+      step({{K::scale, 1}, {K::duration, ms}, {K::ease, "easeInOvershoot"}}), balloon));
   eachSource(self, [&](GameNode& s, size_t i) {
     s.visible = true;
     root->appendSequential(makeModifier(step({{K::delay, (100 + 25 * double(i)) * kGroupOpenSpeed},
@@ -381,16 +380,16 @@ void closeGroup(Object& self, bool instant) {
                                               {K::duration, 150 * kGroupCloseSpeed}}),
                                         &s));
   });
-  root->appendSequential(
-      makeModifier(step({{K::delay, 150 * kGroupCloseSpeed},
-                         {K::scaleY, 0},
-                         {K::duration, ms},
-                         {K::call, fn([group](Args a) -> Values {
-                            if (!group[K::groupIsOpen].truthy())
-                              if (GameNode* b = asNode(arg(a, 0))) b->visible = false;
-                            return {};
-                          })}}),
-                   balloon));
+  root->appendSequential(makeModifier(step({{K::delay, 150 * kGroupCloseSpeed},
+                                            {K::scaleY, 0},
+                                            {K::duration, ms},
+                                            {K::call, fn([group](Args a) -> Values {
+                                               if (!group[K::groupIsOpen].truthy())
+                                                 if (GameNode* b = asNode(arg(a, 0)))
+                                                   b->visible = false;
+                                               return {};
+                                             })}}),
+                                      balloon));
   root->endGroup();
 }
 
@@ -511,7 +510,8 @@ void installGroup() {
         if (!self.get(K::groupIsOpen).truthy()) return;
         double open = self.get(K::groupOpenTime).asNumber(0) + arg(a, 0).asNumber(0);
         self.set(K::groupOpenTime, open);
-        if (Value most = self.get(K::balloonMaxOpenTime); most.isNumber() && open >= most.asNumber())
+        if (Value most = self.get(K::balloonMaxOpenTime);
+            most.isNumber() && open >= most.asNumber())
           closeGroup(self, false);
       });
 }
@@ -529,10 +529,9 @@ void updateIcons(Object& self) {
   double choice = self.get(K::currentChoice).asNumber(1);
   for (size_t i = 1; icons && i <= icons->length(); ++i) {
     bool chosen = double(i) == choice;
-    animateSteps(asNode(icons->rawget(Value(double(i)))),
-                 {step({{K::scale, chosen ? 1 : 0.5},
-                        {K::alpha, chosen ? 1 : 0.8},
-                        {K::duration, kDialMs}})});
+    animateSteps(asNode(icons->rawget(Value(double(i)))), {step({{K::scale, chosen ? 1 : 0.5},
+                                                                 {K::alpha, chosen ? 1 : 0.8},
+                                                                 {K::duration, kDialMs}})});
   }
 }
 
@@ -623,8 +622,8 @@ void spinnerLevelInitialized(Object& self, Args a) {
                    return {true};
                  }));
   }
-  Ref<Table> sources = findSources(self, self.get(K::ingredientButtons), K::ingredientButtonSpinner,
-                                   "getObject");
+  Ref<Table> sources =
+      findSources(self, self.get(K::ingredientButtons), K::ingredientButtonSpinner, "getObject");
   Point products = pointOf(self.get(K::productsLocation));
   double floor = self.get(K::floor).asNumber(0), bottom = bottomOf(self);
   Ref<Table> icons = Table::make();

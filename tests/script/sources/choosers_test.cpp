@@ -91,7 +91,8 @@ TEST_F(Choosers, TheBrowserLaysOutItsRowAndBrowsesToBothEnds) {
   };
   for (const Case& c : cases) {
     SetUp();
-    std::vector<Value> objects{object("Sprite", "left", 50, {}), object("Sprite", "right", 950, {})};
+    std::vector<Value> objects{object("Sprite", "left", 50, {}),
+                               object("Sprite", "right", 950, {})};
     auto ids = Table::make();
     for (size_t i = 0; i < c.sources.size(); ++i) {
       objects.push_back(source(c.sources[i], 200 + 100 * double(i), "#s1"));

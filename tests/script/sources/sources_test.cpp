@@ -250,11 +250,10 @@ TEST_F(Sources, TheEngineTimesTheStates) {
 }
 
 TEST_F(Sources, TheAttendAlertIsRaisedOnceUntilItIsCancelled) {
-  Ref<Level> level = playLevel({source("pot", 800,
-                                       {{"ingredientName", "#d1"},
-                                        {"decayDelay", 8000},
-                                        {"attendAlertOverhead", "alert"}},
-                                       "AttendIngredient")});
+  Ref<Level> level = playLevel(
+      {source("pot", 800,
+              {{"ingredientName", "#d1"}, {"decayDelay", 8000}, {"attendAlertOverhead", "alert"}},
+              "AttendIngredient")});
   Value pot = get("pot");
   int alerts = 0;
   pot.asTable()->rawset(Value("createOverhead"), fn([&alerts](Args) -> Values {
