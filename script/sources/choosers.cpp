@@ -312,6 +312,16 @@ Ref<ModifierRoot> newGroupAnimation(Object& self) {
   return root;
 }
 
+// The balloon and every source at full size and shown, or at size 0 and hidden.
+void showAtOnce(Object& self, GameNode& balloon, bool shown) {
+  auto set = [shown](GameNode& n) {
+    n.scaleX = n.scaleY = shown ? 1 : 0;
+    n.visible = shown;
+  };
+  set(balloon);
+  eachSource(self, [&](GameNode& s, size_t) { set(s); });
+}
+
 void openGroup(Object& self, bool instant) {
   GameNode* balloon = asNode(self.get(K::groupBalloon));
   if (!balloon) return;
@@ -325,12 +335,7 @@ void openGroup(Object& self, bool instant) {
   }
   stopOpenClose(self);
   if (instant) {
-    balloon->scaleX = balloon->scaleY = 1;
-    balloon->visible = true;
-    eachSource(self, [](GameNode& s, size_t) {
-      s.scaleX = s.scaleY = 1;
-      s.visible = true;
-    });
+    showAtOnce(self, *balloon, true);
     return;
   }
   const double ms = 250 * kGroupOpenSpeed;
@@ -361,12 +366,7 @@ void closeGroup(Object& self, bool instant) {
   }
   stopOpenClose(self);
   if (instant) {
-    balloon->scaleX = balloon->scaleY = 0;
-    balloon->visible = false;
-    eachSource(self, [](GameNode& s, size_t) {
-      s.scaleX = s.scaleY = 0;
-      s.visible = false;
-    });
+    showAtOnce(self, *balloon, false);
     return;
   }
   const double ms = 250 * kGroupCloseSpeed;

@@ -39,20 +39,7 @@ class Choosers : public LevelTest {
     return Value(t);
   }
 
-  void play(std::vector<Value> objects) {
-    globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
-    scenes().switchTo("game");
-    Ref<Table> desc = baseDesc();
-    desc->rawset(Value("autoStartShift"), true);
-    desc->rawset(Value("heroId"), "lorisa");
-    auto list = Table::make();
-    for (const Value& o : objects) list->push(o);
-    desc->rawset(Value("objects"), Value(list));
-    level = build(desc);
-    level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
-      tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
-    };
-  }
+  void play(std::vector<Value> objects) { level = playObjects(objects); }
 
   Value get(const char* name) { return first(invoke(Value(level), "getSpriteExt", name)); }
   GameNode& node(const char* name) { return *asNode(get(name)); }
@@ -65,7 +52,6 @@ class Choosers : public LevelTest {
   }
 
   Ref<Level> level;
-  std::vector<std::string> tray;
 };
 
 // --- browser ---

@@ -46,18 +46,7 @@ class Sources : public LevelTest {
   }
 
   Ref<Level> playLevel(std::vector<Value> objects) {
-    globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
-    scenes().switchTo("game");
-    Ref<Table> desc = baseDesc();
-    desc->rawset(Value("autoStartShift"), true);
-    desc->rawset(Value("heroId"), "lorisa");
-    auto list = Table::make();
-    for (const Value& o : objects) list->push(o);
-    desc->rawset(Value("objects"), Value(list));
-    Ref<Level> level = build(desc);
-    level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
-      tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
-    };
+    Ref<Level> level = playObjects(objects);
     hero = global("hero");
     heroTray = first(invoke(Value(level), "getTray", hero));
     return level;
@@ -73,7 +62,6 @@ class Sources : public LevelTest {
   }
 
   Value hero, heroTray;
-  std::vector<std::string> tray;
 };
 
 TEST_F(Sources, TheHeroineAssemblesACompoundCollectsATimedSourceAndPutsAProductBack) {
