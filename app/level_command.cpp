@@ -1,11 +1,13 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "app/commands.h"
 #include "engine/runtime.h"
 #include "script/level/level_registry.h"
 #include "script/level/playback.h"
+#include "tests/support/scripted_player.h"
 
 namespace lo::app {
 
@@ -22,23 +24,38 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
-  bool ok = true;
+  bool ok = true, autoplay = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dump-scene")
       dump.wanted = true;
+    else if (args[i] == "--autoplay")
+      autoplay = true;
     else if (args[i] == "--at")
       ok = ok && i + 1 < args.size() && readMs(args[++i], dump.atMs);
     else
       plain.push_back(args[i]);
   }
   if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
-    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--dump-scene [--at MS]]\n";
+    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
+                 "[--dump-scene [--at MS]]\n";
     return 2;
   }
   rt().quiet = o.quiet;
+  // The scripted player clicks through the one input path; each click is a line of the timeline.
+  std::unique_ptr<ScriptedPlayer> player;
+  FrameHook hook;
+  if (autoplay)
+    hook = [&player](Level& level) -> std::string {
+      if (!player) player = std::make_unique<ScriptedPlayer>(level);
+      size_t before = player->clicks().size();
+      player->frame();
+      if (player->clicks().size() == before) return "";
+      const ScriptedClick& c = player->clicks().back();
+      return "click " + numberText(c.x) + " " + numberText(c.y) + " " + c.object;
+    };
   LevelKey key = parseLevelName(plain[0]);
-  Playback p =
-      key.chapter > 0 ? playLevelKey(key, o.seed, dump) : playLevelPath(plain[0], o.seed, dump);
+  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook)
+                               : playLevelPath(plain[0], o.seed, dump, hook);
   for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;

@@ -1,6 +1,7 @@
 #include "script/level/level_description.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/content_loader.h"
@@ -49,6 +50,32 @@ bool layerMissing(const std::string& path) {
   return !std::filesystem::exists(contentFile(path), ec) && !loadContent(path).ok();
 }
 
+// The layers in order into a fresh `levelDesc`, the level's own file last; `beforeLayers` runs
+// once the shared state is saved.
+void layerDescription(LevelDescription& d, const std::string& sceneName,
+                      const std::string& folder, const std::string& levelFile,
+                      const std::function<void()>& beforeLayers) {
+  d.snapshot = takeSnapshot();
+  beforeLayers();
+  setGlobal("levelDesc", Value(Table::make()));
+  auto layer = [&](const std::string& path, bool optional = false) {
+    if (std::string m = runLayer(path, optional); !m.empty()) d.messages.push_back(m);
+  };
+  layer(wispPath("valuesFile"));
+  layer(wispPath("typesFile"));
+  if (d.location.empty()) {
+    d.messages.push_back("The gameplay scene '" + sceneName + "' of '" + folder +
+                         "/level' names no location");
+  } else {
+    layer(wispPath("layoutPath", d.location));
+    layer(wispPath("defaultsPath", d.location), true);
+  }
+  layer(levelFile);
+  Value desc = global("levelDesc");
+  if (!desc.isTable()) desc = Value(Table::make());
+  d.desc = Ref<Table>(desc.asTable());
+}
+
 }  // namespace
 
 std::string wispPath(const char* key, const std::string& argument) {
@@ -88,33 +115,24 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   std::string sceneName = gameplaySceneOf(spec);
   d.location = locationOfScene(spec, sceneName);
   d.scene = {folder + "/" + sceneName + "_animations", folder};
-  auto snapshot = takeSnapshot();
-  if (Value player = global("player"); player.isTable())
-    protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
-  setGlobal("levelDesc", Value(Table::make()));
-  auto layer = [&](const std::string& path, bool optional = false) {
-    if (std::string m = runLayer(path, optional); !m.empty()) d.messages.push_back(m);
-  };
-  layer(wispPath("valuesFile"));
-  layer(wispPath("typesFile"));
-  if (d.location.empty()) {
-    d.messages.push_back("The gameplay scene '" + sceneName + "' of '" + folder +
-                         "/level' names no location");
-  } else {
-    layer(wispPath("layoutPath", d.location));
-    layer(wispPath("defaultsPath", d.location), true);
-  }
   std::string chapter = wispPath("chapterPath", key.chapter < 10 ? "0" + std::to_string(key.chapter)
                                                                  : std::to_string(key.chapter));
   std::string levelFile =
       chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
-  layer(levelFile);
-  Value desc = global("levelDesc");
-  if (!desc.isTable()) desc = Value(Table::make());
-  d.desc = Ref<Table>(desc.asTable());
+  layerDescription(d, sceneName, folder, levelFile, [&] {
+    if (Value player = global("player"); player.isTable())
+      protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
+  });
   keepThisLevelsObjects(*d.desc, key);
-  desc.asTable()->rawset(Value("gameplayScene"), Value(sceneName));
-  d.snapshot = snapshot;
+  d.desc->rawset(Value("gameplayScene"), Value(sceneName));
+  return d;
+}
+
+LevelDescription buildLocationDescription(const std::string& location,
+                                          const std::string& levelFile) {
+  LevelDescription d;
+  d.location = location;
+  layerDescription(d, "game", levelFile, levelFile, [] {});
   return d;
 }
 

@@ -34,6 +34,10 @@ std::string runLayer(const std::string& path, bool optional = false);
 // Builds the description of the level. Whatever the level's files change beyond it is undone
 // when the level built from it ends.
 LevelDescription buildLevelDescription(const LevelKey& key);
+// The description of a level file outside the registry that plays in the shop interior
+// `location`: the same layers, the file last, in the gameplay scene "game" with no story.
+LevelDescription buildLocationDescription(const std::string& location,
+                                          const std::string& levelFile);
 // Enters the gameplay scene and builds the level from the description there.
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer = {});
 

@@ -1,6 +1,7 @@
 #include "script/level/playback.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
@@ -67,14 +68,14 @@ std::string visibleTree(const Level& level) {
 }  // namespace
 
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
-                   DumpRequest dump) {
+                   DumpRequest dump, const FrameHook& hook) {
   return playBuiltShift(
       [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
-      dump);
+      dump, hook);
 }
 
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
-                        DumpRequest dump) {
+                        DumpRequest dump, const FrameHook& hook) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -85,8 +86,11 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     out.lines.push_back(at() + " trigger " + (unnamed ? std::string("-") : toText(name)));
   };
   observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
+  std::set<Table*> served, lost;
   observer.customer = [&](double, const Value& c, const std::string& what) {
     out.lines.push_back(at() + " customer " + quoted(c["name"]) + " " + what);
+    if (what.rfind("pay ", 0) == 0) served.insert(c["group"].asTable());
+    if (what == "unserved") lost.insert(c["group"].asTable());
   };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
   observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
@@ -126,6 +130,8 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
+    if (hook && level->shiftStarted)
+      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
     mainLoop().tick(stepMs);
     if (dumpDue && level->shiftTime >= dump.atMs) {
       out.dump = visibleTree(*level);
@@ -136,7 +142,9 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   if (hasStations(*level)) {
     double score = level->get(Value("score")).asNumber(0);
     out.lines.push_back(at() + " score " + numberText(score) + " stars " +
-                        std::to_string(starsFor(*level, score)));
+                        std::to_string(starsFor(*level, score)) + " served " +
+                        std::to_string(served.size()) + " lost " + std::to_string(lost.size()) +
+                        " coins " + numberText(score));
   }
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
@@ -144,7 +152,8 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   return out;
 }
 
-Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump) {
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
+                       const FrameHook& hook) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
@@ -152,16 +161,26 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump)
   Value desc = first(loaded.values);
   if (!desc.isTable()) desc = global("levelDesc");
   if (!desc.isTable()) return {{}, {}, "No level description at '" + path + "'", {}};
+  if (Value location = desc["location"]; location.isString()) {
+    LevelDescription d = buildLocationDescription(location.str(), path);
+    Playback out = playBuiltShift(
+        [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16,
+        dump, hook);
+    out.messages = d.messages;
+    return out;
+  }
   scenes().switchTo("game");
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump);
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook);
 }
 
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump) {
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump,
+                      const FrameHook& hook) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};
   Playback out = playBuiltShift(
-      [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump);
+      [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
+      hook);
   out.messages = d.messages;
   return out;
 }

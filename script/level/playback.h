@@ -1,5 +1,7 @@
 // Plays a level's shift headless with no player input and tells each happening as one line with
 // its time in ms since the level was built (the shift time when the shift starts with the level).
+// A level with stations ends on "<ms> score S stars N served G lost L coins C": the groups that
+// paid and that left unserved, and the money the shift made (its score).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,10 @@ struct Playback {
 
 struct LevelKey;
 
+// Called before each frame of the shift (a player looking at the floor); a line it answers goes
+// into the timeline at that frame's time.
+using FrameHook = std::function<std::string(Level&)>;
+
 // When to dump the visible tree: at a shift time in ms, or (a negative time) when the level ends.
 struct DumpRequest {
   bool wanted = false;
@@ -30,16 +36,19 @@ struct DumpRequest {
 // Builds the level from the description in the running game (in the scene, when given) and
 // plays it to the end: the story before the shift, the shift, the story after it.
 Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {},
-                   DumpRequest dump = {});
+                   DumpRequest dump = {}, const FrameHook& hook = {});
 // The same with the level made by `build`, which the observer is handed to.
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs = 16,
-                        DumpRequest dump = {});
+                        DumpRequest dump = {}, const FrameHook& hook = {});
 // Boots the game with the seed, loads the level description at the content path and plays it
 // in its gameplay scene: the scene's descriptors come from "<folder>/<gameplayScene>_animations"
-// when the description names a `gameplayScene`, with the folder's gameplay_animations.
-Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump = {});
+// when the description names a `gameplayScene`, with the folder's gameplay_animations. A
+// description that names a `location` is the last layer over that shop interior's layers.
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump = {},
+                       const FrameHook& hook = {});
 // Boots the game with the seed, builds the registered level's description through its layers
 // and plays it in the gameplay scene "game".
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump = {});
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump = {},
+                      const FrameHook& hook = {});
 
 }  // namespace lo
