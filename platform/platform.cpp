@@ -9,6 +9,7 @@
 #include "platform/call_log.h"
 #include "platform/dialog.h"
 #include "platform/game_services.h"
+#include "platform/image_sizes.h"
 #include "platform/input.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
@@ -38,6 +39,7 @@ void bootPlatform(uint64_t seed) {
   installText();
   installNodeClasses();
   installWidgetClasses();
+  installImageSizes();
   installDialogClasses();
   installScenes();
   installAnimation();

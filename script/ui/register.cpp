@@ -8,6 +8,7 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installYesNoDialog();
 }
 
 }  // namespace lo

@@ -1,4 +1,5 @@
-// The in-level widget classes and their blueprints, filed in order when the game boots.
+// The interface classes (in-level widgets and their blueprints, the dialogs of the map and of
+// every confirmation), filed in order when the game boots.
 #pragma once
 
 namespace lo {
@@ -11,5 +12,6 @@ void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+void installYesNoDialog();
 
 }  // namespace lo
