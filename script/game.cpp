@@ -10,6 +10,7 @@
 #include "script/scenes/register.h"
 #include "script/sources/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/front_end/register.h"
 #include "script/ui/register.h"
 
 namespace lo {
@@ -25,6 +26,7 @@ void bootGame(uint64_t seed) {
   registerCharacters();
   registerObjects();
   registerUi();
+  registerFrontEnd();
   registerSources();
 }
 

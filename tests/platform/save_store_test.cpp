@@ -262,7 +262,7 @@ TEST_F(SaveStoreTest, WhenNoGenerationReadsBackTheGameStartsAfreshAndKeepsBoth) 
   writeText(file("settings.cfg"), "\xff");
   reboot();
   EXPECT_EQ(player()["coins"].asNumber(), 0);
-  EXPECT_EQ(global("QF.settings")["language"].str(), "en");
+  EXPECT_EQ(global("QF.settings")["language"].str(), "en_US");
   EXPECT_TRUE(reported("no generation reads back; starting afresh"));
   EXPECT_TRUE(reported("settings.cfg:1:1:"));
   for (const char* aside :

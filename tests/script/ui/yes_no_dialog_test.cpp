@@ -5,7 +5,7 @@
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "tests/test_support.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::test {
 namespace {
