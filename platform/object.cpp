@@ -59,8 +59,10 @@ void playDefault(Object& self) {
     self.set(k, Value());
 }
 
-// The overhead hangs over its parent as a child named after its id.
+// The overhead hangs over its parent as a child named after its id; the story's form (an image,
+// a sound, pop and story switches) is the node's.
 Values createOverhead(Args a) {
+  if (!arg(a, 1).isTable()) return Value(getClass("GameNode"))[Value("createOverhead")].call(a);
   Table* desc = arg(a, 1).asTable();
   GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
   if (!parent) parent = asNode(arg(a, 0));

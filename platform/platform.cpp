@@ -8,10 +8,13 @@
 #include "platform/build_switches.h"
 #include "platform/call_log.h"
 #include "platform/dialog.h"
+#include "platform/frame_clip.h"
 #include "platform/game_services.h"
 #include "platform/image_sizes.h"
 #include "platform/input.h"
 #include "platform/level.h"
+#include "platform/level_effects.h"
+#include "platform/level_story.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/profiles.h"
@@ -43,6 +46,7 @@ void bootPlatform(uint64_t seed) {
   installDialogClasses();
   installScenes();
   installAnimation();
+  installFrameClips();
   installTaskSystem();
   installAudio();
   installInput();
@@ -55,6 +59,9 @@ void bootPlatform(uint64_t seed) {
   installSecondaryArchive();
   installBrowser();
   installLevelClasses();
+  installLevelAudio();
+  installLevelStory();
+  installLevelEffects();
 }
 
 }  // namespace lo

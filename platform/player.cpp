@@ -172,7 +172,7 @@ void installPlayerClasses() {
             applySaved(self, arg(a, 0));
             const std::pair<const char*, Value> defaults[] = {{"coins", 0},
                                                               {"diamonds", 0},
-                                                              {"mapPage", 1},
+                                                              {"mapPage", 0},
                                                               {"currentEndlessChapter", 1},
                                                               {"sawEndlessFeedback", false},
                                                               {"showHints", true},
@@ -218,8 +218,11 @@ void installPlayerClasses() {
       .method("timeToEndlessReset",
               [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
       .method<Player>("getUpgradeSelection",
-                      [](Player& self, Args) -> Values {
-                        return {Value(&rawTableAt(self, Value("upgradeSelection")))};
+                      [](Player& self, Args a) -> Values {
+                        Table& all = rawTableAt(self, Value("upgradeSelection"));
+                        if (arg(a, 1).isNil()) return {Value(&all)};
+                        Value chosen = all.rawget(arg(a, 1));
+                        return {chosen.isNil() ? Value("") : chosen};
                       })
       .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",

@@ -19,6 +19,12 @@ void registerObjects() {
   installParticleObject();
   installPointCollection();
   installPrefabSpawner();
+  installCamera();
+  installFollowObject();
+  installCrowdController();
+  installDecorations();
+  installAvatarButton();
+  installFlamingoEasterEgg();
 }
 
 }  // namespace lo

@@ -1,6 +1,8 @@
 // The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
 // balloons of objects, the order balloon for products, and the props that dress a level (toggle,
-// particle holder, point collection, prefab spawner), each filed by its install function.
+// particle holder, point collection, prefab spawner), the map's decorations (rotating and
+// transform objects, the avatar button, the flamingo easter egg), each filed by its install
+// function.
 #pragma once
 
 #include <string_view>
@@ -21,6 +23,20 @@ void installOrderBalloonForProducts();
 void installToggleObject();
 void installParticleObject();
 void installPointCollection();
+// A placeholder that puts a prefab into the level when the level is initialised, plays its
+// keyframe clip on it and leaves play.
 void installPrefabSpawner();
+// The level's camera: an invisible level object whose `position` is the level point shown at
+// the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
+// layer follows every write of either, and every tick.
+void installCamera();
+// FollowObject: one sprite trails another (started and stopped by the follow tasks).
+void installFollowObject();
+// CrowdController: extra characters of given types at given points, shown and hidden together
+// and lent to the crowd tasks.
+void installCrowdController();
+void installDecorations();
+void installAvatarButton();
+void installFlamingoEasterEgg();
 
 }  // namespace lo

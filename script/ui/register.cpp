@@ -8,7 +8,9 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installStoryDialogs();
   installYesNoDialog();
+  installWorldDialog();
 }
 
 }  // namespace lo
