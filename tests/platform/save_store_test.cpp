@@ -161,7 +161,7 @@ TEST_F(SaveStoreTest, FiveProfilesAreIndependent) {
   EXPECT_EQ(third["season"].asNumber(), 2);
   EXPECT_EQ(third["chapter"].asNumber(), 3);
   EXPECT_EQ(third["level"].asNumber(), 4);
-  EXPECT_EQ(player()["coins"].asNumber(), 10);
+  EXPECT_EQ(player()["coins"].asNumber(), 50);  // the profile chosen last comes back
   changePlayer(4);
   EXPECT_EQ(player()["coins"].asNumber(), 40);
 
