@@ -35,7 +35,8 @@ Value ownerOf(GameNode* n, const char* className) {
 }
 
 Value callOwner(const char* ownerClass, const char* method) {
-  std::string cls = ownerClass, op = method;
+  std::string cls = ownerClass;
+  Value op(method);
   return fn(
       [cls, op](Args a) -> Values {
         Value owner = ownerOf(asNode(arg(a, 0)), cls.c_str());

@@ -69,7 +69,9 @@ Value chooserDeclaration() {
                      {"name", "profileButton" + std::to_string(i)},
                      {"setup", "silent_btn"},
                      {"x", -900 + 300 * i},
-                     {"y", -60}}));
+                     {"y", -60},
+                     {"width", 280},
+                     {"height", 280}}));
   parts.push(frameButton("okButton", 500, 270, "btn_rect_green", "okButton_label", "BTN_OK", 400));
   parts.push(frameButton("resetButton", 0, 170, "btn_rect_purple", "resetButton_label",
                          "RESET_PROFILE", 700,

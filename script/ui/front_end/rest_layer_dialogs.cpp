@@ -182,7 +182,8 @@ void statusTick(Dialog& d, Args a) {
 }
 
 Value callInstance(const char* global, const char* op) {
-  std::string g = global, o = op;
+  std::string g = global;
+  Value o(op);
   return fn([g, o](Args) -> Values { return invoke(::lo::global(g), o); }, op);
 }
 

@@ -132,6 +132,8 @@ Value declaration() {
              {"name", "profileButton"},
              {"setup", "silent_btn"},
              {"y", 620},
+             {"width", 344},
+             {"height", 344},
              {"visible", true}}),
        decl({{"class", "Label"},
              {"name", "change_label"},
