@@ -18,9 +18,8 @@ void installBuildSwitches() {
   // Build settings of the outside world: the pages behind the game's link keys, the hosts the
   // browser may open, the legal site and the house advert's default link.
   const char* const site = "https://www.lorisa.example";
-  setGlobal("linkURLs",
-            Value(record({{"facebookLikeURL", std::string(site) + "/like"},
-                          {"storiesURL", std::string(site) + "/stories"}})));
+  setGlobal("linkURLs", Value(record({{"facebookLikeURL", std::string(site) + "/like"},
+                                      {"storiesURL", std::string(site) + "/stories"}})));
   setGlobal("browserAllowedHosts",
             Value(list({Value("www.lorisa.example"), Value("legal.lorisa.example")})));
   setGlobal("legalSiteURL", Value("https://legal.lorisa.example"));

@@ -22,8 +22,8 @@ const char* const kSettingsRecord = "settings";
 void applySettings(Table& s) {
   audio().sampleVolume = s.rawget(Value("soundvolume")).asNumber(1);
   audio().streamVolume = s.rawget(Value("musicvolume")).asNumber(1);
-  screen().fullScreen = s.rawget(Value("fullscreen")).truthy() &&
-                        s.rawget(Value("fullscreen")).asNumber(1) != 0;
+  screen().fullScreen =
+      s.rawget(Value("fullscreen")).truthy() && s.rawget(Value("fullscreen")).asNumber(1) != 0;
   std::string code = toText(s.rawget(Value("language")));
   if (!isSupportedLocale(code)) code = "en_US";
   if (std::filesystem::exists(contentFile("texts/" + code)) &&

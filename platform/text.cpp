@@ -130,9 +130,9 @@ void installText() {
   qf.rawset(Value("toNumberString"),
             fn([](Args a) -> Values { return {Value(toText(arg(a, 0)))}; }, "toNumberString"));
   locale().clear();
-  qf.rawset(Value("SetGameLocaleID"),
-            fn([](Args a) -> Values { return recordLocale("SetGameLocaleID", a); },
-               "SetGameLocaleID"));
+  qf.rawset(
+      Value("SetGameLocaleID"),
+      fn([](Args a) -> Values { return recordLocale("SetGameLocaleID", a); }, "SetGameLocaleID"));
   qf.rawset(Value("LoadNewLocale"), fn(
                                         [](Args a) -> Values {
                                           if (!recordLocale("LoadNewLocale", a)[0].truthy())

@@ -37,22 +37,23 @@ Value legalPage(const char* path) {
 void wire(Dialog& d) {
   Value title(static_cast<Table*>(&d));
   invoke(title, "layout");
-  put(title["play_button"], "onClick", fn(
-                                           [](Args a) {
-                                             if (Dialog* t = asDialog(titleDialog(asNode(arg(a, 0)))))
-                                               closeDialog(*t);
-                                             qfCall("setTransition", {Value("splashTransition")});
-                                             qfCall("createAndGotoScene", {Value("map")});
-                                           },
-                                           "play"));
-  put(title["accept_button"], "onClick", fn(
-                                             [](Args a) {
-                                               Value settings = global("QF.settings");
-                                               put(settings, "privacyAccepted", true);
-                                               settings["saveToRegistry"]();
-                                               closePanel(titleDialog(asNode(arg(a, 0))));
-                                             },
-                                             "accept"));
+  put(title["play_button"], "onClick",
+      fn(
+          [](Args a) {
+            if (Dialog* t = asDialog(titleDialog(asNode(arg(a, 0))))) closeDialog(*t);
+            qfCall("setTransition", {Value("splashTransition")});
+            qfCall("createAndGotoScene", {Value("map")});
+          },
+          "play"));
+  put(title["accept_button"], "onClick",
+      fn(
+          [](Args a) {
+            Value settings = global("QF.settings");
+            put(settings, "privacyAccepted", true);
+            settings["saveToRegistry"]();
+            closePanel(titleDialog(asNode(arg(a, 0))));
+          },
+          "accept"));
   put(title["decline_button"], "onClick",
       fn([](Args a) { closePanel(titleDialog(asNode(arg(a, 0)))); }, "decline"));
   put(title["link_button"], "onClick", legalPage("/static/privacy-policy.html"));

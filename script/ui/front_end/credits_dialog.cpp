@@ -26,12 +26,8 @@ constexpr double kRollSpeed = 0.08;
 
 Value figure(const char* name, const char* cls, double x, double y, double scale,
              const char* picture) {
-  Value d = decl({{"class", cls},
-                  {"name", name},
-                  {"x", x},
-                  {"y", y},
-                  {"scale", scale},
-                  {"anchor", "center"}});
+  Value d = decl(
+      {{"class", cls}, {"name", name}, {"x", x}, {"y", y}, {"scale", scale}, {"anchor", "center"}});
   if (std::string(cls) == "SpriteExt") {
     d.asTable()->rawset(Value("animationFolder"), Value("images/characters/flamingo/"));
     d.asTable()->rawset(Value("animation"), Value(picture));
@@ -45,25 +41,25 @@ Value figure(const char* name, const char* cls, double x, double y, double scale
 
 Value declaration() {
   double h = unitHeight();
-  Value content = withChildren(
-      decl({{"class", "GameNode"}, {"name", "content"}}),
-      {decl({{"class", "Sprite"},
-             {"name", "credits_logo"},
-             {"x", 335},
-             {"y", 0},
-             {"scale", 0.9},
-             {"image", "images/gui/screen_start/crv_logo"}}),
-       figure("danceCarlton", "SpriteExt", 325, 1440, 1.2, "carltondance"),
-       figure("peek", "Sprite", -30.29, 3400, 1.2, "images/characters/flamingo/peek"),
-       figure("bounce", "SpriteExt", 1006, 12000, 1.2, "bounce"),
-       figure("danceA", "SpriteExt", 1005.58, 6000, 1, "dance_a"),
-       figure("danceB", "SpriteExt", -340.14, 9000, 1.2, "dance_b"),
-       decl({{"class", "Sprite"},
-             {"name", "studio_badge"},
-             {"x", 335},
-             {"y", 0},
-             {"scale", 0.8},
-             {"image", "images/gui/dialog_credits/studio_badge"}})});
+  Value content =
+      withChildren(decl({{"class", "GameNode"}, {"name", "content"}}),
+                   {decl({{"class", "Sprite"},
+                          {"name", "credits_logo"},
+                          {"x", 335},
+                          {"y", 0},
+                          {"scale", 0.9},
+                          {"image", "images/gui/screen_start/crv_logo"}}),
+                    figure("danceCarlton", "SpriteExt", 325, 1440, 1.2, "carltondance"),
+                    figure("peek", "Sprite", -30.29, 3400, 1.2, "images/characters/flamingo/peek"),
+                    figure("bounce", "SpriteExt", 1006, 12000, 1.2, "bounce"),
+                    figure("danceA", "SpriteExt", 1005.58, 6000, 1, "dance_a"),
+                    figure("danceB", "SpriteExt", -340.14, 9000, 1.2, "dance_b"),
+                    decl({{"class", "Sprite"},
+                          {"name", "studio_badge"},
+                          {"x", 335},
+                          {"y", 0},
+                          {"scale", 0.8},
+                          {"image", "images/gui/dialog_credits/studio_badge"}})});
   return withChildren(
       decl({{"class", kClass},
             {"name", "credits"},
@@ -74,8 +70,10 @@ Value declaration() {
             {"postHeadSpacing", 160},
             {"headFont", "fonts/corvella_headings"},
             {"nameFont", "fonts/corvella_content"},
-            {"headerSetup",
-             decl({{"textSize", 42}, {"color0", 0xFFDB82}, {"color1", 0x1B3778}, {"lineHeight", 60}})},
+            {"headerSetup", decl({{"textSize", 42},
+                                  {"color0", 0xFFDB82},
+                                  {"color1", 0x1B3778},
+                                  {"lineHeight", 60}})},
             {"nameSetup", decl({{"textSize", 42}, {"color0", 0xFFFFFF}, {"color1", 0x043089}})}}),
       {decl({{"class", "BorderSprite"},
              {"name", "background"},

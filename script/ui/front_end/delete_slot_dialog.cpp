@@ -104,8 +104,7 @@ void refreshSlotUI(Dialog& d, Args) {
   global("ClearSlots")(root);
   Value slots = global("playersSlotInfo");
   int n = slots.isTable() ? slots.asTable()->length() : 0;
-  for (int k = 1; k <= n; ++k)
-    invoke(me, "AddDeletePlayerSlotUI", slots[Value(k)]["id"], k - 1);
+  for (int k = 1; k <= n; ++k) invoke(me, "AddDeletePlayerSlotUI", slots[Value(k)]["id"], k - 1);
   put(root, "x", kCentre - kTilePitch * (n - 1) * 0.5);
 }
 
@@ -157,18 +156,18 @@ void installDeleteSlotDialog() {
       .method<Dialog>("onSlotClick", onSlotClick);
   globalTable("dialogs").rawset(Value("delete_slot"), declaration());
   // Removes every slot tile under a node.
-  setGlobal("ClearSlots", fn(
-                              [](Args a) {
-                                GameNode* root = asNode(arg(a, 0));
-                                if (!root) return;
-                                std::vector<Ref<GameNode>> tiles;
-                                for (const auto& c : root->children())
-                                  if (derivesFrom(Value(static_cast<Table*>(c.get())),
-                                                  "ProfileSlotButton"))
-                                    tiles.push_back(c);
-                                for (auto& t : tiles) t->remove();
-                              },
-                              "ClearSlots"));
+  setGlobal("ClearSlots",
+            fn(
+                [](Args a) {
+                  GameNode* root = asNode(arg(a, 0));
+                  if (!root) return;
+                  std::vector<Ref<GameNode>> tiles;
+                  for (const auto& c : root->children())
+                    if (derivesFrom(Value(static_cast<Table*>(c.get())), "ProfileSlotButton"))
+                      tiles.push_back(c);
+                  for (auto& t : tiles) t->remove();
+                },
+                "ClearSlots"));
 }
 
 }  // namespace lo

@@ -81,6 +81,18 @@ Value qfCall(const char* op, std::initializer_list<Value> args) {
   return first(f.call(Args(all.data(), all.size())));
 }
 
+Value centredModal(const char* className, bool autoCenter, std::initializer_list<Value> parts) {
+  return withChildren(
+      decl({{"class", className},
+            {"x", 0},
+            {"y", 0},
+            {"modal", true},
+            {"anchor", "center"},
+            {"autoCenter", autoCenter}}),
+      {withChildren(decl({{"class", "GameNode"}, {"name", "gameNode"}, {"anchor", "center"}}),
+                    parts)});
+}
+
 double messageTextSize() {
   return global("isPhone").truthy() ? 48 * 1.3 : 48;
 }

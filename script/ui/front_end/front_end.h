@@ -34,6 +34,8 @@ double unitHeight();
 // The scene's operation on its arguments: scene:op(...).
 Values sceneCall(const char* op, std::initializer_list<Value> args = {});
 Value qfCall(const char* op, std::initializer_list<Value> args = {});
+// A modal dialog at x 0, y 0 anchored at its centre, whose parts hang under a centred `gameNode`.
+Value centredModal(const char* className, bool autoCenter, std::initializer_list<Value> parts);
 // Message labels take text size 48, times 1.3 on phones.
 double messageTextSize();
 

@@ -56,37 +56,36 @@ std::string common(const char* image) {
 }
 
 Value flagRow(const LanguageRow& r) {
-  return withChildren(
-      decl({{"class", "Button"}, {"x", 0}, {"width", 730}, {"height", 160}}),
-      {decl({{"class", "GameNode"}, {"name", r.code}}),
-       decl({{"class", "BorderSprite"},
-             {"name", "background"},
-             {"width", 730},
-             {"height", 160},
-             {"x", 0},
-             {"y", 50},
-             {"anchor", "topLeft"},
-             {"image", common("list_bg")},
-             {"border", 52},
-             {"visible", false}}),
-       decl({{"class", "Sprite"},
-             {"name", std::string("flag_") + r.key},
-             {"width", 178},
-             {"height", 122},
-             {"x", 20},
-             {"y", 70},
-             {"anchor", "topLeft"},
-             {"image", std::string("images/gui/dialog_language/") + r.key}}),
-       decl({{"class", "Label"},
-             {"name", "title_text"},
-             {"anchor", "left"},
-             {"x", 230},
-             {"y", 135},
-             {"textSize", 45},
-             {"maxWidth", 1536},
-             {"wrapStyle", "word"},
-             {"textId", r.nameId},
-             {"setup", r.preset}})});
+  return withChildren(decl({{"class", "Button"}, {"x", 0}, {"width", 730}, {"height", 160}}),
+                      {decl({{"class", "GameNode"}, {"name", r.code}}),
+                       decl({{"class", "BorderSprite"},
+                             {"name", "background"},
+                             {"width", 730},
+                             {"height", 160},
+                             {"x", 0},
+                             {"y", 50},
+                             {"anchor", "topLeft"},
+                             {"image", common("list_bg")},
+                             {"border", 52},
+                             {"visible", false}}),
+                       decl({{"class", "Sprite"},
+                             {"name", std::string("flag_") + r.key},
+                             {"width", 178},
+                             {"height", 122},
+                             {"x", 20},
+                             {"y", 70},
+                             {"anchor", "topLeft"},
+                             {"image", std::string("images/gui/dialog_language/") + r.key}}),
+                       decl({{"class", "Label"},
+                             {"name", "title_text"},
+                             {"anchor", "left"},
+                             {"x", 230},
+                             {"y", 135},
+                             {"textSize", 45},
+                             {"maxWidth", 1536},
+                             {"wrapStyle", "word"},
+                             {"textId", r.nameId},
+                             {"setup", r.preset}})});
 }
 
 Value declaration() {
@@ -136,47 +135,38 @@ Value declaration() {
                                   {decl({{"class", "Button"},
                                          {"name", "scrollbar_button"},
                                          {"image", common("btn_scrollv_purple")}})})})});
-  Value apply = withChildren(decl({{"class", "Button"},
-                                   {"name", "button_apply"},
-                                   {"x", 0},
-                                   {"y", 530},
-                                   {"width", 500},
-                                   {"height", 114}}),
-                             {decl({{"class", "BorderSprite"},
-                                    {"image", common("btn_rect_green")},
-                                    {"width", 500},
-                                    {"height", 114}}),
-                              decl({{"class", "Label"},
-                                    {"name", "button_apply_label"},
-                                    {"textId", "BTN_APPLY"}})});
-  return withChildren(
-      decl({{"class", kClass},
+  Value apply = withChildren(
+      decl({{"class", "Button"},
+            {"name", "button_apply"},
             {"x", 0},
-            {"y", 0},
-            {"modal", true},
-            {"anchor", "center"},
-            {"autoCenter", false}}),
-      {withChildren(
-          decl({{"class", "GameNode"}, {"name", "gameNode"}, {"anchor", "center"}}),
-          {decl({{"class", "BorderSprite"},
-                 {"name", "background"},
-                 {"width", 1000},
-                 {"height", 1100},
-                 {"image", common("pu_bg_blueb")},
-                 {"border", 52},
-                 {"anchor", "center"}}),
-           decl({{"class", "Sprite"},
-                 {"name", "LANGUAGE_SHADOW"},
-                 {"image", common("title_shadow")},
-                 {"x", 10},
-                 {"y", -440}}),
-           decl({{"class", "Label"},
-                 {"name", "LANGUAGE"},
-                 {"textId", "LANGUAGE_TITLE"},
-                 {"setup", "txt_level_name"},
-                 {"x", 0},
-                 {"y", -470}}),
-           list, apply})});
+            {"y", 530},
+            {"width", 500},
+            {"height", 114}}),
+      {decl({{"class", "BorderSprite"},
+             {"image", common("btn_rect_green")},
+             {"width", 500},
+             {"height", 114}}),
+       decl({{"class", "Label"}, {"name", "button_apply_label"}, {"textId", "BTN_APPLY"}})});
+  return centredModal(kClass, false,
+                      {decl({{"class", "BorderSprite"},
+                             {"name", "background"},
+                             {"width", 1000},
+                             {"height", 1100},
+                             {"image", common("pu_bg_blueb")},
+                             {"border", 52},
+                             {"anchor", "center"}}),
+                       decl({{"class", "Sprite"},
+                             {"name", "LANGUAGE_SHADOW"},
+                             {"image", common("title_shadow")},
+                             {"x", 10},
+                             {"y", -440}}),
+                       decl({{"class", "Label"},
+                             {"name", "LANGUAGE"},
+                             {"textId", "LANGUAGE_TITLE"},
+                             {"setup", "txt_level_name"},
+                             {"x", 0},
+                             {"y", -470}}),
+                       list, apply});
 }
 
 Value row(const Value& me, double position) {
@@ -191,8 +181,8 @@ void init(Dialog& d, Args) {
   auto items = Table::make();
   int position = 1;
   for (const LanguageRow& r : languageRows()) {
-    Value made = first(
-        invoke(panel, "addComponent", Value(::lo::declaration("blueprints", flagBlueprintOf(r.code)))));
+    Value made = first(invoke(panel, "addComponent",
+                              Value(::lo::declaration("blueprints", flagBlueprintOf(r.code)))));
     put(made, "name", numberText(position));
     put(made, "y", -40 + kRowPitch * (position - 1));
     items->push(made);

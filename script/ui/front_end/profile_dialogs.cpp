@@ -29,21 +29,19 @@ std::string avatarImage(int i) {
 
 Value frameButton(const char* name, double x, double y, const char* image, const char* label,
                   const char* textId, double width, std::initializer_list<Value> more = {}) {
-  Value b = withChildren(decl({{"class", "Button"},
-                               {"name", name},
-                               {"x", x},
-                               {"y", y},
-                               {"width", width},
-                               {"height", 114},
-                               {"setup", "btn"}}),
-                         {decl({{"class", "BorderSprite"},
-                                {"image", std::string("images/gui/common_components/") + image},
-                                {"width", width},
-                                {"height", 114}}),
-                          decl({{"class", "Label"},
-                                {"name", label},
-                                {"textId", textId},
-                                {"setup", "outline"}})});
+  Value b = withChildren(
+      decl({{"class", "Button"},
+            {"name", name},
+            {"x", x},
+            {"y", y},
+            {"width", width},
+            {"height", 114},
+            {"setup", "btn"}}),
+      {decl({{"class", "BorderSprite"},
+             {"image", std::string("images/gui/common_components/") + image},
+             {"width", width},
+             {"height", 114}}),
+       decl({{"class", "Label"}, {"name", label}, {"textId", textId}, {"setup", "outline"}})});
   for (const Value& m : more) b["children"].asTable()->push(m);
   return b;
 }
@@ -95,8 +93,8 @@ void updateProfilesLevel(Dialog& d, Args) {
     Value p = players[Value(i)];
     Value b = button(me, p["id"]);
     if (!b.isTable()) continue;
-    Value n = first(invoke(global("gameInfo"), "getLevelNumber", p["season"], p["chapter"],
-                           p["level"]));
+    Value n =
+        first(invoke(global("gameInfo"), "getLevelNumber", p["season"], p["chapter"], p["level"]));
     invoke(b, "updateLevel", n);
   }
 }
@@ -169,30 +167,29 @@ void onResetButtonClick(Dialog& d, Args) {
 // ---- ProfileSlotButton ----
 
 Value slotDeclaration() {
-  return withChildren(
-      decl({{"class", "ProfileSlotButton"},
-            {"visible", true},
-            {"width", kSlotSize},
-            {"height", kSlotSize}}),
-      {decl({{"class", "Sprite"},
-             {"name", "slotBackground"},
-             {"width", kSlotSize},
-             {"height", kSlotSize},
-             {"border", 48},
-             {"image", "images/gui/screen_start/avatar_background_regular"},
-             {"anchor", "center"}}),
-       decl({{"class", "Sprite"}, {"name", "slotAvatar"}, {"anchor", "center"}}),
-       withChildren(decl({{"class", "Sprite"},
-                          {"name", "slotLevel"},
-                          {"visible", false},
-                          {"image", "images/gui/screen_start/avatar_level_blimp"},
-                          {"anchor", "center"},
-                          {"x", kSlotSize * -0.35},
-                          {"y", kSlotSize * -0.35}}),
-                    {decl({{"class", "Label"},
-                           {"name", "slotLevelLabel"},
-                           {"font", "fonts/corvella_number_large"},
-                           {"textSize", 40}})})});
+  return withChildren(decl({{"class", "ProfileSlotButton"},
+                            {"visible", true},
+                            {"width", kSlotSize},
+                            {"height", kSlotSize}}),
+                      {decl({{"class", "Sprite"},
+                             {"name", "slotBackground"},
+                             {"width", kSlotSize},
+                             {"height", kSlotSize},
+                             {"border", 48},
+                             {"image", "images/gui/screen_start/avatar_background_regular"},
+                             {"anchor", "center"}}),
+                       decl({{"class", "Sprite"}, {"name", "slotAvatar"}, {"anchor", "center"}}),
+                       withChildren(decl({{"class", "Sprite"},
+                                          {"name", "slotLevel"},
+                                          {"visible", false},
+                                          {"image", "images/gui/screen_start/avatar_level_blimp"},
+                                          {"anchor", "center"},
+                                          {"x", kSlotSize * -0.35},
+                                          {"y", kSlotSize * -0.35}}),
+                                    {decl({{"class", "Label"},
+                                           {"name", "slotLevelLabel"},
+                                           {"font", "fonts/corvella_number_large"},
+                                           {"textSize", 40}})})});
 }
 
 void slotSetup(GameNode& tile, Args a) {

@@ -93,8 +93,7 @@ const DebugButton kDebugButtons[] = {
     {"button_hide", "hide", "RestLayerConnectionStatusInstance", "hide"},
     {"button_faildiag", "faildialog", "RestLayerConnectionFailDialogInstance", "show"},
     {"button_faildiag_hide", "hide faildialog", "RestLayerConnectionFailDialogInstance", "hide"},
-    {"button_faildiag_reset", "reset faildialog", "RestLayerConnectionFailDialogInstance",
-     "reset"},
+    {"button_faildiag_reset", "reset faildialog", "RestLayerConnectionFailDialogInstance", "reset"},
 };
 
 Value debugBlueprint() {
@@ -195,8 +194,7 @@ void installRestLayerDialogs() {
                       [](Dialog& d, Args a) {
                         Value me = self(d), desc = arg(a, 0);
                         put(me, "animationSpeed", num(desc, "animationSpeed", 400));
-                        put(me, "animationCycleDuration",
-                            num(desc, "animationCycleDuration", 100));
+                        put(me, "animationCycleDuration", num(desc, "animationCycleDuration", 100));
                         put(me, "rotationSteps", kRotationSteps);
                         put(me, "rotationFraction", 360.0 / kRotationSteps);
                         put(me, "animationState", 0);

@@ -157,18 +157,17 @@ Value declaration() {
                            {"textId", "MENU_PLAY"},
                            {"setup", "play_button"}}),
                      sheen()})});
-  return withChildren(
-      decl({{"class", "StartDialog"}, {"closeOnEscape", false}}),
-      {backdrop,
-       effect("LightDust2", "particles/effectsGeneric", "lightDust", -900, 500,
-              {{"initialTime", 500}}),
-       effect("fire01", "particles/effectsUI", "store_candleGlow", -700, 900,
-              {{"initialTime", 500}}),
-       effect("fire02", "particles/effectsUI", "store_candleGlow", -200, 900,
-              {{"initialTime", 500}}),
-       effect("fireGlow", "particles/effectsGeneric", "fireGlow", -400, 950,
-              {{"initialTime", 500}}),
-       column});
+  return withChildren(decl({{"class", "StartDialog"}, {"closeOnEscape", false}}),
+                      {backdrop,
+                       effect("LightDust2", "particles/effectsGeneric", "lightDust", -900, 500,
+                              {{"initialTime", 500}}),
+                       effect("fire01", "particles/effectsUI", "store_candleGlow", -700, 900,
+                              {{"initialTime", 500}}),
+                       effect("fire02", "particles/effectsUI", "store_candleGlow", -200, 900,
+                              {{"initialTime", 500}}),
+                       effect("fireGlow", "particles/effectsGeneric", "fireGlow", -400, 950,
+                              {{"initialTime", 500}}),
+                       column});
 }
 
 void init(Dialog& d, Args) {
