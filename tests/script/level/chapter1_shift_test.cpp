@@ -25,82 +25,106 @@ struct Shift {
   double score = 0, payments = 0, cleanBonuses = 0;
   size_t groups = 0, paid = 0, unserved = 0;
   int stars = 0;
-  long leftBehind = 0;  // tables still alive after the level ended, beyond those before it
 };
 
-Shift play(bool withPlayer, uint64_t seed = 3) {
-  quietGame(seed);
-  scenes().switchTo("game");
-  collectCycles();
-  long before = long(Table::liveCount());
+// The services' logs of what was asked (hints, events, floaters) are the stand-ins' records,
+// not the level's: emptied before each count.
+void forgetRequests() {
+  const Value requests("requests");
+  globals().forEach([&](const Value&, const Value& service) {
+    if (Table* t = service.asTable(); t && t->rawget(requests).isTable())
+      t->rawset(requests, Value(Table::make()));
+  });
+}
+
+// Plays the fixture's shift in the running game to its end, and lets what the end started (the
+// staff's walk home) run out.
+Shift playShift(bool withPlayer) {
   Shift s;
-  {
-    LevelDescription d =
-        buildLocationDescription("gameplay_chapter1_sebastian", "tests/fixture_shift_chapter1");
-    EXPECT_TRUE(d.messages.empty()) << d.messages.front();
-    Value values = d.desc->rawget(Value("values"));
-    double cleanBonus = values["cleanBonus"].asNumber(0);
-    double comboAdd = values["cleanBonusComboAdd"].asNumber(0);
-    std::ostringstream out;
-    std::set<Table*> groups, paid, unserved;
-    int chain = 0;
-    LevelObserver observer;
-    observer.customer = [&](double t, const Value& c, const std::string& what) {
-      out << t << " customer " << toText(c["name"]) << " " << what << "\n";
-      Table* g = c["group"].asTable();
-      if (what == "enter") groups.insert(g);
-      if (what.rfind("pay ", 0) == 0) {
-        paid.insert(g);
-        s.payments += std::stod(what.substr(4));
-      }
-      if (what == "unserved") unserved.insert(g);
-    };
-    // The cleaning chain, counted from the work as the player sees it.
-    observer.work = [&](double t, const char* what, const Value& worker, const Value& object) {
-      out << t << " work " << what << " " << toText(worker["name"]) << " "
-          << toText(object["name"]) << "\n";
-      if (std::string(what) != "finish") return;
-      if (!dynamic_cast<Station*>(object.asTable())) {
-        chain = 0;
-        return;
-      }
-      s.cleanBonuses += cleanBonus + comboAdd * chain++;
-    };
-    Ref<Level> level = buildLevelInScene(d, observer);
-    ScriptedPlayer player(*level);
-    playWith(*level, withPlayer ? &player : nullptr, 200000);
-    EXPECT_TRUE(level->levelEnded);
-    for (const ScriptedClick& c : player.clicks())
-      out << c.time << " click " << c.x << " " << c.y << " " << c.object << "\n";
-    s.timeline = out.str();
-    s.score = (*level)["score"].asNumber(0);
-    s.stars = starsFor(*level, s.score);
-    s.groups = groups.size();
-    s.paid = paid.size();
-    s.unserved = unserved.size();
-  }
-  collectCycles();
-  s.leftBehind = long(Table::liveCount()) - before;
+  LevelDescription d =
+      buildLocationDescription("gameplay_chapter1_sebastian", "tests/fixture_shift_chapter1");
+  EXPECT_TRUE(d.messages.empty()) << d.messages.front();
+  Value values = d.desc->rawget(Value("values"));
+  double cleanBonus = values["cleanBonus"].asNumber(0);
+  double comboAdd = values["cleanBonusComboAdd"].asNumber(0);
+  std::ostringstream out;
+  std::set<Table*> groups, paid, unserved;
+  int chain = 0;
+  LevelObserver observer;
+  observer.customer = [&](double t, const Value& c, const std::string& what) {
+    out << t << " customer " << toText(c["name"]) << " " << what << "\n";
+    Table* g = c["group"].asTable();
+    if (what == "enter") groups.insert(g);
+    if (what.rfind("pay ", 0) == 0) {
+      paid.insert(g);
+      s.payments += std::stod(what.substr(4));
+    }
+    if (what == "unserved") unserved.insert(g);
+  };
+  // The cleaning chain, counted from the work as the player sees it.
+  observer.work = [&](double t, const char* what, const Value& worker, const Value& object) {
+    out << t << " work " << what << " " << toText(worker["name"]) << " " << toText(object["name"])
+        << "\n";
+    if (std::string(what) != "finish") return;
+    if (!dynamic_cast<Station*>(object.asTable())) {
+      chain = 0;
+      return;
+    }
+    s.cleanBonuses += cleanBonus + comboAdd * chain++;
+  };
+  Ref<Level> level = buildLevelInScene(d, observer);
+  ScriptedPlayer player(*level);
+  playWith(*level, withPlayer ? &player : nullptr, 200000);
+  EXPECT_TRUE(level->levelEnded);
+  for (int i = 0; i < 1000 && !taskSystem()->idle(); ++i) mainLoop().tick(16);
+  for (const ScriptedClick& c : player.clicks())
+    out << c.time << " click " << c.x << " " << c.y << " " << c.object << "\n";
+  s.timeline = out.str();
+  s.score = (*level)["score"].asNumber(0);
+  s.stars = starsFor(*level, s.score);
+  s.groups = groups.size();
+  s.paid = paid.size();
+  s.unserved = unserved.size();
   return s;
 }
 
+// Leaves the ended level as the scene flow does (a new scene, no current level) and counts the
+// tables still alive.
+long liveAfterLeaving() {
+  for (const char* name : {"level", "hero", "levelDesc"}) setGlobal(name, Value());
+  scenes().switchTo("game");
+  forgetRequests();
+  collectCycles();
+  return long(Table::liveCount());
+}
+
 TEST(ChapterOneShift, ThePlayerServesAndEveryGroupEndsPaidOrUnserved) {
-  Shift s = play(true);
+  quietGame(3);
+  Shift s = playShift(true);
   EXPECT_GE(s.groups, 30u);
   EXPECT_EQ(s.paid + s.unserved, s.groups) << s.timeline;  // nobody is stuck
   EXPECT_GT(s.paid, 0u);
   EXPECT_EQ(s.score, s.payments + s.cleanBonuses) << s.timeline;
   EXPECT_GE(s.stars, 1) << s.score;
-  EXPECT_EQ(play(true).timeline, s.timeline);
+  quietGame(3);
+  EXPECT_EQ(playShift(true).timeline, s.timeline);
 }
 
+// The first shift also loads what the game keeps once loaded (the product catalogue) and a
+// second replaces what the first left as the latest; from then on no shift leaves more tables
+// alive than the one before it, so nothing of a level stays behind it.
 TEST(ChapterOneShift, LeftAloneEveryGroupIsLostAndNothingStaysBehind) {
-  Shift s = play(false);
+  quietGame(3);
+  Shift s = playShift(false);
+  liveAfterLeaving();
+  playShift(false);
+  long afterSecond = liveAfterLeaving();
   EXPECT_GE(s.groups, 30u);
   EXPECT_EQ(s.unserved, s.groups) << s.timeline;
   EXPECT_EQ(s.paid, 0u);
   EXPECT_EQ(s.score, 0);
-  EXPECT_EQ(s.leftBehind, 0);
+  playShift(false);
+  EXPECT_LE(liveAfterLeaving(), afterSecond);
 }
 
 }  // namespace
