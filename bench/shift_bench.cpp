@@ -27,8 +27,9 @@ void BM_ShiftHeadless(benchmark::State& state) {
     simulatedMs += level->shiftTime;
   }
   state.counters["sim_x"] = benchmark::Counter(simulatedMs / 1000, benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] = benchmark::Counter(
-      frames / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per frame, shown with its SI prefix (us).
+  state.counters["per_frame"] =
+      benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ShiftHeadless)->Unit(benchmark::kMillisecond);

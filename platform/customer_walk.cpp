@@ -31,10 +31,13 @@ std::vector<Value> membersOf(const Value& group) {
   return out;
 }
 
+const Value kCustomerBehaviours{"customerBehaviours"};
+
 Value behaviourOf(const Value& group) {
   Value id = group[K::behaviourID];
   if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
-  Value all = global("level.customerBehaviours");
+  Level* level = currentLevel();
+  Value all = level ? level->get(kCustomerBehaviours) : Value();
   return all.isTable() && !id.isNil() ? all[id] : Value();
 }
 
@@ -140,8 +143,20 @@ void take(const Value& group, const Value& station, const Value& step,
 
 enum class Seek { Taken, Waiting, Skip };
 
+// The stations of each queue, found once per frame of the groups (the walk over the tree is
+// what a frame costs most): the layout does not change while the groups take their steps.
+std::vector<std::pair<Value, std::vector<Value>>>* gQueues = nullptr;
+
+std::vector<Value> queueStations(const Value& name) {
+  if (!gQueues) return stationsOf(name);
+  for (const auto& [queue, stations] : *gQueues)
+    if (queue == name) return stations;
+  gQueues->emplace_back(name, stationsOf(name));
+  return gQueues->back().second;
+}
+
 Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
-  std::vector<Value> stations = stationsOf(step[K::station]);
+  std::vector<Value> stations = queueStations(step[K::station]);
   if (stations.empty()) {
     qfAssert(false,
              "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
@@ -218,7 +233,7 @@ bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
   Value station = main.isTable() ? main[K::station] : Value();
   Value next = stepAt(group, stepIndex(group) + 1);
   if (!main[K::isNextStationSame].truthy() || !station.isTable() || !next.isTable()) return false;
-  std::vector<Value> queue = stationsOf(next[K::station]);
+  std::vector<Value> queue = queueStations(next[K::station]);
   if (std::find(queue.begin(), queue.end(), station) == queue.end()) return false;
   setField(group, K::stepIndex, stepIndex(group) + 1);
   applyStep(group, station, next);
@@ -337,7 +352,7 @@ Values stationOccupyTasks(Args a) {
 
 bool hasStations(Level& level) {
   return level.gameLayer && walkTree(level.gameLayer.get(),
-                                     [](Table* t) { return dynamic_cast<Station*>(t) != nullptr; });
+                                     [](Table* t) { return nodeCast<Station>(t) != nullptr; });
 }
 
 Value currentStep(const Value& group) {
@@ -372,9 +387,14 @@ void tickCustomerGroups(Level& level, double dt) {
   if (!level.systemLayer || !hasStations(level)) return;
   std::vector<Value> groups;
   for (const auto& child : level.systemLayer->children())
-    if (dynamic_cast<CustomerGroup*>(child.get()) && !isObsolete(child.get()) &&
+    if (nodeCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
         !child->get(K::left).truthy())
       groups.emplace_back(child.get());
+  std::vector<std::pair<Value, std::vector<Value>>> queues;
+  struct Scope {
+    explicit Scope(std::vector<std::pair<Value, std::vector<Value>>>* q) { gQueues = q; }
+    ~Scope() { gQueues = nullptr; }
+  } scope(&queues);
   for (const Value& g : groups) tickGroup(level, g, dt);
 }
 

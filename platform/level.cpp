@@ -1,4 +1,5 @@
 #include "platform/level.h"
+#include "platform/level_node.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,8 @@ void buildObject(GameNode& parent, Table* decl, std::vector<const Table*>& path)
 }  // namespace
 
 Level* currentLevel() {
-  return dynamic_cast<Level*>(global("level").asTable());
+  static const Value kLevel("level");
+  return nodeCast<Level>(globals().get(kLevel).asTable());
 }
 
 void Level::initFromDescription(Table* desc) {
@@ -254,7 +256,7 @@ template <class T>
 std::vector<Value> nodesOf(const Level& level) {
   std::vector<Value> out;
   walkTree(level.gameLayer.get(), [&](Table* t) {
-    if (dynamic_cast<T*>(t) && !isObsolete(t)) out.emplace_back(t);
+    if (nodeCast<T>(t) && !isObsolete(t)) out.emplace_back(t);
     return false;
   });
   return out;
@@ -272,7 +274,7 @@ void Level::tickObjects(double dt) {
   const Value onTick("onTick");
   for (const Value& obj : nodesOf<Object>(*this)) {
     if (isObsolete(obj.asTable())) continue;
-    if (auto* source = dynamic_cast<IngredientButton*>(obj.asTable())) source->advance(dt);
+    if (auto* source = nodeCast<IngredientButton>(obj.asTable())) source->advance(dt);
     if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/level.h"
+#include "platform/level_node.h"
 #include "platform/main_loop.h"
 #include "platform/object.h"
 #include "platform/script_services.h"
@@ -246,7 +247,7 @@ void tickLevelObjects(double dt) {
   static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (!dynamic_cast<Object*>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
+    if (!nodeCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
       due.emplace_back(t);
     return false;
   });

@@ -6,20 +6,29 @@
 
 namespace lo {
 
-bool walkTree(Table* root, const std::function<bool(Table*)>& visit) {
-  if (!root) return false;
-  Ref<Table> keep(root);
-  if (visit(root)) return true;
-  auto* n = dynamic_cast<GameNode*>(root);
-  if (!n) return false;
-  std::vector<Ref<GameNode>> kids = n->children();
+namespace {
+
+bool walkNode(GameNode* node, const std::function<bool(Table*)>& visit) {
+  Ref<GameNode> keep(node);
+  if (visit(node)) return true;
+  if (node->children().empty()) return false;
+  std::vector<Ref<GameNode>> kids = node->children();
   for (const auto& c : kids)
-    if (walkTree(c.get(), visit)) return true;
+    if (walkNode(c.get(), visit)) return true;
   return false;
 }
 
+}  // namespace
+
+bool walkTree(Table* root, const std::function<bool(Table*)>& visit) {
+  if (!root) return false;
+  if (auto* n = nodeCast<GameNode>(root)) return walkNode(n, visit);
+  Ref<Table> keep(root);
+  return visit(root);
+}
+
 bool isObsolete(const Table* node) {
-  if (auto* n = dynamic_cast<const GameNode*>(node)) return n->obsolete || n->deleted;
+  if (auto* n = nodeCast<const GameNode>(node)) return n->obsolete || n->deleted;
   return node && (node->get(Value("obsolete")).truthy() || node->get(K::__deleted).truthy());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/level.h"
+#include "platform/level_node.h"
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -45,7 +46,7 @@ void advanceParticleEffects(GameNode& root, double dt) {
   while (!open.empty()) {
     GameNode* n = open.back();
     open.pop_back();
-    if (auto* p = dynamic_cast<ParticleEffect*>(n)) effects.emplace_back(p);
+    if (auto* p = nodeCast<ParticleEffect>(n)) effects.emplace_back(p);
     for (const auto& c : n->children()) open.push_back(c.get());
   }
   for (const auto& p : effects) p->advance(dt);
