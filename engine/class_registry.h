@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/fast_cast.h"
 #include "engine/table.h"
 
 namespace lo {
@@ -161,7 +162,7 @@ class ClassDef {
 
   template <class T>
   static T& self(Args a, const std::string& what) {
-    auto* t = dynamic_cast<T*>(arg(a, 0).asTable());
+    auto* t = fastCast<T>(arg(a, 0).asTable());
     if (!t) throw ScriptError("bad self for '" + what + "'");
     return *t;
   }

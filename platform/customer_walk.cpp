@@ -143,16 +143,24 @@ void take(const Value& group, const Value& station, const Value& step,
 
 enum class Seek { Taken, Waiting, Skip };
 
-// The stations of each queue, found once per frame of the groups (the walk over the tree is
-// what a frame costs most): the layout does not change while the groups take their steps.
-std::vector<std::pair<Value, std::vector<Value>>>* gQueues = nullptr;
+// The stations with their queues, found once per frame of the groups (the walk over the tree
+// is what a frame costs most): the layout does not change while the groups take their steps.
+struct FrameStations {
+  bool found = false;
+  std::vector<std::pair<Value, Value>> stations;
+};
+FrameStations* gFrameStations = nullptr;
 
 std::vector<Value> queueStations(const Value& name) {
-  if (!gQueues) return stationsOf(name);
-  for (const auto& [queue, stations] : *gQueues)
-    if (queue == name) return stations;
-  gQueues->emplace_back(name, stationsOf(name));
-  return gQueues->back().second;
+  if (!gFrameStations) return stationsOf(name);
+  if (!gFrameStations->found) {
+    gFrameStations->stations = stationsByQueue();
+    gFrameStations->found = true;
+  }
+  std::vector<Value> out;
+  for (const auto& [queue, station] : gFrameStations->stations)
+    if (queue == name) out.push_back(station);
+  return out;
 }
 
 Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
@@ -352,7 +360,7 @@ Values stationOccupyTasks(Args a) {
 
 bool hasStations(Level& level) {
   return level.gameLayer && walkTree(level.gameLayer.get(),
-                                     [](Table* t) { return nodeCast<Station>(t) != nullptr; });
+                                     [](Table* t) { return fastCast<Station>(t) != nullptr; });
 }
 
 Value currentStep(const Value& group) {
@@ -387,14 +395,14 @@ void tickCustomerGroups(Level& level, double dt) {
   if (!level.systemLayer || !hasStations(level)) return;
   std::vector<Value> groups;
   for (const auto& child : level.systemLayer->children())
-    if (nodeCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
+    if (fastCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
         !child->get(K::left).truthy())
       groups.emplace_back(child.get());
-  std::vector<std::pair<Value, std::vector<Value>>> queues;
+  FrameStations frame;
   struct Scope {
-    explicit Scope(std::vector<std::pair<Value, std::vector<Value>>>* q) { gQueues = q; }
-    ~Scope() { gQueues = nullptr; }
-  } scope(&queues);
+    explicit Scope(FrameStations* f) { gFrameStations = f; }
+    ~Scope() { gFrameStations = nullptr; }
+  } scope(&frame);
   for (const Value& g : groups) tickGroup(level, g, dt);
 }
 

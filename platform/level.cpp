@@ -119,7 +119,7 @@ void buildObject(GameNode& parent, Table* decl, std::vector<const Table*>& path)
 
 Level* currentLevel() {
   static const Value kLevel("level");
-  return nodeCast<Level>(globals().get(kLevel).asTable());
+  return fastCast<Level>(globals().get(kLevel).asTable());
 }
 
 void Level::initFromDescription(Table* desc) {
@@ -256,7 +256,7 @@ template <class T>
 std::vector<Value> nodesOf(const Level& level) {
   std::vector<Value> out;
   walkTree(level.gameLayer.get(), [&](Table* t) {
-    if (nodeCast<T>(t) && !isObsolete(t)) out.emplace_back(t);
+    if (fastCast<T>(t) && !isObsolete(t)) out.emplace_back(t);
     return false;
   });
   return out;
@@ -274,7 +274,7 @@ void Level::tickObjects(double dt) {
   const Value onTick("onTick");
   for (const Value& obj : nodesOf<Object>(*this)) {
     if (isObsolete(obj.asTable())) continue;
-    if (auto* source = nodeCast<IngredientButton>(obj.asTable())) source->advance(dt);
+    if (auto* source = fastCast<IngredientButton>(obj.asTable())) source->advance(dt);
     if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
   }
 }

@@ -247,7 +247,7 @@ void tickLevelObjects(double dt) {
   static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (!nodeCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
+    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
       due.emplace_back(t);
     return false;
   });

@@ -6,29 +6,28 @@
 
 namespace lo {
 
-namespace {
-
-bool walkNode(GameNode* node, const std::function<bool(Table*)>& visit) {
-  Ref<GameNode> keep(node);
-  if (visit(node)) return true;
-  if (node->children().empty()) return false;
-  std::vector<Ref<GameNode>> kids = node->children();
-  for (const auto& c : kids)
-    if (walkNode(c.get(), visit)) return true;
+bool walkTree(Table* root, const std::function<bool(Table*)>& visit) {
+  if (!root) return false;
+  auto* top = fastCast<GameNode>(root);
+  if (!top) {
+    Ref<Table> keep(root);
+    return visit(root);
+  }
+  // One stack for the whole walk: each node's children are taken right after its visit, last
+  // first, so that they come off in order.
+  std::vector<Ref<GameNode>> open{Ref<GameNode>(top)};
+  while (!open.empty()) {
+    Ref<GameNode> n = std::move(open.back());
+    open.pop_back();
+    if (visit(n.get())) return true;
+    const auto& kids = n->children();
+    for (size_t i = kids.size(); i-- > 0;) open.push_back(kids[i]);
+  }
   return false;
 }
 
-}  // namespace
-
-bool walkTree(Table* root, const std::function<bool(Table*)>& visit) {
-  if (!root) return false;
-  if (auto* n = nodeCast<GameNode>(root)) return walkNode(n, visit);
-  Ref<Table> keep(root);
-  return visit(root);
-}
-
 bool isObsolete(const Table* node) {
-  if (auto* n = nodeCast<const GameNode>(node)) return n->obsolete || n->deleted;
+  if (auto* n = fastCast<const GameNode>(node)) return n->obsolete || n->deleted;
   return node && (node->get(Value("obsolete")).truthy() || node->get(K::__deleted).truthy());
 }
 

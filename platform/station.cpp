@@ -57,8 +57,19 @@ std::vector<Value> stationsOf(const Value& queueName) {
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (nodeCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName)
+    if (fastCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName)
       out.emplace_back(t);
+    return false;
+  });
+  return out;
+}
+
+std::vector<std::pair<Value, Value>> stationsByQueue() {
+  std::vector<std::pair<Value, Value>> out;
+  Level* level = currentLevel();
+  if (!level || !level->gameLayer) return out;
+  walkTree(level->gameLayer.get(), [&](Table* t) {
+    if (fastCast<Station>(t) && !isObsolete(t)) out.emplace_back(queueNameOf(*t), Value(t));
     return false;
   });
   return out;

@@ -2,6 +2,9 @@
 // declaration's `queue`), its station queues, and `Chair` (a seat of a table station).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/object.h"
 
 namespace lo {
@@ -17,6 +20,9 @@ class Chair : public Object {};
 
 // The stations of the running level's queue of that name, in layout order.
 std::vector<Value> stationsOf(const Value& queueName);
+// The same for every queue at once: each station of the level in tree order with its queue's
+// name.
+std::vector<std::pair<Value, Value>> stationsByQueue();
 // Files Station, StationQueue and Chair.
 void installStationClasses();
 

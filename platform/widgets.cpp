@@ -46,7 +46,7 @@ void advanceParticleEffects(GameNode& root, double dt) {
   while (!open.empty()) {
     GameNode* n = open.back();
     open.pop_back();
-    if (auto* p = nodeCast<ParticleEffect>(n)) effects.emplace_back(p);
+    if (auto* p = fastCast<ParticleEffect>(n)) effects.emplace_back(p);
     for (const auto& c : n->children()) open.push_back(c.get());
   }
   for (const auto& p : effects) p->advance(dt);
