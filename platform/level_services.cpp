@@ -77,7 +77,8 @@ void installLevelServices() {
           },
           "eventTrigger"));
   setGlobal("eventManager", Value(em));
-  setGlobal("floaterManager", Value(recordingService({"createFloater", "createScoreFloater"})));
+  setGlobal("floaterManager",
+            Value(recordingService({"addFloater", "createFloater", "createScoreFloater"})));
   setGlobal(
       "hints",
       Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));

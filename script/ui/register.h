@@ -12,6 +12,11 @@ void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+// The in-level bar `InGameUIDialog` (the global `guiBar`) and its blueprint.
+void installInGameUIDialog();
+// The event ring `EventBarCircle` and its blueprints "event_bar_circle" and
+// "event_bar_circle_no_progress".
+void installEventBarCircle();
 // The dialogs a story opens: the declarations "banner", "levelDone", "credits" and
 // "subtitle_player", the credits roll's class and the subtitle player (`SubtitlePlayer`), which
 // shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
