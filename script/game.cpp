@@ -4,6 +4,7 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+#include "script/events/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
@@ -28,6 +29,7 @@ void bootGame(uint64_t seed) {
   registerObjects();
   registerUi();
   registerSources();
+  registerEvents();
 }
 
 }  // namespace lo
