@@ -366,8 +366,8 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   takeOverKeys(*level, *desc);
   Value self(level);
   protectedInvoke(self, K::init, Value(desc));
-  for (const char* hook :
-       {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
+  for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
+                           "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
   initializeEvents(*level);
   mainLoop().addTicker("level", [](double dt) {

@@ -4,7 +4,11 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+<<<<<<< HEAD
 #include "script/events/register.h"
+=======
+#include "script/effects/register.h"
+>>>>>>> main
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
@@ -25,6 +29,7 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerEffects();
   registerStations();
   registerObjects();
   registerUi();
