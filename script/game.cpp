@@ -4,11 +4,8 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
-<<<<<<< HEAD
-#include "script/events/register.h"
-=======
 #include "script/effects/register.h"
->>>>>>> main
+#include "script/events/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
