@@ -51,8 +51,10 @@ void tellObserver(Event& e, const std::string& what) {
   if (level && level->observer.event) level->observer.event(level->shiftTime, Value(&e), what);
 }
 
+// Every step passed: none failed, and the passed ones cover the steps.
 bool allPassed(const Event& e) {
-  return number(e, K::eventStepsPassed) >= number(e, K::eventSteps);
+  double passed = number(e, K::eventStepsPassed);
+  return number(e, K::eventStepsAdded) == passed && passed >= number(e, K::eventSteps);
 }
 
 void end(Event& e) {
@@ -100,7 +102,9 @@ void count(Event& e, Args a, const char* what) {
     if (kind == "pass") e.set(K::eventStepsPassed, number(e, K::eventStepsPassed) + n);
   }
   tellObserver(e, kind);
-  const Value hook = kind == "pass" ? K::onPassStep : kind == "fail" ? K::onFailStep : K::onRemoveStep;
+  const Value hook = kind == "pass"   ? K::onPassStep
+                     : kind == "fail" ? K::onFailStep
+                                      : K::onRemoveStep;
   protectedInvoke(Value(&e), hook, n);
   tellBar(e, kind == "pass" ? "onPassStep" : kind == "fail" ? "onFailStep" : "onRemoveStep", n);
   endWhenCounted(e);

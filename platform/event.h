@@ -15,7 +15,8 @@
 //   finished, does nothing.
 // - An event with at least one step ends as soon as every step is counted (`eventStepsAdded`
 //   reaches `eventSteps`); every event not ended yet ends when the shift finishes, in layout
-//   order. `passed` is true when every step passed (`eventStepsPassed` reaches `eventSteps`), and
+//   order. `passed` is true when every step passed (none failed, and `eventStepsPassed` reaches
+//   `eventSteps`), and
 //   is worked out again for each step counted after the end, so steps passed inside
 //   `onEventEnded` count; the bar and the observer hear of the end after that hook.
 // - `passStep`, `failStep` and `removeStep` count 1 step when given no count; `removeStep` lowers

@@ -223,10 +223,9 @@ void installCounterEvents() {
                 self(a).set(K::badProducts, listOr(arg(a, 0)[K::badProduct]));
               })
       .method("onEventTrigger", onBadProductTrigger);
-  scriptClass("EndlessLevelEvent", "Event")
-      .method("onEventTrigger", [](Args a) {
-        if (arg(a, 1) == Value("CustomerGroupLeave")) invoke(arg(a, 0), K::passStep);
-      });
+  scriptClass("EndlessLevelEvent", "Event").method("onEventTrigger", [](Args a) {
+    if (arg(a, 1) == Value("CustomerGroupLeave")) invoke(arg(a, 0), K::passStep);
+  });
   scriptClass("TimedTriggerEvent", "Event")
       .method("init", initTimed)
       .method("onEventTrigger", onTimedTrigger)

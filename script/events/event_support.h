@@ -33,16 +33,16 @@ inline Value levelCall(const char* op, const Value& a = Value()) {
 // one that runs; no closure holds the object.
 inline Value callTask(const Value& object, std::string_view method) {
   Value name{std::string(method)};
-  return Value(record(
-      {{K::class_, "CallTask"},
-       {K::object, object},
-       {K::params, Value(Table::make())},
-       {K::func, fn(
-                     [name](Args a) -> Values {
-                       Values rest(a.begin() + std::min<size_t>(1, a.size()), a.end());
-                       return callMethod(arg(a, 0), name, rest);
-                     },
-                     "callTask")}}));
+  return Value(record({{K::class_, "CallTask"},
+                       {K::object, object},
+                       {K::params, Value(Table::make())},
+                       {K::func, fn(
+                                     [name](Args a) -> Values {
+                                       Values rest(a.begin() + std::min<size_t>(1, a.size()),
+                                                   a.end());
+                                       return callMethod(arg(a, 0), name, rest);
+                                     },
+                                     "callTask")}}));
 }
 
 // The animation made from the id (`createAnimation` of `taskSystem`), or nil when the id names
@@ -67,7 +67,8 @@ inline double drawIndex(double n) {
 
 inline Ref<Table> shallowCopy(const Value& source) {
   Ref<Table> copy = Table::make();
-  if (Table* t = source.asTable()) t->forEach([&](const Value& k, const Value& v) { copy->rawset(k, v); });
+  if (Table* t = source.asTable())
+    t->forEach([&](const Value& k, const Value& v) { copy->rawset(k, v); });
   return copy;
 }
 

@@ -83,34 +83,36 @@ Values saboteurClick(Args a) {
 }
 
 Value shooTask(const Value& worker, const Value& event) {
-  return Value(record({{K::class_, "CallTask"},
-                       {K::object, worker},
-                       {K::params, Value(list({event}))},
-                       {K::func, fn(
-                                     [](Args a) -> Values {
-                                       Value worker = arg(a, 0), s = arg(a, 1);
-                                       invoke(s, K::cancelSneakSequence);
-                                       Value target = saboteur(s), offset = s[K::shooPositionOffset];
-                                       GameNode* n = asNode(target);
-                                       double x = (n ? n->x : 0) + offset[K::x].asNumber(0);
-                                       double y = (n ? n->y : 0) + offset[K::y].asNumber(0);
-                                       bool mirrored = offset[K::x].asNumber(0) > 0;
-                                       Value rest = callTask(s, "startSneakSequence");
-                                       for (const Value& rec :
-                                            {rest, Value(record({{K::class_, "PlayDefaultAnimationTask"}})),
-                                             Value(record({{K::class_, "PlayAnimationTask"},
-                                                           {K::animation, s[K::shooAnimation]},
-                                                           {K::duration, s[K::shooDuration]},
-                                                           {K::cycles, s[K::shooCycles]},
-                                                           {K::frameTime, s[K::shooFrametime]},
-                                                           {K::flipHorizontal, mirrored},
-                                                           })),
-                                             Value(record({{K::class_, "WalkToTask"},
-                                                           {K::target, pointValue(x, y)}}))})
-                                         addActorTask(worker, rec, true);
-                                       return {};
-                                     },
-                                     "shoo")}}));
+  return Value(
+      record({{K::class_, "CallTask"},
+              {K::object, worker},
+              {K::params, Value(list({event}))},
+              {K::func, fn(
+                            [](Args a) -> Values {
+                              Value worker = arg(a, 0), s = arg(a, 1);
+                              invoke(s, K::cancelSneakSequence);
+                              Value target = saboteur(s), offset = s[K::shooPositionOffset];
+                              GameNode* n = asNode(target);
+                              double x = (n ? n->x : 0) + offset[K::x].asNumber(0);
+                              double y = (n ? n->y : 0) + offset[K::y].asNumber(0);
+                              bool mirrored = offset[K::x].asNumber(0) > 0;
+                              Value rest = callTask(s, "startSneakSequence");
+                              for (const Value& rec :
+                                   {rest, Value(record({{K::class_, "PlayDefaultAnimationTask"}})),
+                                    Value(record({
+                                        {K::class_, "PlayAnimationTask"},
+                                        {K::animation, s[K::shooAnimation]},
+                                        {K::duration, s[K::shooDuration]},
+                                        {K::cycles, s[K::shooCycles]},
+                                        {K::frameTime, s[K::shooFrametime]},
+                                        {K::flipHorizontal, mirrored},
+                                    })),
+                                    Value(record({{K::class_, "WalkToTask"},
+                                                  {K::target, pointValue(x, y)}}))})
+                                addActorTask(worker, rec, true);
+                              return {};
+                            },
+                            "shoo")}}));
 }
 
 // A worker sent to the saboteur gets a shoo at the end of its queue instead of a work task.

@@ -313,7 +313,8 @@ void installRequestBaseEvent() {
       .method("satisfyRequestPending", [](Args a) { setState(arg(a, 0), "pending"); })
       .method("resumeRequest", [](Args a) { setState(arg(a, 0), "requesting"); })
       .method("finishRequest", finishRequest)
-      .method("getRequestObjects", [](Args a) -> Values { return {arg(a, 0)[K::requestedObjects]}; })
+      .method("getRequestObjects",
+              [](Args a) -> Values { return {arg(a, 0)[K::requestedObjects]}; })
       .method("setState", [](Args a) { setState(arg(a, 0), arg(a, 1).str().c_str()); })
       .method("generateNewRequest", generateNewRequest)
       .method("getNextRequestPoolIndex", getNextRequestPoolIndex)

@@ -80,10 +80,12 @@ void onEventInitialize(Args a) {
   qfAssert(!s[K::requestActor].isNil(), "No requestActor specified for the request event!");
   Value points = levelCall("resolveSprite", s[K::pointObject]);
   Value level = global("level");
-  Value actor = level.isTable() ? first(invoke(level, "resolveActor", s[K::requestActor])) : Value();
+  Value actor =
+      level.isTable() ? first(invoke(level, "resolveActor", s[K::requestActor])) : Value();
   t.set(K::pointObject, points);
   t.set(K::requestActor, actor);
-  if (!s[K::updateObject].isNil()) t.set(K::updateObject, levelCall("resolveSprite", s[K::updateObject]));
+  if (!s[K::updateObject].isNil())
+    t.set(K::updateObject, levelCall("resolveSprite", s[K::updateObject]));
   GameNode* node = asNode(actor);
   if (!node || !points.isTable()) {
     setState(s, "completed");
@@ -108,7 +110,8 @@ void walkTo(const Value& s, const char* pointOp, const char* then) {
   Value actor = s[K::requestActor];
   Value point = first(invoke(s[K::pointObject], pointOp));
   invoke(actor, K::addTask,
-         Value(record({{K::class_, "WalkToTask"}, {K::target, point}, {K::playDefaultOnFinish, true}})));
+         Value(record(
+             {{K::class_, "WalkToTask"}, {K::target, point}, {K::playDefaultOnFinish, true}})));
   invoke(actor, K::addTask, callTask(s, then));
   setState(s, "walking");
 }

@@ -23,8 +23,8 @@ void initScripted(Args a) {
   Value s = arg(a, 0);
   Table& t = self(a);
   Value ids = s[K::StartAnimationIDs];
-  qfAssert(ids.isTable(), "PlayAnimationEvent '" + toText(s[K::name]) +
-                              "' has no list of 'StartAnimationIDs'");
+  qfAssert(ids.isTable(),
+           "PlayAnimationEvent '" + toText(s[K::name]) + "' has no list of 'StartAnimationIDs'");
   t.set(K::playStartAnimationIDs, ids.isTable() ? ids : Value(Table::make()));
   t.set(K::successAnimationID, s[K::SuccessAnimationID]);
   t.set(K::failAnimationID, s[K::FailAnimationID]);
@@ -168,8 +168,7 @@ void installScriptedEvents() {
       .method("init", initScripted)
       .method("onEventStart", onEventStart)
       .method("onEventTick", onEventTick)
-      .method("onPassStep",
-              [](Args a) { self(a).set(K::idx, arg(a, 0)[K::idx].asNumber(1) + 1); })
+      .method("onPassStep", [](Args a) { self(a).set(K::idx, arg(a, 0)[K::idx].asNumber(1) + 1); })
       .method("onEventEnded", onEventEnded)
       .method("startAnimation", startAnimation)
       .method("startPassedAnimation",

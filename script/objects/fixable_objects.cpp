@@ -50,17 +50,18 @@ void init(Args a) {
   callSuper(kBase, K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  const std::pair<const char*, double> numbers[] = {
-      {"fixDuration", 1}, {"fixAmount", 1}, {"spawnDelay", 0}, {"breakDelay", 0},
-      {"minimalWorkTime", 1000}};
+  const std::pair<const char*, double> numbers[] = {{"fixDuration", 1},
+                                                    {"fixAmount", 1},
+                                                    {"spawnDelay", 0},
+                                                    {"breakDelay", 0},
+                                                    {"minimalWorkTime", 1000}};
   for (const auto& [key, fallback] : numbers) t.set(Value(key), num(s, Value(key), fallback));
   if (!s[K::spawnAnimation].isString()) t.set(K::spawnAnimation, "None");
   t.set(K::showOnLevelStart, absentOrTrue(s[K::showOnLevelStart]));
   for (const Value& key : {K::hideWhenDone, K::showProgressBar, K::allowCancel,
                            K::resetProgressOnCancel, K::addExclamationMarks})
     t.set(key, s[key].truthy());
-  if (!s[K::progressBarPosition].isTable())
-    t.set(K::progressBarPosition, pointValue(0, 0));
+  if (!s[K::progressBarPosition].isTable()) t.set(K::progressBarPosition, pointValue(0, 0));
   if (!s[K::workFinishSound].isString()) t.set(K::workFinishSound, "");
   t.set(K::isBroken, false);
   t.set(K::permanentlyFixed, false);
@@ -76,7 +77,8 @@ void appear(Args a) {
   n->visible = true;
   if (how == Value("Pop")) {
     n->scaleX = n->scaleY = 0.01;
-    animateSteps(n, {Value(record({{K::scale, 1}, {K::duration, 250}, {K::ease, "easeInOvershoot"}}))});
+    animateSteps(
+        n, {Value(record({{K::scale, 1}, {K::duration, 250}, {K::ease, "easeInOvershoot"}}))});
   } else if (how == Value("Fade")) {
     n->alpha = 0;
     animateSteps(n, {Value(record({{K::alpha, 1}, {K::duration, 500}}))});
@@ -92,7 +94,8 @@ void updateAppearance(Args a) {
   double frames = num(s, K::frameCount, 1);
   double last = s[K::swapObj].isNil() ? frames - 1 : frames;
   // With a swap object the last step is frameCount, one past the sprite's last frame: clamped.
-  int frame = int(std::clamp(std::floor(std::min(fraction * last, last)), 0.0, std::max(0.0, frames - 1)));
+  int frame =
+      int(std::clamp(std::floor(std::min(fraction * last, last)), 0.0, std::max(0.0, frames - 1)));
   if (frame != n->frame) n->frame = frame;
   if (Value bar = s[K::progressBar]; bar.isTable()) invoke(bar, K::setProgress, fraction);
 }
@@ -208,7 +211,8 @@ Values onWorkUpdate(Args a) {
   Table& t = self(a);
   double dt = arg(a, 2).asNumber(0);
   t.set(K::progress, num(s, K::progress) + dt);
-  invoke(s[K::event], K::setProgress, std::min(num(s, K::progress) / num(s, K::fixDuration, 1), 1.0));
+  invoke(s[K::event], K::setProgress,
+         std::min(num(s, K::progress) / num(s, K::fixDuration, 1), 1.0));
   t.set(K::workTime, num(s, K::workTime) + dt);
   invoke(s, K::updateAppearance);
   return {first(invoke(s, K::shouldTaskEnd, arg(a, 1)))};
@@ -292,7 +296,8 @@ Values onAnimatedWorkUpdate(Args a) {
   if (num(s, K::nextFractionAnimation) <= f && count <= double(list.asTable()->length())) {
     createAnimation(list.asTable()->rawget(Value(count)));
     t.set(K::fractionCount, count + 1);
-    t.set(K::nextFractionAnimation, num(s, K::nextFractionAnimation) + num(s, K::fractionAnimationFraction));
+    t.set(K::nextFractionAnimation,
+          num(s, K::nextFractionAnimation) + num(s, K::fractionAnimationFraction));
   }
   return r;
 }
