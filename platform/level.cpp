@@ -12,6 +12,7 @@
 #include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
+#include "platform/event.h"
 #include "platform/customer_walk.h"
 #include "platform/game_info.h"
 #include "platform/ingredient_button.h"
@@ -210,6 +211,7 @@ void Level::startShift() {
   cursor_ = 1;
   if (!list_ || list_->length() == 0) nextList();
   protectedInvoke(Value(this), "onLevelStart");
+  autoStartEvents(*this);
   fireDueTriggers();
 }
 
@@ -303,12 +305,15 @@ void Level::tickObjects(double dt) {
     if (auto* source = dynamic_cast<IngredientButton*>(obj.asTable())) source->advance(dt);
     if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
   }
+  for (const Value& ev : eventsOf(*this))
+    if (!isObsolete(ev.asTable())) protectedInvoke(ev, onTick, dt);
 }
 
 void Level::finishShift() {
   if (!shiftStarted || shiftFinished) return;
   shiftFinished = true;
   set(K::isPlaying, false);
+  endEvents(*this);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
@@ -392,6 +397,7 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
                            "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
+  initializeEvents(*level);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) {
       l->tickObjects(dt);
@@ -429,6 +435,7 @@ void installLevelClasses() {
   installCustomerClasses();
   installTrayClass();
   installLevelServices();
+  installEventClass();
   installPlayerClasses();
   installGameInfo();
   nativeClass<Level>("Level", "GameNode")
@@ -495,6 +502,8 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        for (const Value& obj : nodesOf<Object>(self))
                          if (obj[K::name] == arg(a, 0)) return {obj};
+                       for (const Value& ev : eventsOf(self))
+                         if (ev[K::name] == arg(a, 0)) return {ev};
                        return {};
                      })
       .method<Level>("getObjects",

@@ -26,6 +26,9 @@ struct LevelObserver {
       trayChanged;
   // A product source enters a state.
   std::function<void(double time, const Value& source, const Value& state)> sourceState;
+  // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
+  // <fraction>") or ends ("end passed", "end failed").
+  std::function<void(double time, const Value& event, const std::string& what)> event;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which

@@ -5,6 +5,7 @@
 #include "script/configuration.h"
 #include "script/debug_printer.h"
 #include "script/effects/register.h"
+#include "script/events/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
@@ -32,6 +33,7 @@ void bootGame(uint64_t seed) {
   registerUi();
   registerFrontEnd();
   registerSources();
+  registerEvents();
 }
 
 }  // namespace lo

@@ -25,6 +25,7 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installFixableObjects();
 }
 
 }  // namespace lo

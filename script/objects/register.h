@@ -38,5 +38,8 @@ void installCrowdController();
 void installDecorations();
 void installAvatarButton();
 void installFlamingoEasterEgg();
+// FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
+// a worker repairs.
+void installFixableObjects();
 
 }  // namespace lo
