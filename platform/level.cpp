@@ -12,8 +12,8 @@
 #include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
-#include "platform/event.h"
 #include "platform/customer_walk.h"
+#include "platform/event.h"
 #include "platform/game_info.h"
 #include "platform/ingredient_button.h"
 #include "platform/keys.h"
@@ -397,12 +397,14 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
                            "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
+  if (Value bar = global("guiBar"); bar.isTable()) protectedInvoke(bar, "onLevelInitialized");
   initializeEvents(*level);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) {
       l->tickObjects(dt);
-      tickCustomerGroups(*l, dt);
+      if (!l->pausedForEvent) tickCustomerGroups(*l, dt);
       l->tick(dt);
+      l->tickInterface(dt);
     }
   });
   if (!scene.empty()) {

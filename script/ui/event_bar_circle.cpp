@@ -199,8 +199,8 @@ void onSetupEvent(EventBar& self) {
   self.set(K::paused, false);
   if (hasDescription(self)) {
     if (GameNode* text = self.findChild("explanation"))
-      text->text = toText(first(invoke(global("QF"), "printfText", eventOf(self)[K::eventText],
-                                       eventNumber(self, K::eventSteps, 1))));
+      text->text = toText(first(global("QF")[K::printfText].call(
+          Values{eventOf(self)[K::eventText], Value(eventNumber(self, K::eventSteps, 1))})));
     for (const char* name : {"background", "slider_button"})
       if (GameNode* n = self.findChild(name)) n->rawset(K::onClick, onClickOpen());
     if (GameNode* button = self.findChild("slider_button"))

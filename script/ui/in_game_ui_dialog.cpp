@@ -57,7 +57,7 @@ Value gameInfo(const char* op) {
 }
 
 std::string numberString(double n) {
-  return toText(first(invoke(global("QF"), "toNumberString", n)));
+  return toText(first(global("QF")[K::toNumberString].call(Values{Value(n)})));
 }
 
 void showText(GameNode* label, const std::string& text) {
@@ -214,6 +214,8 @@ void showHide(Sprite& self, bool show, bool animated) {
 
 void layOutOnce(Sprite& self) {
   double w = std::min(screen().unitWidth, kMaxUnitWidth);
+  self.x = 0;
+  self.y = screen().unitHeight;
   auto at = [&](const char* name, const char* anchor, double x, double y) {
     GameNode* n = self.findChild(name);
     if (!n) return n;
@@ -400,8 +402,13 @@ Value sprite(const char* name, const std::string& image, DeclFields extra = {}) 
   return d;
 }
 
+// The scene dump shows what the labels read.
 Value label(const char* name, const char* preset, double size, DeclFields extra = {}) {
-  Value d = decl({{K::class_, "Label"}, {K::name, name}, {K::setup, preset}, {K::size, size}});
+  Value d = decl({{K::class_, "Label"},
+                  {K::name, name},
+                  {K::setup, preset},
+                  {K::size, size},
+                  {K::dumpFields, Value(list({K::text}))}});
   for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
   return d;
 }
@@ -413,20 +420,21 @@ Value starMark(int i) {
 }
 
 Value scoreBar() {
-  return withChildren(decl({{K::class_, "BorderSprite"},
-                            {K::name, "score_bar_background"},
-                            {K::image, hud("money_bar")},
-                            {K::border, 25}}),
-                      {sprite("score_bar", hud("money_bar_goal")),
-                       withChildren(sprite("score_tag", hud("score_tag")),
-                                    {label("score_tag_text", "txt_number_small_outline", 30)}),
-                       starMark(1), starMark(2), starMark(3),
-                       label("score_text", "outline_small", 30, {{K::textId, "SCORE"}}),
-                       withChildren(decl({{K::class_, "BorderSprite"},
-                                          {K::name, "score_field"},
-                                          {K::image, hud("score_field")},
-                                          {K::border, 25}}),
-                                    {label("score_value", "txt_number_small_outline", 30)})});
+  return withChildren(
+      decl({{K::class_, "BorderSprite"},
+            {K::name, "score_bar_background"},
+            {K::image, hud("money_bar")},
+            {K::border, 25}}),
+      {sprite("score_bar", hud("money_bar_goal"), {{K::width, kFillLength}, {K::height, 44}}),
+       withChildren(sprite("score_tag", hud("score_tag")),
+                    {label("score_tag_text", "txt_number_small_outline", 30)}),
+       starMark(1), starMark(2), starMark(3),
+       label("score_text", "outline_small", 30, {{K::textId, "SCORE"}}),
+       withChildren(decl({{K::class_, "BorderSprite"},
+                          {K::name, "score_field"},
+                          {K::image, hud("score_field")},
+                          {K::border, 25}}),
+                    {label("score_value", "txt_number_small_outline", 30)})});
 }
 
 Value gameElements() {
@@ -446,7 +454,8 @@ Value gameElements() {
                            {K::image, hud("clock_frame")},
                            {K::pointerImage, hud("clock_pointer")},
                            {K::faceImage, hud("clock_frame")},
-                           {K::pastTimeImage, hud("clock_frame_purple")}})}),
+                           {K::pastTimeImage, hud("clock_frame_purple")},
+                           {K::dumpFields, Value(list({K::time, K::endTime}))}})}),
        withChildren(sprite("mouse_hole", hud("mousehole")),
                     {sprite("mouse_found", "images/animals/mouse/idle",
                             {{K::scale, 0.9}, {K::visible, false}}),
