@@ -359,8 +359,10 @@ void onLevelInitialized(Sprite& self) {
     showText(value, id);
     if (self.get(K::challengeMode).truthy()) {
       if (GameNode* label = self.findChild("episode_text")) label->setTextId("BONUS");
-      int digit =
-          !id.empty() && std::isdigit(static_cast<unsigned char>(id.back())) ? id.back() - '0' : 0;
+      // The engine's identifier of a bonus level ends in "B": its last digit is the level's.
+      auto last = std::find_if(id.rbegin(), id.rend(),
+                               [](unsigned char c) { return std::isdigit(c) != 0; });
+      int digit = last == id.rend() ? 0 : *last - '0';
       showText(value, std::to_string(digit / 2));
     }
   }
