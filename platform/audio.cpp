@@ -35,7 +35,7 @@ void installAudio() {
                                                  },
                                                  "setOverallStreamVolume"));
   ClassDef node(getClass("GameNode"));
-  node.method("playSample", [](Args a) { playSample(asNode(arg(a, 0)), arg(a, 1)); });
+  node.method<GameNode>("playSample", [](GameNode& n, Args a) { playSample(&n, arg(a, 0)); });
   node.method("loopSample", [](Args a) {
     if (Table* t = arg(a, 0).asTable()) t->rawset(K::__loopingSample, arg(a, 1));
     recordCall("audio", "loopSample", a);

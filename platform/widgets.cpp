@@ -15,7 +15,7 @@ void installParticleEffect() {
   flagField(d, "emitterEnabled", &ParticleEffect::emitterEnabled);
   flagField(d, "removeWhenFinished", &ParticleEffect::removeWhenFinished);
   d.setter("play", [](Args a) -> Values {
-    ClassDef::self<ParticleEffect>(a, "play").playing = arg(a, 1).truthy();
+    cast<ParticleEffect>(arg(a, 0), "play").playing = arg(a, 1).truthy();
     return {};
   });
   d.method<ParticleEffect>("start", [](ParticleEffect& p, Args) { p.playing = true; });
