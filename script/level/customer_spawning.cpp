@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/keys.h"
+#include "platform/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 
@@ -125,8 +126,8 @@ void completeMember(const Value& self, const Value& entry, Table& m, size_t i, d
     if (m.rawget(*k).isNil()) m.rawset(*k, entry[*k]);
 }
 
-Values spawnCustomerGroup(Args a) {
-  Value self = arg(a, 0), entry = arg(a, 1);
+Values spawnCustomerGroup(Level& level, Args a) {
+  Value self(&level), entry = arg(a, 0);
   double id = self[K::customerGroupId].asNumber() + 1;
   self.asTable()->set(K::customerGroupId, id);
   if (!entry.isTable()) {
@@ -177,9 +178,9 @@ Values spawnCustomerGroup(Args a) {
   return {first(invoke(layer, "newChild", Value(decl)))};
 }
 
-Values getGenderTraits(Args a) {
-  Value self = arg(a, 0), member = arg(a, 2), entry = arg(a, 3);
-  double i = arg(a, 1).asNumber();
+Values getGenderTraits(Level& level, Args a) {
+  Value self(&level), member = arg(a, 1), entry = arg(a, 2);
+  double i = arg(a, 0).asNumber();
   Value types = self[K::characterTypes];
   if (!types.isTable()) return {};
   Value traits = member[K::traits];
@@ -208,8 +209,8 @@ Value mainOf(const Value& customer) {
 
 void installCustomerSpawning() {
   ClassDef(getClass("TorLevel"))
-      .method("spawnCustomerGroup", spawnCustomerGroup)
-      .method("getGenderTraits", getGenderTraits);
+      .method<Level>("spawnCustomerGroup", spawnCustomerGroup)
+      .method<Level>("getGenderTraits", getGenderTraits);
   setGlobal("setMainHasPaid", fn(
                                   [](Args a) {
                                     Value main = mainOf(arg(a, 1));
