@@ -1,19 +1,47 @@
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/commands.h"
 #include "engine/runtime.h"
+#include "script/level/level_registry.h"
 #include "script/level/playback.h"
 
 namespace lo::app {
 
+namespace {
+
+// A shift time for --at: a finite number of ms, not negative.
+bool readMs(const std::string& text, double& ms) {
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  return err == std::errc() && end == text.data() + text.size() && std::isfinite(ms) && ms >= 0;
+}
+
+}  // namespace
+
 int levelCommand(const Options& o, const Arguments& args) {
-  if (args.empty()) {
-    std::cerr << "usage: lorisa level PATH [--seed N]\n";
+  Arguments plain;
+  DumpRequest dump;
+  bool ok = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--dump-scene")
+      dump.wanted = true;
+    else if (args[i] == "--at")
+      ok = ok && i + 1 < args.size() && readMs(args[++i], dump.atMs);
+    else
+      plain.push_back(args[i]);
+  }
+  if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
+    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--dump-scene [--at MS]]\n";
     return 2;
   }
   rt().quiet = o.quiet;
-  Playback p = playLevelPath(args[0], o.seed);
+  LevelKey key = parseLevelName(plain[0]);
+  Playback p =
+      key.chapter > 0 ? playLevelKey(key, o.seed, dump) : playLevelPath(plain[0], o.seed, dump);
+  for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
+  std::cout << p.dump;
   if (p.error.empty()) return 0;
   std::cerr << p.error << "\n";
   return 1;

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
       {"run", runCommand},
       {"anim", animCommand},
       {"level", levelCommand},
+      {"levels", levelsCommand},
       {"profiles", profilesCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";

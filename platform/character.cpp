@@ -19,7 +19,7 @@ Value addActorTask(const Value& actor, const Value& record, bool atFront) {
 }
 
 void installCharacterClasses() {
-  nativeClass<Character>("Character", "Sprite")
+  nativeClass<Character>("Character", "Object")
       .method("addTask",
               [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), false)}; })
       .method("addTaskAtFront",
@@ -34,17 +34,8 @@ void installCharacterClasses() {
                            rawTableAt(self, K::appearance).rawset(arg(a, 0), Value());
                            return {};
                          })
-      .method<Character>("getAppearance",
-                         [](Character& self, Args a) -> Values {
-                           return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
-                         })
-      // A value of the character's own `values`, else the level's, else the default.
-      .method<Character>("calcValue", [](Character& self, Args a) -> Values {
-        Value own = self.get(K::values);
-        if (Value v = own.isTable() ? own[arg(a, 0)] : Value(); v.isNumber()) return {v};
-        Value level = global("level");
-        if (level.isTable()) return invoke(level, "calcValue", arg(a, 0), arg(a, 1));
-        return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
+      .method<Character>("getAppearance", [](Character& self, Args a) -> Values {
+        return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
       });
   nativeClass<Character>("StationaryCharacter", "Character");
   nativeClass<Character>("TorCharacter", "Character");

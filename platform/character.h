@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/level_node.h"
+#include "platform/object.h"
 
 namespace lo {
 
-class Character : public Sprite {};
+class Character : public Object {};
 
 // Queues a task record on an actor (at the front of its queue with atFront): through the task
 // system when there is one, else on the actor's own `taskQueue` list. Gives the task or record.

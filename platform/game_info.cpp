@@ -8,7 +8,6 @@ namespace lo {
 
 namespace {
 
-constexpr int kChapters = 6;
 constexpr int kLevels = 10;
 
 struct Key {
@@ -30,36 +29,26 @@ Value specOf(const Key& k) {
   return lvl.isTable() ? lvl[k.bonus > 0 ? "bonus" : "normal"] : Value();
 }
 
-bool inShape(const Key& k) {
-  return k.chapter >= 1 && k.chapter <= kChapters && k.level >= 1 && k.level <= kLevels &&
-         (k.bonus == 0 || k.bonus == 1);
-}
-
-bool isEndless(const Key& k) {
+bool flag(const Key& k, const char* name) {
   Value spec = specOf(k);
-  if (spec.isTable()) return spec["endless"].truthy();
-  return k.bonus == 1 && k.level == kLevels;
-}
-
-bool isChallenge(const Key& k) {
-  Value spec = specOf(k);
-  if (spec.isTable()) return spec["challenge"].truthy();
-  return k.bonus == 1 && (k.level == 2 || k.level == 4 || k.level == 7 || k.level == 9);
+  return spec.isTable() && spec[name].truthy();
 }
 
 }  // namespace
 
 void installGameInfo() {
   Table& gi = globalTable("gameInfo");
-  defineFunction(gi, "isValidLevel", [](Args a) -> Values {
-    Key k = keyOf(arg(a, 1));
-    return {global("seasonsChapters").isTable() ? specOf(k).isTable() : inShape(k)};
-  });
+  defineFunction(gi, "isValidLevel",
+                 [](Args a) -> Values { return {specOf(keyOf(arg(a, 1))).isTable()}; });
   defineFunction(gi, "isChallengeLevel",
-                 [](Args a) -> Values { return {isChallenge(keyOf(arg(a, 1)))}; });
+                 [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "challenge")}; });
   defineFunction(gi, "isEndlessLevel",
-                 [](Args a) -> Values { return {isEndless(keyOf(arg(a, 1)))}; });
-  defineFunction(gi, "getHighestBonusID", [](Args) -> Values { return {1}; });
+                 [](Args a) -> Values { return {flag(keyOf(arg(a, 1)), "endless")}; });
+  defineFunction(gi, "getHighestBonusID", [](Args a) -> Values {
+    Key k = keyOf(arg(a, 1));
+    k.bonus = 1;
+    return {specOf(k).isTable() ? 1 : 0};
+  });
   defineFunction(gi, "getLevelNumber", [](Args a) -> Values {
     return {(arg(a, 2).asNumber() - 1) * kLevels + arg(a, 3).asNumber()};
   });

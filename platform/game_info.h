@@ -1,6 +1,5 @@
 // The level catalogue `gameInfo`: level-key queries answered from the level registry
-// `seasonsChapters` when it holds the level, else from the season's fixed shape (six chapters of
-// ten story levels and their bonus levels).
+// `seasonsChapters`; a level without a filed spec is not valid and is no challenge or endless.
 #pragma once
 
 namespace lo {

@@ -9,6 +9,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
 #include "platform/game_info.h"
@@ -16,6 +17,8 @@
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
 #include "platform/node_builder.h"
+#include "platform/object.h"
+#include "platform/order_balloon.h"
 #include "platform/player.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
@@ -239,6 +242,33 @@ void Level::tick(double dt) {
   if (!shiftFinished && elapsedTime >= levelDuration) finishShift();
 }
 
+namespace {
+
+// The game layer's nodes of type T, in walk order, leaving out obsolete ones.
+template <class T>
+std::vector<Value> nodesOf(const Level& level) {
+  std::vector<Value> out;
+  walkTree(level.gameLayer.get(), [&](Table* t) {
+    if (dynamic_cast<T*>(t) && !isObsolete(t)) out.emplace_back(t);
+    return false;
+  });
+  return out;
+}
+
+Value listOf(const std::vector<Value>& values) {
+  Ref<Table> out = Table::make();
+  for (const Value& v : values) out->push(v);
+  return Value(out);
+}
+
+}  // namespace
+
+void Level::tickObjects(double dt) {
+  const Value onTick("onTick");
+  for (const Value& obj : nodesOf<Object>(*this))
+    if (!isObsolete(obj.asTable()) && obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+}
+
 void Level::finishShift() {
   if (!shiftStarted || shiftFinished) return;
   shiftFinished = true;
@@ -253,6 +283,10 @@ void Level::endLevel() {
   if (levelEnded) return;
   levelEnded = true;
   protectedInvoke(Value(this), "onLevelEnd");
+  if (auto ended = std::move(whenEnded)) {
+    whenEnded = nullptr;
+    ended();
+  }
 }
 
 void Level::traceRefs(const std::function<void(Table*)>& visit) const {
@@ -323,7 +357,10 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
        {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
     protectedInvoke(self, hook);
   mainLoop().addTicker("level", [](double dt) {
-    if (Level* l = currentLevel()) l->tick(dt);
+    if (Level* l = currentLevel()) {
+      l->tickObjects(dt);
+      l->tick(dt);
+    }
   });
   if (!scene.empty()) {
     Value story = callTaskSystem("createAnimation", Value("preShift"));
@@ -346,6 +383,9 @@ Values levelValue(Level& self, Args a) {
 
 void installLevelClasses() {
   installLevelNodeOperations();
+  installObjectClass();
+  installBalloonClasses();
+  installOrderBalloon();
   installCharacterClasses();
   installCustomerClasses();
   installLevelServices();
@@ -387,6 +427,16 @@ void installLevelClasses() {
                            return {Value(t)};
                        return {};
                      })
+      .method<Level>("getObject",
+                     [](Level& self, Args a) -> Values {
+                       for (const Value& obj : nodesOf<Object>(self))
+                         if (obj[K::name] == arg(a, 0)) return {obj};
+                       return {};
+                     })
+      .method<Level>("getObjects",
+                     [](Level& self, Args) -> Values { return {listOf(nodesOf<Object>(self))}; })
+      .method<Level>("getCharacters",
+                     [](Level& self, Args) -> Values { return {listOf(nodesOf<Character>(self))}; })
       .method<Level>("add",
                      [](Level& self, Args a) -> Values {
                        Table* decl = arg(a, 0).asTable();

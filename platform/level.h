@@ -15,6 +15,9 @@ struct LevelObserver {
   std::function<void(double time, const Value& name, const Value& entry)> triggerFired;
   std::function<void(double time, const Value& group)> groupSpawned;
   std::function<void(double time)> shiftEnded;
+  // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
+  // "cancel") on an object.
+  std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which
@@ -42,7 +45,12 @@ class Level : public GameNode {
   double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
   double levelDuration = 0;
   Ref<Table> preShift;  // the scene's "preShift" animation, when the level's scene has one
+  // Runs once, after onLevelEnd has fanned out.
+  std::function<void()> whenEnded;
 
+  // Calls `onTick(dt)` on every object of the game layer that has one, from the end of the
+  // level's build on, whether the shift runs or not.
+  void tickObjects(double dt);
   // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
   void tick(double dt);
   void startShift();

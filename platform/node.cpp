@@ -195,6 +195,23 @@ void registerFields(ClassDef& d) {
   textField<GameNode>(d, "name", &GameNode::name);
   textField<GameNode>(d, "image", &GameNode::image);
   textField<GameNode>(d, "text", &GameNode::text);
+  // {x, y, width, height}, or nil for none.
+  d.property<GameNode>(
+      "clipRect",
+      [](GameNode& n) {
+        if (!n.clipRect) return Value();
+        const auto& c = *n.clipRect;
+        return Value(record(
+            {{K::x, c.x}, {K::y, c.y}, {Value("width"), c.width}, {Value("height"), c.height}}));
+      },
+      [](GameNode& n, const Value& v) {
+        if (!v.isTable()) {
+          n.clipRect.reset();
+          return;
+        }
+        n.clipRect = GameNode::ClipRect{v[K::x].asNumber(0), v[K::y].asNumber(0),
+                                        v["width"].asNumber(0), v["height"].asNumber(0)};
+      });
   d.property<GameNode>(
       "textId", [](GameNode& n) { return n.textId == "" ? Value() : Value(n.textId); },
       [](GameNode& n, const Value& v) { n.setTextId(v.isNil() ? "" : toText(v)); });
@@ -302,7 +319,8 @@ void installNodeClasses() {
   ClassDef node = nativeClass<GameNode>("GameNode", "ScriptObject");
   node.field("skipKeys", Value(record({{Value("children"), Value(true)},
                                        {Value("components"), Value(true)},
-                                       {Value("setup"), Value(true)}})));
+                                       {Value("setup"), Value(true)},
+                                       {Value("blueprint"), Value(true)}})));
   registerFields(node);
   registerTreeOperations(node);
   registerPlacement(node);

@@ -3,6 +3,7 @@
 // look at what a player would see; the state is reachable by name through the class accessors.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class GameNode : public Table {
   int frame = 0;
   std::string textId, text;
   int tag = 0;
+  // Only the part of the node inside this rectangle (in its own space) is drawn.
+  struct ClipRect {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<ClipRect> clipRect;
   // The animation that beginAnimation opened and addSequentialAnimation fills.
   Ref<Table> animationBeingBuilt;
 

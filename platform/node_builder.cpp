@@ -73,7 +73,10 @@ Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass) {
   if (!declarationFits(decl, name)) return {};
   Table* cls = getClass(name);
   if (!cls || !cls->classInfo()) {
-    qfAssert(false, "Unknown class '" + name + "' in declaration");
+    Value blueprint = decl->rawget(K::blueprint);
+    qfAssert(false, blueprint.isString() ? "Blueprint '" + blueprint.str() + "' names class '" +
+                                               name + "', which is not built"
+                                         : "Unknown class '" + name + "' in declaration");
     return {};
   }
   Ref<Table> obj = instantiate(cls);

@@ -8,8 +8,8 @@
 
 namespace lo {
 
-// Builds a node from a declaration; nullptr (with an assertion naming the class) when the class
-// is unknown or no node class.
+// Builds a node from a declaration; nullptr (with an assertion naming the class, and the
+// declaration's `blueprint` id when it has one) when the class is unknown or no node class.
 Ref<GameNode> buildNode(Table* decl, std::string_view defaultClass = "");
 // The declaration registered under id in the global registry (`dialogs`, `blueprints`,
 // `scenes`, `setups`), or nullptr.

@@ -240,8 +240,8 @@ void SceneManager::switchTo(const std::string& id, double at) {
   Ref<GameNode> built;
   if (decl) {
     built = buildNode(decl, "Scene");
-  } else if (id == "splash" || id == "map") {
-    built = makeNode(id == "splash" ? "SplashScene" : "MapScene");
+  } else if (id == "splash" || id == "map" || id == "game") {
+    built = makeNode(id == "splash" ? "SplashScene" : id == "map" ? "MapScene" : "GameScene");
     protectedInvoke(Value(built), K::init, Value(Table::make()));
   } else {
     qfAssert(false, "No scene declared as '" + id + "'");
@@ -376,6 +376,7 @@ void installSceneClass() {
   });
   nativeClass<Scene>("SplashScene", "Scene");
   nativeClass<Scene>("MapScene", "Scene");
+  nativeClass<Scene>("GameScene", "Scene");
   nativeClass<GameNode>("FadeBlackTransition", "GameNode");
 }
 

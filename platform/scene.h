@@ -1,5 +1,6 @@
 // Scenes: the `scene` object (the current scene, which makes and shows dialogs), the scene
-// classes `Scene`, `SplashScene`, `MapScene` and `FadeBlackTransition`, and the scene flow.
+// classes `Scene`, `SplashScene`, `MapScene`, `GameScene` (the scene a level is built in, "game")
+// and `FadeBlackTransition`, and the scene flow.
 #pragma once
 
 #include <string>

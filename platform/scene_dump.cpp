@@ -3,10 +3,31 @@
 #include "engine/keys.h"
 #include "platform/dialog.h"
 #include "platform/scene.h"
+#include "platform/widgets.h"
 
 namespace lo {
 
 namespace {
+
+const Value kLockHolder{"beingWorkedOnBy"}, kDumpFields{"dumpFields"};
+
+// A particle effect's emitter and whether it plays; the fields a game class names in its
+// `dumpFields` list (a bar's progress, a toggle's state, ...).
+std::string widgetState(const GameNode& n) {
+  std::string out;
+  if (auto* p = dynamic_cast<const ParticleEffect*>(&n))
+    out += " effect=" + p->library + "/" + p->emitter +
+           (p->playing    ? " playing"
+            : p->finished ? " finished"
+                          : " stopped");
+  Table* fields = n.get(kDumpFields).asTable();
+  for (size_t i = 1; fields && i <= fields->length(); ++i) {
+    Value key = fields->rawget(Value(double(i)));
+    Value v = n.get(key);
+    if (!v.isNil() && !v.isTable()) out += " " + toText(key) + "=" + toText(v);
+  }
+  return out;
+}
 
 bool shown(const GameNode& n) {
   if (n.deleted || !n.visible) return false;
@@ -27,6 +48,12 @@ void dump(const GameNode& n, int depth, std::string& out) {
   if (!n.image.empty()) out += " image=" + n.image;
   if (n.frame != 0) out += " frame=" + std::to_string(n.frame);
   if (!n.textId.empty()) out += " textId=" + n.textId;
+  if (const auto& c = n.clipRect)
+    out += " clip=" + numberText(c->x) + "," + numberText(c->y) + "," + numberText(c->width) + "," +
+           numberText(c->height);
+  if (auto* holder = dynamic_cast<const GameNode*>(n.rawget(kLockHolder).asTable()))
+    out += " lock=" + (holder->name.empty() ? std::string("-") : holder->name);
+  out += widgetState(n);
   out += "\n";
   for (const auto& c : n.children()) dump(*c, depth + 1, out);
 }

@@ -16,6 +16,7 @@
 #include "platform/tasks/task_modifier.h"
 #include "platform/tasks/update_func_task.h"
 #include "platform/tasks/walk_to_task.h"
+#include "platform/tasks/work_task.h"
 
 namespace lo {
 
@@ -589,6 +590,7 @@ void installTaskSystem() {
   installCallTask();
   installUpdateFuncTask();
   installWalkToTask();
+  installWorkTask();
   installPlayAnimationTask();
   installDirectionTask();
   resetActorAnimations();

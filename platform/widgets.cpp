@@ -1,8 +1,52 @@
 #include "platform/widgets.h"
 
+#include "platform/level.h"
+#include "platform/main_loop.h"
 #include "platform/node_accessors.h"
+#include "platform/scene.h"
 
 namespace lo {
+
+void ParticleEffect::play() {
+  playing = true;
+  finished = false;
+  elapsed = 0;
+}
+
+void ParticleEffect::advance(double dt) {
+  if (!playing || deleted) return;
+  elapsed += dt * speedMultiplier;
+  if (loop || elapsed < duration) return;
+  playing = false;
+  finished = true;
+  if (removeWhenFinished) remove();
+}
+
+Ref<ParticleEffect> addParticleEffect(GameNode& parent, const std::string& library,
+                                      const std::string& emitter, double initialTime, bool start) {
+  Ref<GameNode> node = makeNode("ParticleEffect");
+  Ref<ParticleEffect> effect(static_cast<ParticleEffect*>(node.get()));
+  effect->library = library;
+  effect->emitter = emitter;
+  effect->name = emitter;
+  effect->initialTime = initialTime;
+  effect->elapsed = initialTime;
+  effect->playing = start;
+  parent.addChild(node);
+  return effect;
+}
+
+void advanceParticleEffects(GameNode& root, double dt) {
+  std::vector<Ref<ParticleEffect>> effects;
+  std::vector<GameNode*> open{&root};
+  while (!open.empty()) {
+    GameNode* n = open.back();
+    open.pop_back();
+    if (auto* p = dynamic_cast<ParticleEffect*>(n)) effects.emplace_back(p);
+    for (const auto& c : n->children()) open.push_back(c.get());
+  }
+  for (const auto& p : effects) p->advance(dt);
+}
 
 namespace {
 
@@ -14,12 +58,34 @@ void installParticleEffect() {
   flagField(d, "loop", &ParticleEffect::loop);
   flagField(d, "emitterEnabled", &ParticleEffect::emitterEnabled);
   flagField(d, "removeWhenFinished", &ParticleEffect::removeWhenFinished);
+  flagField(d, "finished", &ParticleEffect::finished);
+  numberField(d, "duration", &ParticleEffect::duration);
+  numberField(d, "elapsed", &ParticleEffect::elapsed);
+  numberField(d, "initialTime", &ParticleEffect::initialTime);
+  numberField(d, "speedMultiplier", &ParticleEffect::speedMultiplier);
+  // Writing `play` sets whether it plays; calling `play()` starts it from the beginning.
   d.setter("play", [](Args a) -> Values {
     cast<ParticleEffect>(arg(a, 0), "play").playing = arg(a, 1).truthy();
     return {};
   });
+  d.method<ParticleEffect>("play", [](ParticleEffect& p, Args) { p.play(); });
   d.method<ParticleEffect>("start", [](ParticleEffect& p, Args) { p.playing = true; });
-  d.method<ParticleEffect>("stop", [](ParticleEffect& p, Args) { p.playing = false; });
+  d.method<ParticleEffect>("stop", [](ParticleEffect& p, Args) { p.stop(); });
+  // node:addParticleEffect(library, emitter, initialTime, start) -> the effect, a child.
+  ClassDef(getClass("GameNode"))
+      .method<GameNode>("addParticleEffect", [](GameNode& n, Args a) -> Values {
+        Ref<ParticleEffect> p =
+            addParticleEffect(n, toText(arg(a, 0)), toText(arg(a, 1)), arg(a, 2).asNumber(0),
+                              a.size() < 4 || arg(a, 3).truthy());
+        return {Value(p)};
+      });
+  // Effects of the scene, and of a level built outside one, run on with each frame.
+  mainLoop().addTicker("particleEffects", [](double dt) {
+    Scene* scene = scenes().current();
+    if (scene) advanceParticleEffects(*scene, dt);
+    Level* level = currentLevel();
+    if (level && !level->parent()) advanceParticleEffects(*level, dt);
+  });
 }
 
 }  // namespace

@@ -14,11 +14,27 @@ class BorderSprite : public Sprite {
   double border = 0;
 };
 
+// An effect plays for `duration` ms of its own time (`speedMultiplier` times the frame time);
+// a looping one plays on. A finished effect stops, and leaves the tree when `removeWhenFinished`.
 class ParticleEffect : public GameNode {
  public:
   std::string library, emitter;
   bool playing = false, loop = false, emitterEnabled = true, removeWhenFinished = true;
+  bool finished = false;
+  double duration = 1000, elapsed = 0, initialTime = 0, speedMultiplier = 1;
+
+  void play();
+  void stop() { playing = false; }
+  // Runs the effect on by dt ms of frame time.
+  void advance(double dt);
 };
+
+// Adds a particle effect of the library's emitter as a child of parent, `initialTime` ms of it
+// already simulated, playing when start is set.
+Ref<ParticleEffect> addParticleEffect(GameNode& parent, const std::string& library,
+                                      const std::string& emitter, double initialTime, bool start);
+// Runs every particle effect under root on by dt ms.
+void advanceParticleEffects(GameNode& root, double dt);
 
 class ScrollPanel : public GameNode {
  public:

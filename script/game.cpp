@@ -6,8 +6,10 @@
 #include "script/debug_printer.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
+#include "script/objects/register.h"
 #include "script/scenes/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/register.h"
 
 namespace lo {
 
@@ -20,6 +22,8 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerObjects();
+  registerUi();
 }
 
 }  // namespace lo

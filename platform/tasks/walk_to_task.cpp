@@ -61,22 +61,12 @@ Values start(Task& t, Args) {
 Values update(Task& t, Args a) {
   double dt = arg(a, 0).asNumber();
   t.elapsed += dt;
-  Value actor = t.actor();
   Point to;
   if (!targetOf(t, to)) return {Value(true)};
-  Point at{numberField(actor, K::x), numberField(actor, K::y)};
-  double dx = to.x - at.x, dy = to.y - at.y;
-  double left = std::hypot(dx, dy);
-  double speed = speedOf(t, actor);
-  double step = speed * dt / 1000;
-  if (dx != 0) setField(actor, K::direction, Value(dx > 0 ? "right" : "left"));
-  if (step >= left) {
-    placeAt(actor, to);
-    t.unusedTime = (step - left) / speed * 1000;
-    return {Value(true)};
-  }
-  placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
-  return {Value(false)};
+  double unused = 0;
+  if (!walkTowards(t, t.actor(), to.x, to.y, dt, unused)) return {Value(false)};
+  t.unusedTime = unused;
+  return {Value(true)};
 }
 
 // Ending early (a skip) still leaves the actor where the walk goes.
@@ -96,6 +86,23 @@ Values cancel(Task& t, Args) {
 }
 
 }  // namespace
+
+bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused) {
+  Point to{x, y};
+  Point at{numberField(actor, K::x), numberField(actor, K::y)};
+  double dx = to.x - at.x, dy = to.y - at.y;
+  double left = std::hypot(dx, dy);
+  double speed = speedOf(t, actor);
+  double step = speed * dt / 1000;
+  if (dx != 0) setField(actor, K::direction, Value(dx > 0 ? "right" : "left"));
+  if (step >= left) {
+    placeAt(actor, to);
+    unused = (step - left) / speed * 1000;
+    return true;
+  }
+  placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
+  return false;
+}
 
 void installWalkToTask() {
   nativeClass<Task>("WalkToTask", "Task")

@@ -2,11 +2,16 @@
 // showing its walk animation, and ends on arrival (`playDefaultOnFinish` plays its default).
 #pragma once
 
+#include "platform/tasks/task.h"
+
 namespace lo {
 
 // Walk speed without any other setting, in pixels per second.
 inline constexpr double kDefaultWalkSpeed = 300;
 
+// Moves the actor towards (x, y) at the task's or actor's walk speed for dt ms: true on arrival,
+// with the part of dt the walk did not need in `unused`.
+bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused);
 void installWalkToTask();
 
 }  // namespace lo

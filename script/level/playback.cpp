@@ -8,9 +8,12 @@
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
+#include "platform/scene.h"
+#include "platform/scene_dump.h"
 #include "platform/script_services.h"
 #include "platform/task_system.h"
 #include "script/game.h"
+#include "script/level/level_description.h"
 
 namespace lo {
 
@@ -53,9 +56,23 @@ GameplayScene sceneOf(const std::string& path, const Value& desc) {
   return {file, folder};
 }
 
+// The scene the level is in, else the level alone.
+std::string visibleTree(const Level& level) {
+  std::string scene = dumpScene();
+  return scene.empty() ? dumpNodeTree(level) : scene;
+}
+
 }  // namespace
 
-Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene) {
+Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
+                   DumpRequest dump) {
+  return playBuiltShift(
+      [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
+      dump);
+}
+
+Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
+                        DumpRequest dump) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -67,6 +84,10 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
   };
   observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
+    out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
+                        toText(object["name"]));
+  };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:
   // the task system's time, taken back to the main loop's clock.
@@ -81,7 +102,7 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
     ts->observer.animationStarted = animationLine("start");
     ts->observer.animationFinished = animationLine("end");
   }
-  Ref<Level> level = buildLevel(desc, observer, scene);
+  Ref<Level> level = build(observer);
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
   long storyFrames = toInteger<long>(600000 / stepMs);
@@ -91,22 +112,41 @@ Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& s
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   // The shift, then ten minutes at most for the story after it.
   long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
-  for (long f = 0; f < frames && !level->levelEnded; ++f) mainLoop().tick(stepMs);
+  bool dumpDue = dump.wanted && dump.atMs >= 0;
+  for (long f = 0; f < frames && !level->levelEnded; ++f) {
+    mainLoop().tick(stepMs);
+    if (dumpDue && level->shiftTime >= dump.atMs) {
+      out.dump = visibleTree(*level);
+      dumpDue = false;
+    }
+  }
+  if (dump.wanted && out.dump.empty()) out.dump = visibleTree(*level);
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   if (ts) ts->observer = {};
   return out;
 }
 
-Playback playLevelPath(const std::string& path, uint64_t seed) {
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
-  if (!loaded.ok) return {{}, loaded.error};
+  if (!loaded.ok) return {{}, {}, loaded.error, {}};
   Value desc = first(loaded.values);
   if (!desc.isTable()) desc = global("levelDesc");
-  if (!desc.isTable()) return {{}, "No level description at '" + path + "'"};
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc));
+  if (!desc.isTable()) return {{}, {}, "No level description at '" + path + "'", {}};
+  scenes().switchTo("game");
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump);
+}
+
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump) {
+  bootGame(seed);
+  LevelDescription d = buildLevelDescription(key);
+  if (!d.error.empty()) return {{}, {}, d.error, {}};
+  Playback out = playBuiltShift(
+      [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump);
+  out.messages = d.messages;
+  return out;
 }
 
 }  // namespace lo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,32 @@ namespace lo {
 
 struct Playback {
   std::vector<std::string> lines;
-  std::string error;  // set when the level could not be built
+  std::string dump;                   // the visible tree, when one was asked for
+  std::string error;                  // set when the level could not be built
+  std::vector<std::string> messages;  // content the level's description missed
+};
+
+struct LevelKey;
+
+// When to dump the visible tree: at a shift time in ms, or (a negative time) when the level ends.
+struct DumpRequest {
+  bool wanted = false;
+  double atMs = -1;
 };
 
 // Builds the level from the description in the running game (in the scene, when given) and
 // plays it to the end: the story before the shift, the shift, the story after it.
-Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {});
+Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {},
+                   DumpRequest dump = {});
+// The same with the level made by `build`, which the observer is handed to.
+Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs = 16,
+                        DumpRequest dump = {});
 // Boots the game with the seed, loads the level description at the content path and plays it
 // in its gameplay scene: the scene's descriptors come from "<folder>/<gameplayScene>_animations"
 // when the description names a `gameplayScene`, with the folder's gameplay_animations.
-Playback playLevelPath(const std::string& path, uint64_t seed);
+Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump = {});
+// Boots the game with the seed, builds the registered level's description through its layers
+// and plays it in the gameplay scene "game".
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump = {});
 
 }  // namespace lo

@@ -1,5 +1,7 @@
 #include "script/level/register.h"
 
+#include "script/level/level_description.h"
+
 namespace lo {
 
 void registerLevel() {
@@ -8,6 +10,7 @@ void registerLevel() {
   installCustomerSpawning();
   installMinigameQueue();
   installLevelActors();
+  installLevelDescriptions();
 }
 
 }  // namespace lo

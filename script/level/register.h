@@ -1,5 +1,6 @@
 // The game's half of the level: the level class and its hooks, triggers, customer spawning, the
-// minigame queue and actors, registered in this order.
+// minigame queue, actors, and the level registry with the level descriptions, registered in
+// this order.
 #pragma once
 
 namespace lo {

@@ -1,0 +1,126 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "platform/keys.h"
+#include "platform/level_node.h"
+#include "platform/task_system.h"
+#include "platform/tasks/actor_state.h"
+
+namespace lo {
+
+namespace {
+
+// A value of the object's own `values`, else the level's, else the default.
+Values calcValue(Args a) {
+  Value own = arg(a, 0)[K::values];
+  if (Value v = own.isTable() ? own[arg(a, 1)] : Value(); v.isNumber()) return {v};
+  Value level = global("level");
+  if (level.isTable() && level != arg(a, 0))
+    return invoke(level, "calcValue", arg(a, 1), arg(a, 2));
+  return {arg(a, 2).isNumber() ? arg(a, 2) : Value(0)};
+}
+
+// Plays an animation: cycles below 0 loop; the frame time, when given, replaces the animation's.
+void playAnimation(Object& self, Args a) {
+  Value me(&self);
+  Value name = arg(a, 0);
+  if (!name.isString()) return;
+  SpriteAnimation anim = spriteAnimationOf(me, name.str());
+  if (arg(a, 2).asNumber(0) > 0) anim.frameTime = arg(a, 2).asNumber();
+  double cycles = arg(a, 1).asNumber(1);
+  if (cycles < 0)
+    loopAnimation(me, name.str(), anim, false);
+  else
+    showAnimation(me, name.str(), 1);
+  self.set(K::animationCycles, cycles);
+  self.set(K::animationFrameTime, anim.frameTime);
+  self.set(K::animationWhenFinished, arg(a, 3));
+}
+
+// Stretches the playing animation's cycles over ms.
+void matchFrameTimeTo(Object& self, Args a) {
+  Value me(&self);
+  Value name = self.get(K::currentAnimation);
+  if (!name.isString() || !arg(a, 0).isNumber()) return;
+  SpriteAnimation anim = spriteAnimationOf(me, name.str());
+  double cycles = std::max(1.0, self.get(K::animationCycles).asNumber(1));
+  self.set(K::animationFrameTime, arg(a, 0).asNumber() / (cycles * anim.frames));
+}
+
+void playDefault(Object& self) {
+  Value me(&self);
+  stopLoopingAnimation(me);
+  Value name = self.get(K::defaultAnimation);
+  showAnimation(me, name.isString() ? name.str() : "idle", 1);
+  for (const Value& k : {K::animationCycles, K::animationFrameTime, K::animationWhenFinished})
+    self.set(k, Value());
+}
+
+// The overhead hangs over its parent as a child named after its id.
+Values createOverhead(Args a) {
+  Table* desc = arg(a, 1).asTable();
+  GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
+  if (!parent) parent = asNode(arg(a, 0));
+  if (!parent) return {};
+  if (Table* old = parent->get(K::overhead).asTable()) invoke(Value(old), "remove");
+  Value id = desc ? desc->get(K::id) : Value();
+  Ref<Table> decl = record({{K::class_, "Sprite"},
+                            {K::name, "overhead"},
+                            {K::image, id.isString() ? Value("overhead_" + id.str()) : Value()},
+                            {K::y, -parent->height}});
+  Ref<GameNode> node = newChildFrom(*parent, decl.get(), "Sprite");
+  parent->set(K::overhead, node ? Value(node) : Value());
+  return {node ? Value(node) : Value()};
+}
+
+void removeOverhead(Object& self) {
+  Value overhead = self.get(K::overhead);
+  if (GameNode* n = asNode(overhead)) n->remove();
+  self.set(K::overhead, Value());
+}
+
+bool isWorkTask(const Value& v) {
+  Table* t = v.asTable();
+  Table* cls = t ? classOf(t) : nullptr;
+  return cls && cls->rawget(K::className) == Value("WorkTask");
+}
+
+}  // namespace
+
+int pendingWorkTasks(const Value& worker) {
+  TaskSystem* ts = taskSystem();
+  if (!ts || !worker.isTable()) return 0;
+  Ref<Table> queue = ts->tasksFor(worker);
+  int count = 0;
+  for (size_t i = 1; i <= queue->length(); ++i) {
+    Value t = queue->rawget(Value(double(i)));
+    auto* task = asTask(t);
+    if (task && task->state == Task::State::Created && isWorkTask(t)) ++count;
+  }
+  return count;
+}
+
+void installObjectClass() {
+  nativeClass<Object>("Object", "SpriteExt")
+      .method("onClick", [](Args) -> Values { return {}; })
+      .method("getWorkCharacter", [](Args) -> Values { return {global("hero")}; })
+      .method("onWorkStart", [](Args) -> Values { return {true}; })
+      .method("onWorkFinish", [](Args) -> Values { return {}; })
+      .method("onWorkCancel", [](Args) -> Values { return {}; })
+      .method("onLevelInitialized", [](Args) -> Values { return {}; })
+      .method("onMessageClick", [](Args) -> Values { return {}; })
+      .method("getWorkPos", [](Args a) -> Values { return {arg(a, 0)[K::workPos]}; })
+      .method("calcValue", calcValue)
+      .method<Object>("playAnimation", playAnimation)
+      .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
+      .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })
+      .method("createOverhead", createOverhead)
+      .method<Object>("removeOverhead", [](Object& self, Args) { removeOverhead(self); })
+      .readOnly<Object>("pendingWorkTaskWithCount",
+                        [](Object& self) { return Value(pendingWorkTasks(Value(&self))); });
+}
+
+}  // namespace lo

@@ -1,0 +1,134 @@
+#include "script/level/level_description.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/content_loader.h"
+#include "engine/runtime.h"
+#include "platform/scene.h"
+#include "platform/script_services.h"
+#include "script/level/shared_state.h"
+
+namespace lo {
+
+namespace {
+
+const Value kLevelDesc{"levelDesc"};
+
+// The snapshot of the level being built, until its level takes it over.
+std::shared_ptr<SharedStateSnapshot> takeSnapshot() {
+  // A level left without its end puts its changes back before the next one is built.
+  if (Level* old = currentLevel(); old && old->whenEnded) {
+    auto ended = std::move(old->whenEnded);
+    old->whenEnded = nullptr;
+    ended();
+  }
+  return SharedStateSnapshot::take();
+}
+
+// Declarations with a `levels` list stay only in the levels it names ("5-4b").
+void keepThisLevelsObjects(Table& desc, const LevelKey& key) {
+  Table* objects = desc.rawget(Value("objects")).asTable();
+  if (!objects) return;
+  Value name(levelName(key));
+  std::vector<Value> dropped;
+  objects->forEach([&](const Value& id, const Value& decl) {
+    Value levels = decl.isTable() ? decl.asTable()->rawget(Value("levels")) : Value();
+    Table* list = levels.asTable();
+    if (!list) return;
+    bool listed = false;
+    for (size_t i = 1; i <= list->length(); ++i)
+      listed = listed || list->rawget(Value(double(i))) == name;
+    if (!listed) dropped.push_back(id);
+  });
+  for (const Value& id : dropped) objects->rawset(id, Value());
+}
+
+bool layerMissing(const std::string& path) {
+  std::error_code ec;
+  return !std::filesystem::exists(contentFile(path), ec) && !loadContent(path).ok();
+}
+
+}  // namespace
+
+std::string wispPath(const char* key, const std::string& argument) {
+  Value pattern = global("WISP");
+  pattern = pattern.isTable() ? pattern[key] : Value();
+  std::string out = pattern.isString() ? pattern.str() : "";
+  for (size_t at; (at = out.find("{0}")) != std::string::npos;) out.replace(at, 3, argument);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+std::string runLayer(const std::string& path, bool optional) {
+  if (optional && layerMissing(path)) return "";
+  ContentResult r = doContent(path);
+  if (!r.ok) return r.error;
+  Value desc = global("levelDesc");
+  if (!desc.isTable()) {
+    desc = Value(Table::make());
+    setGlobal("levelDesc", desc);
+  }
+  Value returned = r.values.empty() ? Value() : r.values.front();
+  if (Table* t = returned.asTable(); t && returned != desc)
+    t->forEach([&](const Value& k, const Value& v) { desc.asTable()->rawset(k, v); });
+  return "";
+}
+
+LevelDescription buildLevelDescription(const LevelKey& key) {
+  LevelDescription d;
+  d.key = key;
+  Value spec = levelSpec(key);
+  if (!spec.isTable()) {
+    d.error = "No level " + levelName(key) + " in the level registry";
+    return d;
+  }
+  std::string folder = levelFolder(key);
+  std::string sceneName = gameplaySceneOf(spec);
+  d.location = locationOfScene(spec, sceneName);
+  d.scene = {folder + "/" + sceneName + "_animations", folder};
+  auto snapshot = takeSnapshot();
+  if (Value player = global("player"); player.isTable())
+    protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
+  setGlobal("levelDesc", Value(Table::make()));
+  auto layer = [&](const std::string& path, bool optional = false) {
+    if (std::string m = runLayer(path, optional); !m.empty()) d.messages.push_back(m);
+  };
+  layer(wispPath("valuesFile"));
+  layer(wispPath("typesFile"));
+  if (d.location.empty()) {
+    d.messages.push_back("The gameplay scene '" + sceneName + "' of '" + folder +
+                         "/level' names no location");
+  } else {
+    layer(wispPath("layoutPath", d.location));
+    layer(wispPath("defaultsPath", d.location), true);
+  }
+  std::string chapter = wispPath("chapterPath", key.chapter < 10 ? "0" + std::to_string(key.chapter)
+                                                                 : std::to_string(key.chapter));
+  std::string levelFile =
+      chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
+  layer(levelFile);
+  Value desc = global("levelDesc");
+  if (!desc.isTable()) desc = Value(Table::make());
+  d.desc = Ref<Table>(desc.asTable());
+  keepThisLevelsObjects(*d.desc, key);
+  desc.asTable()->rawset(Value("gameplayScene"), Value(sceneName));
+  d.snapshot = snapshot;
+  return d;
+}
+
+Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) {
+  scenes().switchTo("game");
+  Ref<Level> level = buildLevel(d.desc, std::move(observer), d.scene);
+  if (auto snapshot = d.snapshot) level->whenEnded = [snapshot] { snapshot->restore(); };
+  return level;
+}
+
+void installLevelDescriptions() {
+  installLevelRegistry();
+  for (const std::string& e : loadSceneLists()) qfAssert(false, e);
+  installLocationDefaults();
+}
+
+}  // namespace lo

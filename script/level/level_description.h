@@ -1,0 +1,45 @@
+// The level description of a registered level, built in layers from the paths of `WISP`: the
+// values file, the customer types, the gameplay location's layout and defaults, then the level's
+// gameplay file. The level is then built from it inside the gameplay scene "game".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/level.h"
+#include "script/level/level_registry.h"
+
+namespace lo {
+
+class SharedStateSnapshot;
+
+struct LevelDescription {
+  LevelKey key;
+  Ref<Table> desc;  // also the global `levelDesc`
+  std::string location;
+  GameplayScene scene;
+  // One line per layer that is missing or does not load, naming its path.
+  std::vector<std::string> messages;
+  std::string error;  // set when the key names no registered level
+  // The shared state before the level's layers ran; the built level puts it back at its end.
+  std::shared_ptr<SharedStateSnapshot> snapshot;
+};
+
+// A layer's path from a `WISP` pattern, "{0}" replaced by the argument, "\" read as "/".
+std::string wispPath(const char* key, const std::string& argument = "");
+// Runs one layer with the description in `levelDesc`; a table the file returns is laid over it
+// key by key. Gives "" or the message naming the path; a missing optional layer gives "".
+std::string runLayer(const std::string& path, bool optional = false);
+// Builds the description of the level. Whatever the level's files change beyond it is undone
+// when the level built from it ends.
+LevelDescription buildLevelDescription(const LevelKey& key);
+// Enters the gameplay scene and builds the level from the description there.
+Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer = {});
+
+// Files the description hooks of the location defaults.
+void installLocationDefaults();
+// The registry, the scene lists of the season and the location defaults.
+void installLevelDescriptions();
+
+}  // namespace lo

@@ -1,0 +1,180 @@
+// The description hooks of the chapter 2, 5 and 6 interiors' defaults: each runs the class hook
+// of TorLevel, then adjusts the level's objects by name, leaving alone those the level lacks.
+#include "engine/class_registry.h"
+#include "engine/content_loader.h"
+#include "engine/runtime.h"
+#include "platform/character.h"
+#include "platform/level_node.h"
+#include "script/level/level_description.h"
+
+namespace lo {
+
+namespace {
+
+const Value kOnLevelInitialized{"onLevelInitialized"};
+const Value kOriginalMinigame{"originalMinigame"};
+const Value kOnClick{"onClick"};
+const Value kOldOnClick{"old_onClick"};
+const Value kFlip{"flipHorizontal"};
+const Value kOriginalX{"originalX"}, kOriginalY{"originalY"};
+const Value kRoamX{"roamX"}, kRoamY{"roamY"};
+const Value kFishSwim{"fishSwim"};
+const Value kX{"x"}, kY{"y"};
+const char* const kSewingMachines[] = {"p1", "p2", "p3"};
+
+// The level's object of that name: through the level's getObject, else its node tree.
+Value objectNamed(const Value& level, const char* name) {
+  if (level["getObject"].isCallable())
+    if (Value o = first(invoke(level, "getObject", name)); o.isTable()) return o;
+  Value layer = level["gameLayer"];
+  Table* found = layer.isTable() ? findNodeByName(layer.asTable(), name) : nullptr;
+  return found ? Value(found) : Value();
+}
+
+double random(double n) {
+  Value r = global("math.Random");
+  return r.isCallable() ? first(r(Value(n))).asNumber() : 1;
+}
+
+bool upgradeBought(double chapter, double upgrade) {
+  Value manager = global("player.upgradeManager");
+  if (!manager.isTable()) return false;
+  return first(invoke(manager, "isUpgradeUnlocked", chapter, upgrade)).truthy();
+}
+
+void runClassHook(const Value& level) {
+  Value cls(getClass("TorLevel"));
+  if (Value hook = cls[kOnLevelInitialized]; hook.isCallable()) hook(level);
+}
+
+void setSewingMinigame(const Value& level, const char* minigame) {
+  for (const char* name : kSewingMachines)
+    if (Value o = objectNamed(level, name); o.isTable())
+      o.asTable()->set(kOriginalMinigame, minigame);
+}
+
+Value num(const Value& t, const Value& key) {
+  Value v = t[key];
+  return v.isNumber() ? v : Value(0);
+}
+
+// One leg from the fish's home: right when unmirrored, left when mirrored; then a pause, a turn
+// and the next leg.
+Values fishSwim(Args a) {
+  Value fish = arg(a, 0);
+  if (!fish.isTable()) return {};
+  double roamX = num(fish, kRoamX).asNumber(), roamY = num(fish, kRoamY).asNumber();
+  double dx = random(roamX);
+  double x = num(fish, kOriginalX).asNumber() + (fish[kFlip].truthy() ? -dx : dx);
+  double y = num(fish, kOriginalY).asNumber() + random(2 * roamY) - roamY;
+  Value again = fn(
+      [](Args c) -> Values {
+        Value f = arg(c, 0);
+        if (!f.isTable()) return {};
+        f.asTable()->set(kFlip, !f[kFlip].truthy());
+        return fishSwim(c.subspan(0, 1));
+      },
+      "fishSwim");
+  addActorTask(fish, Value(record({{"class", "PositionTask"},
+                                   {"target", Value(record({{"x", x}, {"y", y}}))},
+                                   {"duration", 5000 + random(3000)}})));
+  addActorTask(fish, Value(record({{"class", "Task"}, {"duration", 30 + random(100)}})));
+  addActorTask(fish, Value(record({{"class", "CallTask"}, {"func", again}})));
+  return {};
+}
+
+void startFish(const Value& level) {
+  Value swim = level[kFishSwim];
+  for (int i = 1; i <= 4; ++i) {
+    Value fish = objectNamed(level, ("fish" + std::to_string(i)).c_str());
+    Table* f = fish.asTable();
+    if (!f) continue;
+    f->set(kOriginalX, num(fish, kX));
+    f->set(kOriginalY, num(fish, kY));
+    f->set(kRoamX, i == 4 ? 250 : i == 2 ? 200 : 100);
+    f->set(kRoamY, 30);
+    if (random(2) == 1) f->set(kFlip, true);
+    addActorTask(fish, Value(record({{"class", "Task"}, {"duration", random(250)}})));
+    Value start =
+        fn([swim](Args c) -> Values { return swim.isCallable() ? swim(arg(c, 0)) : Values{}; },
+           "fishSwim");
+    addActorTask(fish, Value(record({{"class", "CallTask"}, {"func", start}})));
+  }
+}
+
+void extendDiverClick(const Value& level) {
+  Value current = global("player.currentLevel");
+  bool challenge2 = first(invoke(global("gameInfo"), "isChallengeLevel", current)).truthy() &&
+                    current.isTable() && current["levelID"] == Value(4);
+  const char* diverName = challenge2 ? "challenge2_diverStocker" : "diverStocker";
+  Value diver = objectNamed(level, diverName);
+  Value source = objectNamed(level, "c2-2");
+  if (!source.isTable()) source = objectNamed(level, "s7");
+  qfAssert(diver.isTable(), std::string("The level has no '") + diverName + "'");
+  qfAssert(source.isTable(), "The level has neither 'c2-2' nor 's7'");
+  if (!diver.isTable() || !source.isTable()) return;
+  diver.asTable()->set(kOldOnClick, diver[kOnClick]);
+  diver.asTable()->set(kOnClick,
+                       fn(
+                           [challenge2, source](Args a) -> Values {
+                             Value self = arg(a, 0);
+                             Values out;
+                             if (Value old = self[kOldOnClick]; old.isCallable()) out = old.call(a);
+                             bool full = source["maxStock"] == source["stock"];
+                             const char* id =
+                                 full ? (challenge2 ? "challenge2_swim_shakeno" : "swim_shakeno")
+                                 : challenge2          ? "challenge2_swim"
+                                 : upgradeBought(4, 0) ? "swimfast"
+                                                       : "swim";
+                             if (Value ts = global("taskSystem"); ts.isTable())
+                               invoke(ts, "createAnimation", id);
+                             return out;
+                           },
+                           "onClick"));
+}
+
+Values chapter2Hook(Args a) {
+  runClassHook(arg(a, 0));
+  setSewingMinigame(arg(a, 0), "ch2ProductSewingMachine");
+  return {};
+}
+
+Values chapter5Hook(Args a) {
+  Value level = arg(a, 0);
+  runClassHook(level);
+  extendDiverClick(level);
+  setSewingMinigame(level, "ch5ProductSewingMachine");
+  startFish(level);
+  return {};
+}
+
+Values chapter6Hook(Args a) {
+  Value level = arg(a, 0);
+  runClassHook(level);
+  if (upgradeBought(5, 3)) return {};
+  for (const char* name : {"d1_p", "d2_p", "d3_p"})
+    if (Value o = objectNamed(level, name); o.isTable())
+      o.asTable()->set(kY, num(o, kY).asNumber() - 20);
+  return {};
+}
+
+// Code under a defaults path: after the file, the hooks go into the description.
+void defaults(const char* location, Function::Fn hook, bool fish = false) {
+  std::string path = wispPath("defaultsPath", location);
+  registerContentScript(path, [hook = std::move(hook), fish](ContentCall&) -> Values {
+    Table& desc = globalTable("levelDesc");
+    desc.rawset(kOnLevelInitialized, fn(hook, "onLevelInitialized"));
+    if (fish) desc.rawset(kFishSwim, fn(fishSwim, "fishSwim"));
+    return {};
+  });
+}
+
+}  // namespace
+
+void installLocationDefaults() {
+  defaults("gameplay_chapter2_rural", chapter2Hook);
+  defaults("gameplay_chapter5_beach", chapter5Hook, true);
+  defaults("gameplay_chapter6_sebastian", chapter6Hook);
+}
+
+}  // namespace lo

@@ -1,0 +1,66 @@
+// ToggleObject: a button in the scene whose click flips the visibility of the level sprites it
+// lists, with a sound for each direction and an optional puff of particles.
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "script/objects/register.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kState{"state"}, kToggles{"toggles"}, kClickOnSound{"clickOnSound"},
+    kClickOffSound{"clickOffSound"}, kToggleParticleEffect{"ToggleParticleEffect"},
+    kToggleParticleOffset{"ToggleParticleOffset"}, kVisible{"visible"};
+
+void init(Args a) {
+  callSuper("ToggleObject", K::init, a);
+  Table& self = *arg(a, 0).asTable();
+  self.set(kState, true);
+  self.set(Value("clickable"), true);
+  self.set(Value("doHighlight"), false);
+}
+
+void puff(const Value& self) {
+  Value emitter = self[kToggleParticleEffect];
+  Value level = global("level");
+  Value layer = level.isTable() ? level["gameLayer"] : Value();
+  if (emitter.isNil() || !layer.isTable()) return;
+  Value effect = first(invoke(layer, "addParticleEffect", "particles/effects", emitter, 0, true));
+  Value offset = self[kToggleParticleOffset];
+  if (effect.isTable())
+    effect.asTable()->set(Value("location"),
+                          offset.isTable() ? offset : Value(record({{K::x, 0}, {K::y, 0}})));
+}
+
+void onClick(Args a) {
+  Value self = arg(a, 0);
+  bool on = self[kState].truthy();
+  Value sound = on ? self[kClickOffSound] : self[kClickOnSound];
+  if (!sound.isNil()) invoke(self, "playSample", sound);
+  self.asTable()->set(kState, !on);
+  Table* toggles = self[kToggles].asTable();
+  qfAssert(toggles, "ToggleObject '" + toText(self[K::name]) + "' has no toggles");
+  for (size_t i = 1; toggles && i <= toggles->length(); ++i) {
+    Value name = toggles->rawget(Value(double(i)));
+    Value sprite = first(invoke(global("level"), "getSpriteExt", name));
+    if (!sprite.isTable()) {
+      qfAssert(false, "ToggleObject '" + toText(self[K::name]) + "': no sprite '" + toText(name) +
+                          "' to toggle");
+      continue;
+    }
+    sprite.asTable()->set(kVisible, !sprite[kVisible].truthy());
+  }
+  puff(self);
+}
+
+}  // namespace
+
+void installToggleObject() {
+  scriptClass("ToggleObject", "Button")
+      .field("dumpFields", Value(list({"state"})))
+      .method("init", init)
+      .method("onClick", onClick);
+}
+
+}  // namespace lo

@@ -1,0 +1,97 @@
+// ProgressBar: a back sprite, a fill sprite clipped to the fraction shown (its end caps kept
+// whole) and an optional percentage label.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/keys.h"
+#include "platform/node.h"
+#include "script/super_call.h"
+#include "script/ui/clip.h"
+#include "script/ui/register.h"
+
+namespace lo {
+
+namespace {
+
+const Value kProgress{"progress"}, kMaxPercentage{"maxPercentage"}, kHorizontal{"horizontal"},
+    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"}, kLabel{"label"};
+
+std::string percentText(const Value& self, double p) {
+  if (p >= 1) return "100%";
+  if (p <= 0) return "0%";
+  double shown = std::min(self[kMaxPercentage].asNumber(99), std::round(p * 100));
+  return numberText(shown) + "%";
+}
+
+void setLabel(const Value& self, const std::string& text) {
+  if (Table* label = self[kLabel].asTable()) label->set(Value("text"), Value(text));
+}
+
+void redraw(const Value& self) {
+  GameNode* front = asNode(self[kFront]);
+  if (!front) return;
+  double p = self[kProgress].asNumber(0);
+  if (p >= 1) {
+    clearClip(*front);
+    return;
+  }
+  double startClip = self[kStartClip].asNumber(0), endClip = self[kEndClip].asNumber(0);
+  double fx, fy;
+  anchorFractions(front->anchor, fx, fy);
+  double left = front->x - fx * front->width, top = front->y - fy * front->height;
+  if (self[kHorizontal].truthy()) {
+    double w = startClip + (front->width - startClip - endClip) * p;
+    setClip(*front, left, top, w, front->height);
+    return;
+  }
+  double h = (front->height - startClip - endClip) * p + endClip;
+  setClip(*front, left, top + front->height - h, front->width, h);
+}
+
+// A declared part becomes a child; the field then holds the node built.
+void buildPart(const Value& self, const Value& key) {
+  Value d = self[key];
+  if (!d.isTable() || asNode(d)) return;
+  self.asTable()->set(key, first(invoke(self, "addChild", d)));
+}
+
+void init(Args a) {
+  Value self = arg(a, 0);
+  Table& me = *self.asTable();
+  me.set(kProgress, 0);
+  if (me.get(kMaxPercentage).isNil()) me.set(kMaxPercentage, 99);
+  callSuper("ProgressBar", K::init, a);
+  me.set(kHorizontal, !me.get(kHorizontal).isFalse());
+  for (const Value& part : {kBack, kFront, kLabel}) buildPart(self, part);
+  for (const Value& clip : {kStartClip, kEndClip})
+    if (!me.get(clip).isNumber()) me.set(clip, 0);
+  redraw(self);
+}
+
+void setProgress(Args a) {
+  Value self = arg(a, 0);
+  double p = arg(a, 1).asNumber(0);
+  self.asTable()->set(kProgress, p > 0 ? p : 0);
+  setLabel(self, percentText(self, p));
+  redraw(self);
+}
+
+void finish(Args a) {
+  Value self = arg(a, 0);
+  self.asTable()->set(kProgress, 1);
+  setLabel(self, "100%");
+  redraw(self);
+}
+
+}  // namespace
+
+void installProgressBar() {
+  scriptClass("ProgressBar", "SpriteExt")
+      .field("dumpFields", Value(list({"progress"})))
+      .method("init", init)
+      .method("setProgress", setProgress)
+      .method("update", [](Args a) { redraw(arg(a, 0)); })
+      .method("finish", finish);
+}
+
+}  // namespace lo

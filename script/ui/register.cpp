@@ -1,0 +1,13 @@
+#include "script/ui/register.h"
+
+namespace lo {
+
+void registerUi() {
+  installCoffeeTimer();
+  installProgressBar();
+  installTimedOrderBalloon();
+  installTimerVisualisations();
+  installWidgetBlueprints();
+}
+
+}  // namespace lo
