@@ -50,8 +50,10 @@ void installCustomerClasses() {
   nativeClass<Customer>("Customer", "Character")
       .field("hasPaid", false)
       .method("isNextStationSame", [](Args) -> Values { return {false}; })
-      .method("getThinkTime", [](Args a) -> Values { return {arg(a, 0)["thinkTime"]}; })
-      .method("getEatingTime", [](Args a) -> Values { return {arg(a, 0)["eatingTime"]}; })
+      .method<Customer>("getThinkTime",
+                        [](Customer& self, Args) -> Values { return {self.get(K::thinkTime)}; })
+      .method<Customer>("getEatingTime",
+                        [](Customer& self, Args) -> Values { return {self.get(K::eatingTime)}; })
       .method<Customer>("setOrderStateThinking",
                         [](Customer& self, Args) { self.set(Value("orderState"), "thinking"); })
       .method<Customer>(

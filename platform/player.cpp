@@ -215,8 +215,9 @@ void installPlayerClasses() {
       .method<Player>(
           "resetEndlessSpinTime",
           [](Player& self, Args) { self.set(Value("endlessResetSeconds"), 24 * 60 * 60); })
-      .method("timeToEndlessReset",
-              [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
+      .method<Player>(
+          "timeToEndlessReset",
+          [](Player& self, Args) -> Values { return {self.get(K::endlessResetSeconds)}; })
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args) -> Values {
                         return {Value(&rawTableAt(self, Value("upgradeSelection")))};

@@ -78,9 +78,8 @@ double perlin1d(double x, double seed) {
 
 void installScriptServices() {
   engineErrors().clear();
-  nativeClass<Table>("ScriptObject").method("copySetupTable", [](Args a) -> Values {
-    copySetupTable(arg(a, 0).asTable(), arg(a, 1).asTable());
-    return {};
+  nativeClass<Table>("ScriptObject").method<Table>("copySetupTable", [](Table& self, Args a) {
+    copySetupTable(&self, arg(a, 0).asTable());
   });
   Table& qf = globalTable("QF");
   qf.rawset(Value("getNativeClassNames"),
