@@ -96,6 +96,8 @@ inline const Value onClicked{"onClicked"};
 inline const Value onClickListeners{"onClickListeners"};
 inline const Value onDeliver{"onDeliver"};
 inline const Value onInitialized{"onInitialized"};
+inline const Value onLevelEnd{"onLevelEnd"};
+inline const Value onLevelInitialized{"onLevelInitialized"};
 inline const Value onMessageClick{"onMessageClick"};
 inline const Value onMiniGameComplete{"onMiniGameComplete"};
 inline const Value onProductsInitialized{"onProductsInitialized"};
