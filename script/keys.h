@@ -38,6 +38,7 @@ inline const Value clickable{"clickable"};
 inline const Value client{"client"};
 inline const Value clockSprite{"clockSprite"};
 inline const Value closeDelay{"closeDelay"};
+inline const Value createAnimation{"createAnimation"};
 inline const Value createTaskTree{"createTaskTree"};
 inline const Value customerGroupId{"customerGroupId"};
 inline const Value customerType{"customerType"};
