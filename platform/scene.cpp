@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/call_log.h"
@@ -387,11 +388,10 @@ void installScenes() {
   for (const char* registry : {"dialogs", "blueprints", "scenes", "setups"}) globalTable(registry);
   installSceneClass();
   Table& qf = globalTable("QF");
-  qf.rawset(Value("setTransition"),
-            fn([](Args a) { scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0))); },
-               "setTransition"));
-  qf.rawset(Value("createAndGotoScene"),
-            fn([](Args a) { scenes().gotoScene(toText(arg(a, 0))); }, "createAndGotoScene"));
+  defineFunction(qf, "setTransition", [](Args a) {
+    scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
+  });
+  defineFunction(qf, "createAndGotoScene", [](Args a) { scenes().gotoScene(toText(arg(a, 0))); });
 }
 
 }  // namespace lo

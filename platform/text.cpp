@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/call_log.h"
 
@@ -54,16 +55,12 @@ std::string getText(const std::string& id) {
 void installText() {
   globalTable("texts");
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getText"),
-            fn([](Args a) -> Values { return {Value(getText(toText(arg(a, 0))))}; }, "getText"));
-  qf.rawset(Value("printfText"), fn(
-                                     [](Args a) -> Values {
-                                       return {Value(printfText(getText(toText(arg(a, 0))),
-                                                                a.subspan(a.empty() ? 0 : 1)))};
-                                     },
-                                     "printfText"));
-  qf.rawset(Value("toNumberString"),
-            fn([](Args a) -> Values { return {Value(toText(arg(a, 0)))}; }, "toNumberString"));
+  defineFunction(qf, "getText",
+                 [](Args a) -> Values { return {Value(getText(toText(arg(a, 0))))}; });
+  defineFunction(qf, "printfText", [](Args a) -> Values {
+    return {Value(printfText(getText(toText(arg(a, 0))), a.subspan(a.empty() ? 0 : 1)))};
+  });
+  defineFunction(qf, "toNumberString", [](Args a) -> Values { return {Value(toText(arg(a, 0)))}; });
   recordedService(qf, "SetGameLocaleID", "text");
   recordedService(qf, "LoadNewLocale", "text");
 }

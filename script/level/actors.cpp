@@ -6,6 +6,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/level.h"
@@ -226,18 +227,12 @@ void installLevelActors() {
         return {};
       });
   ClassDef(getClass("TorLevel")).method<Level>("createPrefab", createPrefab);
-  setGlobal("getInterpolatedEmbedValue",
-            fn(
-                [](Args a) -> Values {
-                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
-                },
-                "getInterpolatedEmbedValue"));
-  setGlobal("getInterpolatedEmbedValueByValue",
-            fn(
-                [](Args a) -> Values {
-                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
-                },
-                "getInterpolatedEmbedValueByValue"));
+  defineFunction(globals(), "getInterpolatedEmbedValue", [](Args a) -> Values {
+    return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
+  });
+  defineFunction(globals(), "getInterpolatedEmbedValueByValue", [](Args a) -> Values {
+    return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
+  });
 }
 
 }  // namespace lo

@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/keys.h"
@@ -211,33 +212,27 @@ void installCustomerSpawning() {
   ClassDef(getClass("TorLevel"))
       .method<Level>("spawnCustomerGroup", spawnCustomerGroup)
       .method<Level>("getGenderTraits", getGenderTraits);
-  setGlobal("setMainHasPaid", fn(
-                                  [](Args a) {
-                                    Value main = mainOf(arg(a, 1));
-                                    if (main.isTable()) main.asTable()->set(K::hasPaid, true);
-                                  },
-                                  "setMainHasPaid"));
-  setGlobal("addWaitForMainPayTask",
-            fn(
-                [](Args a) -> Values {
-                  Value customer = arg(a, 1);
-                  if (!customer.isTable()) {
-                    qfAssert(false, "addWaitForMainPayTask needs a customer");
-                    return {};
-                  }
-                  // The task's own actor, not a captured customer: no cycle the collector
-                  // cannot see.
-                  Value test = fn([](Args a) -> Values {
-                    Value customer = arg(a, 0)["actor"];
-                    Value group = customer.isTable() ? customer[K::group] : Value();
-                    Value main = group.isTable() ? group[K::main] : Value();
-                    return {main.isTable() && main[K::hasPaid] == Value(true)};
-                  });
-                  invoke(customer, "addTask",
-                         Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));
-                  return {};
-                },
-                "addWaitForMainPayTask"));
+  defineFunction(globals(), "setMainHasPaid", [](Args a) {
+    Value main = mainOf(arg(a, 1));
+    if (main.isTable()) main.asTable()->set(K::hasPaid, true);
+  });
+  defineFunction(globals(), "addWaitForMainPayTask", [](Args a) -> Values {
+    Value customer = arg(a, 1);
+    if (!customer.isTable()) {
+      qfAssert(false, "addWaitForMainPayTask needs a customer");
+      return {};
+    }
+    // The task's own actor, not a captured customer: no cycle the collector
+    // cannot see.
+    Value test = fn([](Args a) -> Values {
+      Value customer = arg(a, 0)["actor"];
+      Value group = customer.isTable() ? customer[K::group] : Value();
+      Value main = group.isTable() ? group[K::main] : Value();
+      return {main.isTable() && main[K::hasPaid] == Value(true)};
+    });
+    invoke(customer, "addTask", Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));
+    return {};
+  });
 }
 
 }  // namespace lo
