@@ -404,11 +404,23 @@ class InlineArgs {
   size_t size_ = 0;
 };
 
+bool callableMethod(const Value& m) {
+  return m.isFunction() || (m.isTable() && m.asTable()->hook());
+}
+
 }  // namespace
 
+Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf) {
+  Table* t = obj.asTable();
+  if (!t) return {};
+  Value m = t->get(name);
+  return callableMethod(m) ? m.call(withSelf) : Values();
+}
+
 Values callMethod(const Value& obj, const Value& name, Args args) {
+  if (args.empty()) return callMethodWithSelf(obj, name, Args(&obj, 1));
   Value m = obj[name];
-  if (!m.isFunction() && !(m.isTable() && m.asTable()->hook())) return {};
+  if (!callableMethod(m)) return {};
   if (args.size() < InlineArgs::kCapacity) {
     InlineArgs full;
     full.push(obj);

@@ -99,10 +99,12 @@ Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass = ""
 
 // Calls obj[name](obj, args...) when it is callable; a missing method gives no values.
 Values callMethod(const Value& obj, const Value& name, Args args);
+// The same with the whole argument list, whose first value is obj.
+Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf);
 template <class... A>
 Values invoke(const Value& obj, const Value& name, A&&... a) {
-  const Value args[] = {Value(std::forward<A>(a))..., Value()};
-  return callMethod(obj, name, Args(args, sizeof...(A)));
+  const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
+  return callMethodWithSelf(obj, name, withSelf);
 }
 // First value of a result list, nil when empty.
 inline Value first(const Values& v) {

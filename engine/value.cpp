@@ -62,22 +62,12 @@ Value::Value(Function* f) : kind_(f ? Kind::Function : Kind::Nil) {
   retain();
 }
 
-void Value::retainCounted() const {
-  switch (kind_) {
-    case Kind::String: u_.s->retain(); break;
-    case Kind::Table: u_.t->retain(); break;
-    case Kind::Function: u_.f->retain(); break;
-    default: break;
-  }
+void Value::retainTable() const {
+  u_.t->retain();
 }
 
-void Value::releaseCounted() {
-  switch (kind_) {
-    case Kind::String: u_.s->release(); break;
-    case Kind::Table: u_.t->release(); break;
-    case Kind::Function: u_.f->release(); break;
-    default: break;
-  }
+void Value::releaseTable() {
+  u_.t->release();
 }
 
 const std::string& Value::str() const {
@@ -103,8 +93,7 @@ bool Value::isCallable() const {
   return kind_ == Kind::Function || callOperation(asTable()).isFunction();
 }
 
-Values Value::call(Args args) const {
-  if (kind_ == Kind::Function) return u_.f->call(args);
+Values Value::callTable(Args args) const {
   if (kind_ == Kind::Table) {
     Value op = callOperation(u_.t);
     if (op.isFunction()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/number_conversion.h"
+#include "engine/small_vector.h"
 
 namespace lo {
 
@@ -86,7 +87,8 @@ class Function;
 class Value;
 
 using Args = std::span<const Value>;
-using Values = std::vector<Value>;
+// Result lists: most calls answer zero or one value, kept inline.
+using Values = SmallVector<Value, 3>;
 
 enum class Kind : uint8_t { Nil, Boolean, Number, String, Table, Function };
 
@@ -185,6 +187,9 @@ class Value {
   }
   void retainCounted() const;
   void releaseCounted();
+  Values callTable(Args args) const;
+  void retainTable() const;
+  void releaseTable();
   Kind kind_ = Kind::Nil;
   union U {
     bool b;
@@ -244,6 +249,23 @@ class Function final : public RefCounted {
   Fn fn_;
   std::string name_;
 };
+
+// Strings and functions are complete here, so only tables take the out-of-line path.
+inline void Value::retainCounted() const {
+  if (kind_ == Kind::Table) return retainTable();
+  if (kind_ == Kind::String) return u_.s->retain();
+  u_.f->retain();
+}
+
+inline void Value::releaseCounted() {
+  if (kind_ == Kind::Table) return releaseTable();
+  if (kind_ == Kind::String) return u_.s->release();
+  u_.f->release();
+}
+
+inline Values Value::call(Args args) const {
+  return kind_ == Kind::Function ? u_.f->call(args) : callTable(args);
+}
 
 // Makes a function value from a callable taking Args and returning Values.
 Value fn(Function::Fn f, std::string name = {});

@@ -13,6 +13,7 @@
 #include "platform/character.h"
 #include "platform/customer.h"
 #include "platform/game_info.h"
+#include "platform/ingredient_button.h"
 #include "platform/keys.h"
 #include "platform/level_services.h"
 #include "platform/main_loop.h"
@@ -22,6 +23,7 @@
 #include "platform/player.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/tray.h"
 
 namespace lo {
 
@@ -150,10 +152,10 @@ void Level::initFromDescription(Table* desc) {
     hero = newChildFrom(*gameLayer, decl.get(), "TorCharacter").get();
   }
   setGlobal("hero", nilIfNull(hero));
-  if (hero) trays_.emplace_back(Ref<Table>(hero), makeTray(hero));
+  if (hero) trays_.emplace_back(Ref<Table>(hero), Ref<Table>(makeTray(*this, hero)));
   walkTree(gameLayer.get(), [&](Table* t) {
     if (t != hero && dynamic_cast<Character*>(t) && t->get(Value("hasTray")).truthy())
-      trays_.emplace_back(Ref<Table>(t), makeTray(t));
+      trays_.emplace_back(Ref<Table>(t), Ref<Table>(makeTray(*this, t)));
     return false;
   });
   assertNoHole(get(K::triggers), "'triggers'");
@@ -265,8 +267,11 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   const Value onTick("onTick");
-  for (const Value& obj : nodesOf<Object>(*this))
-    if (!isObsolete(obj.asTable()) && obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+  for (const Value& obj : nodesOf<Object>(*this)) {
+    if (isObsolete(obj.asTable())) continue;
+    if (auto* source = dynamic_cast<IngredientButton*>(obj.asTable())) source->advance(dt);
+    if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+  }
 }
 
 void Level::finishShift() {
@@ -384,10 +389,12 @@ Values levelValue(Level& self, Args a) {
 void installLevelClasses() {
   installLevelNodeOperations();
   installObjectClass();
+  installIngredientButtonClass();
   installBalloonClasses();
   installOrderBalloon();
   installCharacterClasses();
   installCustomerClasses();
+  installTrayClass();
   installLevelServices();
   installPlayerClasses();
   installGameInfo();

@@ -18,6 +18,11 @@ struct LevelObserver {
   // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
   // "cancel") on an object.
   std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
+  // A product lands on ('+') or leaves ('-') a worker's tray.
+  std::function<void(double time, const Value& worker, char sign, const Value& product)>
+      trayChanged;
+  // A product source enters a state.
+  std::function<void(double time, const Value& source, const Value& state)> sourceState;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which

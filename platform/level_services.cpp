@@ -5,6 +5,7 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
+#include "platform/product_manager.h"
 
 namespace lo {
 
@@ -31,32 +32,7 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
 
 }  // namespace
 
-Ref<Table> makeTray(Table* worker) {
-  Ref<Table> tray = instantiate(getClass("Tray"));
-  tray->set(K::name, "tray");
-  tray->rawset(Value("owner"), Value(worker));
-  Value level = global("level");
-  Value size = level.isTable() ? first(invoke(level, "calcValueI", "maxTraySize", 4)) : Value(4);
-  tray->rawset(Value("maxSize"), size);
-  return tray;
-}
-
 void installLevelServices() {
-  nativeClass<Tray>("Tray", "Sprite")
-      .method("isMakingCompound", [](Args) -> Values { return {false}; })
-      .method("checkCompoundIngredients", [](Args) -> Values { return {}; })
-      .method<Tray>("addProduct",
-                    [](Tray& self, Args a) -> Values {
-                      Table& p = rawTableAt(self, K::products);
-                      if (double(p.length()) >= self.get(Value("maxSize")).asNumber())
-                        return {false};
-                      p.push(arg(a, 0));
-                      return {true};
-                    })
-      .method<Tray>("getProductCount", [](Tray& self, Args) -> Values {
-        return {double(rawTableAt(self, K::products).length())};
-      });
-
   // The products the level can order: a list given in `products`, else every id of the level's
   // product groups and product settings, first seen first.
   Ref<Table> pm = recordingService({});
@@ -83,6 +59,7 @@ void installLevelServices() {
       Value("getProductIconId"),
       fn([](Args a) -> Values { return {Value("icon" + toText(arg(a, 1)))}; }, "getProductIconId"));
   setGlobal("productManager", Value(pm));
+  installProductManager();
 
   // Happenings go to the running event's onEventTrigger and are kept in `requests`.
   Ref<Table> em = recordingService({});

@@ -8,6 +8,7 @@
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
+#include "script/sources/register.h"
 #include "script/tasks/register.h"
 #include "script/ui/register.h"
 
@@ -24,6 +25,7 @@ void bootGame(uint64_t seed) {
   registerCharacters();
   registerObjects();
   registerUi();
+  registerSources();
 }
 
 }  // namespace lo

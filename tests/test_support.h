@@ -1,5 +1,5 @@
 // Helpers most tests share: the message a call raises, values shown as text, a record table as a
-// value, and the quiet start-ups (a fresh runtime or a booted game) that record what they log.
+// value, and a quiet fresh runtime that records what it logs.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include "engine/runtime.h"
 #include "engine/table.h"
 #include "engine/table_ops.h"
-#include "script/game.h"
 
 namespace lo {
 
@@ -52,12 +51,6 @@ inline void recordQuietly() {
 // A fresh runtime with no game classes.
 inline void quietRuntime(uint64_t seed = 1) {
   resetRuntime(seed);
-  recordQuietly();
-}
-
-// A booted game.
-inline void quietGame(uint64_t seed = 1) {
-  bootGame(seed);
   recordQuietly();
 }
 

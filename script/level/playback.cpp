@@ -88,6 +88,13 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
                         toText(object["name"]));
   };
+  observer.trayChanged = [&](double, const Value& worker, char sign, const Value& product) {
+    out.lines.push_back(at() + " tray " + toText(worker["name"]) + " " + sign + " " +
+                        toText(product));
+  };
+  observer.sourceState = [&](double, const Value& source, const Value& state) {
+    out.lines.push_back(at() + " source " + toText(source["name"]) + " " + toText(state));
+  };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:
   // the task system's time, taken back to the main loop's clock.

@@ -1,5 +1,5 @@
-// A booted game with a quiet print log and recorded assertions, and helpers to build nodes and
-// run the main loop.
+// A booted engine stand-in with a quiet print log and recorded assertions, and helpers to build
+// nodes and run the main loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +10,22 @@
 #include "engine/runtime.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
-#include "script/game.h"
+#include "platform/platform.h"
 #include "tests/test_support.h"
 
 namespace lo::testing {
 
+// The engine stand-in booted without the game layer.
+inline void quietPlatform(uint64_t seed = 1) {
+  bootPlatform(seed);
+  recordQuietly();
+}
+
 class PlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override { quietGame(); }
+  void SetUp() override { boot(); }
+  // The game layer's fixtures boot the whole game instead.
+  virtual void boot() { quietPlatform(); }
   static Ref<GameNode> node(const char* cls, const char* name = "n") {
     Ref<GameNode> n = makeNode(cls);
     n->name = name;

@@ -9,47 +9,16 @@
 #include "platform/scene_dump.h"
 #include "platform/screen.h"
 #include "platform/widgets.h"
-#include "script/scenes/splash_scene.h"
-#include "tests/platform/platform_fixture.h"
+#include "tests/platform/scene_fixture.h"
 
 namespace lo {
 namespace {
 
 using Scenes = testing::PlatformTest;
 using Lines = std::vector<std::string>;
-
-double sceneAlpha() {
-  return scenes().current()->alpha;
-}
-std::string sceneId() {
-  return scenes().current() ? scenes().current()->sceneId : "";
-}
-
-TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
-  setGlobal("SPLASH_FADE_IN_TIME", Value(400));
-  double in = 400, shown = global("SPLASH_DISPLAY_TIME").asNumber(),
-         out = global("SPLASH_FADE_OUT_TIME").asNumber();
-  scenes().switchTo("splash");
-  EXPECT_EQ(sceneId(), "splash");
-  EXPECT_EQ(sceneAlpha(), 0);
-  const Scene& splash = *scenes().current();
-  EXPECT_EQ(std::vector({splash.x, splash.y, splash.width, splash.height}),
-            std::vector({screen().unitWidth / 2, screen().unitHeight / 2, 2048.0, 1536.0}));
-  run(in / 2, 10);
-  EXPECT_DOUBLE_EQ(sceneAlpha(), 0.5);
-  run(in / 2, 10);
-  EXPECT_DOUBLE_EQ(sceneAlpha(), 1);
-  run(shown, 10);
-  EXPECT_DOUBLE_EQ(sceneAlpha(), 1);  // still fully shown at the end of the display time
-  run(out / 2, 10);
-  EXPECT_DOUBLE_EQ(sceneAlpha(), 0.5);
-  run(out / 2 - 10, 10);
-  EXPECT_EQ(sceneId(), "splash");
-  run(10, 10);
-  EXPECT_EQ(sceneId(), "map");
-  EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3400 scene map"}));
-  EXPECT_EQ(global("scene"), Value(static_cast<Table*>(scenes().current())));
-}
+using testing::DialogLife;
+using testing::sceneAlpha;
+using testing::sceneId;
 
 TEST_F(Scenes, DialogFromDeclarationWithChildrenAndPreset) {
   int inits = 0;
@@ -98,32 +67,6 @@ TEST_F(Scenes, DialogFromDeclarationWithChildrenAndPreset) {
   EXPECT_EQ(inits, 1);
 }
 
-class DialogLife : public Scenes {
- protected:
-  void SetUp() override {
-    Scenes::SetUp();
-    ClassDef cls = scriptClass("LifeDialog", "TorDialog");
-    for (const char* hook : {"onShow", "onHide"}) {
-      std::string h = hook;
-      cls.method(hook, [this, h](Args) -> Values {
-        log.push_back(h);
-        return {};
-      });
-    }
-    cls.method("onTick", [this](Args) -> Values {
-      ++ticks;
-      return {};
-    });
-    globalTable("dialogs").rawset(Value("life"), rec({{"class", "LifeDialog"}}));
-    scenes().switchTo("map");
-    scene = global("scene");
-  }
-  Value make() { return first(invoke(scene, "createDialog", Value("life"))); }
-  bool has() { return first(invoke(scene, "hasDialog", Value("life"))).truthy(); }
-  Value scene;
-  int ticks = 0;
-};
-
 TEST_F(DialogLife, CloseEndsTheDialogAfterItsHidePhase) {
   Value d = make();
   run(50);
@@ -143,34 +86,6 @@ TEST_F(DialogLife, CloseEndsTheDialogAfterItsHidePhase) {
   invoke(scene, "openDialog", d);  // a removed dialog never opens again
   EXPECT_EQ(log.size(), 2u);
   EXPECT_EQ(rt().assertions.size(), 1u);
-}
-
-TEST_F(DialogLife, InstanceOnHideRunsOnceInPlaceOfTheClasssAndRemovalAfterClose) {
-  Value d = make();
-  int own = 0;
-  d.asTable()->set(Value("onHide"), fn([&](Args) { ++own; }));
-  d.asTable()->set(Value("doHideAnimation"), Value(false));
-  invoke(scene, "openDialog", d);
-  invoke(d, "close");
-  invoke(scene, "removeDialog", d);
-  EXPECT_EQ(own, 1);
-  EXPECT_EQ(log, (Lines{"onShow"}));
-  EXPECT_FALSE(has());
-  EXPECT_TRUE(d["__deleted"].truthy());
-  run(100);
-  EXPECT_TRUE(rt().assertions.empty());
-  // An exit animation started in onHide is seen in full before removal.
-  Value e = make();
-  e.asTable()->set(Value("onHide"), fn([&](Args a) {
-                     invoke(arg(a, 0), "animate", rec({{"duration", 300}, {"scale", 0.01}}));
-                   }));
-  invoke(scene, "openDialog", e);
-  invoke(e, "close");
-  run(288);
-  EXPECT_FALSE(e["__deleted"].truthy());
-  run(32);
-  EXPECT_TRUE(e["__deleted"].truthy());
-  EXPECT_DOUBLE_EQ(e["scaleX"].asNumber(), 0.01);
 }
 
 // The in-level menu button asks the scene for the menu: made, set up by the engine, opened.
@@ -310,28 +225,6 @@ TEST_F(Scenes, YesNoDialogWiresItsButtons) {
   EXPECT_LE(askOnce(), before);
 }
 
-TEST_F(Scenes, TransitionCoversTheSceneChange) {
-  scenes().switchTo("map");
-  global("QF.setTransition")(Value("splashTransition"));
-  global("QF.createAndGotoScene")(Value("splash"));
-  run(16);
-  GameNode* t = scenes().transition();
-  ASSERT_NE(t, nullptr);
-  GameNode* picture = heroinePicture(t);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->image.rfind("images/gui/screen_loading/lorisaloading_", 0), 0u);
-  std::string tip = t->children()[2]->textId;
-  EXPECT_EQ(tip.rfind("LOADING_TIP_", 0), 0u);
-  int n = std::stoi(tip.substr(12));
-  EXPECT_TRUE(n >= 1 && n <= 11);
-  run(320);
-  EXPECT_EQ(sceneId(), "splash");
-  run(320);
-  EXPECT_EQ(scenes().transition(), nullptr);
-  EXPECT_EQ(scenes().flow,
-            (Lines{"0 scene map", "0 transition splashTransition", "316 scene splash"}));
-}
-
 TEST_F(Scenes, StartUpFlowEndsOnTheMapWithTheTitleAndIsDumped) {
   Table& dialogs = globalTable("dialogs");
   dialogs.rawset(Value("map_world"),
@@ -354,62 +247,6 @@ TEST_F(Scenes, StartUpFlowEndsOnTheMapWithTheTitleAndIsDumped) {
             "    bg Sprite 0,0 image=images/map\n"
             "  title TorDialog 1024,768\n"
             "    play Label 0,0 textId=MENU_PLAY\n");
-}
-
-TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {
-  scenes().switchTo("map");
-  std::vector<std::string> tips, pictures;
-  for (int i = 0; i < 6; ++i) {
-    global("QF.setTransition")(Value("splashTransition"));
-    global("QF.createAndGotoScene")(Value(i % 2 ? "map" : "splash"));
-    run(16);
-    GameNode* t = scenes().transition();
-    ASSERT_NE(t, nullptr);
-    tips.push_back(t->children()[2]->textId);
-    GameNode* picture = heroinePicture(t);
-    EXPECT_EQ(picture->y, -100);
-    picture->y = 40;  // moved: the next activation puts it back
-    pictures.push_back(picture->image);
-    run(700);
-  }
-  EXPECT_EQ(std::count(tips.begin(), tips.end(), tips[0]), 6);
-  std::sort(pictures.begin(), pictures.end());
-  EXPECT_GT(std::unique(pictures.begin(), pictures.end()) - pictures.begin(), 1);
-}
-
-// The tip is drawn when the declarations are made: 0 only for a profile in chapter 6.
-TEST_F(Scenes, TipZeroOnlyForAProfileInChapterSixAndActivationResetsThePicture) {
-  auto tipsDrawn = [] {
-    std::vector<int> tips;
-    for (int i = 0; i < 200; ++i) {
-      installSplashScenes();
-      Value tip = global("scenes.splashTransition.components")[Value(3)][Value("textId")];
-      tips.push_back(std::stoi(tip.str().substr(std::string("LOADING_TIP_").size())));
-    }
-    std::sort(tips.begin(), tips.end());
-    return tips;
-  };
-  struct Case {
-    Value player;
-    int lowest;
-  };
-  for (const Case& c : {Case{Value(), 1}, Case{rec({{"currentLevel", rec({{"chapterID", 2}})}}), 1},
-                        Case{rec({{"currentLevel", rec({{"chapterID", 6}})}}), 0}}) {
-    setGlobal("player", c.player);
-    std::vector<int> tips = tipsDrawn();
-    EXPECT_EQ(tips.front(), c.lowest);
-    EXPECT_EQ(tips.back(), 11);
-  }
-  Ref<GameNode> t = buildNode(declaration("scenes", "splashTransition"));
-  GameNode* picture = heroinePicture(t.get());
-  picture->y = 40;
-  invoke(Value(t), Value("onActivate"));
-  EXPECT_EQ(picture->y, -100);
-  // Drawn in order: the picture and the tip over the background.
-  ASSERT_EQ(t->children().size(), 3u);
-  EXPECT_EQ(t->children()[0]->image, "images/gui/screen_loading/background");
-  EXPECT_EQ(t->children()[1].get(), picture);
-  EXPECT_EQ(t->children()[2]->name, "LOADING_TIP");
 }
 
 }  // namespace

@@ -13,27 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class TaskSystemTest : public TaskTimeline {
- protected:
-  // A script task class whose hooks are given as functions.
-  Table* taskClass(const std::string& name, std::map<std::string, Function::Fn> hooks) {
-    ClassDef def = scriptClass(name, "ScriptTask");
-    for (auto& [hook, f] : hooks) def.method(hook, f);
-    return def.table();
-  }
-  Value newAnim() { return Value(ts->newAnimation(Value(), Value())); }
-  static Value place(const Value& handle, const char* how, Value record = Value()) {
-    return first(invoke(handle, Value(how), record));
-  }
-  static Value labelled(const std::string& label, Value record) {
-    record.asTable()->set(Value("label"), Value(label));
-    return record;
-  }
-  static Value actor(const std::string& name, double x = 0, double y = 0) {
-    return rec({{"name", Value(name)}, {"x", x}, {"y", y}});
-  }
-};
-
 TEST_F(TaskSystemTest, HandlesPlaceStepsAtStartTogetherAndAfterEnd) {
   Value anim = newAnim();
   Value a = place(anim, "add", labelled("a", wait(100)));
@@ -110,69 +89,6 @@ TEST_F(TaskSystemTest, RecordWithoutDurationEndsAtItsFirstTickWithoutTakingTime)
   EXPECT_EQ(lines, (Lines{"0 start a", "0 end a", "0 start b", "0 end b", "0 start c"}));
   ts->tick(16);
   EXPECT_EQ(lines.back(), "20 end c");
-}
-
-// Every task, group and callback starts once and ends once, in tick order, whatever the shape.
-TEST_F(TaskSystemTest, ExactlyOnce) {
-  auto calls = std::make_shared<int>(0);
-  Value counter = fn([calls](Args) -> Values {
-    ++*calls;
-    return {};
-  });
-  Value call = rec({{K::class_, "CallTask"}, {"func", counter}});
-  struct Case {
-    const char* name;
-    Value list;
-    Value tree;
-    int tasks;
-    const char* endsAt;
-    int calls;
-  };
-  Value none = rec({{K::class_, "Task"}});
-  std::vector<Case> cases = {
-      {"instant chain", Value(list({none, none, none})), Value(list({1, 2, 3})), 3, "0", 1},
-      {"all-instant group", Value(list({none, none, call})),
-       Value(list({Value(list({1, 2})), Value(list({3}))})), 3, "0", 2},
-      {"empty groups", Value(list({wait(10)})),
-       Value(list({Value(list({})), 1, Value(list({Value(list({}))}))})), 1, "10", 1},
-      {"deep alternation", Value(list({wait(10), wait(20), call, wait(5)})),
-       Value(list({Value(list({1, Value(list({2, 3}))})), 4})), 4, "25", 2},
-      {"call at every level", Value(list({call, call, call})),
-       Value(list({1, Value(list({2, Value(list({3}))}))})), 3, "0", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    lines.clear();
-    *calls = 0;
-    fileDescriptor(c.name, c.list, c.tree);
-    Value anim = play(c.name);
-    auto finished = std::make_shared<int>(0);
-    ts->observer.animationFinished = [&](TasksAnimation&, double time) {
-      ++*finished;
-      lines.push_back(numberText(time - origin) + " finished");
-    };
-    place(anim, "atEnd", rec({{K::class_, "CallTask"}, {"func", counter}, {"label", "atEnd"}}));
-    runAll(5);
-    std::map<std::string, int> starts, ends;
-    for (const std::string& l : lines) {
-      auto first = l.find(' '), second = l.find(' ', first + 1);
-      std::string what = l.substr(first + 1, second - first - 1);
-      std::string who = second == std::string::npos ? "" : l.substr(second + 1);
-      if (what == "start") {
-        EXPECT_EQ(ends[who], 0) << who << " started after it ended";
-        ++starts[who];
-      }
-      if (what == "end") ++ends[who];
-    }
-    EXPECT_EQ(int(starts.size()), c.tasks + 1);
-    for (auto& [who, n] : starts) EXPECT_EQ(n, 1) << who;
-    EXPECT_EQ(starts, ends);
-    EXPECT_EQ(*finished, 1);
-    EXPECT_EQ(lines.back(), std::string(c.endsAt) + " finished");
-    EXPECT_EQ(lines[lines.size() - 2], std::string(c.endsAt) + " end atEnd");
-    EXPECT_EQ(*calls, c.calls);
-    ts->observer.animationFinished = nullptr;
-  }
 }
 
 TEST_F(TaskSystemTest, RemovalDuringAnUpdateIsSafe) {
@@ -353,39 +269,6 @@ TEST_F(TaskSystemTest, RemoveAnimationCancelsWhatRunsAndStartsNothingMore) {
   EXPECT_EQ(lines, (Lines{"0 start a", "16 end a"}));
   EXPECT_EQ(*cancels, 1);
   EXPECT_TRUE(ts->idle());
-}
-
-// Members of a group that end in one frame end in tick order: the group, and what follows it,
-// ends with the latest of them, whichever ticks last.
-TEST_F(TaskSystemTest, AGroupEndsWithItsLatestMember) {
-  struct Case {
-    const char* name;
-    Value list;
-    Value tree;
-  };
-  std::vector<Case> cases = {
-      {"later member ticks first", Value(list({wait(300), wait(295), wait(10)})),
-       Value(list({Value(list({1, 2})), 3}))},
-      {"later member ticks last", Value(list({wait(295), wait(300), wait(10)})),
-       Value(list({Value(list({1, 2})), 3}))},
-      {"latest end inside a nested chain", Value(list({wait(290), wait(150), wait(10), wait(150)})),
-       Value(list({Value(list({1, Value(list({2, 4}))})), 3}))},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    lines.clear();
-    fileDescriptor(c.name, c.list, c.tree);
-    Value anim = play(c.name);
-    runAll(16);
-    EXPECT_EQ(lines[lines.size() - 2], "300 start 3");
-    EXPECT_EQ(lines.back(), "310 end 3");
-    EXPECT_EQ(asAnimation(anim)->endTime - origin, 310);
-  }
-  fileDescriptor("group alone", Value(list({wait(300), wait(295)})),
-                 Value(list({Value(list({1, 2}))})));
-  Value anim = play("group alone");
-  runAll(16);
-  EXPECT_EQ(asAnimation(anim)->endTime - origin, 300);
 }
 
 // An animation or an actor task made in a step's start or finish starts at that step's start or
@@ -636,31 +519,6 @@ TEST_F(TaskSystemTest, CallTaskAndUnknownClasses) {
   EXPECT_EQ(*got, (Lines{"targettable", "nil1", "nil2"}));
   EXPECT_EQ(rt().assertions,
             (Lines{"Unknown task class 'NoSuchTask'", "Uncallable in CallTask: 42"}));
-}
-
-// A task record in a node animation runs as that task; a sprite is an actor like any other, and
-// the main loop drives both.
-TEST_F(TaskSystemTest, TasksInNodeAnimationsAndOnSprites) {
-  Ref<GameNode> sprite = makeNode("Sprite");
-  sprite->name = "sprite";
-  Value node(sprite);
-  auto called = std::make_shared<double>(-1);
-  Value at = fn([called](Args) -> Values {
-    *called = mainLoop().now();
-    return {};
-  });
-  invoke(node, "animate", wait(100), rec({{K::class_, "CallTask"}, {"func", at}}),
-         rec({{"alpha", 0}, {"duration", 50}}));
-  ts->addTask(rec({{K::class_, "WalkToTask"},
-                   {"actor", node},
-                   {"target", rec({{"x", 64}, {"y", 0}})},
-                   {"newAnimationWalkSpeed", 1000}}),
-              false);
-  mainLoop().runFor(160);
-  EXPECT_EQ(*called, 112);  // the step after a 100 ms wait, at the frame that reaches it
-  EXPECT_DOUBLE_EQ(sprite->alpha, 0);
-  EXPECT_DOUBLE_EQ(sprite->x, 64);
-  EXPECT_EQ(node["direction"].str(), "right");
 }
 
 }  // namespace

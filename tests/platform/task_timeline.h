@@ -1,9 +1,10 @@
-// Test support for the task system: a booted game whose task starts and ends are written down
-// as "time start|end key class" lines, and small builders for records and descriptors.
+// Test support for the task system: a booted engine stand-in whose task starts and ends are written
+// down as "time start|end key class" lines, and small builders for records and descriptors.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/task_system.h"
-#include "script/game.h"
-#include "tests/test_support.h"
+#include "tests/platform/platform_fixture.h"
 
 namespace lo::testing {
 
@@ -43,7 +43,7 @@ inline Value fileDescriptor(const std::string& id, Value list, Value tree,
 class TaskTimeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    quietGame();
+    boot();
     ts = taskSystem();
     ts->observer.taskStarted = [this](Task& t, double time) { note(t, time, "start"); };
     ts->observer.taskEnded = [this](Task& t, double time) { note(t, time, "end"); };
@@ -63,9 +63,32 @@ class TaskTimeline : public ::testing::Test {
     origin = ts->now();
     return anim;
   }
+  // The game layer's fixtures boot the whole game instead.
+  virtual void boot() { quietPlatform(); }
   std::vector<std::string> lines;
   TaskSystem* ts = nullptr;
   double origin = 0;
+};
+
+class TaskSystemTest : public TaskTimeline {
+ protected:
+  // A script task class whose hooks are given as functions.
+  Table* taskClass(const std::string& name, std::map<std::string, Function::Fn> hooks) {
+    ClassDef def = scriptClass(name, "ScriptTask");
+    for (auto& [hook, f] : hooks) def.method(hook, f);
+    return def.table();
+  }
+  Value newAnim() { return Value(ts->newAnimation(Value(), Value())); }
+  static Value place(const Value& handle, const char* how, Value record = Value()) {
+    return first(invoke(handle, Value(how), record));
+  }
+  static Value labelled(const std::string& label, Value record) {
+    record.asTable()->set(Value("label"), Value(label));
+    return record;
+  }
+  static Value actor(const std::string& name, double x = 0, double y = 0) {
+    return rec({{"name", Value(name)}, {"x", x}, {"y", y}});
+  }
 };
 
 }  // namespace lo::testing

@@ -1,12 +1,12 @@
 #include "script/configuration.h"
 
 #include "engine/content_loader.h"
-#include "tests/platform/platform_fixture.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo {
 namespace {
 
-using Configuration = testing::PlatformTest;
+using Configuration = testing::GameTest;
 
 TEST_F(Configuration, ContentPathsAndBrandingAreLoaded) {
   EXPECT_EQ(global("WISP.locationNames").asTable()->length(), 6u);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "tests/platform/platform_fixture.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo {
 namespace {
 
-using DebugPrinter = testing::PlatformTest;
+using DebugPrinter = testing::GameTest;
 using Lines = std::vector<std::string>;
 
 Values call(const char* name, std::initializer_list<Value> args = {}) {

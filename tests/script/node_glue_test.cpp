@@ -3,12 +3,12 @@
 #include "engine/class_registry.h"
 #include "platform/animation.h"
 #include "platform/script_services.h"
-#include "tests/platform/platform_fixture.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo {
 namespace {
 
-using Glue = testing::PlatformTest;
+using Glue = testing::GameTest;
 using Log = std::vector<std::string>;
 
 TEST_F(Glue, NamedRecordsRunOneAfterAnother) {

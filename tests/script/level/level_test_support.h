@@ -12,8 +12,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
-#include "script/game.h"
-#include "tests/test_support.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::test {
 

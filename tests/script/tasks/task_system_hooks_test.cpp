@@ -9,14 +9,14 @@
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "script/tasks/animation_loader.h"
-#include "tests/platform/task_timeline.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class AnimationTrees : public TaskTimeline {
+class AnimationTrees : public GameTimeline {
  protected:
   // Records keyed 1..n, each a wait of the given length.
   static Value waits(std::initializer_list<std::pair<int, double>> keyed) {

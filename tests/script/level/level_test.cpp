@@ -1,9 +1,9 @@
 #include "platform/level.h"
 
-#include "tests/script/level/level_test_support.h"
 #include "platform/call_log.h"
 #include "platform/scene.h"
 #include "script/level/playback.h"
+#include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   EXPECT_EQ(hero["x"].asNumber(), 5);  // the layout's heroine
   Value tray = first(invoke(self, "getTray", hero));
   EXPECT_EQ(first(invoke(self, "getDefaultTray")), tray);
-  EXPECT_EQ(tray["maxSize"].asNumber(), 4);
+  EXPECT_EQ(tray["maxTraySize"].asNumber(), 4);
   Value helper = first(invoke(self, "getSpriteExt", "helper"));
   EXPECT_TRUE(first(invoke(self, "getTray", helper)).isTable());
   EXPECT_TRUE(first(invoke(self, "getTray", first(invoke(self, "getSpriteExt", "shelf")))).isNil());

@@ -2,12 +2,12 @@
 #include "engine/class_registry.h"
 #include "platform/scene.h"
 #include "platform/scene_dump.h"
-#include "tests/platform/platform_fixture.h"
+#include "tests/script/game_test_support.h"
 
 namespace lo {
 namespace {
 
-using StartUp = testing::PlatformTest;
+using StartUp = testing::GameTest;
 using Lines = std::vector<std::string>;
 
 TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {

@@ -1,0 +1,705 @@
+// The game's half of `IngredientButton`: the id of a source, the work start ladder, the commit
+// of ingredients and products to the worker's tray, the product minigame hand-off, the state
+// hooks and blinks, the notify protocol (both sides), the stock hooks and products taken back.
+//
+// A product minigame hand-off holds the level's one `onMiniGameComplete` slot and the worker's
+// blocking task until the minigame ends. When the level opens no minigame (an unknown id, a
+// skipped story), the hand-off is undone at once: the blocking task ends, the worker shakes its
+// head and nothing lands on the tray. A hand-off made while another is pending fails the same
+// way, leaving the pending one as it is.
+#include "platform/ingredient_button.h"
+
+#include <array>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/animation.h"
+#include "platform/task_system.h"
+#include "script/sources/sources.h"
+
+namespace lo {
+
+namespace {
+
+const Value kIngredientName{"ingredientName"}, kBaseAnimation{"baseAnimation"},
+    kDefaultAnimation{"defaultAnimation"}, kNotifyObject{"notifyObject"},
+    kNotifyObjectId{"notifyObjectId"}, kRestocker{"restocker"},
+    kDependsOnIngredient{"dependsOnIngredient"}, kDependsOnIngredientId{"dependsOnIngredientId"},
+    kInitialState{"initialState"}, kActor{"actor"}, kState{"state"}, kUsesStock{"usesStock"},
+    kStock{"stock"}, kMaxStock{"maxStock"}, kIgnoreCommitOnTray{"ignoreCommitOnTray"},
+    kCompoundPosition{"compoundPosition"}, kCompoundTipType{"compoundTipType"},
+    kDuration{"duration"}, kTriggeredBy{"triggeredBy"}, kDummyProducts{"dummyProducts"},
+    kAmountOfRestock{"amountOfRestock"}, kDeactivateOnWorkFinish{"deactivateOnWorkFinish"},
+    kMiniGameFailed{"miniGameFailed"}, kOnMiniGameComplete{"onMiniGameComplete"}, kWorth{"worth"},
+    kSource{"source"}, kName{"name"}, kAllowRestockOverload{"allowRestockOverload"},
+    kHideWhenStockEmpty{"hideWhenStockEmpty"}, kRemoveTrayHandler{"removeTrayHandler"},
+    kRestockableFromTray{"restockableFromTray"}, kMod{"mod"}, kTopLayer{"topLayer"},
+    kIsDoingWrongAnimation{"isDoingWrongAnimation"}, kHasWorkAvailable{"hasWorkAvailable"},
+    kActiveMiniGame{"activeMiniGame"}, kPendingProduct{"pendingProduct"}, kVisible{"visible"};
+
+Value self0(Args a) {
+  return arg(a, 0);
+}
+
+Table& obj(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+std::string text(const Value& v) {
+  return v.isString() ? v.str() : std::string();
+}
+
+void setDefault(Table& t, const char* key, const Value& v) {
+  if (t.get(Value(key)).isNil()) t.set(Value(key), v);
+}
+
+Value trayOf(const Value& worker) {
+  Value level = currentLevelValue();
+  return level.isTable() && worker.isTable() ? first(invoke(level, "getTray", worker)) : Value();
+}
+
+Value pm() {
+  return global("productManager");
+}
+
+bool validProduct(const Value& id) {
+  Value m = pm();
+  return m.isTable() && first(invoke(m, "isValidProduct", id, true)).truthy();
+}
+
+Value notifyOf(const Value& self) {
+  Value n = self[kNotifyObject];
+  return n.isTable() ? n : Value();
+}
+
+// --- ids ---------------------------------------------------------------------------------------
+
+Values getIngredientNameFromResource(Args a) {
+  Value self = self0(a);
+  std::string res = arg(a, 1).isString()
+                        ? arg(a, 1).str()
+                        : text(self[kBaseAnimation]) + text(self[kDefaultAnimation]);
+  return {Value(ingredientIdFromResource(res))};
+}
+
+Values setIngredientAndResource(Args a) {
+  Table& o = obj(a);
+  if (arg(a, 1).isString()) o.set(kIngredientName, arg(a, 1));
+  o.set(kDefaultAnimation, Value("button" + text(o.get(kIngredientName))));
+  o.set(kBaseAnimation, Value(""));
+  return {};
+}
+
+Values nameFor(Args a, const char* op) {
+  Value self = self0(a);
+  if (Values r = askNotify(self, op, {self}); answered(r)) return {first(r)};
+  return {self[kIngredientName]};
+}
+
+// --- init and level fan-outs --------------------------------------------------------------------
+
+Values init(Args a) {
+  Value self = self0(a);
+  if (Table* decl = arg(a, 1).asTable()) decl->set(kHasWorkAvailable, true);
+  callClassMethod("Object", "init", a);
+  Table& o = obj(a);
+  Table* decl = arg(a, 1).asTable();
+  auto declared = [&](const char* key) { return decl ? decl->get(Value(key)) : Value(); };
+  const std::pair<const char*, Value> defaults[] = {{"prepareAnimation", "prepare"},
+                                                    {"prepareFrameTime", -1},
+                                                    {"prepareDuration", 0},
+                                                    {"prepareCycles", -1},
+                                                    {"decayAnimation", "decay"},
+                                                    {"decayDuration", 1000},
+                                                    {"decayDelay", -1},
+                                                    {"decayFrameTime", -1},
+                                                    {"decayCycles", 1},
+                                                    {"inactiveFrameTime", 100},
+                                                    {"worth", 1},
+                                                    {"allowRestockOverload", false},
+                                                    {"restockableFromTray", false},
+                                                    {"amountOfRestock", 1},
+                                                    {"ignoreCommitOnTray", false},
+                                                    {"hideWhenStockEmpty", false}};
+  for (const auto& [key, v] : defaults) setDefault(o, key, v);
+  for (const char* flag : {"prepareVisible", "decayVisible", "blinkWhenAvailable"})
+    o.set(Value(flag), Value(declared(flag) != Value(false) && o.get(Value(flag)) != Value(false)));
+  setDefault(o, "restockerObjects", Value(Table::make()));
+  if (!o.get(kIngredientName).isString()) {
+    std::string id = text(first(invoke(self, "getIngredientNameFromResource")));
+    o.set(kIngredientName, Value(id));
+  }
+  auto* node = dynamic_cast<GameNode*>(&o);
+  setDefault(o, "compoundPosition", pointValue(node ? node->x : 0, node ? node->y : 0));
+  return {};
+}
+
+Values onLevelInitialized(Args a) {
+  Value self = self0(a);
+  callClassMethod("Object", "onLevelInitialized", a);
+  Value level = currentLevelValue();
+  if (!level.isTable()) return {};
+  Value n = first(invoke(level, "getSpriteExt", self[kNotifyObjectId]));
+  obj(a).set(kNotifyObject, n);
+  if (n.isTable()) n.asTable()->set(kRestocker, self);
+  obj(a).set(kDependsOnIngredient,
+             first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
+  return {};
+}
+
+Values onProductsInitialized(Args a) {
+  Value self = self0(a);
+  callClassMethod("SpriteExt", "onProductsInitialized", a);
+  if (Value s = self[kInitialState]; !s.isNil()) invoke(self, "setIngredientState", s, false);
+  return {};
+}
+
+// --- work start --------------------------------------------------------------------------------
+
+Values allowWork(Args a) {
+  Value self = self0(a), actor = arg(a, 1);
+  bool mine = true;
+  if (Values r = askNotify(self, "notify_allowWork", {self, actor}); answered(r)) {
+    if (Value pr = global("pr"); pr.isCallable()) pr("allow = ", first(r));
+    mine = first(r).truthy();
+  }
+  return {mine && first(callClassMethod("Object", "allowWork", a)).truthy()};
+}
+
+bool trayHoldsProduct(const Value& tray, const Value& id) {
+  Value products = first(invoke(tray, "getProducts", true));
+  bool found = false;
+  if (Table* list = products.asTable())
+    list->forEach([&](const Value&, const Value& p) { found = found || p[kName] == id; });
+  return found;
+}
+
+Values allowIngredientWork(Args a) {
+  Value self = self0(a), actor = arg(a, 1);
+  Value id = self[kIngredientName];
+  if (!id.isString() || id.str().empty()) return {false};
+  Value tray = trayOf(actor);
+  if (!tray.isTable()) return {true};
+  if (Value dep = self[kDependsOnIngredient]; dep.isTable()) {
+    if (!trayHoldsProduct(tray, dep[kIngredientName])) {
+      invoke(dep, "doAttentionBlink");
+      return {false};
+    }
+  }
+  if (notifyOf(self).isNil() &&
+      !first(invoke(tray, "makesValidProductOrStart", actor, id)).truthy())
+    return {false};
+  return {true};
+}
+
+Values checkTrayAvailable(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  if (Values r = askNotify(self, "notify_checkTrayAvailable", {self, task}); answered(r))
+    return {first(r)};
+  Value actor = task[kActor];
+  Value tray = trayOf(actor);
+  if (!tray.isTable() || !first(invoke(tray, "full")).truthy()) return {true};
+  return {!first(invoke(tray, "makesValidProduct", actor, self[kIngredientName])).truthy()};
+}
+
+Values startIngredient(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  if (self[kIgnoreCommitOnTray] == Value(true)) return {};
+  Value actor = task[kActor];
+  if (Value tray = trayOf(actor); tray.isTable())
+    invoke(tray, "startIngredient", actor, task[kDuration], self[kCompoundPosition],
+           self[kCompoundTipType], false, self);
+  return {};
+}
+
+void revokeRestockHint(const Value& self) {
+  Value n = notifyOf(self);
+  if (n.isTable() && n[kUsesStock].truthy() && n[kStock].asNumber(0) < n[kMaxStock].asNumber(0))
+    if (Value hints = global("hints"); hints.isTable())
+      invoke(hints, "revokeHint", "Restock", self);
+}
+
+Values onWorkStart(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  Value actor = task[kActor];
+  Values base = callClassMethod("Object", "onWorkStart", a);
+  if (!first(base).truthy()) return base;
+  obj(a).set(kIsDoingWrongAnimation, false);
+  invoke(self, "stopLoopSample");
+  if (!first(invoke(self, "checkStock")).truthy()) {
+    invoke(self, "playSample", "sound/gameplay/hero/stock_empty");
+    invoke(self, "doWrongAnimation", task);
+    return {false};
+  }
+  bool ingredientOk = first(invoke(self, "allowIngredientWork", actor)).truthy();
+  if (ingredientOk) {
+    if (Values r = invoke(self, "onWorkStart_doNotify", task); answered(r)) {
+      if (first(r) == Value(true)) revokeRestockHint(self);
+      return {first(r)};
+    }
+  }
+  if (!first(invoke(self, "checkTrayAvailable", task)).truthy()) {
+    invoke(self, "doWrongAnimation", task, "shakeno");
+    if (Value tray = trayOf(actor); tray.isTable()) invoke(tray, "doBlink", true);
+    return {false};
+  }
+  if (self[kState] != Value("available")) return {false};
+  if (!ingredientOk) {
+    invoke(self, "doWrongAnimation", task);
+    return {false};
+  }
+  invoke(self, "defaultOnWorkStart", task);
+  invoke(self, "startIngredient", task);
+  return {true};
+}
+
+// --- finish and commit -------------------------------------------------------------------------
+
+Values onWorkFinish(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  callClassMethod("Object", "onWorkFinish", a);
+  invoke(self, "stopLoopSample");
+  Value by = task[kTriggeredBy];
+  if (by.isNil() || by == self) return invoke(self, "onIngredientFinished", task);
+  return {};
+}
+
+Values onIngredientFinished(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  Value actor = task[kActor];
+  if (Values r = invoke(self, "onWorkFinish_doNotify", task); answered(r)) return {first(r)};
+  Value tray = trayOf(actor);
+  if (!tray.isTable()) return {false};
+  Value level = currentLevelValue();
+  if (level.isTable() && level[kMiniGameFailed].truthy()) {
+    level.asTable()->set(kMiniGameFailed, false);
+    return {false};
+  }
+  Value committed = first(invoke(tray, "commitIngredient", actor, self));
+  if (!committed.truthy()) return {false};
+  Value id;
+  Ref<Table> sources = Table::make();
+  if (self[kDummyProducts].truthy()) {
+    id = self[kIngredientName];
+    sources->push(self);
+  } else {
+    id = first(invoke(tray, "getCurrentIngredients", actor));
+    Value list = first(invoke(tray, "getCurrentIngredientList", actor));
+    if (Table* l = list.asTable())
+      for (size_t i = 1; i <= l->length(); ++i) sources->push(l->rawget(Value(double(i))));
+    for (size_t i = 1; i <= sources->length(); ++i) {
+      Value s = sources->rawget(Value(double(i)));
+      if (!s["getProductToCommit"].isCallable()) continue;
+      if (Values r = invoke(s, "getProductToCommit", id); answered(r)) id = first(r);
+    }
+  }
+  Value point = first(invoke(tray, "getProductGlobalPositionCenter", actor, self));
+  Value result = committed;
+  double passes = std::max(1.0, self[kAmountOfRestock].asNumber(1));
+  size_t n = sources->length();
+  for (int pass = 0; pass < int(passes); ++pass)
+    for (size_t i = 1; i <= n; ++i) {
+      Value s = sources->rawget(Value(double(i)));
+      if (!s["onCommit"].isCallable()) continue;
+      result = first(invoke(s, "onCommit", task, id, point[K::x], point[K::y], i == n));
+    }
+  if (result.isNil() && validProduct(id)) {
+    if (!self[kIgnoreCommitOnTray].truthy()) {
+      Value mg = first(invoke(pm(), "getProductMiniGame", id));
+      if (!mg.isNil())
+        invoke(self, "startMiniGameFromFinish", task, tray, id, point, mg,
+               first(invoke(pm(), "getPosMiniGame", id)),
+               first(invoke(pm(), "getAnchorMiniGame", id)));
+      else
+        invoke(tray, "commitProduct", actor, id, point, self);
+    }
+    result = Value(true);
+  }
+  if (result.truthy()) invoke(tray, "clearCurrentIngredients", actor);
+  return {result};
+}
+
+void shakeNo(const Value& self, const Value& actor) {
+  invoke(self, "doWrongAnimationOnCharacter", actor, "shakeno");
+}
+
+// Runs once when the product minigame ends (the level calls it, then clears it).
+Values miniGameComplete(Args) {
+  Value level = currentLevelValue();
+  Value pending = level.isTable() ? level[kPendingProduct] : Value();
+  if (!pending.isTable()) return {};
+  level.asTable()->set(kPendingProduct, Value());
+  Value self = pending[kSource], actor = pending[kActor];
+  if (level[kMiniGameFailed].truthy()) {
+    shakeNo(self, actor);
+    level.asTable()->set(kMiniGameFailed, false);
+    return {};
+  }
+  if (Value tray = trayOf(actor); tray.isTable())
+    invoke(tray, "commitProduct", actor, pending["id"], pending["point"], self);
+  return {};
+}
+
+Values startMiniGameFromFinish(Args a) {
+  Value self = self0(a), task = arg(a, 1), id = arg(a, 3), point = arg(a, 4);
+  Value actor = task[kActor];
+  Value level = currentLevelValue();
+  if (!level.isTable()) return {};
+  if (level[kPendingProduct].isTable()) {
+    shakeNo(self, actor);
+    return {};
+  }
+  Value where = arg(a, 6).isNil() ? self["position"] : arg(a, 6);
+  invoke(self, "createMiniGameIngredient", arg(a, 5), where, arg(a, 7));
+  if (self[kActiveMiniGame].isNil()) {
+    if (auto* blocking = asTask(global("MainTaskForIngredients")); blocking && taskSystem())
+      taskSystem()->cancelTask(blocking);
+    setGlobal("MainTaskForIngredients", Value());
+    shakeNo(self, actor);
+    return {};
+  }
+  level.asTable()->set(
+      kPendingProduct,
+      Value(record({{kSource, self}, {kActor, actor}, {"id", id}, {"point", point}})));
+  level.asTable()->set(kOnMiniGameComplete, fn(miniGameComplete, "onMiniGameComplete"));
+  return {};
+}
+
+Values onCommit(Args a) {
+  Value self = self0(a), task = arg(a, 1), id = arg(a, 2);
+  if (arg(a, 5).truthy() && notifyOf(self)["notify_onCommit"].isCallable())
+    if (Values r = askNotify(self, "notify_onCommit", {task, self, id, arg(a, 3), arg(a, 4)});
+        answered(r))
+      return {first(r)};
+  if (validProduct(id)) invoke(self, "defaultOnCommit", id, arg(a, 3), arg(a, 4));
+  return {};
+}
+
+Values defaultOnCommit(Args a) {
+  Value self = self0(a);
+  if (self[kDeactivateOnWorkFinish].truthy()) obj(a).set(kState, "inactive");
+  if (!self[kUsesStock].truthy() || self[kStock].asNumber(0) <= 0) return {};
+  Value worker = first(invoke(self, "getWorkCharacter"));
+  Value tray = trayOf(worker);
+  if (tray.isTable() && first(invoke(tray, "isMakingCompound")).truthy()) return {};
+  invoke(self, "decStock", true);
+  return {};
+}
+
+// --- state hooks -------------------------------------------------------------------------------
+
+// Plays the source's animation for a state, fitted to a duration value when no frame time is set.
+void playStateAnimation(const Value& self, const char* prefix, const Value& whenFinished) {
+  std::string p = prefix;
+  Value frameTime = self[Value(p + "FrameTime")];
+  invoke(self, "playAnimation", self[Value(p + "Animation")], self[Value(p + "Cycles")], frameTime,
+         whenFinished, false);
+  if (frameTime.asNumber(-1) < 0) {
+    Value key(p + "Duration");
+    invoke(self, "matchFrameTimeTo", first(invoke(self, "calcValue", key, self[key])));
+  }
+}
+
+Values onStartPreparing(Args a) {
+  Value self = self0(a);
+  if (self["doPrepareAnimation"] != Value(false)) playStateAnimation(self, "prepare", Value());
+  obj(a).set(kVisible, self["prepareVisible"]);
+  return {};
+}
+
+Values onDecay(Args a) {
+  Value self = self0(a);
+  if (self["doDecayAnimation"] != Value(false)) playStateAnimation(self, "decay", Value("stay"));
+  obj(a).set(kVisible, self["decayVisible"]);
+  askNotify(self, "notify_onDecay", {});
+  return {};
+}
+
+Values onDeactivate(Args a) {
+  Value self = self0(a);
+  askNotify(self, "notify_onDeactivate", {});
+  if (self["doInactiveAnimation"].truthy()) {
+    invoke(self, "playAnimation", "inactive", 0, self["inactiveFrameTime"]);
+    obj(a).set(kVisible, true);
+  }
+  return {};
+}
+
+// --- the stocked side of the notify protocol ----------------------------------------------------
+
+Values allowIngredientWorkForNotifyObject(Args a) {
+  Value restocker = self0(a), stocked = arg(a, 1), worker = arg(a, 2);
+  std::string mine = text(restocker[kIngredientName]), theirs = text(stocked[kIngredientName]);
+  Value tray = trayOf(worker);
+  if (mine == theirs) {
+    if (tray.isTable()) invoke(tray, "clearCurrentIngredients", worker);
+    return {true};
+  }
+  if (!tray.isTable()) return {false};
+  std::string current = text(first(invoke(tray, "getCurrentIngredients", worker)));
+  return {!current.empty() && current + mine == theirs};
+}
+
+Values notifyOnWorkStart(Args a) {
+  Value stocked = self0(a), restocker = arg(a, 1), task = arg(a, 2);
+  Value worker = task[kActor];
+  bool ok =
+      restocker[kState] == Value("available") &&
+      first(invoke(restocker, "allowIngredientWork_forNotifyObject", stocked, worker)).truthy() &&
+      !(stocked[kUsesStock].truthy() && !stocked[kAllowRestockOverload].truthy() &&
+        stocked[kStock].asNumber(0) >= stocked[kMaxStock].asNumber(0));
+  if (!ok) {
+    invoke(restocker, "doWrongAnimation", task);
+    return {false};
+  }
+  invoke(restocker, "defaultOnWorkStart", task);
+  if (stocked[kIgnoreCommitOnTray] != Value(true)) {
+    Value tray = trayOf(worker);
+    qfAssert(tray.isTable(), "Actor '" + toText(worker) + "' does not have a tray!");
+    if (tray.isTable() &&
+        first(invoke(tray, "makesValidProductOrStart", worker, restocker[kIngredientName]))
+            .truthy())
+      invoke(tray, "startIngredient", worker, task[kDuration], restocker[kCompoundPosition],
+             restocker[kCompoundTipType], true, restocker);
+  }
+  return {true};
+}
+
+Values commitTo(Args a) {
+  Value restocker = self0(a), stocked = arg(a, 1), id = arg(a, 2);
+  Value level = currentLevelValue();
+  Value from = first(invoke(restocker, "getProductGlobalPositionCenter"));
+  Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
+  Value copy =
+      first(invoke(stocked, "throwCopy", from, to, level.isTable() ? level[kTopLayer] : Value()));
+  qfAssert(stocked[kIngredientName] == id,
+           "To facilitate hints, please use the same ingredient name for the restocker " +
+               toText(id) + " and the to be stocked ingredient " +
+               toText(stocked[kIngredientName]) + ".");
+  invoke(stocked, "incStock", restocker[kWorth], false);
+  Value mod = copy.isTable() ? copy[kMod] : Value();
+  if (Table* c = copy.asTable()) {
+    c->rawset(Value("stocked"), stocked);
+    c->rawset(Value("onLanded"), fn(
+                                     [](Args l) -> Values {
+                                       Value s = arg(l, 0)["stocked"];
+                                       invoke(s, "onReceiveNotifyCommit");
+                                       invoke(s, "updateStockVisuals");
+                                       return {};
+                                     },
+                                     "onLanded"));
+  } else {
+    invoke(stocked, "onReceiveNotifyCommit");
+    invoke(stocked, "updateStockVisuals");
+  }
+  invoke(restocker, "defaultOnCommit", id, arg(a, 3), arg(a, 4));
+  return {mod.isNil() ? Value(true) : mod};
+}
+
+// --- stock hooks and products taken back -------------------------------------------------------
+
+Values onStockChange(Args a) {
+  Value self = self0(a);
+  double stock = self[kStock].asNumber(0);
+  if (stock == 0) invoke(self, "onStockEmpty");
+  if (self[kHideWhenStockEmpty].truthy()) obj(a).set(kState, stock > 0 ? "available" : "inactive");
+  return {};
+}
+
+Values onRemoveProductFromTray(Args a) {
+  Value self = self0(a), tray = arg(a, 1), product = arg(a, 2);
+  Value handler = self[kRemoveTrayHandler];
+  Value level = currentLevelValue();
+  if (handler == Value("self"))
+    handler = self;
+  else if (handler.isString() && level.isTable())
+    handler = first(invoke(level, "resolveSprite", handler));
+  Value value(false);
+  if (handler.isTable() && handler["handleRemoveProductFromTray"].isCallable())
+    value = first(invoke(handler, "handleRemoveProductFromTray", tray, product));
+  if (self[kRestockableFromTray].truthy() && handler != self)
+    if (Value own = first(invoke(self, "handleRemoveProductFromTray", tray, product)); own.truthy())
+      value = own;
+  return {value, false};
+}
+
+Values handleRemoveProductFromTray(Args a) {
+  Value self = self0(a), tray = arg(a, 1), product = arg(a, 2);
+  invoke(tray, "removeProductsToTarget", tray, Value(list({product})), self);
+  if (self[kUsesStock].truthy()) {
+    Value source = product[kSource];
+    invoke(self, "incStock", source.isTable() ? source[kWorth] : Value(1), true);
+  }
+  if (self[kState] == Value("inactive")) obj(a).set(kState, "prepare");
+  return {true};
+}
+
+}  // namespace
+
+std::string ingredientIdFromResource(const std::string& resource) {
+  std::string id = resource;
+  for (const char* marker : {"button#", "product#", "icon#"}) {
+    size_t at = resource.find(marker);
+    if (at == std::string::npos) continue;
+    id = resource.substr(at + std::string(marker).size() - 1);
+    for (const std::string suffix : {"_prepare", "_decay"})
+      if (id.size() >= suffix.size() &&
+          id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0)
+        id.resize(id.size() - suffix.size());
+    break;
+  }
+  return id;
+}
+
+Values callClassMethod(const char* className, const char* method, Args a) {
+  Value f = Value(getClass(className))[Value(method)];
+  return f.isCallable() ? f.call(a) : Values{};
+}
+
+Values askNotify(const Value& source, const char* op, std::initializer_list<Value> args) {
+  Value n = notifyOf(source);
+  Value f = n.isTable() ? n[Value(op)] : Value();
+  if (!f.isCallable()) return {};
+  std::vector<Value> call{n};
+  call.insert(call.end(), args.begin(), args.end());
+  return f.call(Args(call));
+}
+
+bool answered(const Values& r) {
+  return !r.empty() && !r[0].isNil();
+}
+
+void playBlink(const Value& object, const char* key) {
+  Value blink = object[Value(key)];
+  GameNode* node = asNode(object);
+  if (!blink.isTable() || !node) return;
+  animateSteps(node, {Value(record({{"blink", blink}}))});
+}
+
+Value currentLevelValue() {
+  Value l = global("level");
+  return l.isTable() ? l : Value();
+}
+
+void installIngredientButtonScripts() {
+  Table* cls = getClass("IngredientButton");
+  cls->rawset(
+      Value("availableBlink"),
+      Value(record(
+          {{"startAlpha", 1}, {"endAlpha", 0}, {"fadeIn", 75}, {"fadeOut", 75}, {"loops", 4}})));
+  cls->rawset(Value("attentionBlink"), Value(record({{"startAlpha", 1},
+                                                     {"endAlpha", 0.25},
+                                                     {"fadeIn", 200},
+                                                     {"fadeOut", 200},
+                                                     {"loops", 3}})));
+  ClassDef(cls)
+      .method("init", init)
+      .method("onLevelInitialized", onLevelInitialized)
+      .method("onProductsInitialized", onProductsInitialized)
+      .method(
+          "getProductGlobalPositionCenter",
+          [](Args a) -> Values { return invoke(self0(a), "toGlobal", self0(a)["spriteCenter"]); })
+      .method("setIngredientAndResource", setIngredientAndResource)
+      .method("getIngredientNameFromResource", getIngredientNameFromResource)
+      .method("listPossibleIngredients",
+              [](Args a) -> Values {
+                Value id = self0(a)[kIngredientName];
+                return {Value(list({id.isString() ? id : Value("")}))};
+              })
+      .method("getNotifyObject", [](Args a) -> Values { return {self0(a)[kNotifyObject]}; })
+      .method("getIngredientNameForLogic",
+              [](Args a) { return nameFor(a, "notify_getIngredientNameForLogic"); })
+      .method("getIngredientNameForTrayIcon",
+              [](Args a) { return nameFor(a, "notify_getIngredientNameForTrayIcon"); })
+      .method("getIngredientNameForHints",
+              [](Args a) { return nameFor(a, "notify_getIngredientNameForHints"); })
+      .method("onStartPreparing", onStartPreparing)
+      .method("onDecay", onDecay)
+      .method("onDeactivate", onDeactivate)
+      .method("doAvailableBlink",
+              [](Args a) -> Values {
+                playBlink(self0(a), "availableBlink");
+                return {};
+              })
+      .method("doAttentionBlink",
+              [](Args a) -> Values {
+                playBlink(self0(a), "attentionBlink");
+                return {};
+              })
+      .method("onClick",
+              [](Args a) -> Values {
+                Value self = self0(a);
+                if (!answered(askNotify(self, "notify_onClick", {self})))
+                  callClassMethod("Object", "onClick", a);
+                return {true};
+              })
+      .method("hasWorkAvailableFor",
+              [](Args a) -> Values {
+                Value self = self0(a);
+                return {!self[kUsesStock].truthy() || self[kStock].asNumber(0) > 0};
+              })
+      .method("allowWork", allowWork)
+      .method("allowIngredientWork", allowIngredientWork)
+      .method("checkTrayAvailable", checkTrayAvailable)
+      .method("startIngredient", startIngredient)
+      .method("onWorkStart", onWorkStart)
+      .method("onWorkStart_doNotify",
+              [](Args a) {
+                return askNotify(self0(a), "notify_onWorkStart", {self0(a), arg(a, 1)});
+              })
+      .method("onWorkUpdate",
+              [](Args a) {
+                return askNotify(self0(a), "notify_onWorkUpdate", {self0(a), arg(a, 1), arg(a, 2)});
+              })
+      .method("onWorkFinish", onWorkFinish)
+      .method("onWorkFinish_doNotify",
+              [](Args a) {
+                return askNotify(self0(a), "notify_onWorkFinish", {self0(a), arg(a, 1)});
+              })
+      .method("onIngredientFinished", onIngredientFinished)
+      .method("startMiniGameFromFinish", startMiniGameFromFinish)
+      .method("onCommit", onCommit)
+      .method("defaultOnCommit", defaultOnCommit)
+      .method("isValidProductForCommit",
+              [](Args a) -> Values {
+                Values r = askNotify(self0(a), "notify_isValidProductForCommit",
+                                     {arg(a, 1), self0(a), arg(a, 2)});
+                return {answered(r) ? first(r) : Value(false)};
+              })
+      // Answers as a notify object of a restocker.
+      .method("notify_getIngredientNameForLogic",
+              [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
+      .method("notify_getIngredientNameForTrayIcon", [](Args) -> Values { return {Value("")}; })
+      .method("notify_getIngredientNameForHints",
+              [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
+      .method("notify_allowWork",
+              [](Args a) -> Values {
+                Value self = self0(a);
+                double max = self[kMaxStock].asNumber(0);
+                bool ok = max <= 0 || self[kStock].asNumber(0) < max;
+                if (!ok) invoke(self, "doAttentionBlink");
+                return {ok};
+              })
+      .method("notify_onWorkStart", notifyOnWorkStart)
+      .method("notify_onWorkFinish", [](Args) -> Values { return {}; })
+      .method("notify_isValidProductForCommit", [](Args) -> Values { return {true}; })
+      .method("notify_onCommit",
+              [](Args a) {
+                return invoke(arg(a, 2), "commitTo", self0(a), arg(a, 3), arg(a, 4), arg(a, 5));
+              })
+      .method("allowIngredientWork_forNotifyObject", allowIngredientWorkForNotifyObject)
+      .method("commitTo", commitTo)
+      .method("onReceiveNotifyCommit", [](Args) -> Values { return {}; })
+      .method("onStockChange", onStockChange)
+      .method("onStockEmpty", [](Args) -> Values { return {}; })
+      .method("onCompoundInterrupt",
+              [](Args a) -> Values {
+                if (self0(a)[kUsesStock].truthy()) invoke(self0(a), "incStock", 1, true);
+                return {};
+              })
+      .method("onRemoveProductFromTray", onRemoveProductFromTray)
+      .method("handleRemoveProductFromTray", handleRemoveProductFromTray);
+}
+
+}  // namespace lo

@@ -1,0 +1,304 @@
+// `TimedIngredientButton`: a source that a start work sets running through a waiting, an
+// available and a cooldown phase, feeding the timer displays named in `timeVisualisationNames`.
+// Three phases summing to 0 ms are an assertion: the clock then never runs.
+#include <cmath>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/node.h"
+#include "script/sources/sources.h"
+
+namespace lo {
+
+namespace {
+
+const Value kTime{"time"}, kTotalTime{"totalTime"}, kTimeToFraction{"timeToFraction"},
+    kStepFraction{"stepFraction"}, kTimerRunning{"timerRunning"}, kTimerPaused{"timerPaused"},
+    kTimerReady{"timerReady"}, kCurrentStep{"currentStep"}, kObjectStatus{"objectStatus"},
+    kWithinGreen{"timerWasWithinGreen"}, kVisualisations{"timeVisualisations"},
+    kWaitTime{"waitTime"}, kAvailableTime{"availableTime"}, kCooldownTime{"cooldownTime"},
+    kStartTimer{"startTimer"}, kLoopAnimation{"loopAnimation"}, kClickable{"clickable"},
+    kAlpha{"alpha"};
+
+constexpr int kStepEmpty = 0, kStepWait = 1, kStepAvailable = 2, kStepCooldown = 3;
+
+Value self0(Args a) {
+  return arg(a, 0);
+}
+
+Table& obj(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+double num(const Value& self, const Value& key) {
+  return self[key].asNumber(0);
+}
+
+void eachDisplay(const Value& self, const std::function<void(const Value&)>& f) {
+  if (Table* l = self[kVisualisations].asTable())
+    for (size_t i = 1; i <= l->length(); ++i) f(l->rawget(Value(double(i))));
+}
+
+void playIfSet(const Value& self, const char* key) {
+  if (Value s = self[Value(key)]; s.isString() && !s.str().empty()) invoke(self, "playSample", s);
+}
+
+Values calcTotalTime(Args a) {
+  Value self = self0(a);
+  double total = num(self, kWaitTime) + num(self, kAvailableTime) + num(self, kCooldownTime);
+  qfAssert(total > 0, "TimedIngredientButton '" + toText(self[K::name]) +
+                          "': waitTime, availableTime and cooldownTime sum to 0");
+  obj(a).set(kTotalTime, total);
+  obj(a).set(kTimeToFraction, total > 0 ? 1 / total : 0);
+  return {};
+}
+
+Values setStep(Args a) {
+  Value self = self0(a);
+  int step = int(arg(a, 1).asNumber(0));
+  if (self[kCurrentStep] == Value(double(step))) return {};
+  Table& o = obj(a);
+  o.set(kCurrentStep, double(step));
+  bool ready = step == kStepAvailable;
+  if (ready != self[kTimerReady].truthy()) {
+    if (ready && self["blinkWhenAvailable"].truthy()) invoke(self, "doAvailableBlink");
+    o.set(kTimerReady, ready);
+  }
+  if (step == kStepWait) {
+    o.set(kObjectStatus, "initialized");
+    playIfSet(self, "startSound");
+  } else if (step == kStepAvailable) {
+    playIfSet(self, "readySound");
+  } else if (step == kStepCooldown) {
+    o.set(kObjectStatus, "finished");
+    o.set(kWithinGreen, false);
+    playIfSet(self, "cooldownSound");
+  }
+  const char* look = step == kStepEmpty       ? "emptyAppearance"
+                     : step == kStepWait      ? "waitAppearance"
+                     : step == kStepAvailable ? "readyAppearance"
+                                              : nullptr;
+  if (Value v = look ? self[Value(look)] : Value(); !v.isNil()) {
+    invoke(self, "setAppearance", "state", v);
+  } else if (Value c = self["cooldownAppearance"]; step == kStepCooldown && !c.isNil()) {
+    Value id(toText(self["ingredientName"]) + "_" + toText(c));
+    Value image = first(invoke(global("productManager"), "getProductButtonId", id));
+    if (image.isString()) obj(a).set(Value("image"), image);
+  } else {
+    invoke(self, "removeAppearance", "state");
+  }
+  return {};
+}
+
+// A phase fraction of 1 shows the last frame, not one past it.
+Values updateStepState(Args a) {
+  Value self = self0(a);
+  double fraction = arg(a, 2).isNil() ? 1 : arg(a, 2).asNumber(1);
+  invoke(self, "setStep", arg(a, 1).isNil() ? Value(0) : arg(a, 1));
+  double frames = self["frameCount"].asNumber(1);
+  if (frames > 1 && !self[kLoopAnimation].truthy())
+    obj(a).set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
+  return {};
+}
+
+Values updateFractions(Args a) {
+  Value self = self0(a);
+  double t = arg(a, 1).asNumber(0);
+  double wait = num(self, kWaitTime), avail = num(self, kAvailableTime);
+  double overall = t * num(self, kTimeToFraction);
+  int phase;
+  double inPhase, length;
+  if (t >= wait + avail) {
+    phase = kStepCooldown, inPhase = t - wait - avail, length = num(self, kCooldownTime);
+  } else if (t >= wait) {
+    phase = kStepAvailable, inPhase = t - wait, length = avail;
+  } else {
+    phase = kStepWait, inPhase = t, length = wait;
+  }
+  double fraction = length > 0 ? inPhase / length : 0;
+  invoke(self, "updateStepState", double(phase), fraction);
+  double step = num(self, kStepFraction);
+  double fill = step * (phase - 1) + fraction * step;
+  eachDisplay(self, [&](const Value& d) {
+    invoke(d, "updateProgress", overall, fill, double(phase), fraction);
+  });
+  return {};
+}
+
+Values startTimer(Args a) {
+  Value self = self0(a);
+  invoke(self, "calcTotalTime");
+  Table& o = obj(a);
+  o.set(kTime, 0);
+  o.set(kTimerPaused, false);
+  o.set(kTimerRunning, num(self, kTotalTime) > 0);
+  eachDisplay(self, [&](const Value& d) { invoke(d, "startTimer", self); });
+  if (self[kLoopAnimation].truthy())
+    invoke(self, "playAnimation", self["defaultAnimation"], -1, self["workFrameTime"]);
+  o.set(kObjectStatus, "running");
+  invoke(self, "updateStepState");
+  return {};
+}
+
+Values stopTimer(Args a) {
+  Value self = self0(a);
+  if (!arg(a, 1).truthy() && self["usesStock"].truthy()) {
+    invoke(self, "decStock", true);
+    invoke(self, "eventDecay");
+  }
+  Table& o = obj(a);
+  o.set(kTimerRunning, false);
+  o.set(kTimerPaused, false);
+  o.set(kTime, 0);
+  eachDisplay(self, [](const Value& d) { invoke(d, "stopTimer"); });
+  invoke(self, "updateStepState");
+  return {};
+}
+
+Values onTick(Args a) {
+  Value self = self0(a);
+  double dt = arg(a, 1).asNumber(0);
+  invoke(self, "tick", dt);
+  if (self[kTimerRunning].truthy() && !self[kTimerPaused].truthy()) {
+    double total = num(self, kTotalTime);
+    double t = std::min(total, num(self, kTime) + dt);
+    obj(a).set(kTime, t);
+    invoke(self, "updateFractions", t);
+    if (t >= total) invoke(self, "stopTimer", false);
+  }
+  Value level = currentLevelValue();
+  if (level.isTable() && level["isShiftClosed"].truthy())
+    eachDisplay(self, [&](const Value& d) { d.asTable()->set(kAlpha, level["storyFadeAlpha"]); });
+  invoke(self, "setClickable", !self[kTimerRunning].truthy() || self[kTimerReady].truthy());
+  return {};
+}
+
+Values addWorkTaskFor(Args a) {
+  Value self = self0(a);
+  Value task = first(callClassMethod("Object", "addWorkTaskFor", a));
+  if (task.isTable()) {
+    if (self[kTimerRunning].truthy())
+      obj(a).set(kTimerPaused, true);
+    else
+      task.asTable()->set(kStartTimer, true);
+  }
+  return {task};
+}
+
+Values allowWork(Args a) {
+  Value self = self0(a);
+  if (self[kTimerRunning].truthy())
+    return {self[kTimerReady].truthy() &&
+            first(callClassMethod("IngredientButton", "allowWork", a)).truthy()};
+  return {!self["usesStock"].truthy() || num(self, Value("stock")) > 0};
+}
+
+Values onWorkStart(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  if (task[kStartTimer].truthy()) return callClassMethod("Object", "onWorkStart", a);
+  if (self[kTimerReady].truthy()) return callClassMethod("IngredientButton", "onWorkStart", a);
+  return {false};
+}
+
+Values onWorkFinish(Args a) {
+  Value self = self0(a), task = arg(a, 1);
+  if (task[kStartTimer].truthy()) {
+    invoke(self, "startTimer");
+    invoke(self, "endWorkOnBy", task["actor"]);
+    return {true};
+  }
+  Values r = callClassMethod("IngredientButton", "onWorkFinish", a);
+  if (first(r) != Value(false)) {
+    obj(a).set(kWithinGreen, true);
+    obj(a).set(kObjectStatus, "finished");
+    invoke(self, "stopTimer", true);
+  }
+  return r;
+}
+
+Values init(Args a) {
+  callClassMethod("IngredientButton", "init", a);
+  Table& o = obj(a);
+  o.set(Value("stepEmpty"), kStepEmpty);
+  o.set(Value("stepWait"), kStepWait);
+  o.set(Value("stepAvailable"), kStepAvailable);
+  o.set(Value("stepCooldown"), kStepCooldown);
+  o.set(kCurrentStep, Value());
+  o.set(kTime, 0);
+  o.set(kStepFraction, 1.0 / kStepCooldown);
+  o.set(kTimerRunning, false);
+  o.set(kTimerPaused, false);
+  o.set(kTimerReady, false);
+  o.set(kObjectStatus, "not_initialized");
+  o.set(kWithinGreen, false);
+  o.set(kVisualisations, Value(Table::make()));
+  invoke(self0(a), "calcTotalTime");
+  return {};
+}
+
+Values onLevelInitialized(Args a) {
+  Value self = self0(a);
+  callClassMethod("IngredientButton", "onLevelInitialized", a);
+  Value level = currentLevelValue();
+  auto found = Table::make();
+  if (Table* names = self["timeVisualisationNames"].asTable(); names && level.isTable())
+    for (size_t i = 1; i <= names->length(); ++i)
+      if (Value d = first(invoke(level, "getSpriteExt", names->rawget(Value(double(i)))));
+          d.isTable())
+        found->push(d);
+  obj(a).set(kVisualisations, Value(found));
+  obj(a).set(kObjectStatus, "initialized");
+  invoke(self, "updateStepState");
+  return {};
+}
+
+}  // namespace
+
+void installTimedIngredientButton() {
+  ClassDef(deriveScriptClass("TimedIngredientButton", "IngredientButton").get())
+      .method("init", init)
+      .method("calcTotalTime", calcTotalTime)
+      .method("onLevelInitialized", onLevelInitialized)
+      .method("addWorkTaskFor", addWorkTaskFor)
+      .method("hasWorkAvailableFor",
+              [](Args a) -> Values {
+                return {!self0(a)[kTimerRunning].truthy() || self0(a)[kTimerReady].truthy()};
+              })
+      .method("allowWork", allowWork)
+      .method("onWorkStart", onWorkStart)
+      .method("onWorkCancel",
+              [](Args a) -> Values {
+                callClassMethod("IngredientButton", "onWorkCancel", a);
+                obj(a).set(kTimerPaused, false);
+                return {};
+              })
+      .method("onWorkFinish", onWorkFinish)
+      .method("onReceiveNotifyCommit",
+              [](Args a) -> Values {
+                if (self0(a)["startTimerOnCommit"].truthy()) invoke(self0(a), "startTimer");
+                return {};
+              })
+      .method("getIngredientNameForTrayIcon",
+              [](Args a) -> Values {
+                if (!self0(a)[kTimerReady].truthy()) return {Value("")};
+                return callClassMethod("IngredientButton", "getIngredientNameForTrayIcon", a);
+              })
+      .method("onTick", onTick)
+      .method("setClickable",
+              [](Args a) -> Values {
+                Value self = self0(a), flag = Value(arg(a, 1).truthy());
+                if (self[kClickable] == flag) return {};
+                obj(a).set(kClickable, flag);
+                eachDisplay(self, [&](const Value& d) { invoke(d, "setClickable", flag); });
+                return {};
+              })
+      .method("updateFractions", updateFractions)
+      .method("setStep", setStep)
+      .method("updateStepState", updateStepState)
+      .method("startTimer", startTimer)
+      .method("stopTimer", stopTimer)
+      .method("eventDecay", [](Args) -> Values { return {}; });
+}
+
+}  // namespace lo
