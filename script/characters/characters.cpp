@@ -1,7 +1,5 @@
 // The game's character hooks: whether a character takes work, and the stationary staff that wait
 // at a spot, walk back to it after each work and return where they were made at the level's end.
-#include <vector>
-
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -9,6 +7,7 @@
 #include "platform/tasks/task.h"
 #include "script/characters/register.h"
 #include "script/keys.h"
+#include "script/super_call.h"
 
 namespace lo {
 
@@ -21,20 +20,6 @@ bool samePoint(const Value& a, const Value& b) {
 bool atSpot(const Value& self) {
   Value wp = self[K::waitPosition];
   return wp.isTable() && self[K::x] == wp[K::x] && self[K::y] == wp[K::y];
-}
-
-// f called as a method of self with the arguments after the object.
-Values callAsMethod(const Value& f, Character& self, Args a) {
-  std::vector<Value> all{Value(&self)};
-  all.insert(all.end(), a.begin(), a.end());
-  return f.call(Args(all.data(), all.size()));
-}
-
-// The engine operation of StationaryCharacter's base, called with the same arguments.
-Values callBase(const Value& name, Character& self, Args a) {
-  Value base = Value(getClass("StationaryCharacter"))[K::super];
-  Value f = base.isTable() ? base[name] : Value();
-  return f.isCallable() ? callAsMethod(f, self, a) : Values{};
 }
 
 Value walkTask(const Value& target) {
@@ -90,19 +75,19 @@ void installCharacterHooks() {
   ClassDef(getClass("StationaryCharacter"))
       .method<Character>("init",
                          [](Character& self, Args a) {
-                           callBase(K::init, self, a);
+                           callSuper("StationaryCharacter", K::init, self, a);
                            self.set(K::originalPosition, self.get(K::location));
                          })
       .method<Character>("onLevelInitialized",
                          [](Character& self, Args a) {
-                           callBase(K::onLevelInitialized, self, a);
+                           callSuper("StationaryCharacter", K::onLevelInitialized, self, a);
                            backToWaitPosition(Value(&self));
                            self.set(K::doWalkToLock, true);
                            self.set(K::positionLock, self.get(K::waitPosition));
                          })
       .method<Character>("onLevelEnd",
                          [](Character& self, Args a) {
-                           callBase(K::onLevelEnd, self, a);
+                           callSuper("StationaryCharacter", K::onLevelEnd, self, a);
                            invoke(Value(&self), K::addTask,
                                   walkTask(self.get(K::originalPosition)));
                          })
@@ -119,7 +104,7 @@ void installCharacterHooks() {
       .method<Character>("isWorkActive", [](Character& self, Args a) -> Values {
         Value active = self.get(K::stationaryActive);
         if (!active.truthy()) return {active};
-        return callAsMethod(Value(getClass("Character"))[K::isWorkActive], self, a);
+        return callSuper("StationaryCharacter", K::isWorkActive, self, a);
       });
 }
 

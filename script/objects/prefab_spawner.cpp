@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/node.h"
 #include "script/objects/register.h"
 
 namespace lo {
@@ -25,8 +26,8 @@ void playClip(const Value& self, const Value& group) {
                       "' needs the playFrameAnimation step, which is not built yet");
 }
 
-void onLevelInitialized(Args a) {
-  Value self = arg(a, 0);
+void onLevelInitialized(GameNode& node, Args) {
+  Value self(&node);
   Value position = record({{K::x, self[K::x]}, {K::y, self[K::y]}});
   Value group = first(invoke(global("level"), "createPrefab", self["prefabID"], self[K::name],
                              position, self["rootOffset"]));
@@ -40,7 +41,8 @@ void onLevelInitialized(Args a) {
 }  // namespace
 
 void installPrefabSpawner() {
-  scriptClass("PrefabSpawner", "GameNode").method("onLevelInitialized", onLevelInitialized);
+  scriptClass("PrefabSpawner", "GameNode")
+      .method<GameNode>("onLevelInitialized", onLevelInitialized);
 }
 
 }  // namespace lo
