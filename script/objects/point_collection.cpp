@@ -30,7 +30,7 @@ void init(SpriteExt& node, Args a) {
   for (const PointList* p : {&kPoints, &kStartPoints, &kEndPoints}) self.set(Value(p->counter), 0);
 }
 
-Values getPointFromArray(SpriteExt& node, Args a) {
+Values getPointFromArray(SpriteExt&, Args a) {
   Table* list = arg(a, 0).asTable();
   size_t length = list ? list->length() : 0;
   if (length == 0) return {};
