@@ -1,6 +1,9 @@
-// `lorisa anim PATH ID [--tick MS]`: plays one descriptor of a descriptor file headless against
-// stand-in actors and prints a line per task start and end, then "done" and the total time.
-// Records of task classes not built yet stand in as plain timed tasks.
+// `lorisa anim PATH ID [--tick MS]`: plays one descriptor of a descriptor file headless on a
+// stage (a level in a scene, with the camera and a level object for each actor the level lacks)
+// and prints a line per task start and end, the balloons as they open and close (actor and text
+// id), the camera where a camera task ends and each fade's times, then "done" and the total
+// time. A balloon waiting for a click is clicked once it has been open a second, through the
+// input path. Records of task classes not built yet stand in as plain timed tasks.
 #include <algorithm>
 #include <charconv>
 #include <iostream>
@@ -12,6 +15,10 @@
 #include "engine/content_loader.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
+#include "platform/level.h"
+#include "platform/main_loop.h"
+#include "platform/scene.h"
 #include "platform/task_system.h"
 #include "script/game.h"
 #include "script/tasks/animation_loader.h"
@@ -36,19 +43,79 @@ double tickMs(const std::string& text) {
   return whole && ms >= 1 && ms <= 1000 ? ms : 0;
 }
 
-// A stand-in lasts its record's duration, else the sum of its fade times.
-void shapeStandIn(Task& task, Table& record) {
-  if (record.get(Value("duration")).isNumber()) return;
-  double total = 0;
-  for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
-    total += record.get(Value(key)).asNumber(0);
-  if (total > 0) task.set(Value("duration"), Value(total));
-}
-
 std::string actorName(const Value& actor) {
   if (actor.isString()) return " " + actor.str();
   Value name = actor.isTable() ? actor[K::name] : Value();
   return name.isString() ? " " + name.str() : "";
+}
+
+constexpr double kClickAfter = 1000;  // ms a balloon waits before the run clicks it
+
+// A level in a plain scene holding the camera and one level object per named actor it lacks.
+void buildStage(const Value& desc) {
+  Ref<Table> objects = Table::make();
+  objects->push(
+      Value(record({{K::class_, "Camera"}, {K::name, "camera"}, {K::x, 1024}, {K::y, 768}})));
+  Value actors = desc.isTable() ? desc[Value("actors")] : Value();
+  if (Table* names = actors.asTable())
+    names->forEach([&](const Value&, const Value& name) {
+      if (name.isString() && name.str() != "lorisa")
+        objects->push(
+            Value(record({{K::class_, "Object"}, {K::name, name}, {K::x, 1024}, {K::y, 900}})));
+    });
+  globalTable("scenes").rawset(Value("anim"), Value(record({{K::class_, "Scene"}})));
+  scenes().switchTo("anim");
+  Ref<Level> level = buildLevel(record({{Value("objects"), Value(objects)}}));
+  if (Scene* scene = scenes().current(); scene && level) scene->addChild(Ref<GameNode>(level));
+}
+
+struct OpenBalloon {
+  Ref<GameNode> balloon;
+  std::string what;  // owner name and text id
+  double openedAt;
+};
+
+// The balloons open in the level now, printing those that closed, then those that opened,
+// since `before`.
+std::vector<OpenBalloon> noteBalloons(const std::vector<OpenBalloon>& before,
+                                      const std::string& at) {
+  std::vector<OpenBalloon> now;
+  std::vector<std::string> opened;
+  Level* level = currentLevel();
+  GameNode* root = level ? level->gameLayer.get() : nullptr;
+  for (GameNode* n = root; n; n = n->getNext(root)) {
+    if (!dynamic_cast<BalloonDialog*>(n) || n->deleted || !n->parent()) continue;
+    auto was = std::find_if(before.begin(), before.end(),
+                            [&](const OpenBalloon& o) { return o.balloon.get() == n; });
+    if (was != before.end()) {
+      now.push_back(*was);
+      continue;
+    }
+    std::string what = n->parent()->name + ' ' + toText(Value(n)[Value("description")]["textId"]);
+    opened.push_back(what);
+    now.push_back({Ref<GameNode>(n), what, mainLoop().now()});
+  }
+  for (const OpenBalloon& o : before)
+    if (std::none_of(now.begin(), now.end(),
+                     [&](const OpenBalloon& b) { return b.balloon == o.balloon; }))
+      std::cout << at << " balloon close " << o.what << '\n';
+  for (const std::string& what : opened) std::cout << at << " balloon open " << what << '\n';
+  return now;
+}
+
+std::string cameraLine() {
+  Level* level = currentLevel();
+  GameNode* camera = level ? level->findChild("camera") : nullptr;
+  if (!camera) return "camera none";
+  return "camera " + numberText(camera->x) + ' ' + numberText(camera->y) + " scale " +
+         numberText(camera->scaleX);
+}
+
+std::string fadeLine(Task& t) {
+  std::string out = "fade";
+  for (const char* key : {"fadeIn", "fadeDelay", "fadeOut"})
+    out += std::string(" ") + key + ' ' + numberText(t.get(Value(key)).asNumber(0));
+  return out;
 }
 
 }  // namespace
@@ -75,9 +142,9 @@ int animCommand(const Options& options, const Arguments& args) {
   buildAnimationsList();
 
   TaskSystem& ts = *taskSystem();
-  ts.standInUnknownClasses = true;
-  ts.onStandIn = shapeStandIn;
-  Value animV = first(invoke(Value(&ts), "createAnimation", Value(id)));
+  Value ts_(&ts);
+  buildStage(first(invoke(ts_, "getAnimationDesc", Value(id))));
+  Value animV = first(invoke(ts_, "createAnimation", Value(id)));
   TasksAnimation* anim = asAnimation(animV);
   if (!anim) return fail("unknown animation id: " + id);
   // A frame's tasks end in tick order: its lines are printed in time order once it is over.
@@ -85,16 +152,28 @@ int animCommand(const Options& options, const Arguments& args) {
   auto line = [&](Task& t, double time, const char* what) {
     frame.emplace_back(time, std::string(what) + ' ' + toText(t.get(Value("animationID"))) + ' ' +
                                  t.recordClass + actorName(t.actor()));
+    if (t.recordClass == "FadeScreenTask" && what == std::string("start"))
+      frame.emplace_back(time, fadeLine(t));
+    if (t.recordClass == "CameraTask" && what == std::string("end"))
+      frame.emplace_back(time, cameraLine());
   };
   ts.observer.taskStarted = [&](Task& t, double time) { line(t, time, "start"); };
   ts.observer.taskEnded = [&](Task& t, double time) { line(t, time, "end"); };
+  std::vector<OpenBalloon> shown;
+  MainLoop& loop = mainLoop();
+  double origin = loop.now();
   for (double played = 0; !anim->finished && played < kLimit; played += tick) {
-    ts.tick(tick);
+    loop.tick(tick);
     std::stable_sort(frame.begin(), frame.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [time, text] : frame)
       std::cout << numberText(time - anim->startTime) << ' ' << text << '\n';
     frame.clear();
+    shown = noteBalloons(shown, numberText(loop.now() - origin));
+    if (!shown.empty() && loop.now() - shown.back().openedAt >= kClickAfter) {
+      loop.queueClick(loop.now(), 1, 1);
+      shown.back().openedAt = loop.now();
+    }
   }
   ts.observer = {};
   if (!anim->finished)

@@ -332,6 +332,13 @@ double rcurve(double t) {
   return 1 - (t - 1) * (t - 1);
 }
 
+double easeNamed(std::string_view name, double t) {
+  if (name == "easeIn") return jcurve(t);
+  if (name == "easeOut") return rcurve(t);
+  if (name == "easeInOut") return scurve(t);
+  return t;
+}
+
 double reduceSpeed(double dt, double speed, double deceleration) {
   double change = deceleration * dt / 1000;
   if (speed > 0) return change < speed ? speed - change : 0;

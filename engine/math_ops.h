@@ -2,6 +2,7 @@
 // curves and the accelerate-and-brake motion step.
 #pragma once
 
+#include <string_view>
 #include <utility>
 
 #include "engine/value.h"
@@ -21,6 +22,9 @@ double invLerp(double x, double a, double b);
 double scurve(double t);
 double jcurve(double t);
 double rcurve(double t);
+// The named eases that tweens of tasks and of node animations share: "easeIn" is jcurve,
+// "easeOut" rcurve, "easeInOut" scurve; any other name (or none) is linear.
+double easeNamed(std::string_view name, double t);
 // Speed brought towards 0 by deceleration over dt ms.
 double reduceSpeed(double dt, double speed, double deceleration);
 struct SpeedAndPos {

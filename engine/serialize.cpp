@@ -304,7 +304,7 @@ class DeepCopier {
  public:
   Value copy(const Value& v) {
     Table* t = v.asTable();
-    if (!t) return v;
+    if (!t || t->classInfo()) return v;  // class tables are shared, as hooks or as fields
     if (std::find(path_.begin(), path_.end(), t) != path_.end())
       throw ScriptError("deepcopy of a table that contains itself");
     if (auto it = copies_.find(t); it != copies_.end()) return Value(it->second);

@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "engine/keys.h"
+#include "engine/math_ops.h"
 #include "engine/native_def.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
+#include "platform/frame_clip.h"
 #include "platform/keys.h"
 #include "platform/script_services.h"
 #include "platform/widgets.h"
@@ -33,15 +35,12 @@ double number(Table* t, const Value& key, double fallback = 0) {
 
 double eased(const Value& ease, double f) {
   const std::string& e = ease.str();
-  if (e == "easeIn") return f * f;
-  if (e == "easeOut") return 1 - (1 - f) * (1 - f);
-  if (e == "easeInOut") return f < 0.5 ? 2 * f * f : 1 - 2 * (1 - f) * (1 - f);
   if (e == "easeInOvershoot") {
     const double s = 1.70158;
     double g = f - 1;
     return 1 + g * g * ((s + 1) * g + s);
   }
-  return f;
+  return easeNamed(e, f);
 }
 
 // A blink record by name or by position: start alpha, end alpha, fade-in, fade-out, loops.
@@ -472,6 +471,7 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
   Table* t = v.asTable();
   if (!t) return {};
   if (auto* m = dynamic_cast<Modifier*>(t)) return Ref<Modifier>(m);
+  if (isClipStep(*t)) return makeClipModifier(t, node);
   Value cls = t->rawget(K::class_);
   Table* modifierClass = getClass("ModifierFraction");
   if (cls.isString()) {

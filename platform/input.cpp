@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
 #include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/task_system.h"
 #include "platform/tasks/task.h"
 #include "platform/widgets.h"
 
@@ -83,11 +85,22 @@ bool isModal(const Ref<Dialog>& d) {
   return self(d.get())[K::modal].truthy();
 }
 
-// The running task system hears every click that no modal dialog keeps from the scene.
-void clickTasks() {
+// The running task system hears every click that no modal dialog keeps from the scene; true
+// when a task took it.
+bool clickTasks() {
   Value ts = global(K::taskSystem.str());
-  if (!ts.isTable() || !ts[K::click].isCallable()) return;
-  protectedCall(ts, K::click, {});
+  if (!ts.isTable() || !ts[K::click].isCallable()) return false;
+  Values r = protectedCall(ts, K::click, {});
+  return !r.empty() && r[0].truthy();
+}
+
+// A button of a dialog or a balloon (the answer buttons) answers its own click before any
+// running task may take it as a plain click.
+bool onDialogButton(const GameNode* hit) {
+  if (!dynamic_cast<const Button*>(hit)) return false;
+  for (const GameNode* n = hit->parent(); n; n = n->parent())
+    if (dynamic_cast<const Dialog*>(n) || dynamic_cast<const BalloonDialog*>(n)) return true;
+  return false;
 }
 
 // The level hears every click that lands in it, on one of its objects or on nothing.
@@ -114,7 +127,8 @@ void release(double x, double y) {
   bool modal = std::any_of(dialogs.begin(), dialogs.end(), isModal);
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
-  if (!modal) clickTasks();
+  bool answer = onDialogButton(hit.get());
+  if (!modal && !answer && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
       sw->state = !sw->state;
@@ -124,7 +138,7 @@ void release(double x, double y) {
     const Value args[] = {Value(x), Value(y)};
     callHook(hit.get(), K::onClick, Args(args, 2));
   }
-  if (!modal && !onDialog) clickLevel(hit.get(), x, y);
+  if (!modal && !onDialog && !answer) clickLevel(hit.get(), x, y);
 }
 
 void key(const std::string& code) {
@@ -133,9 +147,14 @@ void key(const std::string& code) {
     const Value args[] = {Value(code)};
     callHook(d.get(), K::onKeyDown, Args(args, 1));
   }
-  if ((code == "escape" || code == "27") && !dialogs.empty() &&
-      !self(dialogs.front().get())[K::closeOnEscape].isFalse())
+  if (code != "escape" && code != "27") return;
+  if (!dialogs.empty() && !self(dialogs.front().get())[K::closeOnEscape].isFalse()) {
     closeDialog(*dialogs.front());
+    return;
+  }
+  // The skip key: what no dialog takes skips the running stories.
+  if (std::none_of(dialogs.begin(), dialogs.end(), isModal))
+    if (TaskSystem* ts = taskSystem()) ts->requestSkip();
 }
 
 }  // namespace

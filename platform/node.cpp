@@ -219,6 +219,9 @@ void registerFields(ClassDef& d) {
       "scale", [](GameNode& n) { return Value(n.scaleX); },
       [](GameNode& n, const Value& v) {
         if (v.isNumber()) n.scaleX = n.scaleY = v.asNumber();
+        if (!v.isTable()) return;
+        n.scaleX = v[K::x].asNumber(n.scaleX);
+        n.scaleY = v[K::y].asNumber(n.scaleY);
       });
   d.property<GameNode>(
       "anchor", [](GameNode& n) { return n.anchor; },

@@ -59,11 +59,14 @@ void playDefault(Object& self) {
     self.set(k, Value());
 }
 
-// The overhead hangs over its parent as a child named after its id.
-Values createOverhead(Object& self, Args a) {
-  Table* desc = arg(a, 0).asTable();
-  GameNode* parent = desc ? as<GameNode>(desc->get(K::parent)) : nullptr;
-  if (!parent) parent = &self;
+// The overhead hangs over its parent as a child named after its id; the story's form (an image,
+// a sound, pop and story switches) is the node's.
+Values createOverhead(Args a) {
+  if (!arg(a, 1).isTable()) return Value(getClass("GameNode"))[Value("createOverhead")].call(a);
+  Table* desc = arg(a, 1).asTable();
+  GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
+  if (!parent) parent = asNode(arg(a, 0));
+  if (!parent) return {};
   if (Table* old = parent->get(K::overhead).asTable()) invoke(Value(old), "remove");
   Value id = desc ? desc->get(K::id) : Value();
   Ref<Table> decl = record({{K::class_, "Sprite"},
@@ -117,7 +120,7 @@ void installObjectClass() {
       .method<Object>("playAnimation", playAnimation)
       .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
       .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })
-      .method<Object>("createOverhead", createOverhead)
+      .method("createOverhead", createOverhead)
       .method<Object>("removeOverhead", [](Object& self, Args) { removeOverhead(self); })
       .readOnly<Object>("pendingWorkTaskWithCount",
                         [](Object& self) { return Value(pendingWorkTasks(Value(&self))); });

@@ -8,9 +8,12 @@
 #include "platform/build_switches.h"
 #include "platform/call_log.h"
 #include "platform/dialog.h"
+#include "platform/frame_clip.h"
 #include "platform/game_services.h"
 #include "platform/input.h"
 #include "platform/level.h"
+#include "platform/level_effects.h"
+#include "platform/level_story.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
 #include "platform/profiles.h"
@@ -41,6 +44,7 @@ void bootPlatform(uint64_t seed) {
   installDialogClasses();
   installScenes();
   installAnimation();
+  installFrameClips();
   installTaskSystem();
   installAudio();
   installInput();
@@ -53,6 +57,9 @@ void bootPlatform(uint64_t seed) {
   installSecondaryArchive();
   installBrowser();
   installLevelClasses();
+  installLevelAudio();
+  installLevelStory();
+  installLevelEffects();
 }
 
 }  // namespace lo

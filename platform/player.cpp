@@ -207,8 +207,11 @@ void installPlayerClasses() {
           "timeToEndlessReset",
           [](Player& self, Args) -> Values { return {self.get(K::endlessResetSeconds)}; })
       .method<Player>("getUpgradeSelection",
-                      [](Player& self, Args) -> Values {
-                        return {Value(&rawTableAt(self, Value("upgradeSelection")))};
+                      [](Player& self, Args a) -> Values {
+                        Table& all = rawTableAt(self, Value("upgradeSelection"));
+                        if (arg(a, 1).isNil()) return {Value(&all)};
+                        Value chosen = all.rawget(arg(a, 1));
+                        return {chosen.isNil() ? Value("") : chosen};
                       })
       .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",

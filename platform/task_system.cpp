@@ -506,9 +506,13 @@ std::vector<Ref<Task>> TaskSystem::runningInOrder() const {
   return out;
 }
 
-void TaskSystem::click() {
-  for (const Ref<Task>& t : runningInOrder())
-    if (t->running() && !t->suspended) protectedInvoke(Value(t), Value("click"));
+bool TaskSystem::click() {
+  for (const Ref<Task>& t : runningInOrder()) {
+    if (!t->running() || t->suspended) continue;
+    Values r = protectedInvoke(Value(t), Value("click"));
+    if (!r.empty() && r[0].truthy()) return true;
+  }
+  return false;
 }
 
 void TaskSystem::tick(double dt) {
@@ -618,7 +622,7 @@ void installTaskSystem() {
                   })
       .method<TS>("requestSkip", [](TS& ts, Args) { ts.requestSkip(); })
       .method<TS>("autoSkip", [](TS& ts, Args) { ts.autoSkip(); })
-      .method<TS>("click", [](TS& ts, Args) { ts.click(); })
+      .method<TS>("click", [](TS& ts, Args) { return Values{Value(ts.click())}; })
       .method<TS>("standInActor", [](TS& ts, Args a) { return Values{ts.standInActor(arg(a, 0))}; })
       .method<TS>("tick", [](TS& ts, Args a) { ts.tick(arg(a, 0).asNumber()); })
       .property<TaskSystem>(

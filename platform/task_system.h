@@ -56,8 +56,9 @@ class TaskSystem : public Table {
   // Ends an animation at once: running tasks are cancelled, later steps never start.
   void removeAnimation(TasksAnimation* anim);
   void removeAnimationById(const Value& id);
-  // A click goes to every running task's `click`.
-  void click();
+  // A click goes to the running tasks' `click` in start order until one answers true (takes
+  // it); true when one did.
+  bool click();
 
   // Advances every running task by dt ms, then starts what was added since the last tick and
   // during this one, each at the moment it was made.

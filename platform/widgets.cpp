@@ -70,6 +70,13 @@ void installParticleEffect() {
   });
   d.method<ParticleEffect>("play", [](ParticleEffect& p, Args) { p.play(); });
   d.method<ParticleEffect>("start", [](ParticleEffect& p, Args) { p.playing = true; });
+  // Runs the effect on by ms at once, as if it had been playing that long.
+  d.method<ParticleEffect>("addInitialTime", [](ParticleEffect& p, Args a) {
+    p.initialTime += arg(a, 0).asNumber(0);
+    p.elapsed += arg(a, 0).asNumber(0);
+  });
+  numberField(d, "maxIdleTime", &ParticleEffect::maxIdleTime);
+  d.method<ParticleEffect>("neverMaxIdleTime", [](ParticleEffect& p, Args) { p.maxIdleTime = -1; });
   d.method<ParticleEffect>("stop", [](ParticleEffect& p, Args) { p.stop(); });
   // node:addParticleEffect(library, emitter, initialTime, start) -> the effect, a child.
   ClassDef(getClass("GameNode"))

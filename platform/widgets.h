@@ -22,6 +22,7 @@ class ParticleEffect : public GameNode {
   bool playing = false, loop = false, emitterEnabled = true, removeWhenFinished = true;
   bool finished = false;
   double duration = 1000, elapsed = 0, initialTime = 0, speedMultiplier = 1;
+  double maxIdleTime = 0;  // ms the emitter may idle before it counts as finished; -1 never
 
   void play();
   void stop() { playing = false; }

@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/frame_clip.h"
 #include "platform/node.h"
 #include "script/objects/register.h"
 
@@ -12,18 +13,16 @@ namespace {
 
 const Value kAnimationId{"animationID"};
 
-// The clip plays through the node animation step `playFrameAnimation`, which the story's
-// prefab tasks bring; until they do, a spawner that names a clip says so.
+// The clip plays on the spawned group once, at speed 1, in the spawner's `playMode`; an id that
+// names no clip plays nothing.
 void playClip(const Value& self, const Value& group) {
-  Value id = self[kAnimationId];
-  Value clips = global("frameAnimations");
-  Value clip = clips.isTable() ? clips[id] : Value();
-  if (!clip.isTable()) {
-    qfAssert(false, "Animation: " + toText(id) + " could not be found!");
-    return;
-  }
-  qfAssert(false, "PrefabSpawner '" + toText(self[K::name]) + "': the clip '" + toText(id) +
-                      "' needs the playFrameAnimation step, which is not built yet");
+  Value clip = clipNamed(self[kAnimationId]);
+  if (!clip.isTable()) return;
+  Ref<Table> step =
+      record({{"animation", clip},
+              {"animationRootNode", group},
+              {"playStyle", self["playMode"].isNil() ? Value("once") : self["playMode"]}});
+  invoke(group, "animate", Value(record({{"playFrameAnimation", Value(step)}})));
 }
 
 void onLevelInitialized(GameNode& node, Args) {

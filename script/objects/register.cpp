@@ -19,6 +19,9 @@ void registerObjects() {
   installParticleObject();
   installPointCollection();
   installPrefabSpawner();
+  installCamera();
+  installFollowObject();
+  installCrowdController();
 }
 
 }  // namespace lo

@@ -21,6 +21,17 @@ void installOrderBalloonForProducts();
 void installToggleObject();
 void installParticleObject();
 void installPointCollection();
+// A placeholder that puts a prefab into the level when the level is initialised, plays its
+// keyframe clip on it and leaves play.
 void installPrefabSpawner();
+// The level's camera: an invisible level object whose `position` is the level point shown at
+// the centre of the reference screen and whose `scale` ({x, y}) is an inverse zoom; the game
+// layer follows every write of either, and every tick.
+void installCamera();
+// FollowObject: one sprite trails another (started and stopped by the follow tasks).
+void installFollowObject();
+// CrowdController: extra characters of given types at given points, shown and hidden together
+// and lent to the crowd tasks.
+void installCrowdController();
 
 }  // namespace lo

@@ -6,6 +6,13 @@ namespace lo {
 
 void registerTasks() {
   installTaskSystemHooks();
+  installStoryTasks();
+  installMessageTasks();
+  installScreenTasks();
+  installSoundTasks();
+  installCharacterTasks();
+  installEffectTasks();
+  installPropTasks();
 }
 
 }  // namespace lo

@@ -8,6 +8,7 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installStoryDialogs();
 }
 
 }  // namespace lo

@@ -1,4 +1,5 @@
-// The in-level widget classes and their blueprints, filed in order when the game boots.
+// The in-level widget classes and their blueprints, and the dialogs a story opens, filed in
+// order when the game boots.
 #pragma once
 
 namespace lo {
@@ -11,5 +12,10 @@ void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+// The dialogs a story opens: the declarations "banner", "levelDone", "credits" and
+// "subtitle_player", the credits roll's class and the subtitle player (`SubtitlePlayer`), which
+// shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
+// from outside (`setTime`), and goes away after its last line when it runs on its own.
+void installStoryDialogs();
 
 }  // namespace lo

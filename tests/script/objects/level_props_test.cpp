@@ -164,7 +164,12 @@ TEST_F(LevelProps, PrefabSpawnedAtItsRootOffset) {
       "prefabs",
       obj({{"stand", obj({{"children",
                            Value(list({obj({{"name", "root"}}), obj({{"name", "sign"}})}))}})}}));
-  setGlobal("frameAnimations", obj({{"wave", obj({{"frameRate", 24}})}}));
+  // Two frames: the sign swings out 10 px and hides.
+  Value frames = Value(list({Value(list({obj({}), obj({})})),
+                             Value(list({obj({}), obj({{"x", 10}, {"visible", false}})}))}));
+  setGlobal("frameAnimations", obj({{"wave", obj({{"frameRate", 24},
+                                                  {"objectNames", Value(list({"root", "sign"}))},
+                                                  {"data", frames}})}}));
   withObjects({obj({{"class", "PrefabSpawner"},
                     {"name", "kiosk"},
                     {"x", 100},
@@ -196,10 +201,12 @@ TEST_F(LevelProps, PrefabSpawnedAtItsRootOffset) {
       EXPECT_TRUE(c->obsolete) << c->name;
     }
   EXPECT_EQ(spawners, 3);
-  EXPECT_EQ(rt().assertions,
-            (std::vector<std::string>{"assertion failed!",
-                                      "PrefabSpawner 'waving': the clip 'wave' needs the "
-                                      "playFrameAnimation step, which is not built yet"}));
+  EXPECT_EQ(rt().assertions, (std::vector<std::string>{"assertion failed!"}));
+  Value sign = object("waving_sign");
+  EXPECT_EQ(sign["x"].asNumber(), 0);
+  mainLoop().runFor(100);
+  EXPECT_EQ(sign["x"].asNumber(), 10) << "the last frame's pose stays";
+  EXPECT_FALSE(sign["visible"].truthy());
 }
 
 }  // namespace

@@ -507,11 +507,13 @@ TEST_F(AnimationTrees, SceneInALevel) {
                        {"animation", "talka"},
                        {"cycles", -1}})},
               {4, wait(500)},
-              {5, rec({{K::class_, "SetAppearanceTask"}, {"actor", "kitty"}})}}));
+              {5, rec({{K::class_, "SetAppearanceTask"},
+                       {"actor", "kitty"},
+                       {"appearanceId", "outfit"},
+                       {"appearanceValue", "outfitwork"}})}}));
   fileDescriptor("preShift", records, tree({1, tree({2, 3}), 4, 5}), Value(list({"lorisa", "U"})));
   Value anim = play("preShift");
-  EXPECT_EQ(rt().assertions,
-            (Lines{"Unknown task class 'SetAppearanceTask' (animation 'preShift')"}));
+  EXPECT_TRUE(rt().assertions.empty());
   Value made = first(invoke(anim, "getActors"))[2];
   EXPECT_TRUE(made["createdInAnimation"].truthy());
   mainLoop().runFor(100);
@@ -520,7 +522,7 @@ TEST_F(AnimationTrees, SceneInALevel) {
   mainLoop().runFor(1000, [&] { return asAnimation(anim)->finished; });
   // the walk of 76 px at 400 px/s ends within its frame: what follows starts at 190 ms
   EXPECT_EQ(lines, (Lines{"0 start 1", "190 end 1", "190 start 2", "190 end 2", "190 start 3",
-                          "190 end 3", "190 start 4", "690 end 4"}));
+                          "190 end 3", "190 start 4", "690 end 4", "690 start 5", "690 end 5"}));
   EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 1100);
   EXPECT_EQ(hero["direction"].str(), "down");
   EXPECT_EQ(made["currentAnimation"].str(), "talka");

@@ -1,0 +1,269 @@
+#include "platform/level_effects.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/level.h"
+#include "platform/main_loop.h"
+#include "platform/object.h"
+#include "platform/script_services.h"
+
+namespace lo {
+
+namespace {
+
+const Value kOverhead{"overhead"}, kConsciences{"consciences"}, kType{"type"},
+    kSpawnEffect{"spawnEffect"}, kShown{"shown"}, kTargetScale{"targetScale"},
+    kFollowOffset{"followOffset"}, kFollowTarget{"followTarget"}, kCustomImage{"customImage"},
+    kFocusType{"focusType"}, kTargetInFront{"targetInFront"}, kArrows{"arrows"}, kId{"id"},
+    kDirection{"direction"}, kTarget{"target"}, kCallback{"callback"}, kDoPop{"doPop"},
+    kShowDuringStory{"showDuringStory"}, kStartedAt{"startedAt"}, kEnded{"ended"},
+    kLength{"length"};
+
+// Fades the node out and takes it out of the tree.
+void fadeAway(GameNode* n) {
+  animateSteps(n, {record({{"duration", kEffectFadeOut}, {"alpha", 0}, {"remove", true}})});
+}
+
+Value child(Table& owner, const char* name, const char* cls) {
+  auto* self = dynamic_cast<GameNode*>(&owner);
+  if (!self) return {};
+  if (GameNode* n = self->findChild(name); n && n->parent() == self)
+    return Value(static_cast<Table*>(n));
+  Ref<GameNode> n = makeNode(cls);
+  n->name = name;
+  self->addChild(n);
+  return Value(static_cast<Table*>(n.get()));
+}
+
+// The overlay lives on the level's top layer; the same one serves every focus of the level.
+Value focusLayer(Level& level) {
+  Table* top = level.topLayer ? static_cast<Table*>(level.topLayer.get()) : &level;
+  Value layer = child(*top, "focusLayer", "FocusLayer");
+  if (GameNode* n = asNode(layer); n && n->get(kShown).isNil()) {
+    n->visible = false;
+    n->set(kShown, false);
+  }
+  return layer;
+}
+
+void installFocusLayer() {
+  auto setter = [](const Value& key) {
+    return [key](Args a) {
+      if (Table* t = arg(a, 0).asTable()) t->set(key, arg(a, 1));
+    };
+  };
+  nativeClass<GameNode>("FocusLayer", "GameNode")
+      .method("setTargetScale", setter(kTargetScale))
+      .method("setFollowOffset", setter(kFollowOffset))
+      .method("setFollowTarget", setter(kFollowTarget))
+      .method("setCustomImage", setter(kCustomImage))
+      .method<GameNode>("show",
+                        [](GameNode& n, Args a) {
+                          n.set(kFocusType, arg(a, 0));
+                          n.set(kShown, true);
+                          n.set(kTargetInFront, false);
+                          n.visible = true;
+                          n.alpha = arg(a, 1).asNumber(1);
+                        })
+      .method<GameNode>("showTargetInFront", [](GameNode& n, Args) { n.set(kTargetInFront, true); })
+      .method<GameNode>("hide",
+                        [](GameNode& n, Args) {
+                          n.set(kShown, false);
+                          animateSteps(&n, {record({{"duration", kEffectFadeOut}, {"alpha", 0}}),
+                                            record({{"visible", false}})});
+                        })
+      .method<GameNode>("skip", [](GameNode& n, Args) {
+        n.set(kShown, false);
+        n.visible = false;
+        n.alpha = 0;
+      });
+}
+
+Values spawnConscience(Level& level, Args a) {
+  Value name = arg(a, 0), type = arg(a, 1), at = arg(a, 2);
+  if (!level.gameLayer || !name.isString()) return {};
+  Table& list = rawTableAt(level, kConsciences);
+  if (GameNode* old = asNode(list.rawget(name))) old->remove();
+  Ref<GameNode> c = makeNode("Conscience");
+  c->name = name.str();
+  c->set(kType, type.isNil() ? Value("angel") : type);
+  c->image = "conscience/" + toText(c->get(kType));
+  c->set(kSpawnEffect, true);
+  c->x = at[K::x].asNumber(0);
+  c->y = at[K::y].asNumber(0);
+  level.gameLayer->addChild(c);
+  list.rawset(name, Value(static_cast<Table*>(c.get())));
+  return {Value(static_cast<Table*>(c.get()))};
+}
+
+// The named conscience leaves the level's list at once and fades out.
+Values removeConscience(Level& level, Args a) {
+  Table& list = rawTableAt(level, kConsciences);
+  GameNode* c = asNode(list.rawget(arg(a, 0)));
+  if (!c) return {};
+  Ref<GameNode> keep(c);
+  list.rawset(arg(a, 0), Value());
+  if (!c->deleted) fadeAway(c);
+  return {Value(static_cast<Table*>(c))};
+}
+
+void installConsciences() {
+  nativeClass<GameNode>("Conscience", "Sprite")
+      .method<GameNode>("removeSpawnEffect", [](GameNode& n, Args) { n.set(kSpawnEffect, false); });
+  ClassDef(getClass("Level"))
+      .method<Level>("spawnConscience", spawnConscience)
+      .method<Level>("removeConscience", removeConscience)
+      .method<Level>("getConscience",
+                     [](Level& l, Args a) -> Values {
+                       return {rawTableAt(l, kConsciences).rawget(arg(a, 0))};
+                     })
+      .method<Level>("getFocusLayer", [](Level& l, Args) -> Values { return {focusLayer(l)}; });
+}
+
+// A node's indicator is its child "overhead", also kept in its `overhead` field.
+void installOverheads() {
+  ClassDef(getClass("GameNode"))
+      .method<GameNode>("createOverhead",
+                        [](GameNode& n, Args a) -> Values {
+                          if (GameNode* old = asNode(n.rawget(kOverhead))) old->remove();
+                          Ref<GameNode> o = makeNode("Sprite");
+                          o->name = "overhead";
+                          o->image = toText(arg(a, 0));
+                          o->set(kDoPop, arg(a, 2).truthy());
+                          o->set(kShowDuringStory, arg(a, 3).truthy());
+                          n.addChild(o);
+                          n.rawset(kOverhead, Value(static_cast<Table*>(o.get())));
+                          if (arg(a, 1).isString()) playSample(&n, arg(a, 1));
+                          return {Value(static_cast<Table*>(o.get()))};
+                        })
+      .method<GameNode>("removeOverhead", [](GameNode& n, Args a) -> Values {
+        GameNode* o = asNode(n.rawget(kOverhead));
+        n.rawset(kOverhead, Value());
+        if (!o || o->deleted) return {};
+        if (arg(a, 0).truthy())
+          fadeAway(o);
+        else
+          o->remove();
+        return {};
+      });
+}
+
+// An arrow stays until the player follows it (`followArrow` with its target, which the input
+// path calls for the node clicked) and its callback answers true, or until it is removed.
+void installHints() {
+  Value hints = global("hints");
+  Table* h = hints.asTable();
+  if (!h) return;
+  h->rawset(Value("createArrowFor"), fn(
+                                         [](Args a) -> Values {
+                                           Table& arrows =
+                                               rawTableAt(*arg(a, 0).asTable(), kArrows);
+                                           Ref<Table> arrow = record({{kId, arg(a, 1)},
+                                                                      {kDirection, arg(a, 2)},
+                                                                      {kTarget, arg(a, 3)},
+                                                                      {kCallback, arg(a, 4)}});
+                                           arrows.push(Value(arrow));
+                                           return {Value(arrow)};
+                                         },
+                                         "createArrowFor"));
+  h->rawset(Value("removeArrow"), fn(
+                                      [](Args a) {
+                                        Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
+                                        Ref<Table> kept = Table::make();
+                                        arrows.forEach([&](const Value&, const Value& x) {
+                                          if (x[kId] != arg(a, 1)) kept->push(x);
+                                        });
+                                        arg(a, 0).asTable()->rawset(kArrows, Value(kept));
+                                      },
+                                      "removeArrow"));
+  h->rawset(Value("followArrow"),
+            fn(
+                [](Args a) -> Values {
+                  Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
+                  Ref<Table> kept = Table::make();
+                  bool any = false;
+                  Values snapshot;
+                  arrows.forEach([&](const Value&, const Value& x) { snapshot.push_back(x); });
+                  for (const Value& x : snapshot) {
+                    bool done = false;
+                    if (x[kTarget] == arg(a, 1)) {
+                      any = true;
+                      Value cb = x[kCallback];
+                      done = cb.isCallable() && first(cb()).truthy();
+                    }
+                    if (!done) kept->push(x);
+                  }
+                  arg(a, 0).asTable()->rawset(kArrows, Value(kept));
+                  return {Value(any)};
+                },
+                "followArrow"));
+}
+
+// The video stand-in plays `length` ms (kVideoLength unless set); its `time` is the ms played, and
+// its `onEndReached` hook runs when it reaches the end.
+void installVideo() {
+  ClassDef(getClass("TheoraVideo"))
+      .method<GameNode>(
+          "play",
+          [](GameNode& v, Args) {
+            v.set(kStartedAt, mainLoop().now());
+            static const Value ended = fn(
+                [](Args a) {
+                  if (Table* t = arg(a, 0).asTable()) t->set(kEnded, true);
+                  protectedInvoke(arg(a, 0), "onEndReached");
+                },
+                "videoEnded");
+            animateSteps(
+                &v, {record({{"delay", v.get(kLength).asNumber(kVideoLength)}, {"call", ended}})});
+          })
+      .getter("time", [](Args a) -> Values {
+        Value v = arg(a, 0);
+        Value at = v.isTable() ? v.asTable()->rawget(kStartedAt) : Value();
+        if (!at.isNumber()) return {Value(0)};
+        double length = v[kLength].asNumber(kVideoLength);
+        return {Value(std::min(length, mainLoop().now() - at.asNumber()))};
+      });
+}
+
+void installLevelLookups() {
+  ClassDef(getClass("Level")).method("getCharacter", [](Args a) -> Values {
+    Value c = first(invoke(arg(a, 0), "getSpriteExt", arg(a, 1)));
+    return {derivesFrom(c, "Character") ? c : Value()};
+  });
+}
+
+// Level nodes that are no `Object` (which the level ticks itself) but have an `onTick` hook (the
+// camera, follow objects, crowd controllers) take their per-frame step after the level's.
+void tickLevelObjects(double dt) {
+  Level* level = currentLevel();
+  if (!level || !level->gameLayer) return;
+  static const Value kOnTick{"onTick"};
+  std::vector<Ref<Table>> due;
+  walkTree(level->gameLayer.get(), [&](Table* t) {
+    if (!dynamic_cast<Object*>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
+      due.emplace_back(t);
+    return false;
+  });
+  for (const auto& t : due)
+    if (!isObsolete(t.get())) protectedInvoke(Value(t), kOnTick, Value(dt));
+}
+
+}  // namespace
+
+void installLevelEffects() {
+  mainLoop().addTicker("levelObjects", tickLevelObjects);
+  installFocusLayer();
+  installConsciences();
+  installOverheads();
+  installHints();
+  installLevelLookups();
+  installVideo();
+}
+
+}  // namespace lo

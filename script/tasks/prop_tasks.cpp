@@ -1,0 +1,215 @@
+// The prop, crowd and follow tasks.
+#include <cmath>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/math_ops.h"
+#include "engine/runtime.h"
+#include "engine/table_ops.h"
+#include "platform/animation.h"
+#include "platform/character.h"
+#include "platform/frame_clip.h"
+#include "platform/task_system.h"
+#include "script/tasks/register.h"
+#include "script/tasks/task_support.h"
+
+namespace lo {
+
+namespace {
+
+const Value kAnimation{"animation"}, kAnimationRootNode{"animationRootNode"},
+    kAnimationSpeed{"animationSpeed"}, kPlayMode{"playMode"}, kClip{"clip"}, kMod{"mod"},
+    kAnimationMod{"animationMod"}, kGroup{"group"}, kPigeonSpawner{"pigeonSpawner"},
+    kVehicleSpawnerName{"vehicleSpawnerName"}, kStopLocation{"stopLocation"},
+    kCrowdControllerName{"crowdControllerName"}, kRandomDelay{"randomDelay"},
+    kRemoveWhenDone{"removeWhenDone"}, kTemplate{"template"}, kActors{"actors"},
+    kDuration{"duration"}, kSettings{"settings"}, kFinishMovement{"finishMovement"};
+
+const char* const kFollowKeys[] = {"follower", "leader",      "easeIn",      "easeOut", "followX",
+                                   "followY",  "lockOffsetX", "lockOffsetY", "name"};
+
+Value levelChild(const Value& name) {
+  Value level = levelValue();
+  if (!level.isTable() || !name.isString()) return {};
+  return first(invoke(level, "getSpriteExt", name));
+}
+
+// ---- PlayPrefabAnimationTask ----
+
+Values initPrefabAnimation(Task& t, Args) {
+  if (t.get(kAnimationSpeed).isNil()) t.set(kAnimationSpeed, 1);
+  if (t.get(kPlayMode).isNil()) t.set(kPlayMode, "once");
+  Value clip = clipNamed(t.get(kAnimation));
+  qfAssert(clip.isTable(), "Animation: " + toText(t.get(kAnimation)) + " could not be found!");
+  t.set(kClip, clip);
+  qfAssert(!t.get(kAnimationRootNode).isNil(), "No animation object assigned!");
+  return {};
+}
+
+Values startPrefabAnimation(Task& t, Args) {
+  Value root = levelChild(t.get(kAnimationRootNode));
+  if (!root.isTable() || !t.get(kClip).isTable()) return {Value(false)};
+  Ref<Table> step =
+      record({{"playFrameAnimation", Value(record({{kAnimation, t.get(kClip)},
+                                                   {kAnimationRootNode, root},
+                                                   {"playStyle", t.get(kPlayMode)},
+                                                   {"speed", t.get(kAnimationSpeed)}}))}});
+  Value mod = first(invoke(root, "animate", Value(step)));
+  t.set(kMod, mod);
+  t.set(kAnimationMod, mod.isTable() ? first(invoke(mod, "getContent", 0)) : Value());
+  return {};
+}
+
+Values updatePrefabAnimation(Task& t, Args) {
+  Value part = t.get(kAnimationMod);
+  return {Value(!part.isTable() || first(invoke(part, "isDone")).truthy())};
+}
+
+// ---- pigeons and vehicles ----
+
+Value pigeonSpawner() {
+  Value level = levelValue();
+  return level.isTable() ? level[kPigeonSpawner] : Value();
+}
+
+// ---- crowds ----
+
+// The actors' task: the record without the crowd's own fields, of the given class.
+Values initCrowd(Task& t, Args a, const char* cls) {
+  Ref<Table> tmpl = Table::make();
+  if (Table* r = arg(a, 0).asTable())
+    r->forEach([&](const Value& k, const Value& v) {
+      if (k != kCrowdControllerName && k != kRandomDelay && k != kRemoveWhenDone &&
+          !isBuilderField(k))
+        tmpl->rawset(k, v);
+    });
+  tmpl->rawset(K::class_, cls);
+  t.set(kTemplate, Value(tmpl));
+  if (t.get(kRandomDelay).isNil()) t.set(kRandomDelay, 0);
+  return {};
+}
+
+Values startCrowd(Task& t, Args, bool walk) {
+  Value crowd = levelChild(t.get(kCrowdControllerName));
+  Table* actors = crowd.isTable() ? crowd[kActors].asTable() : nullptr;
+  if (!actors) return {Value(false)};
+  double delay = std::floor(t.get(kRandomDelay).asNumber(0));
+  for (size_t i = 1, n = actors->length(); i <= n; ++i) {
+    Value actor = actors->rawget(Value(double(i)));
+    if (!actor.isTable()) continue;
+    if (delay > 0)
+      addActorTask(actor,
+                   Value(record({{K::class_, "Task"}, {kDuration, rt().rng.range(1, delay)}})));
+    addActorTask(actor, Value(copyTable(t.get(kTemplate), Value(false))));
+    if (walk && t.get(kRemoveWhenDone).truthy())
+      addActorTask(actor, Value(record({{K::class_, "RemoveTask"}})));
+  }
+  return {Value(false)};
+}
+
+// ---- follows ----
+
+Ref<Table> followDecl(Task& t) {
+  Ref<Table> decl = record({{K::class_, "FollowObject"}});
+  Value settings = t.get(kSettings);
+  for (const char* key : kFollowKeys)
+    if (Value v = settings.isTable() ? settings[Value(key)] : Value(); !v.isNil())
+      decl->rawset(Value(key), v);
+  return decl;
+}
+
+// A follow of the same name that is already there is replaced, so a skipped start (which adds
+// the object again) never leaves two of them.
+Values addFollow(Task& t, Args) {
+  Value level = levelValue();
+  if (!level.isTable()) return {};
+  Ref<Table> decl = followDecl(t);
+  Value name = decl->rawget(K::name);
+  if (Value old = first(invoke(level, "getSpriteExt", name.isNil() ? Value("FollowObject") : name));
+      old.isTable() && derivesFrom(old, "FollowObject"))
+    invoke(old, "remove");
+  invoke(level["gameLayer"], "addChild", Value(decl));
+  return {};
+}
+
+Value followNamed(Task& t) {
+  Value name = t.get(K::name);
+  Value level = levelValue();
+  Value f = level.isTable() ? first(invoke(level, "getSpriteExt", name)) : Value();
+  bool found = f.isTable() && !isGone(f);
+  qfAssert(found, "Can't find object" + toText(name));
+  return found ? f : Value();
+}
+
+}  // namespace
+
+void installPropTasks() {
+  taskClass("PlayPrefabAnimationTask")
+      .method<Task>("init", initPrefabAnimation)
+      .method<Task>("start", startPrefabAnimation)
+      .method<Task>("update", updatePrefabAnimation)
+      .method<Task>("skip", [](Task& t, Args) -> Values {
+        if (Value part = t.get(kAnimationMod); part.isTable()) invoke(part, "finish");
+        return {};
+      });
+  taskClass("ScarePigeonTask")
+      .method<Task>("init",
+                    [](Task& t, Args) {
+                      if (t.get(kGroup).isNil()) t.set(kGroup, 1);
+                    })
+      .method<Task>("start",
+                    [](Task& t, Args) -> Values {
+                      if (Value p = pigeonSpawner(); p.isTable())
+                        invoke(p, "scarePigeonGroup", Value(t.get(kGroup) == Value(1) ? 1 : 2));
+                      return {};
+                    })
+      .method<Task>("skip", [](Task&, Args) -> Values {
+        if (Value p = pigeonSpawner(); p.isTable()) invoke(p, "removeAllPigeons");
+        return {};
+      });
+  taskClass("VehicleSpawnerStopVehicles").method<Task>("start", [](Task& t, Args) -> Values {
+    if (Value s = levelChild(t.get(kVehicleSpawnerName)); s.isTable())
+      invoke(s, "StopVehicles", t.get(kStopLocation));
+    return {Value(false)};
+  });
+  taskClass("VehicleSpawnerContinueVehicles").method<Task>("start", [](Task& t, Args) -> Values {
+    if (Value s = levelChild(t.get(kVehicleSpawnerName)); s.isTable())
+      invoke(s, "ContinueVehicles");
+    return {Value(false)};
+  });
+  taskClass("CrowdPlayAnimationTask")
+      .method<Task>("init", [](Task& t, Args a) { return initCrowd(t, a, "PlayAnimationTask"); })
+      .method<Task>("start", [](Task& t, Args a) { return startCrowd(t, a, false); });
+  taskClass("CrowdWalkToTask")
+      .method<Task>("init",
+                    [](Task& t, Args a) {
+                      Values r = initCrowd(t, a, "WalkToTask");
+                      t.set(kRemoveWhenDone, t.get(kRemoveWhenDone).truthy());
+                      return r;
+                    })
+      .method<Task>("start", [](Task& t, Args a) { return startCrowd(t, a, true); });
+  taskClass("StartFollowTask")
+      .method<Task>("init",
+                    [](Task& t, Args a) {
+                      t.set(kSettings, arg(a, 0).isTable()
+                                           ? Value(copyTable(arg(a, 0), Value(false)))
+                                           : Value());
+                    })
+      .method<Task>("start", addFollow)
+      .method<Task>("skip", addFollow);
+  taskClass("StopFollowTask")
+      .method<Task>("init",
+                    [](Task& t, Args) { t.set(kFinishMovement, t.get(kFinishMovement).truthy()); })
+      .method<Task>("start",
+                    [](Task& t, Args) -> Values {
+                      if (Value f = followNamed(t); f.isTable())
+                        invoke(f, "cancel", t.get(kFinishMovement));
+                      return {};
+                    })
+      .method<Task>("skip", [](Task& t, Args) -> Values {
+        if (Value f = followNamed(t); f.isTable()) invoke(f, "onSkip");
+        return {};
+      });
+}
+
+}  // namespace lo
