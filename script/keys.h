@@ -186,7 +186,6 @@ inline const Value traits{"traits"};
 inline const Value transitionId{"transitionId"};
 inline const Value triggeredBy{"triggeredBy"};
 inline const Value type{"type"};
-inline const Value update{"update"};
 inline const Value useStartValue{"useStartValue"};
 inline const Value wait{"wait"};
 inline const Value waitPosition{"waitPosition"};
