@@ -30,12 +30,15 @@ class RunDataFolder {
   std::string temporary_;
 };
 
-int playDefault(const Options& o, const Arguments& args);   // no command: the scene flow
-int evalCommand(const Options& o, const Arguments& args);   // eval EXPR
-int runCommand(const Options& o, const Arguments& args);    // run PATH
-int animCommand(const Options& o, const Arguments& args);   // anim PATH ID [--tick MS]
-int levelCommand(const Options& o, const Arguments& args);  // level PATH|1-2|1-2b [--seed N]
+int playDefault(const Options& o, const Arguments& args);    // no command: the scene flow
+int evalCommand(const Options& o, const Arguments& args);    // eval EXPR
+int runCommand(const Options& o, const Arguments& args);     // run PATH
+int animCommand(const Options& o, const Arguments& args);    // anim PATH ID [--tick MS]
+int levelCommand(const Options& o, const Arguments& args);   // level PATH|1-2|1-2b [--seed N]
 int levelsCommand(const Options& o, const Arguments& args);  // levels: the level registry
+
+// map [--profile FILE] [--at MS] [--dump-scene]: the world map with a profile
+int mapCommand(const Options& o, const Arguments& args);
 
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);

@@ -29,11 +29,8 @@ int main(int argc, char** argv) {
     }
   }
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
-      {"eval", evalCommand},
-      {"run", runCommand},
-      {"anim", animCommand},
-      {"level", levelCommand},
-      {"levels", levelsCommand},
+      {"eval", evalCommand},        {"run", runCommand},       {"anim", animCommand},
+      {"level", levelCommand},      {"levels", levelsCommand}, {"map", mapCommand},
       {"profiles", profilesCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";

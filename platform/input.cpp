@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/runtime.h"
 #include "platform/balloon_dialog.h"
@@ -17,6 +18,45 @@ namespace lo {
 namespace {
 
 double gMouseX = 0, gMouseY = 0;
+
+// A press on a scrollable panel drags it until the release; a release that moved the content
+// further than the slop ends a drag, not a click.
+constexpr double kDragSlop = 12;
+struct Drag {
+  Ref<ScrollPanel> panel;
+  double lastX = 0, moved = 0;
+};
+Drag gDrag;
+
+void beginDrag(double x, double y) {
+  gDrag = Drag{};
+  ScrollPanel* p = scrollPanelAt(x, y);
+  if (!p) return;
+  gDrag.panel = Ref<ScrollPanel>(p);
+  gDrag.lastX = x;
+  p->isTouching = true;
+}
+
+void dragTo(double x) {
+  if (!gDrag.panel) return;
+  if (gDrag.panel->deleted) {
+    gDrag = Drag{};
+    return;
+  }
+  gDrag.panel->dragBy(x - gDrag.lastX);
+  gDrag.moved += std::abs(x - gDrag.lastX);
+  gDrag.lastX = x;
+}
+
+// Ends a drag; true when it moved far enough to be no click.
+bool endDrag(double x) {
+  if (!gDrag.panel) return false;
+  dragTo(x);
+  bool dragged = gDrag.moved > kDragSlop;
+  gDrag.panel->isTouching = false;
+  gDrag = Drag{};
+  return dragged;
+}
 
 Value self(GameNode* n) {
   return Value(static_cast<Table*>(n));
@@ -178,11 +218,13 @@ void deliver(const InputEvent& e) {
       break;
     case InputEvent::Kind::MouseDown:
       mouseDown(e.x, e.y);
+      beginDrag(e.x, e.y);
       break;
     case InputEvent::Kind::Release:
-      release(e.x, e.y);
+      if (!endDrag(e.x)) release(e.x, e.y);
       break;
     case InputEvent::Kind::Move:
+      dragTo(e.x);
       break;
     case InputEvent::Kind::Key:
       key(e.key);
@@ -192,6 +234,7 @@ void deliver(const InputEvent& e) {
 
 void installInput() {
   gMouseX = gMouseY = 0;
+  gDrag = Drag{};
   globalTable("QF").rawset(
       Value("getMouseCursorPos"),
       fn([](Args) -> Values { return {pointValue(gMouseX, gMouseY)}; }, "getMouseCursorPos"));

@@ -6,9 +6,11 @@
 #include "engine/keys.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
 #include "platform/text.h"
+#include "platform/text_measure.h"
 
 namespace lo {
 
@@ -316,6 +318,26 @@ void registerPlacement(ClassDef& d) {
   d.method<GameNode>("setImage", [](GameNode& n, Args a) { n.image = toText(arg(a, 0)); });
 }
 
+// A label's box is its measured text unless a size was given to it.
+void registerLabelBox(ClassDef d) {
+  auto measured = [](Label& n) {
+    Value self(static_cast<Table*>(&n));
+    return measureText(n.text, self[K::textSize].asNumber(kDefaultTextSize),
+                       self[K::maxWidth].asNumber(0));
+  };
+  d.property<Label>(
+      "width", [measured](Label& n) { return Value(n.width > 0 ? n.width : measured(n).width); },
+      [](Label& n, const Value& v) {
+        if (v.isNumber()) n.width = v.asNumber();
+      });
+  d.property<Label>(
+      "height",
+      [measured](Label& n) { return Value(n.height > 0 ? n.height : measured(n).height); },
+      [](Label& n, const Value& v) {
+        if (v.isNumber()) n.height = v.asNumber();
+      });
+}
+
 }  // namespace
 
 void installNodeClasses() {
@@ -328,7 +350,7 @@ void installNodeClasses() {
   registerTreeOperations(node);
   registerPlacement(node);
   nativeClass<Sprite>("Sprite", "GameNode");
-  nativeClass<Label>("Label", "GameNode");
+  registerLabelBox(nativeClass<Label>("Label", "GameNode"));
   nativeClass<Button>("Button", "Sprite");
 }
 

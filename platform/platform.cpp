@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/frame_clip.h"
 #include "platform/game_services.h"
+#include "platform/image_sizes.h"
 #include "platform/input.h"
 #include "platform/level.h"
 #include "platform/level_effects.h"
@@ -41,6 +42,7 @@ void bootPlatform(uint64_t seed) {
   installText();
   installNodeClasses();
   installWidgetClasses();
+  installImageSizes();
   installDialogClasses();
   installScenes();
   installAnimation();

@@ -160,7 +160,7 @@ void installPlayerClasses() {
             applySaved(self, arg(a, 0));
             const std::pair<const char*, Value> defaults[] = {{"coins", 0},
                                                               {"diamonds", 0},
-                                                              {"mapPage", 1},
+                                                              {"mapPage", 0},
                                                               {"currentEndlessChapter", 1},
                                                               {"sawEndlessFeedback", false},
                                                               {"showHints", true},

@@ -7,6 +7,7 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/call_log.h"
 #include "platform/keys.h"
 #include "platform/main_loop.h"
@@ -303,8 +304,17 @@ Values yesNoDialog(Args a) {
   std::string textId = toText(arg(a, 1));
   Ref<Dialog> d = scenes().createDialog(Value("yes_no"));
   if (!d) return {};
-  for (const char* part : {"HEADER", "MESSAGE"})
-    if (GameNode* n = d->findChild(part)) n->setTextId(textId);
+  // The message is the text of the id, the header that of "<id>_HEADER"; a text the texts table
+  // lacks shows empty.
+  auto show = [&](const char* part, const std::string& id) {
+    GameNode* n = d->findChild(part);
+    if (!n) return;
+    n->setTextId(id);
+    Value texts = global("texts");
+    if (!texts.isTable() || texts[Value(id)].isNil()) n->text.clear();
+  };
+  show("HEADER", textId + "_HEADER");
+  show("MESSAGE", textId);
   Value dv(d);
   // The handler finds its dialog from the button: a dialog held in the function would keep
   // itself alive, out of the cycle collector's sight.
@@ -374,6 +384,13 @@ void installSceneClass() {
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), K::onPlayerChanged);
+  });
+  scene.method("getCurrentMusicID", [](Args) -> Values {
+    return {audio().music.empty() ? Value() : Value(audio().music)};
+  });
+  scene.method("scrossFadeToMusic", [](Args a) {
+    recordCall("scene", "scrossFadeToMusic", a.subspan(1));
+    audio().music = toText(arg(a, 1));
   });
   nativeClass<Scene>("SplashScene", "Scene");
   nativeClass<Scene>("MapScene", "Scene");

@@ -1,8 +1,11 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
+
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
+#include "platform/node_builder.h"
 #include "platform/scene.h"
 
 namespace lo {
@@ -48,7 +51,50 @@ void advanceParticleEffects(GameNode& root, double dt) {
   for (const auto& p : effects) p->advance(dt);
 }
 
+GameNode& ScrollPanel::area() {
+  if (GameNode* a = findChild("scrollArea"); a && a->parent() == this) return *a;
+  Ref<GameNode> a = makeNode("GameNode");
+  a->name = "scrollArea";
+  addChild(a);
+  return *a;
+}
+
+void ScrollPanel::dragBy(double dx) {
+  GameNode& a = area();
+  a.x = std::clamp(a.x + dx, std::min(0.0, width - scrollAreaWidth), 0.0);
+}
+
+ScrollPanel* scrollPanelAt(double x, double y) {
+  Scene* scene = scenes().current();
+  ScrollPanel* found = nullptr;
+  for (GameNode* n = scene; n; n = n->getNext(scene)) {
+    auto* p = dynamic_cast<ScrollPanel*>(n);
+    if (p && p->scrollable && p->shownInTree() && p->hitTest(x, y)) found = p;
+  }
+  return found;
+}
+
 namespace {
+
+void installScrollPanel() {
+  ClassDef scroll = nativeClass<ScrollPanel>("ScrollPanel", "GameNode");
+  numberField(scroll, "scrollX", &ScrollPanel::scrollX);
+  numberField(scroll, "scrollY", &ScrollPanel::scrollY);
+  numberField(scroll, "scrollAreaWidth", &ScrollPanel::scrollAreaWidth);
+  flagField(scroll, "isTouching", &ScrollPanel::isTouching);
+  scroll.readOnly<ScrollPanel>(
+      "scrollArea", [](ScrollPanel& p) { return Value(static_cast<Table*>(&p.area())); });
+  scroll.method<ScrollPanel>("createScrollNode",
+                             [](ScrollPanel& p, Args a) { p.scrollable = arg(a, 0).truthy(); });
+  // addComponent(node or declaration) -> the node, put into the scrolling content.
+  scroll.method<ScrollPanel>("addComponent", [](ScrollPanel& p, Args a) -> Values {
+    Ref<GameNode> child(asNode(arg(a, 0)));
+    if (!child) child = buildNode(arg(a, 0).asTable());
+    if (!child) return {};
+    p.area().addChild(child);
+    return {Value(child)};
+  });
+}
 
 void installParticleEffect() {
   ClassDef d = nativeClass<ParticleEffect>("ParticleEffect", "GameNode");
@@ -102,10 +148,7 @@ void installWidgetClasses() {
   ClassDef border = nativeClass<BorderSprite>("BorderSprite", "Sprite");
   numberField(border, "border", &BorderSprite::border);
   installParticleEffect();
-  ClassDef scroll = nativeClass<ScrollPanel>("ScrollPanel", "GameNode");
-  numberField(scroll, "scrollX", &ScrollPanel::scrollX);
-  numberField(scroll, "scrollY", &ScrollPanel::scrollY);
-  flagField(scroll, "isTouching", &ScrollPanel::isTouching);
+  installScrollPanel();
   ClassDef slider = nativeClass<Slider>("Slider", "Sprite");
   numberField(slider, "fraction", &Slider::fraction);
   numberField(slider, "minX", &Slider::minX);

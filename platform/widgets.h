@@ -37,11 +37,19 @@ Ref<ParticleEffect> addParticleEffect(GameNode& parent, const std::string& libra
 // Runs every particle effect under root on by dt ms.
 void advanceParticleEffects(GameNode& root, double dt);
 
+// A panel whose content node `scrollArea` (its offset `x`, 0 or negative) slides sideways under a
+// drag once `createScrollNode(true)` made it scrollable, within `scrollAreaWidth`.
 class ScrollPanel : public GameNode {
  public:
-  double scrollX = 0, scrollY = 0;
-  bool isTouching = false;
+  double scrollX = 0, scrollY = 0, scrollAreaWidth = 0;
+  bool isTouching = false, scrollable = false;
+  GameNode& area();
+  // The offset moved by dx, kept where the content still covers the panel.
+  void dragBy(double dx);
 };
+
+// The scrollable panel under a screen point, or nullptr.
+ScrollPanel* scrollPanelAt(double x, double y);
 
 // A knob on a track; `fraction` from 0 to 1; `valueChanged` runs when input moves it.
 class Slider : public Sprite {

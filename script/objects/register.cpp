@@ -22,6 +22,9 @@ void registerObjects() {
   installCamera();
   installFollowObject();
   installCrowdController();
+  installDecorations();
+  installAvatarButton();
+  installFlamingoEasterEgg();
 }
 
 }  // namespace lo

@@ -1,6 +1,8 @@
 // The game's shop-floor objects: `SpriteExt` and `Object` with the work protocol, the speech
 // balloons of objects, the order balloon for products, and the props that dress a level (toggle,
-// particle holder, point collection, prefab spawner), each filed by its install function.
+// particle holder, point collection, prefab spawner), the map's decorations (rotating and
+// transform objects, the avatar button, the flamingo easter egg), each filed by its install
+// function.
 #pragma once
 
 #include <string_view>
@@ -33,5 +35,8 @@ void installFollowObject();
 // CrowdController: extra characters of given types at given points, shown and hidden together
 // and lent to the crowd tasks.
 void installCrowdController();
+void installDecorations();
+void installAvatarButton();
+void installFlamingoEasterEgg();
 
 }  // namespace lo

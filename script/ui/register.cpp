@@ -9,6 +9,8 @@ void registerUi() {
   installTimerVisualisations();
   installWidgetBlueprints();
   installStoryDialogs();
+  installYesNoDialog();
+  installWorldDialog();
 }
 
 }  // namespace lo

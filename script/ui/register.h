@@ -1,5 +1,5 @@
-// The in-level widget classes and their blueprints, and the dialogs a story opens, filed in
-// order when the game boots.
+// The interface classes: in-level widgets and their blueprints, the dialogs a story opens, and
+// the dialogs of the map and of every confirmation, filed in order when the game boots.
 #pragma once
 
 namespace lo {
@@ -17,5 +17,9 @@ void installWidgetBlueprints();
 // shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
 // from outside (`setTime`), and goes away after its last line when it runs on its own.
 void installStoryDialogs();
+// The dialog "yes_no" of every confirmation and notice (`YesNoDialog`).
+void installYesNoDialog();
+// The world map "map_world" (`WorldDialog`), its node blueprints and background groups.
+void installWorldDialog();
 
 }  // namespace lo

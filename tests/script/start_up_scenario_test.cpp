@@ -39,11 +39,12 @@ TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {
   mainLoop().queueClick(3800, 1024, 1000);  // below Play: nothing
   mainLoop().queueClick(4000, 1100, 1090);  // on Play
   run(5000);
-  EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3500 scene map", "3500 dialog start_dialog",
-                                  "4000 close start_dialog", "4000 transition splashTransition",
-                                  "4300 scene map"}));
+  EXPECT_EQ(scenes().flow,
+            (Lines{"0 scene splash", "3500 scene map", "3500 dialog map_world",
+                   "3500 dialog start_dialog", "4000 close start_dialog",
+                   "4000 transition splashTransition", "4300 scene map", "4300 dialog map_world"}));
   EXPECT_FALSE(scenes().hasDialog("start_dialog"));  // the title shows once per run
-  EXPECT_EQ(dumpScene(), "- MapScene 0,0\n");
+  EXPECT_TRUE(scenes().hasDialog("map_world"));
 }
 
 }  // namespace

@@ -178,8 +178,9 @@ TEST_F(StoryTest, MacroAnimations) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), numberText(c.ends) + " end macroTask"),
               lines.end())
         << c.name;
-    if (c.name == std::string("plays on"))
+    if (c.name == std::string("plays on")) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), "300 end 1"), lines.end());
+    }
   }
 }
 
