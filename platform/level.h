@@ -18,6 +18,9 @@ struct LevelObserver {
   // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
   // "cancel") on an object.
   std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
+  // A step in a customer's life: "enter", "occupy <station>", "order <products>", "served",
+  // "pay <amount>", "leave", "unserved".
+  std::function<void(double time, const Value& customer, const std::string& what)> customer;
   // A product lands on ('+') or leaves ('-') a worker's tray.
   std::function<void(double time, const Value& worker, char sign, const Value& product)>
       trayChanged;

@@ -9,6 +9,7 @@
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
 #include "script/sources/register.h"
+#include "script/stations/register.h"
 #include "script/tasks/register.h"
 #include "script/ui/register.h"
 
@@ -23,6 +24,7 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerStations();
   registerObjects();
   registerUi();
   registerSources();

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/level.h"
+#include "platform/shift_score.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/walk_to_task.h"
@@ -16,6 +17,7 @@ namespace {
 
 void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
+  if (level && std::string(what) == "finish") noteWorkFinished(*level, t.get(K::workObject));
   if (level && level->observer.work)
     level->observer.work(level->shiftTime, what, t.actor(), t.get(K::workObject));
 }
