@@ -4,6 +4,7 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+#include "script/effects/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
@@ -24,6 +25,7 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerEffects();
   registerStations();
   registerObjects();
   registerUi();
