@@ -361,8 +361,8 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   takeOverKeys(*level, *desc);
   Value self(level);
   protectedInvoke(self, K::init, Value(desc));
-  for (const char* hook :
-       {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
+  for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
+                           "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) {

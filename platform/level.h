@@ -88,7 +88,8 @@ class Level : public GameNode {
 Level* currentLevel();
 // Builds the level from the description in the order the engine promises: the scene's
 // animations (`taskSystem:loadSceneAnimations`, when a scene is given), copy of its keys, init,
-// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, the scene's
+// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized,
+// applyUpgradeEffects (the object effects of bought upgrades), the scene's
 // "preShift" animation, then the shift at once when autoStartShift is set. Sets the globals
 // `level` and `levelDesc`; the observer hears everything from the start.
 Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {},

@@ -4,6 +4,7 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+#include "script/effects/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
@@ -11,6 +12,7 @@
 #include "script/sources/register.h"
 #include "script/stations/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/front_end/register.h"
 #include "script/ui/register.h"
 
 namespace lo {
@@ -24,9 +26,11 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerEffects();
   registerStations();
   registerObjects();
   registerUi();
+  registerFrontEnd();
   registerSources();
 }
 
