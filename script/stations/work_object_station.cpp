@@ -100,9 +100,10 @@ Values allowCharacterWork(Station& self, Args) {
   self.set(K::state, "working");
   invoke(customer[K::balloon], "hide");
   revokeHint(kHint, customer);
-  cancelTask(self.get(K::waitTask));
+  Value timed = self.get(K::waitTask);
   Value endless = Value(record({{K::class_, "Task"}, {K::duration, -1}}));
   self.set(K::waitTask, addActorTask(customer, endless, true));
+  cancelTask(timed);
   Value worker = first(invoke(me, "getWorkCharacter"));
   if (!worker.isTable()) return {};
   invoke(me, "addWorkTaskFor", worker);
@@ -113,7 +114,8 @@ Values allowCharacterWork(Station& self, Args) {
 
 Values onStartWorkingAtObject(Station& self, Args) {
   Value me(&self), customer = self.get(K::character), object = self.get(K::workObject);
-  cancelTask(self.get(K::waitTask));
+  // The customer's tasks go before its endless wait, whose end then starts them.
+  Value endless = self.get(K::waitTask);
   double score = self.get(K::score).asNumber(0);
   Value fm = global("floaterManager");
   if (score > 0 && object.isTable() && fm.isTable()) {
@@ -122,11 +124,12 @@ Values onStartWorkingAtObject(Station& self, Args) {
            Value(record(
                {{K::score, score}, {K::startLocation, at}, {K::x, at[K::x]}, {K::y, at[K::y]}})));
   }
-  if (!object.isTable() || !customer.isTable() ||
-      !first(invoke(object, "canOrStartWorkOnBy", customer)).truthy())
-    return {};
-  addActorTask(customer, callTask(me, "onFinishedWorkingAtObject"), true);
-  invoke(object, "addWorkTaskFor", customer, true);
+  if (object.isTable() && customer.isTable() &&
+      first(invoke(object, "canOrStartWorkOnBy", customer)).truthy()) {
+    addActorTask(customer, callTask(me, "onFinishedWorkingAtObject"), true);
+    invoke(object, "addWorkTaskFor", customer, true);
+  }
+  cancelTask(endless);
   return {};
 }
 

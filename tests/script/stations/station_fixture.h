@@ -60,9 +60,10 @@ class StationLevel : public ::testing::Test {
   // entrance and ends at the exit.
   Ref<Level> play(std::vector<Value> objects, std::vector<Value> steps, std::vector<Value> spawns,
                   Extra values = {}) {
-    auto all = list({place("EntranceStation", "entrance", 100, 800,
-                           {{"queue", "in"}, {"spawnPositions", Value(list({pointValue(100, 800)}))}}),
-                     place("ExitStation", "exit", 900, 800, {{"queue", "out"}})});
+    auto all =
+        list({place("EntranceStation", "entrance", 100, 800,
+                    {{"queue", "in"}, {"spawnPositions", Value(list({pointValue(100, 800)}))}}),
+              place("ExitStation", "exit", 900, 800, {{"queue", "out"}})});
     for (const Value& o : objects) all->push(o);
     auto walk = list({step("in")});
     for (const Value& s : steps) walk->push(s);

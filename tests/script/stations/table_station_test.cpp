@@ -12,16 +12,17 @@ class TableStationLevel : public StationLevel {
     for (int i = 0; i < groups; ++i) spawns.push_back(spawn(100 + 50 * i, 2));
     Value seat = step("seat");
     for (const auto& [k, v] : seatStep) seat.asTable()->rawset(k, v);
-    return play({place("TableStation", "table", 400, 600,
-                       {{"queue", "seat"},
-                        {"eatingOnly", true},
-                        {"eatingMultiplier", 2},
-                        {"chairsIds", Value(list({Value("far"), Value("near")}))}}),
-                 place("Chair", "far", 800, 700,
-                       {{"workPos", pointValue(800, 700)}, {"clickable", false}, {"worldFloor", 2}}),
-                 place("Chair", "near", 200, 700,
-                       {{"workPos", pointValue(200, 700)}, {"clickable", false}, {"worldFloor", 1}})},
-                {seat}, spawns);
+    return play(
+        {place("TableStation", "table", 400, 600,
+               {{"queue", "seat"},
+                {"eatingOnly", true},
+                {"eatingMultiplier", 2},
+                {"chairsIds", Value(list({Value("far"), Value("near")}))}}),
+         place("Chair", "far", 800, 700,
+               {{"workPos", pointValue(800, 700)}, {"clickable", false}, {"worldFloor", 2}}),
+         place("Chair", "near", 200, 700,
+               {{"workPos", pointValue(200, 700)}, {"clickable", false}, {"worldFloor", 1}})},
+        {seat}, spawns);
   }
 };
 
