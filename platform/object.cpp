@@ -100,7 +100,8 @@ Values addJump(Args a) {
   if (!level.isTable()) return {};
   Table& jumps = rawTableAt(*level.asTable(), kJumps);
   double id = double(jumps.length() + 1);
-  jumps.push(Value(record({{K::id, id}, {"owner", arg(a, 0)}, {"from", arg(a, 1)}, {"to", arg(a, 2)}})));
+  jumps.push(
+      Value(record({{K::id, id}, {"owner", arg(a, 0)}, {"from", arg(a, 1)}, {"to", arg(a, 2)}})));
   return {Value(id)};
 }
 
@@ -142,8 +143,7 @@ void installObjectClass() {
       .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
       .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })
       .method("getAnimation", [](Args a) -> Values { return {arg(a, 0)[K::currentAnimation]}; })
-      .readOnly<Object>("currentCycles",
-                        [](Object& self) { return self.get(K::animationCycles); })
+      .readOnly<Object>("currentCycles", [](Object& self) { return self.get(K::animationCycles); })
       .method("addJump", addJump)
       .method("onJumpComplete", onJumpComplete)
       .method("createOverhead", createOverhead)

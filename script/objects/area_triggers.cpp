@@ -7,9 +7,9 @@
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
-#include "script/keys.h"
 #include "script/super_call.h"
 
 namespace lo {
@@ -46,8 +46,9 @@ void fireTrigger(Args a) {
                          {kCharacter, character}})));
   }
   if (self[kFireToLevel].truthy())
-    invoke(level, "fireTrigger", type,
-           Value(record({{kTriggerObject, self}, {kCharacterName, name}, {kCharacter, character}})));
+    invoke(
+        level, "fireTrigger", type,
+        Value(record({{kTriggerObject, self}, {kCharacterName, name}, {kCharacter, character}})));
 }
 
 void watch(const Value& self) {
@@ -59,7 +60,8 @@ void watch(const Value& self) {
   double left = area->x - fx * area->width, top = area->y - fy * area->height;
   Value previous = self[kCharactersInside];
   Ref<Table> now = Table::make();
-  if (Table* all = first(invoke(level, "getCharacters")).asTable())
+  Value characters = first(invoke(level, "getCharacters"));
+  if (Table* all = characters.asTable())
     for (size_t i = 1; i <= all->length(); ++i) {
       Value c = all->rawget(Value(double(i)));
       double dx = c[K::x].asNumber(0) - left, dy = c[K::y].asNumber(0) - top;

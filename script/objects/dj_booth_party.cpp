@@ -42,10 +42,10 @@ void init(Args a) {
   callSuper("DJBoothParty", K::init, a);
   Value self = arg(a, 0);
   Table& s = *self.asTable();
-  for (auto [key, field] : {std::pair{"djActor", "djName"}, std::pair{"djSongs", "songs"},
-                            std::pair{"partyMoodAnimations", "anims"},
-                            std::pair{"djProducts", "productNames"},
-                            std::pair{"peopleDancingQueue", "danceQueueName"}})
+  for (auto [key, field] :
+       {std::pair{"djActor", "djName"}, std::pair{"djSongs", "songs"},
+        std::pair{"partyMoodAnimations", "anims"}, std::pair{"djProducts", "productNames"},
+        std::pair{"peopleDancingQueue", "danceQueueName"}})
     s.set(Value(field), self[Value(key)]);
   double wait = fieldOr(self, "waitTime", 2000).asNumber();
   double available = fieldOr(self, "availableTime", 4000).asNumber();
@@ -83,7 +83,8 @@ void onLevelInitialized(Args a) {
                                          {"anchor", "center"},
                                          {kVisible, false}})));
   if (fader.isTable())
-    fader.asTable()->set(Value("onClick"), fn([self](Args) { invoke(self, "onClick"); }, "onClick"));
+    fader.asTable()->set(Value("onClick"),
+                         fn([self](Args) { invoke(self, "onClick"); }, "onClick"));
   s.set(kCrossFader, fader);
   Value tp = self["timerPosition"];
   s.set(kTimerDisk, addToLevel(Value(record({{K::class_, "TimerDisk"},
@@ -131,10 +132,11 @@ void productClicked(Args a) {
                                  {K::animation, "shakeno"},
                                  {"cycles", 1},
                                  {"frameTime", 150}})));
-  addActorTask(dj, Value(record({{K::class_, "CallTask"},
-                                 {K::object, dj},
-                                 {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
-                                              "playDefaultAnimation")}})));
+  addActorTask(dj,
+               Value(record({{K::class_, "CallTask"},
+                             {K::object, dj},
+                             {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
+                                          "playDefaultAnimation")}})));
 }
 
 void activate(Args a) {
@@ -156,7 +158,8 @@ void activate(Args a) {
   invoke(disk, "startTimer", self);
   Value customer = first(invoke(self, "getCustomerFromQueue"));
   if (customer.isTable())
-    invoke(customer, "forceRevokeHint", first(invoke(self, "getProductNameFromCustomer", customer)));
+    invoke(customer, "forceRevokeHint",
+           first(invoke(self, "getProductNameFromCustomer", customer)));
 }
 
 void deactivate(Args a) {

@@ -21,9 +21,9 @@ const Value kJump1{"jump_point1"}, kJump2{"jump_point2"}, kSpeed{"escalatorSpeed
     kAnimation{"escalatorAnimation"}, kAnimationSpeed{"escalatorAnimationSpeed"},
     kActiveJumps{"activeJumps"}, kRuntime{"runtime"}, kTargetId{"targetId"}, kJumpId{"jumpId"},
     kCharacter{"character"}, kFullDur{"fullDur"}, kDir{"dir"}, kDur{"dur"}, kStart{"start"},
-    kObjects{"objects"}, kSteps{"steps"}, kStepPositions{"stepPositions"},
-    kStepWidth{"stepWidth"}, kMinX{"minX"}, kMaxX{"maxX"}, kEscDirection{"escalatorDirection"},
-    kDirection{"direction"}, kAnimTime{"escalatorAnimationTime"};
+    kObjects{"objects"}, kSteps{"steps"}, kStepPositions{"stepPositions"}, kStepWidth{"stepWidth"},
+    kMinX{"minX"}, kMaxX{"maxX"}, kEscDirection{"escalatorDirection"}, kDirection{"direction"},
+    kAnimTime{"escalatorAnimationTime"};
 
 void place(const Value& node, double x, double y) {
   if (Table* t = node.asTable()) {
@@ -71,8 +71,8 @@ void escalatorLevelInitialized(Args a) {
 
 Values onJumpActivate(Args a) {
   Value self = arg(a, 0), character = arg(a, 3);
-  self[kActiveJumps].asTable()->push(Value(
-      record({{kTargetId, arg(a, 1)}, {kJumpId, arg(a, 2)}, {kCharacter, character}})));
+  self[kActiveJumps].asTable()->push(
+      Value(record({{kTargetId, arg(a, 1)}, {kJumpId, arg(a, 2)}, {kCharacter, character}})));
   Value p1 = self[kJump1];
   place(character, px(p1), py(p1));
   return {};
@@ -80,10 +80,10 @@ Values onJumpActivate(Args a) {
 
 void startRide(const Value& self, Table& ride, double dx, double dy, double duration) {
   Value p1 = self[kJump1];
-  ride.set(kRuntime, Value(record({{kFullDur, duration},
-                                   {kDir, point(dx, dy)},
-                                   {kDur, duration},
-                                   {kStart, pointOr(p1)}})));
+  ride.set(
+      kRuntime,
+      Value(record(
+          {{kFullDur, duration}, {kDir, point(dx, dy)}, {kDur, duration}, {kStart, pointOr(p1)}})));
   Value rider = ride.get(kCharacter);
   addActorTask(rider, Value(record({{K::class_, "Task"}, {"duration", duration / 1000 + 100}})),
                true);

@@ -78,13 +78,15 @@ void flyToTarget(Args a) {
                                      {K::animation, self[kFlyAnimation]},
                                      {"cycles", 2},
                                      {"frameTime", num(self, "flyAnimationSpeed") / 2}})));
-    addActorTask(self, Value(record({{K::class_, "CallTask"},
-                                     {K::object, self},
-                                     {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
-                                                  "playDefaultAnimation")}})));
+    addActorTask(
+        self, Value(record({{K::class_, "CallTask"},
+                            {K::object, self},
+                            {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
+                                         "playDefaultAnimation")}})));
     s.set(kOnTarget, true);
   }
-  if (Value floor = self[kFixedFloorPos]; floor.isTable()) s.set(Value("floor"), py(floor) - num(self, "y"));
+  if (Value floor = self[kFixedFloorPos]; floor.isTable())
+    s.set(Value("floor"), py(floor) - num(self, "y"));
 }
 
 struct Action {
@@ -94,10 +96,10 @@ struct Action {
   int facing;  // 1 right, -1 left (flipped), 0 unchanged
 };
 
-constexpr Action kActions[] = {{"eat_right", 2, 150, 1},  {"eat_up", 2, 150, 0},
-                               {"eat_down", 2, 150, 0},   {"eat_right", 2, 150, -1},
+constexpr Action kActions[] = {{"eat_right", 2, 150, 1},   {"eat_up", 2, 150, 0},
+                               {"eat_down", 2, 150, 0},    {"eat_right", 2, 150, -1},
                                {"idle_right", -1, 500, 1}, {"idle_up", -1, 500, 0},
-                               {"idle", -1, 500, 0},      {"idle_right", -1, 500, -1}};
+                               {"idle", -1, 500, 0},       {"idle_right", -1, 500, -1}};
 
 void performRandomAction(Args a) {
   Value self = arg(a, 0);
@@ -144,18 +146,21 @@ void spawnerInit(Args a) {
   fieldOr(self, "randSpawnTime", 2000);
   for (int g : {1, 2}) {
     std::string n = std::to_string(g);
-    qfAssert(lengthOf(self[Value("group" + n + "Start")]) == lengthOf(self[Value("group" + n + "End")]),
-             "Start and end points of group " + n + " are not even!");
+    qfAssert(
+        lengthOf(self[Value("group" + n + "Start")]) == lengthOf(self[Value("group" + n + "End")]),
+        "Start and end points of group " + n + " are not even!");
     s.set(Value("group" + n + "SpawnIndex"), 1);
     s.set(Value("pigeonsGroup" + n), Value(Table::make()));
   }
   drawSpawnTimer(self);
-  if (Value level = global("level"); level.isTable()) level.asTable()->set(Value("pigeonSpawner"), self);
+  if (Value level = global("level"); level.isTable())
+    level.asTable()->set(Value("pigeonSpawner"), self);
 }
 
 bool groupLeft(const Value& self, int g) {
   std::string n = std::to_string(g);
-  return num(self, ("group" + n + "SpawnIndex").c_str()) <= double(lengthOf(self[Value("group" + n + "End")]));
+  return num(self, ("group" + n + "SpawnIndex").c_str()) <=
+         double(lengthOf(self[Value("group" + n + "End")]));
 }
 
 void spawnPigeon(Args a) {
@@ -223,7 +228,8 @@ void installPigeons() {
                            [](const Value& p) { invoke(p, "scare"); });
               })
       .method("removeAllPigeons", [](Args a) {
-        for (int g : {1, 2}) eachPigeon(arg(a, 0), g, [](const Value& p) { invoke(p, "setObsolete"); });
+        for (int g : {1, 2})
+          eachPigeon(arg(a, 0), g, [](const Value& p) { invoke(p, "setObsolete"); });
       });
 }
 

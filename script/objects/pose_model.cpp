@@ -5,9 +5,9 @@
 #include "platform/animation.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
-#include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/declaration.h"
 
@@ -16,10 +16,9 @@ namespace lo {
 namespace {
 
 const Value kState{"state"}, kTimer{"timer"}, kRequestsMade{"requestsMade"},
-    kPosesThisTurn{"posesThisTurn"}, kOrderBalloon{"orderBalloon"},
-    kPoseGraphics{"poseGraphics"}, kRequestTime{"requestTime"}, kRestTime{"restTime"},
-    kMaxPoses{"maxPosesEachTime"}, kPoseAmount{"poseAmount"}, kPoses{"poses"},
-    kClickable{"clickable"}, kVisible{"visible"};
+    kPosesThisTurn{"posesThisTurn"}, kOrderBalloon{"orderBalloon"}, kPoseGraphics{"poseGraphics"},
+    kRequestTime{"requestTime"}, kRestTime{"restTime"}, kMaxPoses{"maxPosesEachTime"},
+    kPoseAmount{"poseAmount"}, kPoses{"poses"}, kClickable{"clickable"}, kVisible{"visible"};
 
 constexpr const char* kHint = "PoseModel";
 
@@ -67,14 +66,16 @@ void onLevelInitialized(Args a) {
   Ref<Table> found = Table::make();
   if (Table* names = self[kPoseGraphics].asTable())
     for (size_t i = 1; i <= names->length(); ++i) {
-      Value sprite = first(invoke(global("level"), "getSpriteExt", names->rawget(Value(double(i)))));
+      Value sprite =
+          first(invoke(global("level"), "getSpriteExt", names->rawget(Value(double(i)))));
       if (!sprite.isTable()) continue;
       sprite.asTable()->set(kVisible, false);
       found->push(sprite);
     }
   s.set(kPoseGraphics, Value(found));
-  for (auto [slot, key] : {std::pair{"hair", "hairAppearance"}, std::pair{"dress", "dressAppearance"},
-                           std::pair{"shoes", "shoeAppearance"}})
+  for (auto [slot, key] :
+       {std::pair{"hair", "hairAppearance"}, std::pair{"dress", "dressAppearance"},
+        std::pair{"shoes", "shoeAppearance"}})
     if (Value v = self[Value(key)]; !v.isNil()) invoke(self, "setAppearance", slot, v);
 }
 
@@ -146,16 +147,17 @@ void scorePose(Args a) {
   setBalloonVisible(self, false);
   Table* poses = self[kPoses].asTable();
   if (poses && poses->length() > 0)
-    invoke(self, "playAnimation", poses->rawget(Value(double(randomInt(1, int(poses->length()))))), 1);
+    invoke(self, "playAnimation", poses->rawget(Value(double(randomInt(1, int(poses->length()))))),
+           1);
   Value flash = fn(
       [](Args f) {
         Value model = arg(f, 0);
         Value level = global("level");
         Value layer = level.isTable() ? level["gameLayer"] : Value();
-        Value effect = layer.isTable() ? first(invoke(layer, "addParticleEffect",
-                                                      "particles/effectsGeneric",
-                                                      model["flashEffect"], 0, true))
-                                       : Value();
+        Value effect = layer.isTable()
+                           ? first(invoke(layer, "addParticleEffect", "particles/effectsGeneric",
+                                          model["flashEffect"], 0, true))
+                           : Value();
         if (effect.isTable()) effect.asTable()->set(K::location, pointOr(model["flashPosition"]));
         if (Value sound = model["flashSound"]; !sound.isNil()) invoke(model, "playSample", sound);
       },

@@ -22,16 +22,16 @@ namespace {
 const Value kDirection{"direction"}, kRandomGap{"randomSpawnDistance"}, kSpawning{"spawning"},
     kVehicles{"vehicles"}, kStartPoint{"startPoint"}, kEndPoint{"endPoint"}, kFrontX{"frontX"},
     kBackX{"backX"}, kSpeed{"speed"}, kStopLocation{"stopLocation"},
-    kStopDistance{"stopDistanceBetweenCars"}, kStopSpeed{"stopSpeed"},
-    kPullUpSpeed{"pullUpSpeed"}, kDriveSpeed{"driveSpeed"}, kPreviousX{"previousX"},
-    kRotSpeed{"rotSpeed"};
+    kStopDistance{"stopDistanceBetweenCars"}, kStopSpeed{"stopSpeed"}, kPullUpSpeed{"pullUpSpeed"},
+    kDriveSpeed{"driveSpeed"}, kPreviousX{"previousX"}, kRotSpeed{"rotSpeed"};
 
 double num(const Value& t, const Value& key) {
   return t[key].asNumber(0);
 }
 
 void drawGap(const Value& self) {
-  self.asTable()->set(kRandomGap, randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
+  self.asTable()->set(kRandomGap,
+                      randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
 }
 
 void spawnerInit(Args a) {
@@ -58,12 +58,14 @@ void spawnerInit(Args a) {
 // The x offset of a vehicle's front (back) edge from its position, by the driving direction.
 Values vehicleFront(Args a) {
   Value box = arg(a, 1);
-  return {Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
+  return {
+      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
 }
 
 Values vehicleBack(Args a) {
   Value box = arg(a, 1);
-  return {Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
+  return {
+      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
 }
 
 void spawnVehicle(Args a) {
@@ -108,8 +110,8 @@ void updateVehicle(Args a) {
   Value leader = index > 1 ? list.rawget(Value(double(index - 1))) : Value();
   if (stop.isTable()) {
     if (ahead(self, px(stop), front) <= num(self, kStopDistance)) f = num(self, kStopSpeed);
-  } else if (leader.isTable() &&
-             ahead(self, num(leader, K::x) + num(leader, kBackX), front) <= num(self, kStopDistance)) {
+  } else if (leader.isTable() && ahead(self, num(leader, K::x) + num(leader, kBackX), front) <=
+                                     num(self, kStopDistance)) {
     f = num(self, kStopSpeed);
   } else {
     speed += 0.005;
@@ -200,7 +202,8 @@ void wheelTick(Args a) {
   invoke(self, "tick", arg(a, 1));
   double x = globalX(self), before = num(self, kPreviousX);
   if (x == before) return;
-  self.asTable()->set(Value("rotation"), num(self, Value("rotation")) + (x - before) * num(self, kRotSpeed));
+  self.asTable()->set(Value("rotation"),
+                      num(self, Value("rotation")) + (x - before) * num(self, kRotSpeed));
   self.asTable()->set(kPreviousX, x);
 }
 
