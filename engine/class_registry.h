@@ -101,11 +101,17 @@ Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass = ""
 Values callMethod(const Value& obj, const Value& name, Args args);
 // The same with the whole argument list, whose first value is obj.
 Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf);
-template <class... A>
-Values invoke(const Value& obj, const Value& name, A&&... a) {
-  const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
-  return callMethodWithSelf(obj, name, withSelf);
-}
+// `invoke(obj, name, args...)`. A function object rather than a function: a call whose arguments
+// include a standard type (a std::string name) would otherwise find std::invoke by
+// argument-dependent lookup and call the object itself instead of its method.
+struct Invoke {
+  template <class... A>
+  Values operator()(const Value& obj, const Value& name, A&&... a) const {
+    const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
+    return callMethodWithSelf(obj, name, withSelf);
+  }
+};
+inline constexpr Invoke invoke{};
 // First value of a result list, nil when empty.
 inline Value first(const Values& v) {
   return v.empty() ? Value() : v[0];
