@@ -286,6 +286,11 @@ void ModifierFraction::reach() {
     if (!r->get(K::scaleX).isNumber()) tracks_.push_back({&n->scaleX, n->scaleX, s.asNumber()});
     if (!r->get(K::scaleY).isNumber()) tracks_.push_back({&n->scaleY, n->scaleY, s.asNumber()});
   }
+  // `follow`: towards a node's or a point's position, `offset` added to its y.
+  if (Value f = r->get(K::follow); f.isTable()) {
+    tracks_.push_back({&n->x, n->x, f[K::x].asNumber(0)});
+    tracks_.push_back({&n->y, n->y, f[K::y].asNumber(0) + number(r, K::offset)});
+  }
   if (r->get(K::visible).asBool()) n->visible = true;
   if (Value s = r->get(K::sound); !s.isNil()) playSample(n, s);
   if (Value lib = r->get(K::particle); !lib.isNil()) {

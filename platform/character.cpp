@@ -37,7 +37,11 @@ void installCharacterClasses() {
       .method<Character>("getAppearance", [](Character& self, Args a) -> Values {
         return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
       });
-  nativeClass<Character>("StationaryCharacter", "Character");
+  // A staff member with a waiting spot: `selected` by a click (the entertainer), and, with
+  // `blockWork`, nobody sends it work through an object's `workCharacter`.
+  Table* stationary = nativeClass<Character>("StationaryCharacter", "Character").table();
+  stationary->rawset(Value("selected"), false);
+  stationary->rawset(Value("blockWork"), false);
   nativeClass<Character>("TorCharacter", "Character");
 }
 

@@ -1,10 +1,16 @@
 #include "platform/customer.h"
 
+#include <algorithm>
+
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/customer_walk.h"
 #include "platform/keys.h"
 #include "platform/level.h"
+#include "platform/script_services.h"
+#include "platform/tasks/order_task.h"
+#include "platform/tasks/task.h"
 
 namespace lo {
 
@@ -34,6 +40,7 @@ Values initGroup(CustomerGroup& self, Args a) {
       Ref<Table> m = newChildFrom(*floor, decl, "Customer");
       if (!m) continue;
       m->set(K::group, Value(&self));
+      if (auto* node = dynamic_cast<GameNode*>(m.get())) node->clickable = true;
       m->set(K::customerIndex, double(i));
       members->push(Value(m));
     }
@@ -44,14 +51,121 @@ Values initGroup(CustomerGroup& self, Args a) {
   return {};
 }
 
+Value trayOf(const Value& worker) {
+  Value level = global("level");
+  return level.isTable() ? first(invoke(level, "getTray", worker)) : Value();
+}
+
+// The worker's tray products that the customer's running order still wants, each at most once.
+std::vector<Value> matchingProducts(const Value& customer, const Value& worker) {
+  std::vector<Value> out;
+  Value order = customer[K::group].isTable() ? customer[K::group][K::orderTask] : Value();
+  Value tray = trayOf(worker);
+  if (!order.isTable() || !tray.isTable()) return out;
+  std::vector<Value> wanted;
+  if (Table* rem = order[K::remaining].asTable())
+    for (size_t i = 1; i <= rem->length(); ++i) wanted.push_back(rem->rawget(Value(double(i))));
+  Value products = first(invoke(tray, "getProducts", true));
+  Table* list = products.asTable();
+  for (size_t i = 1; list && i <= list->length(); ++i) {
+    Value p = list->rawget(Value(double(i)));
+    Value id = p.isTable() ? p[K::name] : p;
+    auto it = std::find(wanted.begin(), wanted.end(), id);
+    if (it == wanted.end()) continue;
+    wanted.erase(it);
+    out.push_back(p);
+  }
+  return out;
+}
+
+// Work on a customer serves it: refused unless the worker carries something its order wants.
+Values customerWorkStart(Args a) {
+  Value self = arg(a, 0), task = arg(a, 1);
+  if (!matchingProducts(self, task[K::actor]).empty()) return {true};
+  if (self[K::doWrongAnimation].isCallable()) invoke(self, K::doWrongAnimation, task);
+  return {false};
+}
+
+// The minigames of the delivered products (their settings' `deliverMinigame`).
+Ref<Table> deliveryMiniGames(const std::vector<Value>& ids) {
+  Ref<Table> out = Table::make();
+  Value settings = global("level.productSettings");
+  for (const Value& id : ids) {
+    Value entry = settings.isTable() ? settings[id] : Value();
+    if (Value m = entry.isTable() ? entry[K::deliverMinigame] : Value(); !m.isNil()) out->push(m);
+  }
+  return out;
+}
+
+// Delivery: the level's `onDeliver` (the running event) may take it; else the matching tray
+// products go to the customer, each checked by "CheckIfBadProduct", then "CheckLastProduct"
+// with the customer, then the delivery minigames open. The order counts what it got at once.
+Values customerWorkFinish(Args a) {
+  Value self = arg(a, 0), task = arg(a, 1);
+  Value worker = task[K::actor];
+  std::vector<Value> products = matchingProducts(self, worker);
+  Value group = self[K::group];
+  Value order = group.isTable() ? group[K::orderTask] : Value();
+  if (products.empty() || !order.isTable()) return {};
+  Ref<Table> given = Table::make();
+  for (const Value& p : products) given->push(p);
+  Value level = global("level");
+  if (level.isTable() &&
+      first(protectedInvoke(level, "onDeliver", self, Value(given), worker)).truthy())
+    return {};
+  Value tray = trayOf(worker);
+  Value em = global("eventManager");
+  std::vector<Value> ids;
+  for (const Value& p : products) {
+    Value id = p.isTable() ? p[K::name] : p;
+    ids.push_back(id);
+    invoke(tray, "removeProductsToTarget", p, self);
+    invoke(self, "addProduct", id);
+    deliverToOrder(order, id);
+    rawTableAt(*group.asTable(), K::deliveredProducts).push(id);
+    if (em.isTable()) protectedInvoke(em, "eventTrigger", "CheckIfBadProduct", id);
+  }
+  if (em.isTable()) protectedInvoke(em, "eventTrigger", "CheckLastProduct", self);
+  Table* rem = order[K::remaining].asTable();
+  if (rem && rem->length() == 0 && double(ids.size()) == order[K::orderSize].asNumber(0))
+    group.asTable()->set(K::fullOrderProducts,
+                         group[K::fullOrderProducts].asNumber(0) + double(ids.size()));
+  if (level.isTable() && level[K::onOrderDelivered].isCallable())
+    protectedInvoke(level, K::onOrderDelivered, self);
+  Ref<Table> games = deliveryMiniGames(ids);
+  if (games->length() > 0 && self[K::createMiniGameOnDelivery].isCallable()) {
+    self.asTable()->set(K::minigamesOnThisDelivery, Value(games));
+    Value pos = self[K::deliverMiniGamesPosition];
+    Ref<Table> state = record({{K::isMiniGameOnDeliveryRunning, true}});
+    protectedInvoke(self, K::createMiniGameOnDelivery, Value(state), pos, Value());
+    self.asTable()->set(K::minigamesOnThisDelivery, Value());
+  }
+  return {};
+}
+
 }  // namespace
 
 void installCustomerClasses() {
+  installOrderTask();
+  installCustomerWalk();
   nativeClass<Customer>("Customer", "Character")
       .field("hasPaid", false)
-      .method("isNextStationSame", [](Args) -> Values { return {false}; })
-      .method("getThinkTime", [](Args a) -> Values { return {arg(a, 0)["thinkTime"]}; })
-      .method("getEatingTime", [](Args a) -> Values { return {arg(a, 0)["eatingTime"]}; })
+      .field("isNextStationSame", false)
+      .method("getThinkTime",
+              [](Args a) -> Values {
+                Value self = arg(a, 0);
+                Value custom = self[K::customThinkTime];
+                return {custom.isNumber() ? custom : Value(self[K::thinkTime].asNumber(0))};
+              })
+      .method("getEatingTime",
+              [](Args a) -> Values { return {Value(arg(a, 0)[K::eatingTime].asNumber(0))}; })
+      .method("onWorkStart", customerWorkStart)
+      .method("onWorkFinish", customerWorkFinish)
+      .method("getWorkPos",
+              [](Args a) -> Values {
+                Value self = arg(a, 0);
+                return {pointValue(self[K::x].asNumber(0), self[K::y].asNumber(0) + 40)};
+              })
       .method<Customer>("setOrderStateThinking",
                         [](Customer& self, Args) { self.set(Value("orderState"), "thinking"); })
       .method<Customer>(
@@ -79,7 +193,8 @@ void installCustomerClasses() {
       .method<CustomerGroup>("onInitialized",
                              [](CustomerGroup& self, Args) {
                                if (!self.get(K::mood).isNumber())
-                                 self.set(K::mood, self.get(Value("startMood")).asNumber());
+                                 self.set(K::mood, self.get(K::startMood).asNumber());
+                               self.set(K::stepIndex, 1);
                                Level* level = currentLevel();
                                if (level && level->observer.groupSpawned)
                                  level->observer.groupSpawned(level->shiftTime, Value(&self));

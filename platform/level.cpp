@@ -12,6 +12,7 @@
 #include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
+#include "platform/customer_walk.h"
 #include "platform/game_info.h"
 #include "platform/ingredient_button.h"
 #include "platform/keys.h"
@@ -23,6 +24,8 @@
 #include "platform/player.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "platform/shift_score.h"
+#include "platform/station.h"
 #include "platform/tray.h"
 
 namespace lo {
@@ -358,12 +361,13 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   takeOverKeys(*level, *desc);
   Value self(level);
   protectedInvoke(self, K::init, Value(desc));
-  for (const char* hook :
-       {"preInitializeLevel", "initializeLevel", "onProductsInitialized", "onLevelInitialized"})
+  for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
+                           "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) {
       l->tickObjects(dt);
+      tickCustomerGroups(*l, dt);
       l->tick(dt);
     }
   });
@@ -393,6 +397,7 @@ void installLevelClasses() {
   installBalloonClasses();
   installOrderBalloon();
   installCharacterClasses();
+  installStationClasses();
   installCustomerClasses();
   installTrayClass();
   installLevelServices();
@@ -409,6 +414,12 @@ void installLevelClasses() {
       .method<Level>("shiftPendingFinish", [](Level& self, Args) { self.endLevel(); })
       .method<Level>("onShiftFinishEnd", [](Level& self, Args) { self.endLevel(); })
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
+      .method<Level>("incCleanChain",
+                     [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
+      .method<Level>("getStars",
+                     [](Level& self, Args) -> Values {
+                       return {double(starsFor(self, self.get(K::score).asNumber(0)))};
+                     })
       .method<Level>("calcValueI",
                      [](Level& self, Args a) -> Values {
                        return {std::floor(first(levelValue(self, a)).asNumber())};

@@ -18,6 +18,9 @@ struct LevelObserver {
   // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
   // "cancel") on an object.
   std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
+  // A step in a customer's life: "enter", "occupy <station>", "order <products>", "served",
+  // "pay <amount>", "leave", "unserved".
+  std::function<void(double time, const Value& customer, const std::string& what)> customer;
   // A product lands on ('+') or leaves ('-') a worker's tray.
   std::function<void(double time, const Value& worker, char sign, const Value& product)>
       trayChanged;
@@ -85,7 +88,8 @@ class Level : public GameNode {
 Level* currentLevel();
 // Builds the level from the description in the order the engine promises: the scene's
 // animations (`taskSystem:loadSceneAnimations`, when a scene is given), copy of its keys, init,
-// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized, the scene's
+// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized,
+// applyUpgradeEffects (the object effects of bought upgrades), the scene's
 // "preShift" animation, then the shift at once when autoStartShift is set. Sets the globals
 // `level` and `levelDesc`; the observer hears everything from the start.
 Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {},

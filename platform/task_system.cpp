@@ -13,6 +13,7 @@
 #include "platform/tasks/call_task.h"
 #include "platform/tasks/direction_task.h"
 #include "platform/tasks/play_animation_task.h"
+#include "platform/tasks/restock_task.h"
 #include "platform/tasks/task_modifier.h"
 #include "platform/tasks/update_func_task.h"
 #include "platform/tasks/walk_to_task.h"
@@ -595,6 +596,7 @@ void installTaskSystem() {
   installUpdateFuncTask();
   installWalkToTask();
   installWorkTask();
+  installRestockTask();
   installPlayAnimationTask();
   installDirectionTask();
   resetActorAnimations();

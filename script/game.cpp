@@ -4,11 +4,13 @@
 #include "script/characters/register.h"
 #include "script/configuration.h"
 #include "script/debug_printer.h"
+#include "script/effects/register.h"
 #include "script/level/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
 #include "script/sources/register.h"
+#include "script/stations/register.h"
 #include "script/tasks/register.h"
 #include "script/ui/register.h"
 
@@ -23,6 +25,8 @@ void bootGame(uint64_t seed) {
   registerScenes();
   registerLevel();
   registerCharacters();
+  registerEffects();
+  registerStations();
   registerObjects();
   registerUi();
   registerSources();

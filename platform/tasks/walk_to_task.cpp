@@ -13,6 +13,8 @@ namespace lo {
 
 namespace {
 
+const Value kDirectionOnFinish{"directionOnFinish"};
+
 struct Point {
   double x = 0, y = 0;
 };
@@ -75,6 +77,8 @@ Values finish(Task& t, Args) {
   Point to;
   if (actor.isTable() && targetOf(t, to)) placeAt(actor, to);
   if (t.get(K::playDefaultOnFinish).truthy()) playDefaultAnimationOf(actor);
+  if (Value facing = t.get(kDirectionOnFinish); facing.isString() && actor.isTable())
+    setField(actor, K::direction, facing);
   endSelf(t);
   return {};
 }

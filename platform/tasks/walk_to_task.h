@@ -1,5 +1,6 @@
 // `WalkToTask`: the actor walks to `target` (a position or an object's name) at its walk speed,
-// showing its walk animation, and ends on arrival (`playDefaultOnFinish` plays its default).
+// showing its walk animation, and ends on arrival (`playDefaultOnFinish` plays its default,
+// `directionOnFinish` turns it).
 #pragma once
 
 #include "platform/tasks/task.h"

@@ -6,6 +6,9 @@
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/level.h"
+#include "platform/object.h"
+#include "platform/script_services.h"
+#include "platform/shift_score.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/walk_to_task.h"
@@ -14,8 +17,12 @@ namespace lo {
 
 namespace {
 
+const Value kWaitPosition{"waitPosition"}, kSelected{"selected"}, kClickable{"clickable"},
+    kBackToWaitPosition{"backToWaitPosition"};
+
 void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
+  if (level && std::string(what) == "finish") noteWorkFinished(*level, t.get(K::workObject));
   if (level && level->observer.work)
     level->observer.work(level->shiftTime, what, t.actor(), t.get(K::workObject));
 }
@@ -27,6 +34,25 @@ bool workPos(WorkTask& t, double& x, double& y) {
   x = pos[K::x].asNumber();
   y = pos[K::y].asNumber();
   return true;
+}
+
+bool stationary(const Value& actor) {
+  return derivesFrom(actor, "StationaryCharacter") && actor[kWaitPosition].isTable();
+}
+
+// A stationary character sent to work gives up its selection and is busy until it is back.
+void leaveSpot(WorkTask& t) {
+  Table* actor = t.actor().asTable();
+  if (!stationary(t.actor())) return;
+  actor->set(kSelected, false);
+  actor->set(kClickable, false);
+}
+
+// The engine brings a stationary character back to its spot once its last queued work ended.
+void backToSpot(WorkTask& t) {
+  Value actor = t.actor();
+  if (stationary(actor) && pendingWorkTasks(actor) == 0)
+    protectedInvoke(actor, kBackToWaitPosition);
 }
 
 void arrive(WorkTask& t) {
@@ -49,6 +75,7 @@ Values start(WorkTask& t, Args) {
     return {Value(false)};
   }
   t.set(K::workObject, target);
+  leaveSpot(t);
   double x, y;
   if (!workPos(t, x, y)) {
     arrive(t);
@@ -88,6 +115,7 @@ void giveUp(WorkTask& t, bool tellIt) {
   invoke(object, "onWorkCancel", self);
   if (working) invoke(t.actor(), "onActorWorkFinish", self);
   if (tellIt) tell("cancel", t);
+  backToSpot(t);
 }
 
 Values finish(WorkTask& t, Args) {
@@ -98,6 +126,7 @@ Values finish(WorkTask& t, Args) {
       invoke(t.get(K::workObject), "onWorkFinish", self);
       invoke(t.actor(), "onActorWorkFinish", self);
       tell("finish", t);
+      backToSpot(t);
       break;
     case WorkTask::Phase::Refusing:
       giveUp(t, false);

@@ -5,6 +5,7 @@ namespace lo {
 void registerCharacters() {
   installCharacterHooks();
   installPlayerScripts();
+  installStaff();
 }
 
 }  // namespace lo

@@ -1,5 +1,6 @@
 // The heroine, staff and customers: the work hooks of characters and the stationary staff, then
-// the check that the player's engine classes are filed.
+// the check that the player's engine classes are filed, then the staff: the entertainer, the
+// helper and the restocker.
 #pragma once
 
 namespace lo {
@@ -8,5 +9,6 @@ void registerCharacters();
 
 void installCharacterHooks();
 void installPlayerScripts();
+void installStaff();
 
 }  // namespace lo

@@ -6,11 +6,13 @@
 #include "engine/content_loader.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/customer_walk.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "platform/scene_dump.h"
 #include "platform/script_services.h"
+#include "platform/shift_score.h"
 #include "platform/task_system.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
@@ -83,6 +85,9 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     out.lines.push_back(at() + " trigger " + (unnamed ? std::string("-") : toText(name)));
   };
   observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
+  observer.customer = [&](double, const Value& c, const std::string& what) {
+    out.lines.push_back(at() + " customer " + quoted(c["name"]) + " " + what);
+  };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
   observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
     out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
@@ -128,6 +133,11 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     }
   }
   if (dump.wanted && out.dump.empty()) out.dump = visibleTree(*level);
+  if (hasStations(*level)) {
+    double score = level->get(Value("score")).asNumber(0);
+    out.lines.push_back(at() + " score " + numberText(score) + " stars " +
+                        std::to_string(starsFor(*level, score)));
+  }
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   if (ts) ts->observer = {};

@@ -1,0 +1,282 @@
+// The shop's staff, stationary characters declared in the layouts: the entertainer the player
+// selects and sends to a table, the helper who takes over the work of its work places, and the
+// restocker who refills low product sources by itself.
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/tasks/task.h"
+#include "script/characters/register.h"
+#include "script/keys.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kEntertainAnimation{"entertainAnimation"}, kEntertainFrameTime{"entertainFrameTime"},
+    kEntertainDuration{"entertainDuration"}, kMoodIncrease{"moodIncrease"}, kIsStation{"isStation"},
+    kOccupants{"occupants"}, kChangeMood{"changeMood"}, kGroup{"group"},
+    kHelpCustomers{"helpCustomers"}, kWorkPlaceIds{"workPlaceIds"}, kWorkPlaces{"workPlaces"},
+    kObjects{"objects"}, kStockBelowRefill{"stockBelowRefill"},
+    kRestockAnimation{"restockAnimation"}, kRestockFrameTime{"restockFrameTime"},
+    kRestockWhenFinished{"restockWhenFinished"}, kIsRestocking{"isRestocking"},
+    kForceRestockAll{"forceRestockAll"}, kDoForceRestockAll{"doForceRestockAll"},
+    kIsWalkingToStartPosition{"isWalkingToStartPosition"}, kWalkBackTask{"walkBackTask"},
+    kWalkBackEndTask{"walkBackEndTask"}, kIsActive{"isActive"}, kDoRestocking{"doRestocking"},
+    kStock{"stock"}, kMaxStock{"maxStock"}, kRestockInterval{"restockInterval"},
+    kRestockPos{"restockPos"}, kObj{"obj"}, kTick{"tick"}, kRestockTick{"restockTick"};
+
+Table& self0(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+void setDefault(Table& t, const Value& key, Value v) {
+  if (t.get(key).isNil()) t.set(key, std::move(v));
+}
+
+void requestHint(const Value& hint, const Value& target) {
+  Value hints = global("hints");
+  if (hints.isTable()) invoke(hints, "requestHint", hint, target);
+}
+
+void changeMood(const Value& character, const Value& by) {
+  if (character[kChangeMood].isCallable()) invoke(character, kChangeMood, by);
+}
+
+// A task that writes one field of its actor when its turn comes.
+Value setFieldTask(const Value& key, const Value& value) {
+  Value set = fn([key, value](Args a) -> Values {
+    if (Table* actor = arg(a, 0).asTable()) actor->set(key, value);
+    return {};
+  });
+  return Value(record({{K::class_, "CallTask"}, {"func", set}}));
+}
+
+// Entertainer
+
+void entertainObject(const Value& self, const Value& target) {
+  if (!target.isTable()) return;
+  if (!target[kIsStation].truthy()) {
+    invoke(self, "entertainedObject", target);
+    return;
+  }
+  Value occupants = target[kOccupants];
+  Table* list = occupants.asTable();
+  for (size_t i = 1; list && i <= list->length(); ++i)
+    entertainObject(self, list->rawget(Value(double(i))));
+}
+
+void installEntertainer() {
+  scriptClass("EntertainerCharacter", "StationaryCharacter")
+      .method("init",
+              [](Args a) {
+                callSuper("EntertainerCharacter", K::init, a);
+                Table& me = self0(a);
+                setDefault(me, kEntertainFrameTime, -1);
+                setDefault(me, kEntertainDuration, 4000);
+                setDefault(me, kMoodIncrease, 1);
+              })
+      .method("onLevelInitialized",
+              [](Args a) {
+                Table& me = self0(a);
+                bool active = me.get(K::stationaryActive).truthy();
+                me.set(K::clickable, active);
+                Value level = global("level");
+                if (active && level.isTable()) level.asTable()->set(K::entertainer, arg(a, 0));
+              })
+      .method("onClick",
+              [](Args a) -> Values {
+                Table& me = self0(a);
+                me.set(K::selected, !me.get(K::selected).truthy());
+                return {true};
+              })
+      .method("startEntertaining",
+              [](Args a) {
+                Value self = arg(a, 0);
+                if (Table* task = arg(a, 1).asTable())
+                  task->set(K::duration, self[kEntertainDuration]);
+                if (self[kEntertainAnimation].isString())
+                  invoke(self, "playAnimation", self[kEntertainAnimation], -1,
+                         self[kEntertainFrameTime]);
+              })
+      .method("entertainObject", [](Args a) { entertainObject(arg(a, 0), arg(a, 1)); })
+      .method("entertainedObject",
+              [](Args a) {
+                Value customer = arg(a, 1);
+                Value em = global("eventManager");
+                if (em.isTable()) invoke(em, "eventTrigger", "EntertainStation", customer[kGroup]);
+                changeMood(customer, arg(a, 0)[kMoodIncrease]);
+              })
+      .method("entertainCharacterAtCounter",
+              [](Args a) { changeMood(arg(a, 1), arg(a, 0)[kMoodIncrease]); })
+      .method("arriveAtWaitPos", [](Args a) {
+        self0(a).set(K::clickable, true);
+        requestHint("Entertainer", arg(a, 0));
+      });
+}
+
+// Helper
+
+void installHelper() {
+  scriptClass("HelperCharacter", "StationaryCharacter")
+      .method("init",
+              [](Args a) {
+                callSuper("HelperCharacter", K::init, a);
+                Table& me = self0(a);
+                setDefault(me, kHelpCustomers, false);
+                setDefault(me, kWorkPlaceIds, Value(Table::make()));
+                me.set(kWorkPlaces, Value(Table::make()));
+              })
+      .method("onLevelInitialized",
+              [](Args a) {
+                Value self = arg(a, 0);
+                if (!self[K::stationaryActive].truthy()) return;
+                callSuper("HelperCharacter", Value("onLevelInitialized"), a);
+                Value level = global("level");
+                Table* ids = self[kWorkPlaceIds].asTable();
+                Table& places = rawTableAt(*self.asTable(), kWorkPlaces);
+                for (size_t i = 1; level.isTable() && ids && i <= ids->length(); ++i) {
+                  Value place = first(invoke(level, "getSpriteExt", ids->rawget(Value(double(i)))));
+                  if (!place.isTable()) continue;
+                  bool known = false;
+                  for (size_t j = 1; j <= places.length() && !known; ++j)
+                    known = places.rawget(Value(double(j))) == place;
+                  if (!known) places.push(place);
+                  place.asTable()->set(K::workCharacter, self);
+                }
+                setGlobal("CurrentHelper", self);
+              })
+      .method("onLevelEnd",
+              [](Args a) {
+                callSuper("HelperCharacter", Value("onLevelEnd"), a);
+                if (global("CurrentHelper") == arg(a, 0)) setGlobal("CurrentHelper", Value());
+              })
+      .method("arriveAtWaitPos", [](Args a) {
+        requestHint(Value(record({{"hintID", "Cleaner"}, {"target", arg(a, 0)}})), Value());
+      });
+}
+
+// Restocker
+
+void cancelTask(const Value& task) {
+  Task* t = asTask(task);
+  Value ts = global("taskSystem");
+  if (t && !t->done() && ts.isTable()) invoke(ts, "cancelTask", task);
+}
+
+bool due(Table& me, const Value& source) {
+  if (me.get(kDoForceRestockAll).truthy()) return true;
+  if (me.get(kForceRestockAll).truthy() || me.get(kIsRestocking).truthy()) return false;
+  double stock = source[kStock].asNumber(0);
+  return stock <= me.get(kStockBelowRefill).asNumber(1) && stock < source[kMaxStock].asNumber(0);
+}
+
+void queueRestock(const Value& self, const Value& source) {
+  Table& me = *self.asTable();
+  // Both the walk back and the step behind it go, so the step cannot end the new restock.
+  cancelTask(me.get(kWalkBackTask));
+  cancelTask(me.get(kWalkBackEndTask));
+  me.set(kWalkBackTask, Value());
+  me.set(kWalkBackEndTask, Value());
+  me.set(kDoRestocking, true);
+  me.set(kIsWalkingToStartPosition, false);
+  qfAssert(source[kRestockInterval].asNumber(0) > 0, "");
+  Value pos = source[kRestockPos].isTable() ? source[kRestockPos] : source[K::workPos];
+  invoke(self, K::addTask,
+         Value(record({{K::class_, "RestockTask"},
+                       {kObj, source},
+                       {kRestockPos, pos},
+                       {K::actor, self},
+                       {K::duration, 0}})));
+}
+
+void walkBack(const Value& self) {
+  Table& me = *self.asTable();
+  Value spot = self[K::waitPosition];
+  Value target = spot.isTable() ? Value(record({{K::x, spot[K::x]}, {K::y, spot[K::y]}})) : Value();
+  me.set(kWalkBackTask, first(invoke(self, K::addTask,
+                                     Value(record({{K::class_, "WalkToTask"},
+                                                   {"target", target},
+                                                   {"playDefaultOnFinish", true},
+                                                   {"directionOnFinish", "down"}})))));
+  me.set(kWalkBackEndTask, first(invoke(self, K::addTask, setFieldTask(kIsActive, false))));
+  me.set(kIsWalkingToStartPosition, true);
+}
+
+Values restockTick(Args a) {
+  Value self = arg(a, 0);
+  Table& me = *self.asTable();
+  invoke(self, kTick, arg(a, 1));
+  Value level = global("level");
+  if (!level.isTable() || !level[K::isPlaying].truthy()) return {};
+  me.set(kDoRestocking, false);
+  Table* sources = me.get(kObjects).asTable();
+  for (size_t i = 1; sources && i <= sources->length(); ++i) {
+    Value source = sources->rawget(Value(double(i)));
+    if (source.isTable() && due(me, source)) queueRestock(self, source);
+  }
+  me.set(kDoForceRestockAll, false);
+  if (me.get(kDoRestocking).truthy()) {
+    me.set(kDoRestocking, false);
+    me.set(kIsRestocking, true);
+    me.set(kIsActive, true);
+    invoke(self, K::addTask, setFieldTask(kIsRestocking, false));
+  }
+  if (!me.get(kIsRestocking).truthy() && !me.get(kIsWalkingToStartPosition).truthy())
+    walkBack(self);
+  return {};
+}
+
+void updateHelperType(const Value& self) {
+  Table& me = *self.asTable();
+  setDefault(me, kObjects, Value(Table::make()));
+  setDefault(me, kStockBelowRefill, 1);
+  setDefault(me, kRestockAnimation, "work");
+  setDefault(me, kRestockFrameTime, -1);
+  setDefault(me, kRestockWhenFinished, "default");
+  setDefault(me, kIsRestocking, false);
+  me.set(kIsWalkingToStartPosition, true);
+  me.set(kWalkBackTask, Value());
+  me.set(kIsActive, false);
+  if (!self[K::onTick].isCallable()) me.set(K::onTick, self[kRestockTick]);
+}
+
+// The declaration names its sources; the level's objects of those names take their place.
+void resolveSources(const Value& self) {
+  Value level = global("level");
+  Table* names = self[kObjects].asTable();
+  if (!names || !level.isTable()) return;
+  Ref<Table> found = Table::make();
+  for (size_t i = 1; i <= names->length(); ++i) {
+    Value entry = names->rawget(Value(double(i)));
+    if (entry.isString()) entry = first(invoke(level, "getSpriteExt", entry));
+    if (entry.isTable()) found->push(entry);
+  }
+  self.asTable()->set(kObjects, Value(found));
+}
+
+void installRestocker() {
+  scriptClass("RestockerCharacter", "StationaryCharacter")
+      .method("init",
+              [](Args a) {
+                callSuper("RestockerCharacter", K::init, a);
+                invoke(arg(a, 0), "updateHelperType");
+              })
+      .method("updateHelperType", [](Args a) { updateHelperType(arg(a, 0)); })
+      .method("onLevelInitialized",
+              [](Args a) {
+                callSuper("RestockerCharacter", Value("onLevelInitialized"), a);
+                resolveSources(arg(a, 0));
+              })
+      .method("restockTick", restockTick);
+}
+
+}  // namespace
+
+void installStaff() {
+  installEntertainer();
+  installHelper();
+  installRestocker();
+}
+
+}  // namespace lo

@@ -1,0 +1,9 @@
+#include "script/effects/register.h"
+
+namespace lo {
+
+void registerEffects() {
+  installUpgradeEffects();
+}
+
+}  // namespace lo

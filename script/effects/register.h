@@ -1,0 +1,11 @@
+// Upgrade effects: the `effects` table of named effects a bought upgrade applies to a level, and
+// the step that applies the object effects once the level has been initialised.
+#pragma once
+
+namespace lo {
+
+void registerEffects();
+
+void installUpgradeEffects();
+
+}  // namespace lo

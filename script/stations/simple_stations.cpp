@@ -1,0 +1,119 @@
+// The game's `Station` (its sound on occupy and the `isStation` mark) and the simple stations:
+// entrance (spawn positions in turn, members started one after another), exit (removes the
+// customer), wait (a timed stay) and ordering (nothing of its own).
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "platform/character.h"
+#include "script/keys.h"
+#include "script/stations/register.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace stations {
+
+void addWait(const Value& customer, double ms) {
+  addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, ms}})));
+}
+
+Value levelObject(const Value& name) {
+  Value level = global("level");
+  if (!level.isTable() || !name.isString()) return {};
+  Value obj = first(invoke(level, "getObject", name));
+  return obj.isTable() ? obj : first(invoke(level, "getSpriteExt", name));
+}
+
+void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> pairs) {
+  for (const auto& [key, v] : pairs)
+    if (self.get(Value(key)).isNil()) self.set(Value(key), v);
+}
+
+void baseInit(const char* className, Args a) {
+  callSuper(className, K::init, a);
+}
+
+}  // namespace stations
+
+namespace {
+
+using namespace stations;
+
+Values stationInit(Args a) {
+  Value(getClass("Object"))[K::init].call(a);
+  Table& self = *arg(a, 0).asTable();
+  Table* decl = arg(a, 1).asTable();
+  self.set(K::soundOnOccupy, decl ? decl->get(K::soundOnOccupy) : self.get(K::soundOnOccupy));
+  self.set(K::isStation, true);
+  return {};
+}
+
+Values entranceInit(Args a) {
+  baseInit("EntranceStation", a);
+  Table& self = *arg(a, 0).asTable();
+  defaults(self, {{"spawnDelay", 200}, {"spawnPositions", Value(Table::make())}});
+  self.set(K::spawnIndex, 0);
+  invoke(arg(a, 0), "setMaxOccupants", 100);
+  return {};
+}
+
+Values entranceOverride(Args a) {
+  Value self = arg(a, 0);
+  if (Value hide = levelObject(self[K::objectToBeInvisible]); hide.isTable())
+    hide.asTable()->set(K::visible, false);
+  Table* positions = self[K::spawnPositions].asTable();
+  double n = positions ? double(positions->length()) : 0;
+  double index = self[K::spawnIndex].asNumber(0) + 1;
+  if (index > n) index = 1;
+  self.asTable()->set(K::spawnIndex, index);
+  Ref<Table> answer = Table::make();
+  answer->rawset(Value(1), positions ? positions->rawget(Value(index)) : Value());
+  answer->rawset(Value(2), 0);
+  return {Value(answer)};
+}
+
+Values exitLeave(Args a) {
+  Value self = arg(a, 0), customer = arg(a, 1);
+  if (Value show = levelObject(self[K::objectToBeVisible]); show.isTable())
+    show.asTable()->set(K::visible, true);
+  invoke(customer, "setObsolete", true);
+  return {true};
+}
+
+}  // namespace
+
+void installStationScripts() {
+  ClassDef(getClass("Station")).method("init", stationInit);
+}
+
+void installSimpleStations() {
+  scriptClass("EntranceStation", "Station")
+      .method("init", entranceInit)
+      .method("getEntranceOverride", entranceOverride)
+      .method("behaviourOccupyTasks", [](Args a) -> Values {
+        Value self = arg(a, 0), customer = arg(a, 1);
+        addWait(customer, self[K::spawnDelay].asNumber(0) * customer[K::customerIndex].asNumber(0));
+        return {};
+      });
+  scriptClass("ExitStation", "Station")
+      .method("init",
+              [](Args a) -> Values {
+                baseInit("ExitStation", a);
+                invoke(arg(a, 0), "setMaxOccupants", 100);
+                return {};
+              })
+      .method("behaviourLeaveTasks", exitLeave);
+  scriptClass("WaitStation", "Station")
+      .method("init",
+              [](Args a) -> Values {
+                baseInit("WaitStation", a);
+                defaults(*arg(a, 0).asTable(), {{"waitDuration", 10000}});
+                return {};
+              })
+      .method("behaviourOccupyTasks", [](Args a) -> Values {
+        addWait(arg(a, 1), arg(a, 0)[K::waitDuration].asNumber(0));
+        return {};
+      });
+  scriptClass("OrderingStation", "Station");
+}
+
+}  // namespace lo
