@@ -12,6 +12,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
+#include "platform/scene.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {
@@ -37,6 +38,24 @@ class LevelTest : public ::testing::Test {
   }
 
   static Ref<Level> build(const Ref<Table>& desc) { return buildLevel(desc); }
+
+  // A started shift of the heroine on the objects, in the game scene; each product that lands
+  // on or leaves a tray is noted in tray as "<worker> +|- <product>".
+  Ref<Level> playObjects(const std::vector<Value>& objects) {
+    globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
+    scenes().switchTo("game");
+    Ref<Table> desc = baseDesc();
+    desc->rawset(Value("autoStartShift"), true);
+    desc->rawset(Value("heroId"), "lorisa");
+    auto list = Table::make();
+    for (const Value& o : objects) list->push(o);
+    desc->rawset(Value("objects"), Value(list));
+    Ref<Level> level = build(desc);
+    level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
+      tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
+    };
+    return level;
+  }
 
   // math.Random answers from the queue (its first argument when the queue is empty).
   void scriptRandom(std::vector<double> answers) {
@@ -64,6 +83,7 @@ class LevelTest : public ::testing::Test {
   static Value obj(std::initializer_list<std::pair<Value, Value>> f) { return rec(f); }
 
   std::vector<std::vector<double>> draws;
+  std::vector<std::string> tray;
   std::vector<std::string> calls;
   Values lastArgs;
 

@@ -46,18 +46,7 @@ class Sources : public LevelTest {
   }
 
   Ref<Level> playLevel(std::vector<Value> objects) {
-    globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
-    scenes().switchTo("game");
-    Ref<Table> desc = baseDesc();
-    desc->rawset(Value("autoStartShift"), true);
-    desc->rawset(Value("heroId"), "lorisa");
-    auto list = Table::make();
-    for (const Value& o : objects) list->push(o);
-    desc->rawset(Value("objects"), Value(list));
-    Ref<Level> level = build(desc);
-    level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
-      tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
-    };
+    Ref<Level> level = playObjects(objects);
     hero = global("hero");
     heroTray = first(invoke(Value(level), "getTray", hero));
     return level;
@@ -73,7 +62,6 @@ class Sources : public LevelTest {
   }
 
   Value hero, heroTray;
-  std::vector<std::string> tray;
 };
 
 TEST_F(Sources, TheHeroineAssemblesACompoundCollectsATimedSourceAndPutsAProductBack) {
@@ -247,6 +235,51 @@ TEST_F(Sources, TheEngineTimesTheStates) {
   EXPECT_EQ(states,
             (std::vector<std::string>{"prepare", "preparing", "available", "decay", "inactive"}));
   EXPECT_TRUE(first(invoke(pot, "needsHintArrow")).truthy());
+}
+
+TEST_F(Sources, TheAttendAlertIsRaisedOnceUntilItIsCancelled) {
+  Ref<Level> level = playLevel(
+      {source("pot", 800,
+              {{"ingredientName", "#d1"}, {"decayDelay", 8000}, {"attendAlertOverhead", "alert"}},
+              "AttendIngredient")});
+  Value pot = get("pot");
+  int alerts = 0;
+  pot.asTable()->rawset(Value("createOverhead"), fn([&alerts](Args) -> Values {
+                          ++alerts;
+                          return {};
+                        }));
+  pot.asTable()->set(Value("state"), "prepare");
+  mainLoop().runFor(2900);  // 5100 ms left
+  EXPECT_EQ(alerts, 0);
+  mainLoop().runFor(200);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_TRUE(pot["attendAlertActive"].truthy());
+  mainLoop().runFor(2000);
+  EXPECT_EQ(alerts, 1);
+  invoke(pot, "cancelAttendAppearance");
+  mainLoop().runFor(50);
+  EXPECT_EQ(alerts, 2);
+}
+
+TEST_F(Sources, AGrowingSourceIsAvailableAgain4000MsAfterItsCollectAndBlinks) {
+  Ref<Level> level = playLevel({source("tree", 800, {{"ingredientName", "#d1"}}, "Grow")});
+  Value tree = get("tree");
+  double collected = -1;
+  level->observer.trayChanged = [&](double, const Value&, char, const Value&) {
+    collected = mainLoop().now();
+  };
+  click(tree);
+  for (int frame = 0; collected < 0 && frame < 300; ++frame) mainLoop().runFor(16);
+  ASSERT_GE(collected, 0);
+  EXPECT_FALSE(tree["available"].truthy());
+  EXPECT_EQ(asNode(tree)->scaleX, 0);  // a single frame grows by scaling
+  mainLoop().runFor(collected + 3980 - mainLoop().now());
+  EXPECT_FALSE(tree["available"].truthy());
+  mainLoop().runFor(40);
+  EXPECT_TRUE(tree["available"].truthy());
+  EXPECT_EQ(asNode(tree)->scaleX, 1);
+  mainLoop().runFor(75);
+  EXPECT_LT(asNode(tree)->alpha, 1);  // the available blink
 }
 
 }  // namespace
