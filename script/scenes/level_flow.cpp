@@ -31,6 +31,7 @@ struct Flow {
   Ref<Table> story;  // the running story or results animation
   Ref<Level> level;
   LevelObserver observer;
+  bool shiftNoted = false;
 };
 
 Flow& flow() {
@@ -105,8 +106,8 @@ void playGameplay(const std::string& name) {
     note(name + " shift end");
     if (shiftEnded) shiftEnded(t);
   };
+  f.shiftNoted = false;
   f.level = buildLevelHere(d, observer);
-  note(name + " shift built");
   f.phase = Flow::Phase::Shift;
 }
 
@@ -165,9 +166,11 @@ void tick(double) {
       break;
     case Flow::Phase::Shift: {
       Level& level = *f.level;
-      if (!level.shiftStarted && animationDone(level.preShift)) {
-        note(f.sceneName + " shift start");
+      if (!level.shiftStarted && animationDone(level.preShift))
         protectedInvoke(Value(f.level), "fireTrigger", "startShift", Value(Table::make()));
+      if (level.shiftStarted && !f.shiftNoted) {
+        f.shiftNoted = true;
+        note(f.sceneName + " shift start");
       }
       if (level.levelEnded) showResults();
       break;
