@@ -6,6 +6,7 @@
 #include "engine/class_registry.h"
 #include "platform/animation.h"
 #include "platform/level.h"
+#include "platform/level_done_dialog.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "tests/support/scripted_player.h"
@@ -93,7 +94,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs) {
         continue;
       }
       Value r(static_cast<Table*>(results));
-      bool counted = r["shownScore"] == r["finalScore"];
+      bool counted = r["countedTime"].asNumber() >= kScoreCountMs;
       if (counted && results->live() && !results->closing)
         if (GameNode* go = results->findChild("button_continue")) {
           clickOn(go);
