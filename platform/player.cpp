@@ -237,7 +237,8 @@ void installPlayerClasses() {
         self.set(Value("diamonds"), self.get(Value("diamonds")).asNumber() + arg(a, 0).asNumber());
       });
   nativeClass<Player>("TorPlayer", "Player");
-  loadPlayer(1);
+  Value last = global("QF.settings.currentPlayer");
+  loadPlayer(isSlot(last) ? int(last.asNumber()) : 1);
 }
 
 bool isProfileSlot(const Value& id) {

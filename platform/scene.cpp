@@ -289,7 +289,10 @@ void SceneManager::enter(Scene& s) {
       if (Ref<Dialog> map = createDialog(Value("map_world"))) openDialog(*map);
     if (!titleShown_ && declaration("dialogs", "start_dialog")) {
       titleShown_ = true;
-      if (Ref<Dialog> title = createDialog(Value("start_dialog"))) openDialog(*title);
+      if (Ref<Dialog> title = createDialog(Value("start_dialog"))) {
+        openDialog(*title);
+        if (titleFlow_) titleFlow_(*title);
+      }
     }
   }
   callHook(&s, Value("onEnter"));
@@ -388,11 +391,27 @@ void installSceneClass() {
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
     if (!checkProfileSlot(arg(a, 1), "scene:changePlayer")) return;
-    loadPlayer(int(arg(a, 1).asNumber()));
+    int id = int(arg(a, 1).asNumber());
+    loadPlayer(id);
+    // The choice outlasts the run.
+    if (Table* settings = global("QF.settings").asTable()) {
+      settings->rawset(Value("currentPlayer"), Value(id));
+      if (Value save = settings->rawget(Value("saveToRegistry")); save.isCallable()) save();
+    }
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), K::onPlayerChanged);
   });
+  // Deletes the profile of that id (not a place in a list: a sparse list must never lose the
+  // wrong profile); the loaded player of that id starts afresh.
+  scene.method("deletePlayer", [](Args a) {
+    recordCall("scene", "deletePlayer", a.subspan(1));
+    if (!checkProfileSlot(arg(a, 1), "scene:deletePlayer")) return;
+    int id = int(arg(a, 1).asNumber());
+    erasePlayer(id);
+    if (global("player.id").asNumber() == id) loadPlayer(id);
+  });
+  scene.method("refreshPlayers", [](Args) { setGlobal("playersSlotInfo", Value(savedPlayers())); });
   scene.method("getCurrentMusicID", [](Args) -> Values {
     return {audio().music.empty() ? Value() : Value(audio().music)};
   });

@@ -12,6 +12,7 @@
 #include "script/sources/register.h"
 #include "script/stations/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/front_end/register.h"
 #include "script/ui/register.h"
 
 namespace lo {
@@ -29,6 +30,7 @@ void bootGame(uint64_t seed) {
   registerStations();
   registerObjects();
   registerUi();
+  registerFrontEnd();
   registerSources();
 }
 
