@@ -59,7 +59,7 @@ void declare() {
                                          {"y", -450}}),
        part("Sprite", "celebrationSprite", {{"image", "images/gui/dialog_score/celebration"},
                                             {"y", -520}}),
-       part("Label", "header", {{"textId", "LEVEL_DONE_HEADER"}, {"setup", "txt_title"},
+       part("Label", "header", {{"textId", "RESULT_TITLE_WON"}, {"setup", "txt_title"},
                                 {"y", -400}}),
        part("Sprite", "scorebox", {{"image", "images/gui/dialog_score/score_field"}}),
        part("Label", "scoreLabel", {{"text", "0"}, {"setup", "txt_number_large"}}), stars,
@@ -71,9 +71,9 @@ void declare() {
                                            {"y", 346}}),
        part("Sprite", "endless_scorebox_glow", {{"image", "images/gui/dialog_score/glow"}}),
        part("Sprite", "endless_scorebox_glow2", {{"image", "images/gui/dialog_score/glow2"}}),
-       part("Label", "endless_scorebox_label", {{"textId", "ENDLESS_SCORE"}}), panel,
-       resultButton("button_retry", -250, "btn_rect_purple", "BTN_RETRY"),
-       resultButton("button_continue", 250, "btn_rect_green", "BTN_CONTINUE")});
+       part("Label", "endless_scorebox_label", {{"textId", "RESULT_SCORE"}}), panel,
+       resultButton("button_retry", -250, "btn_rect_purple", "MENU_TRYAGAIN"),
+       resultButton("button_continue", 250, "btn_rect_green", "RESULT_CONTINUE")});
   globalTable("dialogs").rawset(
       Value("levelDone"),
       withChildren(part("LevelDoneDialog", "levelDone",
@@ -131,6 +131,11 @@ void applyLook(const Value& d) {
   put(child(d, "background"), Value("height"), 985);
 }
 
+void layout(Dialog& d, Args) {
+  d.x = screen().unitWidth / 2;
+  d.y = screen().unitHeight / 2 + kOffsetY;
+}
+
 }  // namespace
 
 void installLevelDoneDialog() {
@@ -151,10 +156,8 @@ void installLevelDoneDialog() {
                         put(child(self(d), "endless_timer"), K::text, map::countdownText(t));
                         call(child(self(d), "leaderboardContainer"), "onTick", {arg(a, 0)});
                       })
-      .method<Dialog>("layout", [](Dialog& d, Args) {
-        d.x = screen().unitWidth / 2;
-        d.y = screen().unitHeight / 2 + kOffsetY;
-      });
+      .method<Dialog>("layout", layout)
+      .method<Dialog>("onShow", layout);
 }
 
 }  // namespace lo

@@ -445,12 +445,15 @@ void open(Dialog& d, Args a) {
   for (size_t i = 0; i < 5; ++i) put(popup, Value(fields[i]), arg(a, i));
   if (auto* closing = dynamic_cast<ModifierRoot*>(popup["closeAnimation"].asTable());
       closing && !closing->chainDone()) {
-    Values again(a.begin(), a.end());
+    Values again;
+    for (size_t i = 0; i < 5; ++i) again.push_back(arg(a, i));
     Value reopen = fn(
         [again](Args) {
           Dialog* p = scenes().findDialog("MapLevelStatsDialog");
-          if (p) invoke(Value(static_cast<Table*>(p)), "open", again[1], again[2], again[3],
-                        again[4], again[5]);
+          if (!p) return;
+          p->set(Value("closeAnimation"), Value());
+          invoke(Value(static_cast<Table*>(p)), "open", again[0], again[1], again[2], again[3],
+                 again[4]);
         },
         "reopen");
     closing->atEnd(makeModifier(decl({{"call", reopen}}), &d));
