@@ -120,6 +120,10 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
 
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) {
   scenes().switchTo("game");
+  return buildLevelHere(d, std::move(observer));
+}
+
+Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer) {
   Ref<Level> level = buildLevel(d.desc, std::move(observer), d.scene);
   if (auto snapshot = d.snapshot) level->whenEnded = [snapshot] { snapshot->restore(); };
   return level;
