@@ -6,6 +6,7 @@
 #include "script/debug_printer.h"
 #include "script/effects/register.h"
 #include "script/level/register.h"
+#include "script/metagame/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
@@ -32,6 +33,7 @@ void bootGame(uint64_t seed) {
   registerUi();
   registerFrontEnd();
   registerSources();
+  registerMetagame();
 }
 
 }  // namespace lo
