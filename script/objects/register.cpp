@@ -25,6 +25,8 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installWorkProxies();
+  installVendingMachine();
 }
 
 }  // namespace lo

@@ -38,5 +38,10 @@ void installCrowdController();
 void installDecorations();
 void installAvatarButton();
 void installFlamingoEasterEgg();
+// WorkAnimationObject (a work that plays scripted animations in turn) and WorkProxyObject (work
+// at another object on the proxy's behalf).
+void installWorkProxies();
+// VendingMachine: a timing chooser over hidden product sources.
+void installVendingMachine();
 
 }  // namespace lo
