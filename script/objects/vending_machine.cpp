@@ -189,8 +189,10 @@ void movePointer(Object& self, Args a) {
 }
 
 void updateDirection(Object& self, Args) {
-  double pos = num(self, kPointerPosition);
-  if (pos < kBarHeight && pos > 0) return;
+  // Only an end the pointer moves towards turns it, so a pointer that passed an end by a step
+  // does not turn again on its way back.
+  double pos = num(self, kPointerPosition), dir = num(self, kDirection, 1);
+  if (!(pos >= kBarHeight && dir > 0) && !(pos <= 0 && dir < 0)) return;
   self.set(kTotalLoops, num(self, kTotalLoops) + 1);
   self.set(kDirection, -num(self, kDirection, 1));
 }
