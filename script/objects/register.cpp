@@ -27,6 +27,7 @@ void registerObjects() {
   installFlamingoEasterEgg();
   installWorkProxies();
   installVendingMachine();
+  installSewingMachine();
 }
 
 }  // namespace lo

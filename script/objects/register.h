@@ -43,5 +43,7 @@ void installFlamingoEasterEgg();
 void installWorkProxies();
 // VendingMachine: a timing chooser over hidden product sources.
 void installVendingMachine();
+// SewingMachine, Sketchpad and the SpriteExtMimic layer that copies a worker's look.
+void installSewingMachine();
 
 }  // namespace lo
