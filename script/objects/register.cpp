@@ -28,6 +28,13 @@ void registerObjects() {
   installWorkProxies();
   installVendingMachine();
   installSewingMachine();
+  installPoseModel();
+  installDJBoothParty();
+  installAreaTriggers();
+  installEscalator();
+  installRevolvingDoor();
+  installVehicles();
+  installPigeons();
 }
 
 }  // namespace lo

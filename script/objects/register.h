@@ -45,5 +45,14 @@ void installWorkProxies();
 void installVendingMachine();
 // SewingMachine, Sketchpad and the SpriteExtMimic layer that copies a worker's look.
 void installSewingMachine();
+// The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
+// handler, the escalator, the revolving door, vehicles with wheels, pigeons.
+void installPoseModel();
+void installDJBoothParty();
+void installAreaTriggers();
+void installEscalator();
+void installRevolvingDoor();
+void installVehicles();
+void installPigeons();
 
 }  // namespace lo
