@@ -63,6 +63,7 @@ void installLevelServices() {
 
   setGlobal("floaterManager",
             Value(recordingService({"addFloater", "createFloater", "createScoreFloater"})));
+  setGlobal("FloaterCoinScore", Value(record({{K::class_, "FloaterCoinScore"}})));
   setGlobal(
       "hints",
       Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));

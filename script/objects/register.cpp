@@ -26,6 +26,16 @@ void registerObjects() {
   installAvatarButton();
   installFlamingoEasterEgg();
   installFixableObjects();
+  installWorkProxies();
+  installVendingMachine();
+  installSewingMachine();
+  installPoseModel();
+  installDJBoothParty();
+  installAreaTriggers();
+  installEscalator();
+  installRevolvingDoor();
+  installVehicles();
+  installPigeons();
 }
 
 }  // namespace lo

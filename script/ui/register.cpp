@@ -10,9 +10,13 @@ void registerUi() {
   installWidgetBlueprints();
   installInGameUIDialog();
   installEventBarCircle();
+  installLeaderboardUI();
+  installLevelDoneDialog();
   installStoryDialogs();
   installYesNoDialog();
   installWorldDialog();
+  installDownloadDialogs();
+  installLevelPopup();
 }
 
 }  // namespace lo
