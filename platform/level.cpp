@@ -12,8 +12,8 @@
 #include "platform/balloon_dialog.h"
 #include "platform/character.h"
 #include "platform/customer.h"
-#include "platform/event.h"
 #include "platform/customer_walk.h"
+#include "platform/event.h"
 #include "platform/game_info.h"
 #include "platform/ingredient_button.h"
 #include "platform/keys.h"
@@ -277,8 +277,6 @@ void Level::tickObjects(double dt) {
     if (auto* source = dynamic_cast<IngredientButton*>(obj.asTable())) source->advance(dt);
     if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
   }
-  for (const Value& ev : eventsOf(*this))
-    if (!isObsolete(ev.asTable())) protectedInvoke(ev, onTick, dt);
 }
 
 void Level::finishShift() {
