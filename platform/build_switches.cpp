@@ -1,6 +1,7 @@
 #include "platform/build_switches.h"
 
 #include "engine/runtime.h"
+#include "engine/table.h"
 
 namespace lo {
 
@@ -14,6 +15,15 @@ void installBuildSwitches() {
   setGlobal("gameVersion", Value("1.0.0"));
   setGlobal("defaultSoundVolume", Value(1));
   setGlobal("defaultMusicVolume", Value(1));
+  // Build settings of the outside world: the pages behind the game's link keys, the hosts the
+  // browser may open, the legal site and the house advert's default link.
+  const char* const site = "https://www.lorisa.example";
+  setGlobal("linkURLs", Value(record({{"facebookLikeURL", std::string(site) + "/like"},
+                                      {"storiesURL", std::string(site) + "/stories"}})));
+  setGlobal("browserAllowedHosts",
+            Value(list({Value("www.lorisa.example"), Value("legal.lorisa.example")})));
+  setGlobal("legalSiteURL", Value("https://legal.lorisa.example"));
+  setGlobal("defaultAdURL", Value(std::string(site) + "/news"));
 }
 
 }  // namespace lo

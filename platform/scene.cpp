@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -289,7 +290,10 @@ void SceneManager::enter(Scene& s) {
       if (Ref<Dialog> map = createDialog(Value("map_world"))) openDialog(*map);
     if (!titleShown_ && declaration("dialogs", "start_dialog")) {
       titleShown_ = true;
-      if (Ref<Dialog> title = createDialog(Value("start_dialog"))) openDialog(*title);
+      if (Ref<Dialog> title = createDialog(Value("start_dialog"))) {
+        openDialog(*title);
+        if (titleFlow_) titleFlow_(*title);
+      }
     }
   }
   callHook(&s, Value("onEnter"));
@@ -298,10 +302,6 @@ void SceneManager::enter(Scene& s) {
 // ---- Installation ----
 
 namespace {
-
-Scene& sceneSelf(Args a, const char* what) {
-  return ClassDef::self<Scene>(a, what);
-}
 
 Values yesNoDialog(Args a) {
   std::string textId = toText(arg(a, 1));
@@ -326,13 +326,13 @@ Values yesNoDialog(Args a) {
     if (!b) return;
     b->rawset(K::onClick, fn(
                               [handler](Args a) -> Values {
-                                GameNode* n = asNode(arg(a, 0));
+                                GameNode* n = as<GameNode>(arg(a, 0));
                                 while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
                                 if (!n) return {};
                                 Value dv(static_cast<Table*>(n));
                                 Value h = dv[handler];
                                 if (h.isNil()) {
-                                  if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);
+                                  if (Dialog* dialog = as<Dialog>(dv)) closeDialog(*dialog);
                                   return {};
                                 }
                                 return h();
@@ -347,27 +347,22 @@ Values yesNoDialog(Args a) {
 void installSceneClass() {
   ClassDef scene = nativeClass<Scene>("Scene", "GameNode");
   textField<Scene>(scene, "sceneId", &Scene::sceneId);
-  scene.method("createDialog", [](Args a) -> Values {
-    sceneSelf(a, "createDialog");
-    Ref<Dialog> d = scenes().createDialog(arg(a, 1));
+  scene.method<Scene>("createDialog", [](Scene&, Args a) -> Values {
+    Ref<Dialog> d = scenes().createDialog(arg(a, 0));
     return d ? Values{Value(d)} : Values{};
   });
-  scene.method("openDialog", [](Args a) {
-    sceneSelf(a, "openDialog");
-    if (Dialog* d = asDialog(arg(a, 1))) scenes().openDialog(*d);
+  scene.method<Scene>("openDialog", [](Scene&, Args a) {
+    if (Dialog* d = as<Dialog>(arg(a, 0))) scenes().openDialog(*d);
   });
-  scene.method("hasDialog", [](Args a) -> Values {
-    sceneSelf(a, "hasDialog");
-    return {Value(scenes().hasDialog(toText(arg(a, 1))))};
+  scene.method<Scene>("hasDialog", [](Scene&, Args a) -> Values {
+    return {Value(scenes().hasDialog(toText(arg(a, 0))))};
   });
-  scene.method("findDialog", [](Args a) -> Values {
-    sceneSelf(a, "findDialog");
-    Dialog* d = scenes().findDialog(toText(arg(a, 1)));
+  scene.method<Scene>("findDialog", [](Scene&, Args a) -> Values {
+    Dialog* d = scenes().findDialog(toText(arg(a, 0)));
     return {d ? Value(static_cast<Table*>(d)) : Value()};
   });
-  scene.method("removeDialog", [](Args a) {
-    sceneSelf(a, "removeDialog");
-    if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
+  scene.method<Scene>("removeDialog", [](Scene&, Args a) {
+    if (Dialog* d = as<Dialog>(arg(a, 0))) scenes().removeDialog(*d);
   });
   scene.method("createYesNoDialog", yesNoDialog);
   // The in-game menu: made, set up and opened by the engine, unless one is there already.
@@ -388,11 +383,27 @@ void installSceneClass() {
   scene.method("changePlayer", [](Args a) {
     recordCall("scene", "changePlayer", a.subspan(1));
     if (!checkProfileSlot(arg(a, 1), "scene:changePlayer")) return;
-    loadPlayer(int(arg(a, 1).asNumber()));
+    int id = int(arg(a, 1).asNumber());
+    loadPlayer(id);
+    // The choice outlasts the run.
+    if (Table* settings = global("QF.settings").asTable()) {
+      settings->rawset(Value("currentPlayer"), Value(id));
+      if (Value save = settings->rawget(Value("saveToRegistry")); save.isCallable()) save();
+    }
     std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
     for (auto& d : snapshot)
       if (d->live()) callHook(d.get(), K::onPlayerChanged);
   });
+  // Deletes the profile of that id (not a place in a list: a sparse list must never lose the
+  // wrong profile); the loaded player of that id starts afresh.
+  scene.method("deletePlayer", [](Args a) {
+    recordCall("scene", "deletePlayer", a.subspan(1));
+    if (!checkProfileSlot(arg(a, 1), "scene:deletePlayer")) return;
+    int id = int(arg(a, 1).asNumber());
+    erasePlayer(id);
+    if (global("player.id").asNumber() == id) loadPlayer(id);
+  });
+  scene.method("refreshPlayers", [](Args) { setGlobal("playersSlotInfo", Value(savedPlayers())); });
   scene.method("getCurrentMusicID", [](Args) -> Values {
     return {audio().music.empty() ? Value() : Value(audio().music)};
   });
@@ -413,11 +424,10 @@ void installScenes() {
   for (const char* registry : {"dialogs", "blueprints", "scenes", "setups"}) globalTable(registry);
   installSceneClass();
   Table& qf = globalTable("QF");
-  qf.rawset(Value("setTransition"),
-            fn([](Args a) { scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0))); },
-               "setTransition"));
-  qf.rawset(Value("createAndGotoScene"),
-            fn([](Args a) { scenes().gotoScene(toText(arg(a, 0))); }, "createAndGotoScene"));
+  defineFunction(qf, "setTransition", [](Args a) {
+    scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
+  });
+  defineFunction(qf, "createAndGotoScene", [](Args a) { scenes().gotoScene(toText(arg(a, 0))); });
 }
 
 }  // namespace lo

@@ -3,6 +3,7 @@
 // and `FadeBlackTransition`, and the scene flow.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class SceneManager {
   void switchTo(const std::string& id);
   void switchTo(const std::string& id, double at);
   void endTransition() { transition_ = Ref<GameNode>(); }
+  // The start scene's part once the title dialog is shown: its play button and privacy panel.
+  void setTitleFlow(std::function<void(Dialog&)> flow) { titleFlow_ = std::move(flow); }
 
  private:
   void enter(Scene& s);
@@ -74,6 +77,7 @@ class SceneManager {
   double pendingAt_ = 0;
   double enteringAt_ = -1;  // while a scene is entered: the time of its change
   bool titleShown_ = false;
+  std::function<void(Dialog&)> titleFlow_;
 };
 
 SceneManager& scenes();

@@ -81,6 +81,7 @@ void installScrollPanel() {
   numberField(scroll, "scrollX", &ScrollPanel::scrollX);
   numberField(scroll, "scrollY", &ScrollPanel::scrollY);
   numberField(scroll, "scrollAreaWidth", &ScrollPanel::scrollAreaWidth);
+  numberField(scroll, "scrollAreaHeight", &ScrollPanel::scrollAreaHeight);
   flagField(scroll, "isTouching", &ScrollPanel::isTouching);
   scroll.readOnly<ScrollPanel>(
       "scrollArea", [](ScrollPanel& p) { return Value(static_cast<Table*>(&p.area())); });
@@ -111,7 +112,7 @@ void installParticleEffect() {
   numberField(d, "speedMultiplier", &ParticleEffect::speedMultiplier);
   // Writing `play` sets whether it plays; calling `play()` starts it from the beginning.
   d.setter("play", [](Args a) -> Values {
-    ClassDef::self<ParticleEffect>(a, "play").playing = arg(a, 1).truthy();
+    cast<ParticleEffect>(arg(a, 0), "play").playing = arg(a, 1).truthy();
     return {};
   });
   d.method<ParticleEffect>("play", [](ParticleEffect& p, Args) { p.play(); });
@@ -157,11 +158,29 @@ void installWidgetClasses() {
   numberField(slider, "maxY", &Slider::maxY);
   ClassDef sw = nativeClass<Switch>("Switch", "Button");
   flagField(sw, "state", &Switch::state);
+  flagField(sw, "checked", &Switch::state);
   numberField(sw, "group", &Switch::group);
   ClassDef fan = nativeClass<ClipFanSprite>("ClipFanSprite", "Sprite");
   numberField(fan, "fraction", &ClipFanSprite::fraction);
   numberField(fan, "startClip", &ClipFanSprite::startClip);
   numberField(fan, "endClip", &ClipFanSprite::endClip);
+  // Fan points kept as {x, y} records in the node's `fanPoints`, by index from 0.
+  fan.method("setClipFanPointLocation", [](Args a) {
+    Table* self = arg(a, 0).asTable();
+    double px = 0, py = 0;
+    if (!self || !readPoint(a, 2, px, py)) return;
+    Value points = self->rawget(Value("fanPoints"));
+    if (!points.isTable()) {
+      points = Value(Table::make());
+      self->rawset(Value("fanPoints"), points);
+    }
+    points.asTable()->rawset(Value(arg(a, 1).asNumber()), pointValue(px, py));
+  });
+  fan.method("getClipFanPointLocation", [](Args a) -> Values {
+    Table* self = arg(a, 0).asTable();
+    Value points = self ? self->rawget(Value("fanPoints")) : Value();
+    return {points.isTable() ? points.asTable()->rawget(Value(arg(a, 1).asNumber())) : Value()};
+  });
   ClassDef clock = nativeClass<Clock>("Clock", "Sprite");
   numberField(clock, "fraction", &Clock::fraction);
   // The endless spinner, video playback and the star floater: plain sprites in the stand-in.

@@ -41,7 +41,7 @@ void advanceParticleEffects(GameNode& root, double dt);
 // drag once `createScrollNode(true)` made it scrollable, within `scrollAreaWidth`.
 class ScrollPanel : public GameNode {
  public:
-  double scrollX = 0, scrollY = 0, scrollAreaWidth = 0;
+  double scrollX = 0, scrollY = 0, scrollAreaWidth = 0, scrollAreaHeight = 0;
   bool isTouching = false, scrollable = false;
   GameNode& area();
   // The offset moved by dx, kept where the content still covers the panel.
@@ -57,7 +57,8 @@ class Slider : public Sprite {
   double fraction = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
-// An on/off button; a click flips `state` and runs `valueChanged`.
+// An on/off button; a click flips `state` (also read and written as `checked`) and runs
+// `valueChanged`.
 class Switch : public Button {
  public:
   bool state = false;

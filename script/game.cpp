@@ -13,6 +13,7 @@
 #include "script/sources/register.h"
 #include "script/stations/register.h"
 #include "script/tasks/register.h"
+#include "script/ui/front_end/register.h"
 #include "script/ui/register.h"
 
 namespace lo {
@@ -30,6 +31,7 @@ void bootGame(uint64_t seed) {
   registerStations();
   registerObjects();
   registerUi();
+  registerFrontEnd();
   registerSources();
   registerEvents();
 }

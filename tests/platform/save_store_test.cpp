@@ -161,7 +161,7 @@ TEST_F(SaveStoreTest, FiveProfilesAreIndependent) {
   EXPECT_EQ(third["season"].asNumber(), 2);
   EXPECT_EQ(third["chapter"].asNumber(), 3);
   EXPECT_EQ(third["level"].asNumber(), 4);
-  EXPECT_EQ(player()["coins"].asNumber(), 10);
+  EXPECT_EQ(player()["coins"].asNumber(), 50);  // the profile chosen last comes back
   changePlayer(4);
   EXPECT_EQ(player()["coins"].asNumber(), 40);
 
@@ -262,7 +262,7 @@ TEST_F(SaveStoreTest, WhenNoGenerationReadsBackTheGameStartsAfreshAndKeepsBoth) 
   writeText(file("settings.cfg"), "\xff");
   reboot();
   EXPECT_EQ(player()["coins"].asNumber(), 0);
-  EXPECT_EQ(global("QF.settings")["language"].str(), "en");
+  EXPECT_EQ(global("QF.settings")["language"].str(), "en_US");
   EXPECT_TRUE(reported("no generation reads back; starting afresh"));
   EXPECT_TRUE(reported("settings.cfg:1:1:"));
   for (const char* aside :

@@ -37,7 +37,8 @@ TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
   EXPECT_EQ(sceneId(), "splash");
   run(10, 10);
   EXPECT_EQ(sceneId(), "map");
-  EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3400 scene map", "3400 dialog map_world"}));
+  EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3400 scene map", "3400 dialog map_world",
+                                  "3400 dialog start_dialog"}));
   EXPECT_EQ(global("scene"), Value(static_cast<Table*>(scenes().current())));
 }
 
@@ -59,7 +60,7 @@ TEST_F(Scenes, TransitionCoversTheSceneChange) {
   EXPECT_EQ(sceneId(), "splash");
   run(320);
   EXPECT_EQ(scenes().transition(), nullptr);
-  EXPECT_EQ(scenes().flow, (Lines{"0 scene map", "0 dialog map_world",
+  EXPECT_EQ(scenes().flow, (Lines{"0 scene map", "0 dialog map_world", "0 dialog start_dialog",
                                   "0 transition splashTransition", "316 scene splash"}));
 }
 

@@ -1,0 +1,77 @@
+// The start scene's part of the title screen: the title laid out at once, its play button leading
+// to the world map, and the privacy panel on every start until the player accepts it; the panel's
+// links open the legal site's pages.
+#include "script/scenes/title_flow.h"
+
+#include "engine/runtime.h"
+#include "platform/dialog.h"
+#include "platform/scene.h"
+#include "script/ui/front_end/front_end.h"
+
+namespace lo {
+
+namespace {
+
+using namespace front_end;
+
+Value titleDialog(GameNode* clicked) {
+  return ownerOf(clicked, "StartDialog");
+}
+
+void showPlayButton(const Value& title, bool shown) {
+  put(title["play_button"], "visible", shown);
+  put(title["play_button_fx"], "visible", shown);
+}
+
+void closePanel(const Value& title) {
+  put(title["privacy_container"], "visible", false);
+  showPlayButton(title, true);
+}
+
+Value legalPage(const char* path) {
+  std::string site = toText(global("legalSiteURL"));
+  return fn([site, p = std::string(path)](Args) { qfCall("openInBrowser", {Value(site + p)}); },
+            "legalPage");
+}
+
+void wire(Dialog& d) {
+  Value title(static_cast<Table*>(&d));
+  invoke(title, "layout");
+  put(title["play_button"], "onClick",
+      fn(
+          [](Args a) {
+            if (Dialog* t = asDialog(titleDialog(asNode(arg(a, 0))))) closeDialog(*t);
+            qfCall("setTransition", {Value("splashTransition")});
+            qfCall("createAndGotoScene", {Value("map")});
+          },
+          "play"));
+  put(title["accept_button"], "onClick",
+      fn(
+          [](Args a) {
+            Value settings = global("QF.settings");
+            put(settings, "privacyAccepted", true);
+            settings["saveToRegistry"]();
+            closePanel(titleDialog(asNode(arg(a, 0))));
+          },
+          "accept"));
+  put(title["decline_button"], "onClick",
+      fn([](Args a) { closePanel(titleDialog(asNode(arg(a, 0)))); }, "decline"));
+  put(title["link_button"], "onClick", legalPage("/static/privacy-policy.html"));
+  put(title["terms_button"], "onClick", legalPage("/static/terms-of-service.html"));
+  // The two links one below the other under the message.
+  const std::pair<const char*, double> places[] = {
+      {"link_button", 300}, {"link_line", 340}, {"terms_button", 400}, {"terms_line", 440}};
+  for (const auto& [field, y] : places) put(title[Value(field)], "y", y);
+  if (!global("QF.settings.privacyAccepted").truthy()) {
+    put(title["privacy_container"], "visible", true);
+    showPlayButton(title, false);
+  }
+}
+
+}  // namespace
+
+void installTitleFlow() {
+  scenes().setTitleFlow(wire);
+}
+
+}  // namespace lo
