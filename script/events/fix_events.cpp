@@ -176,7 +176,8 @@ Values sourceBack(Args a) {
   Value source = arg(a, 0);
   invoke(source, K::doAvailableBlink);
   if (GameNode* n = asNode(source)) {
-    n->image = toText(source[K::imageBeforeSabotage]);
+    if (Value before = source[K::imageBeforeSabotage]; before.isString()) n->image = before.str();
+    source.asTable()->set(K::imageBeforeSabotage, Value());
     n->clickable = true;
   }
   return {};
@@ -188,7 +189,9 @@ void failStep(Args a) {
   double duration = s[K::sabotageDuration].asNumber(5000);
   if (GameNode* n = asNode(source)) {
     n->clickable = false;
-    source.asTable()->set(K::imageBeforeSabotage, n->image);
+    // A source already out of use keeps the image it had before the first sabotage.
+    if (source[K::imageBeforeSabotage].isNil())
+      source.asTable()->set(K::imageBeforeSabotage, n->image);
     if (Value image = s[K::sabotagedImage]; image.isString()) n->image = image.str();
     addActorTask(source, wait(duration));
     addActorTask(source, Value(record({{K::class_, "CallTask"},

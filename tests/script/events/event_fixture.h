@@ -53,8 +53,10 @@ class EventFixture : public ::testing::Test {
     setGlobal("animationsList", Value(all));
   }
 
-  // The level with these objects, its shift started at once.
+  // The level with these objects, its shift started at once; an earlier one leaves the scene, so
+  // that no click reaches it.
   Ref<Level> build(std::vector<Value> objects, double duration = 120000) {
+    if (level) level->remove();
     auto list = Table::make();
     for (const Value& o : objects) list->push(o);
     LevelObserver observer;
