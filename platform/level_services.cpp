@@ -61,7 +61,9 @@ void installLevelServices() {
   setGlobal("productManager", Value(pm));
   installProductManager();
 
-  setGlobal("floaterManager", Value(recordingService({"createFloater", "createScoreFloater"})));
+  setGlobal("floaterManager",
+            Value(recordingService({"createFloater", "createScoreFloater", "addFloater"})));
+  setGlobal("FloaterCoinScore", Value(record({{K::class_, "FloaterCoinScore"}})));
   setGlobal(
       "hints",
       Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));
