@@ -9,16 +9,7 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::callTask;
-using events::keyOr;
-using events::listLength;
-using events::numberOr;
-using events::playAnimation;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
+using namespace events;
 
 void initFix(Args a) {
   callSuper("FixEvent", K::init, a);

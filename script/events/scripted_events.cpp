@@ -10,13 +10,7 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::listLength;
-using events::numberOr;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
+using namespace events;
 
 void initScripted(Args a) {
   callSuper("PlayAnimationEvent", K::init, a);
