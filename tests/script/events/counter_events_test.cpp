@@ -14,9 +14,9 @@ class Counters : public EventFixture {
  protected:
   Value counter(std::initializer_list<std::pair<Value, Value>> keys,
                 const char* cls = "GamePlayEvents") {
-    Value decl = place(cls, "count", 0, 0, {{"eventSteps", 100}});
+    Value decl = declare(cls, "count", 0, 0, {{"eventSteps", 100}});
     for (const auto& [k, v] : keys) decl.asTable()->rawset(k, v);
-    build({place("Object", "t1", 300, 300), place("Object", "t2", 500, 300), decl});
+    build({declare("Object", "t1", 300, 300), declare("Object", "t2", 500, 300), decl});
     return get("count");
   }
   static void happen(const char* name, const Value& arg = Value()) {
@@ -63,7 +63,7 @@ TEST_F(Counters, TheGeneralCounterActsOnTheFirstRuleOfItsName) {
        "0/1/1"},
   };
   for (const Case& c : cases) {
-    Value decl = place("GamePlayEvents", "count", 0, 0, {{"eventSteps", 100}});
+    Value decl = declare("GamePlayEvents", "count", 0, 0, {{"eventSteps", 100}});
     for (const auto& [k, v] : c.keys) decl.asTable()->rawset(k, v);
     build({decl});
     for (const auto& [name, arg] : c.happenings) happen(name, arg);
@@ -136,13 +136,13 @@ TEST_F(Counters, ATimedStationPassesWhenCleanedInTimeOrOnceAWorkerWasSent) {
 
 TEST_F(Counters, AFunctionCounterCountsAfterTheTargetsOwnFunction) {
   std::vector<std::string> calls;
-  Value decl = place("FunctionEvent", "count", 0, 0,
-                     {{"eventSteps", 100},
-                      {"targetObjects", names({"lamp", "guest", "ghost"})},
-                      {"targetPassFunction", "ring"},
-                      {"targetFailFunction", "drop"},
-                      {"addExclamationMark", true},
-                      {"keepExclamationBetweenSteps", true}});
+  Value decl = declare("FunctionEvent", "count", 0, 0,
+                       {{"eventSteps", 100},
+                        {"targetObjects", names({"lamp", "guest", "ghost"})},
+                        {"targetPassFunction", "ring"},
+                        {"targetFailFunction", "drop"},
+                        {"addExclamationMark", true},
+                        {"keepExclamationBetweenSteps", true}});
   // Each target's own function notes the steps passed so far when it runs.
   auto own = [&](const char* name) {
     std::string n = name;
@@ -152,8 +152,8 @@ TEST_F(Counters, AFunctionCounterCountsAfterTheTargetsOwnFunction) {
       return {};
     });
   };
-  build({place("Object", "lamp", 300, 300, {{"ring", own("lamp")}}),
-         place("TorCharacter", "guest", 500, 300, {{"ring", own("guest")}}), decl});
+  build({declare("Object", "lamp", 300, 300, {{"ring", own("lamp")}}),
+         declare("TorCharacter", "guest", 500, 300, {{"ring", own("guest")}}), decl});
   Value e = get("count");
   EXPECT_EQ(rt().assertions, (std::vector<std::string>{
                                  "target object ghost could not be found in the level for function "

@@ -17,8 +17,8 @@
 
 namespace lo::test {
 
-inline Value place(const char* cls, const char* name, double x, double y,
-                   std::initializer_list<std::pair<Value, Value>> extra = {}) {
+inline Value declare(const char* cls, const char* name, double x, double y,
+                     std::initializer_list<std::pair<Value, Value>> extra = {}) {
   Value decl =
       rec({{"class", cls}, {"name", name}, {"x", x}, {"y", y}, {"width", 100}, {"height", 100}});
   for (const auto& [k, v] : extra) decl.asTable()->rawset(k, v);

@@ -18,22 +18,23 @@ class EventScenario : public EventFixture {
   Ref<Level> play() {
     callLog().clear();
     return build(
-        {place("SequentialEvent", "shift", 0, 0,
-               {{"eventNames", names({"fix", "visit"})}, {"scoreOneDone", 10}}),
-         place("FixEvent", "fix", 0, 0, {{"fixObjectNames", names({"oven"})}}),
-         place("RequestEvent", "visit", 0, 0,
-               {{"pointObject", "points"},
-                {"requestActor", "visitor"},
-                {"restTime", 1000},
-                {"requestTime", 10000},
-                {"failWhenMiss", true}}),
-         place("FixableObject", "oven", 400, 400,
-               {{"fixDuration", 1000}, {"breakDelay", 500}, {"oneShot", true}, {"frameCount", 2}}),
-         place("PointCollection", "points", 0, 0,
-               {{"startPoints", Value(list({pointValue(600, 600)}))},
-                {"endPoints", Value(list({pointValue(800, 600)}))}}),
-         place("TorCharacter", "visitor", 600, 600,
-               {{"workDuration", 0}, {"workPos", pointValue(700, 650)}})},
+        {declare("SequentialEvent", "shift", 0, 0,
+                 {{"eventNames", names({"fix", "visit"})}, {"scoreOneDone", 10}}),
+         declare("FixEvent", "fix", 0, 0, {{"fixObjectNames", names({"oven"})}}),
+         declare("RequestEvent", "visit", 0, 0,
+                 {{"pointObject", "points"},
+                  {"requestActor", "visitor"},
+                  {"restTime", 1000},
+                  {"requestTime", 10000},
+                  {"failWhenMiss", true}}),
+         declare(
+             "FixableObject", "oven", 400, 400,
+             {{"fixDuration", 1000}, {"breakDelay", 500}, {"oneShot", true}, {"frameCount", 2}}),
+         declare("PointCollection", "points", 0, 0,
+                 {{"startPoints", Value(list({pointValue(600, 600)}))},
+                  {"endPoints", Value(list({pointValue(800, 600)}))}}),
+         declare("TorCharacter", "visitor", 600, 600,
+                 {{"workDuration", 0}, {"workPos", pointValue(700, 650)}})},
         30000);
   }
 
@@ -83,7 +84,7 @@ TEST_F(EventScenario, LeftAloneTheOvenStaysBrokenAndTheEventFailsAtTheShiftsEnd)
 }
 
 TEST_F(EventScenario, TheHeadlessPlaybackTellsEachEventHappening) {
-  auto objects = list({place("EndlessLevelEvent", "leaving", 0, 0, {{"eventSteps", 2}})});
+  auto objects = list({declare("EndlessLevelEvent", "leaving", 0, 0, {{"eventSteps", 2}})});
   Playback out = playShift(record({{"objects", Value(objects)},
                                    {"autoStartShift", true},
                                    {"values", rec({{"levelDuration", 1000}})}}));

@@ -15,13 +15,13 @@ class FixEvents : public EventFixture {
  protected:
   Value fixable(const char* name, std::initializer_list<std::pair<Value, Value>> keys,
                 const char* cls = "FixableObject") {
-    Value decl = place(cls, name, 400, 400,
-                       {{"fixDuration", 3000}, {"clickable", false}, {"frameCount", 4}});
+    Value decl = declare(cls, name, 400, 400,
+                         {{"fixDuration", 3000}, {"clickable", false}, {"frameCount", 4}});
     for (const auto& [k, v] : keys) decl.asTable()->rawset(k, v);
     return decl;
   }
   Value fix(std::initializer_list<const char*> objects) {
-    return place("FixEvent", "fix", 0, 0, {{"fixObjectNames", names(objects)}});
+    return declare("FixEvent", "fix", 0, 0, {{"fixObjectNames", names(objects)}});
   }
   static bool repaired(const Value& obj, double fixes) {
     return runUntil([&] { return obj["fixedAmount"].asNumber() >= fixes; }, 10000);
@@ -129,17 +129,17 @@ class Sabotage : public EventFixture {
     waitAnimations({{"sneak", 1000}, {"sabotage", 500}});
   }
   Value event(std::initializer_list<std::pair<Value, Value>> keys) {
-    Value decl = place("SabotageEvent", "sabotage", 0, 0,
-                       {{"sneakAnimation", "sneak"},
-                        {"sabotageAnimation", "sabotage"},
-                        {"sabotagingObjectID", "rat"},
-                        {"sabotagedProductID", "cakes"},
-                        {"sabotagedImage", "broken_cakes"},
-                        {"eventSteps", 10}});
+    Value decl = declare("SabotageEvent", "sabotage", 0, 0,
+                         {{"sneakAnimation", "sneak"},
+                          {"sabotageAnimation", "sabotage"},
+                          {"sabotagingObjectID", "rat"},
+                          {"sabotagedProductID", "cakes"},
+                          {"sabotagedImage", "broken_cakes"},
+                          {"eventSteps", 10}});
     for (const auto& [k, v] : keys) decl.asTable()->rawset(k, v);
-    build({place("TorCharacter", "rat", 700, 500),
-           place("IngredientButton", "cakes", 900, 900,
-                 {{"ingredientName", "#c1"}, {"image", "cakes"}, {"clickable", true}}),
+    build({declare("TorCharacter", "rat", 700, 500),
+           declare("IngredientButton", "cakes", 900, 900,
+                   {{"ingredientName", "#c1"}, {"image", "cakes"}, {"clickable", true}}),
            decl});
     return get("sabotage");
   }

@@ -12,10 +12,10 @@ namespace {
 class RequestBase : public EventFixture {
  protected:
   Value event(std::initializer_list<std::pair<Value, Value>> keys) {
-    Value decl = place("RequestBaseEvent", "r", 0, 0, {{"requester", "req"}});
+    Value decl = declare("RequestBaseEvent", "r", 0, 0, {{"requester", "req"}});
     for (const auto& [k, v] : keys) decl.asTable()->rawset(k, v);
-    build({place("Object", "req", 100, 100), place("Object", "A", 200, 100),
-           place("Object", "B", 300, 100), place("Object", "C", 400, 100), decl});
+    build({declare("Object", "req", 100, 100), declare("Object", "A", 200, 100),
+           declare("Object", "B", 300, 100), declare("Object", "C", 400, 100), decl});
     return get("r");
   }
 
@@ -41,11 +41,11 @@ class RequestBase : public EventFixture {
 };
 
 TEST_F(RequestBase, StepsAndPoolComeFromTheTimesAndTheObjects) {
-  Value decl = place(
+  Value decl = declare(
       "RequestBaseEvent", "r", 0, 0,
       {{"requester", "req"}, {"requestObjectIDs", names({"A", "B", "C"})}, {"timesToRequest", 2}});
-  build({place("Object", "req", 100, 100), place("Object", "A", 200, 100),
-         place("Object", "B", 300, 100), place("Object", "C", 400, 100), decl});
+  build({declare("Object", "req", 100, 100), declare("Object", "A", 200, 100),
+         declare("Object", "B", 300, 100), declare("Object", "C", 400, 100), decl});
   Value e = get("r");
   EXPECT_EQ(e["eventSteps"], Value(6));
   EXPECT_EQ(pool(e), "AABBCC");
@@ -146,12 +146,12 @@ TEST_F(RequestBase, TheGlobalIntervalReplacesTheDeclaredOne) {
 }
 
 TEST_F(RequestBase, AssertsAMissingRequester) {
-  Value decl = place("RequestBaseEvent", "r", 0, 0, {{"requester", "nobody"}});
+  Value decl = declare("RequestBaseEvent", "r", 0, 0, {{"requester", "nobody"}});
   build({decl});
   ASSERT_FALSE(rt().assertions.empty());
   EXPECT_EQ(rt().assertions.back(), "Requester 'nobody' could not be found.");
   rt().assertions.clear();
-  build({place("RequestBaseEvent", "r", 0, 0)});
+  build({declare("RequestBaseEvent", "r", 0, 0)});
   EXPECT_EQ(rt().assertions.front(), "No requester specified for the request event!");
 }
 

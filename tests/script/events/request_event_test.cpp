@@ -13,16 +13,16 @@ namespace {
 class WalkingRequest : public EventFixture {
  protected:
   Value event(std::initializer_list<std::pair<Value, Value>> keys) {
-    Value decl = place("RequestEvent", "visit", 0, 0,
-                       {{"pointObject", "points"},
-                        {"requestActor", "visitor"},
-                        {"restTime", 1000},
-                        {"requestTime", 0}});
+    Value decl = declare("RequestEvent", "visit", 0, 0,
+                         {{"pointObject", "points"},
+                          {"requestActor", "visitor"},
+                          {"restTime", 1000},
+                          {"requestTime", 0}});
     for (const auto& [k, v] : keys) decl.asTable()->rawset(k, v);
-    build({place("PointCollection", "points", 0, 0,
-                 {{"startPoints", Value(list({pointValue(600, 600)}))},
-                  {"endPoints", Value(list({pointValue(900, 600)}))}}),
-           place("TorCharacter", "visitor", 600, 600, {{"workDuration", 0}}), decl});
+    build({declare("PointCollection", "points", 0, 0,
+                   {{"startPoints", Value(list({pointValue(600, 600)}))},
+                    {"endPoints", Value(list({pointValue(900, 600)}))}}),
+           declare("TorCharacter", "visitor", 600, 600, {{"workDuration", 0}}), decl});
     return get("visit");
   }
 
@@ -106,7 +106,7 @@ TEST_F(WalkingRequest, UpdateProgressShowsTheTimeLeftInsteadOfABalloon) {
 }
 
 TEST_F(WalkingRequest, AssertsMissingPoints) {
-  build({place("RequestEvent", "visit", 0, 0)});
+  build({declare("RequestEvent", "visit", 0, 0)});
   EXPECT_EQ(rt().assertions,
             (std::vector<std::string>{"No pointObject specified for the request event!",
                                       "No requestActor specified for the request event!"}));

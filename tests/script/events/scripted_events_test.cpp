@@ -23,12 +23,12 @@ class ScriptedEvents : public EventFixture {
 
   static Value scripted(const char* name, double steps,
                         std::initializer_list<std::pair<Value, Value>> keys = {}) {
-    return place("PlayAnimationEvent", name, 0, 0,
-                 {{"StartAnimationIDs", names({"s1", "s2", "s3"})},
-                  {"SuccessAnimationID", "win"},
-                  {"FailAnimationID", "lose"},
-                  {"requestInterval", 1000},
-                  {"eventSteps", steps}});
+    return declare("PlayAnimationEvent", name, 0, 0,
+                   {{"StartAnimationIDs", names({"s1", "s2", "s3"})},
+                    {"SuccessAnimationID", "win"},
+                    {"FailAnimationID", "lose"},
+                    {"requestInterval", 1000},
+                    {"eventSteps", steps}});
   }
 
   bool waitFor(size_t count) {
@@ -88,9 +88,9 @@ TEST_F(ScriptedEvents, TheLastStartedIsActiveAndEitherEndClearsIt) {
 }
 
 TEST_F(ScriptedEvents, ASequentialEventRunsItsEventsOneAfterAnother) {
-  build(
-      {place("SequentialEvent", "all", 0, 0, {{"eventNames", names({"story", "missing", "free"})}}),
-       scripted("story", 3), place("GamePlayEvents", "free", 0, 0, {{"eventSteps", 0}})});
+  build({declare("SequentialEvent", "all", 0, 0,
+                 {{"eventNames", names({"story", "missing", "free"})}}),
+         scripted("story", 3), declare("GamePlayEvents", "free", 0, 0, {{"eventSteps", 0}})});
   Value all = get("all"), story = get("story"), free = get("free");
   EXPECT_EQ(all["eventSteps"], Value(4));  // 3, and 1 for the event without steps
   EXPECT_EQ(story["isRunning"], Value(true));
