@@ -274,6 +274,23 @@ void installTrayClass() {
       .method<Tray>("removeProduct",
                     [](Tray& t, Args a) -> Values { return {removeProductNode(t, arg(a, 0))}; })
       .method("removeProductsToTarget", removeProductsToTarget)
+      .method<Tray>("createDropTrayEffect",
+                    [](Tray& t, Args a) -> Values {
+                      // Each product falls from its slot onto the object.
+                      double tx = 0, ty = 0;
+                      if (GameNode* at = asNode(arg(a, 0))) at->toGlobal(tx, ty);
+                      for (const Value& p : t.products()) {
+                        double fx, fy;
+                        productCentre(p, fx, fy);
+                        flyCopy(asNode(p)->image, fx, fy, tx, ty);
+                      }
+                      return {};
+                    })
+      .method<Tray>("removeAllProductsFromTray",
+                    [](Tray& t, Args) -> Values {
+                      for (const Value& p : t.products()) removeProductNode(t, p);
+                      return {};
+                    })
       .method<Tray>("removeIconToTarget",
                     [](Tray&, Args a) -> Values {
                       GameNode* n = asNode(arg(a, 0));

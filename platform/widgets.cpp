@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/table_ops.h"
+#include "platform/animation.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
@@ -142,6 +144,43 @@ void installParticleEffect() {
   });
 }
 
+// The endless spinner: `spin` turns it for kSpinMs, then draws the chapter (1 to 6) with the
+// game's random numbers and calls the finish hook `onSpinFinish(chapter)` once; `reset` stops a
+// turn without a hook call.
+constexpr double kSpinMs = 3000;
+
+void installLevelSpinner() {
+  nativeClass<SpriteExt>("LevelSpinner", "Sprite")
+      .method<SpriteExt>("reset",
+                         [](SpriteExt& s, Args) {
+                           if (auto* turn =
+                                   dynamic_cast<ModifierRoot*>(s.get(Value("spinTurn")).asTable()))
+                             turn->removeFromAnimation();
+                           s.set(Value("spinTurn"), Value());
+                           s.set(Value("isSpinning"), false);
+                         })
+      .method<SpriteExt>("spin", [](SpriteExt& s, Args) {
+        if (s.get(Value("isSpinning")).truthy()) return;
+        s.set(Value("isSpinning"), true);
+        Value done = fn(
+            [](Args a) {
+              GameNode* n = asNode(arg(a, 0));
+              if (!n) return;
+              Value spinner(static_cast<Table*>(n));
+              spinner.asTable()->set(Value("isSpinning"), false);
+              spinner.asTable()->set(Value("spinTurn"), Value());
+              const Value six[] = {Value(6)};
+              Value chapter = mathRandom(Args(six, 1));
+              Value hook = spinner["onSpinFinish"];
+              if (hook.isCallable()) hook(chapter);
+            },
+            "spinFinished");
+        s.set(Value("spinTurn"),
+              Value(animateSteps(&s, {Value(record({{"delay", kSpinMs}})),
+                                      Value(record({{"call", done}}))})));
+      });
+}
+
 }  // namespace
 
 void installWidgetClasses() {
@@ -183,9 +222,9 @@ void installWidgetClasses() {
   });
   ClassDef clock = nativeClass<Clock>("Clock", "Sprite");
   numberField(clock, "fraction", &Clock::fraction);
-  // The endless spinner, video playback and the star floater: plain sprites in the stand-in.
-  for (const char* name : {"LevelSpinner", "TheoraVideo", "FloaterEarnStar"})
-    nativeClass<SpriteExt>(name, "Sprite");
+  installLevelSpinner();
+  // Video playback and the star floater: plain sprites in the stand-in.
+  for (const char* name : {"TheoraVideo", "FloaterEarnStar"}) nativeClass<SpriteExt>(name, "Sprite");
   ClassDef type = nativeClass<TypeLabel>("TypeLabel", "Label");
   numberField(type, "shownChars", &TypeLabel::shownChars);
   numberField(type, "typeSpeed", &TypeLabel::typeSpeed);

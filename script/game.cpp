@@ -7,6 +7,7 @@
 #include "script/effects/register.h"
 #include "script/events/register.h"
 #include "script/level/register.h"
+#include "script/metagame/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
@@ -33,6 +34,7 @@ void bootGame(uint64_t seed) {
   registerUi();
   registerFrontEnd();
   registerSources();
+  registerMetagame();
   registerEvents();
 }
 

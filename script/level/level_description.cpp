@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "script/effects/register.h"
 #include "script/level/shared_state.h"
 
 namespace lo {
@@ -109,6 +110,7 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   std::string levelFile =
       chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
   layer(levelFile);
+  applyDescriptionEffects(key.chapter);
   Value desc = global("levelDesc");
   if (!desc.isTable()) desc = Value(Table::make());
   d.desc = Ref<Table>(desc.asTable());
@@ -120,6 +122,10 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
 
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) {
   scenes().switchTo("game");
+  return buildLevelHere(d, std::move(observer));
+}
+
+Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer) {
   Ref<Level> level = buildLevel(d.desc, std::move(observer), d.scene);
   if (auto snapshot = d.snapshot) level->whenEnded = [snapshot] { snapshot->restore(); };
   return level;

@@ -36,6 +36,8 @@ std::string runLayer(const std::string& path, bool optional = false);
 LevelDescription buildLevelDescription(const LevelKey& key);
 // Enters the gameplay scene and builds the level from the description there.
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer = {});
+// Builds the level from the description in the current scene.
+Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {});
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();

@@ -25,6 +25,9 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installWorkProxies();
+  installVendingMachine();
+  installSewingMachine();
   installPoseModel();
   installDJBoothParty();
   installAreaTriggers();

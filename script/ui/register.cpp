@@ -8,9 +8,13 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installLeaderboardUI();
+  installLevelDoneDialog();
   installStoryDialogs();
   installYesNoDialog();
   installWorldDialog();
+  installDownloadDialogs();
+  installLevelPopup();
 }
 
 }  // namespace lo

@@ -190,6 +190,16 @@ TEST_F(WorldMap, ClickOnAnOpenNodeSavesItsPageAndStartsTheLevel) {
   mainLoop().queueClick(mainLoop().now(), x, y);
   run(32);
   EXPECT_EQ(global("player")["mapPage"].asNumber(), 1);
+  // The level popup opens for it, and its Play starts the level.
+  Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Value(static_cast<Table*>(popup))["levelInfo"]["levelID"].asNumber(), 6);
+  run(400);
+  GameNode* play = popup->findChild("button_play");
+  x = y = 0;
+  play->toGlobal(x, y);
+  mainLoop().queueClick(mainLoop().now(), x, y);
+  run(32);
   EXPECT_EQ(global("player")["currentLevel"]["levelID"].asNumber(), 6);
 }
 
