@@ -122,6 +122,21 @@ TEST_F(FixEvents, FractionAnimationsStartAtTheirThirdsOfTheFirstRepair) {
   }
 }
 
+TEST_F(FixEvents, AMethodReplacedInTheClassIsTheOneTheEngineCalls) {
+  build({fixable("oven", {}), fix({"oven"})});
+  Table* cls = getClass("FixEvent");
+  Value own = cls->rawget(Value("onEventEnded"));
+  int calls = 0;
+  cls->rawset(Value("onEventEnded"), fn([&calls, own](Args a) -> Values {
+                ++calls;
+                return own.call(a);
+              }));
+  level->finishShift();
+  cls->rawset(Value("onEventEnded"), own);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(get("fix")["ended"].truthy());
+}
+
 class Sabotage : public EventFixture {
  protected:
   void SetUp() override {

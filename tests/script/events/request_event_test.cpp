@@ -105,6 +105,21 @@ TEST_F(WalkingRequest, UpdateProgressShowsTheTimeLeftInsteadOfABalloon) {
   EXPECT_EQ(e["requestsMade"], Value(2));
 }
 
+TEST_F(WalkingRequest, ALevelCanReplaceRemoveRequestForEveryCall) {
+  Table* cls = getClass("RequestEvent");
+  Value own = cls->rawget(Value("removeRequest"));
+  int calls = 0;
+  cls->rawset(Value("removeRequest"), fn([&calls, own](Args a) -> Values {
+                ++calls;
+                return own.call(a);
+              }));
+  Value e = event({});
+  visit(e);
+  cls->rawset(Value("removeRequest"), own);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(e["eventStepsPassed"], Value(1));
+}
+
 TEST_F(WalkingRequest, AssertsMissingPoints) {
   build({declare("RequestEvent", "visit", 0, 0)});
   EXPECT_EQ(rt().assertions,
