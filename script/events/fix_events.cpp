@@ -14,8 +14,7 @@ using namespace events;
 void initFix(Args a) {
   callSuper("FixEvent", K::init, a);
   Value s = arg(a, 0);
-  self(a).set(K::fixObjectNames,
-              s[K::fixObjectNames].isTable() ? s[K::fixObjectNames] : Value(Table::make()));
+  self(a).set(K::fixObjectNames, listOr(s[K::fixObjectNames]));
   self(a).set(K::fixObjects, Table::make());
 }
 

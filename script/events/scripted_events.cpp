@@ -95,7 +95,7 @@ void initSequential(Args a) {
   callSuper("SequentialEvent", K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  t.set(K::eventNames, s[K::eventNames].isTable() ? s[K::eventNames] : Value(Table::make()));
+  t.set(K::eventNames, listOr(s[K::eventNames]));
   t.set(K::events, Table::make());
   t.set(K::currentEvent, 0);
   t.set(K::totalEventSteps, 0);
