@@ -87,7 +87,11 @@ void start(Event& e) {
   if (e.started || e.get(K::ended).truthy() || (level && level->shiftFinished)) return;
   Ref<Table> keep(&e);
   e.started = true;
-  if (level && !level->get(K::event).isTable()) level->set(K::event, Value(&e));
+  // The level's event, also the global `event` that balloon clicks are offered to.
+  if (level && !level->get(K::event).isTable()) {
+    level->set(K::event, Value(&e));
+    setGlobal("event", Value(&e));
+  }
   tellBar(e, "onSetupEvent");
   tellBar(e, "onEventStart");
   tellObserver(e, "start");
@@ -162,6 +166,7 @@ std::vector<Value> eventsOf(const Level& level) {
 }
 
 void initializeEvents(Level& level) {
+  setGlobal("event", Value());
   for (const Value& ev : eventsOf(level)) protectedInvoke(ev, K::onEventInitialize);
 }
 

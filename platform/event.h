@@ -8,8 +8,8 @@
 // - `onEventInitialize` reaches every event of the level once, in layout order, after every
 //   object and the heroine exist; the events whose `shouldAutoStart` is still true start when
 //   the shift starts, in layout order. The level's `event` (the one the bar shows and the level
-//   offers triggers, deliveries and clicks to) is the first of those, else the first event that
-//   is started.
+//   offers triggers, deliveries and clicks to; also the global `event`) is the first of those,
+//   else the first event that is started.
 // - An event runs from its start to its end. Only a running event gets `onEventTick` and
 //   `onEventTrigger`; `start()` of an event that has started or ended, or after the shift has
 //   finished, does nothing.

@@ -305,8 +305,6 @@ void Level::tickObjects(double dt) {
     if (auto* source = dynamic_cast<IngredientButton*>(obj.asTable())) source->advance(dt);
     if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
   }
-  for (const Value& ev : eventsOf(*this))
-    if (!isObsolete(ev.asTable())) protectedInvoke(ev, onTick, dt);
 }
 
 void Level::finishShift() {

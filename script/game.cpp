@@ -34,8 +34,8 @@ void bootGame(uint64_t seed) {
   registerUi();
   registerFrontEnd();
   registerSources();
-  registerEvents();
   registerMetagame();
+  registerEvents();
 }
 
 }  // namespace lo

@@ -12,18 +12,7 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::keyOr;
-using events::listLength;
-using events::numberOr;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
-
-Value listOr(const Value& v) {
-  return v.isTable() ? v : Value(Table::make());
-}
+using namespace events;
 
 bool inList(const Value& list, const Value& v) {
   return list.isTable() && tableContains(list, v);

@@ -19,6 +19,16 @@ inline Value keyOr(const Value& self, const Value& key, const Value& fallback) {
   return v.isNil() || v.isFalse() ? fallback : v;
 }
 
+// The object a method was called on.
+inline Table& self(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+// A list value, or a new empty list.
+inline Value listOr(const Value& v) {
+  return v.isTable() ? v : Value(Table::make());
+}
+
 inline double numberOr(const Value& self, const Value& key, double fallback) {
   Value v = self[key];
   return v.isNumber() ? v.asNumber() : fallback;

@@ -9,22 +9,12 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::callTask;
-using events::keyOr;
-using events::listLength;
-using events::numberOr;
-using events::playAnimation;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
+using namespace events;
 
 void initFix(Args a) {
   callSuper("FixEvent", K::init, a);
   Value s = arg(a, 0);
-  self(a).set(K::fixObjectNames,
-              s[K::fixObjectNames].isTable() ? s[K::fixObjectNames] : Value(Table::make()));
+  self(a).set(K::fixObjectNames, listOr(s[K::fixObjectNames]));
   self(a).set(K::fixObjects, Table::make());
 }
 
@@ -176,7 +166,8 @@ Values sourceBack(Args a) {
   Value source = arg(a, 0);
   invoke(source, K::doAvailableBlink);
   if (GameNode* n = asNode(source)) {
-    n->image = toText(source[K::imageBeforeSabotage]);
+    if (Value before = source[K::imageBeforeSabotage]; before.isString()) n->image = before.str();
+    source.asTable()->set(K::imageBeforeSabotage, Value());
     n->clickable = true;
   }
   return {};
@@ -188,7 +179,9 @@ void failStep(Args a) {
   double duration = s[K::sabotageDuration].asNumber(5000);
   if (GameNode* n = asNode(source)) {
     n->clickable = false;
-    source.asTable()->set(K::imageBeforeSabotage, n->image);
+    // A source already out of use keeps the image it had before the first sabotage.
+    if (source[K::imageBeforeSabotage].isNil())
+      source.asTable()->set(K::imageBeforeSabotage, n->image);
     if (Value image = s[K::sabotagedImage]; image.isString()) n->image = image.str();
     addActorTask(source, wait(duration));
     addActorTask(source, Value(record({{K::class_, "CallTask"},

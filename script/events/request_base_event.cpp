@@ -14,17 +14,9 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::keyOr;
-using events::listLength;
-using events::numberOr;
-using events::playAnimation;
+using namespace events;
 
 const char* const kClass = "RequestBaseEvent";
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 Value pool(const Value& s) {
   return s[K::requestObjectsPool];

@@ -14,19 +14,10 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::callTask;
-using events::keyOr;
-using events::levelCall;
-using events::listLength;
-using events::numberOr;
+using namespace events;
 
 const char* const kClass = "RequestEvent";
 const Value kSlot{"requestEvent"};
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 void setState(const Value& s, const char* state) {
   s.asTable()->set(K::eventState, state);
@@ -34,10 +25,6 @@ void setState(const Value& s, const char* state) {
 
 bool stateIs(const Value& s, const char* state) {
   return s[K::eventState] == Value(state);
-}
-
-Value listOr(const Value& v) {
-  return v.isTable() ? v : Value(Table::make());
 }
 
 void init(Args a) {

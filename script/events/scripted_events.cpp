@@ -10,13 +10,7 @@ namespace lo {
 
 namespace {
 
-using events::at;
-using events::listLength;
-using events::numberOr;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
+using namespace events;
 
 void initScripted(Args a) {
   callSuper("PlayAnimationEvent", K::init, a);
@@ -101,7 +95,7 @@ void initSequential(Args a) {
   callSuper("SequentialEvent", K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  t.set(K::eventNames, s[K::eventNames].isTable() ? s[K::eventNames] : Value(Table::make()));
+  t.set(K::eventNames, listOr(s[K::eventNames]));
   t.set(K::events, Table::make());
   t.set(K::currentEvent, 0);
   t.set(K::totalEventSteps, 0);

@@ -25,7 +25,6 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
-  installFixableObjects();
   installWorkProxies();
   installVendingMachine();
   installSewingMachine();
@@ -36,6 +35,7 @@ void registerObjects() {
   installRevolvingDoor();
   installVehicles();
   installPigeons();
+  installFixableObjects();
 }
 
 }  // namespace lo

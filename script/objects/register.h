@@ -38,9 +38,6 @@ void installCrowdController();
 void installDecorations();
 void installAvatarButton();
 void installFlamingoEasterEgg();
-// FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
-// a worker repairs.
-void installFixableObjects();
 // WorkAnimationObject (a work that plays scripted animations in turn) and WorkProxyObject (work
 // at another object on the proxy's behalf).
 void installWorkProxies();
@@ -57,5 +54,8 @@ void installEscalator();
 void installRevolvingDoor();
 void installVehicles();
 void installPigeons();
+// FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
+// a worker repairs.
+void installFixableObjects();
 
 }  // namespace lo
