@@ -40,6 +40,9 @@ int levelsCommand(const Options& o, const Arguments& args);  // levels: the leve
 // map [--profile FILE] [--at MS] [--dump-scene]: the world map with a profile
 int mapCommand(const Options& o, const Arguments& args);
 
+// play LEVEL --autoplay: the level from the map and back, played by the scripted player
+int playCommand(const Options& o, const Arguments& args);
+
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
       {"eval", evalCommand},        {"run", runCommand},       {"anim", animCommand},
       {"level", levelCommand},      {"levels", levelsCommand}, {"map", mapCommand},
-      {"profiles", profilesCommand}};
+      {"play", playCommand},        {"profiles", profilesCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";
   if (!args.empty()) {

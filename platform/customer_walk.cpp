@@ -359,8 +359,8 @@ Values stationOccupyTasks(Args a) {
 }  // namespace
 
 bool hasStations(Level& level) {
-  return level.gameLayer && walkTree(level.gameLayer.get(),
-                                     [](Table* t) { return fastCast<Station>(t) != nullptr; });
+  return level.gameLayer &&
+         walkTree(level.gameLayer.get(), [](Table* t) { return fastCast<Station>(t) != nullptr; });
 }
 
 Value currentStep(const Value& group) {

@@ -2,15 +2,12 @@
 
 #include "engine/runtime.h"
 #include "platform/keys.h"
+#include "platform/level_done_dialog.h"
 #include "platform/node_accessors.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
 
 namespace lo {
-
-Dialog* asDialog(const Value& v) {
-  return dynamic_cast<Dialog*>(v.asTable());
-}
 
 void closeDialog(Dialog& d) {
   if (d.closing || d.deleted) return;
@@ -51,8 +48,9 @@ void installDialogClasses() {
   nativeClass<Dialog>("TorDialog", "Dialog");
   // The engine's own dialogs, which the game extends or opens by name.
   for (const char* name :
-       {"LevelDoneDialog", "Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
+       {"Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
     nativeClass<Dialog>(name, "TorDialog");
+  installLevelDoneDialogClass();
 }
 
 }  // namespace lo

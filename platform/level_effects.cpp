@@ -247,8 +247,7 @@ void tickLevelObjects(double dt) {
   static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable())
-      due.emplace_back(t);
+    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable()) due.emplace_back(t);
     return false;
   });
   for (const auto& t : due)

@@ -1,9 +1,11 @@
 #include "platform/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/save_store.h"
@@ -77,41 +79,33 @@ Table& achievementState(Table& state, const Value& id) {
 // The achievements' progress lives in the profile's `achievements` table (state of the manager).
 Ref<Table> achievementManager(Table& achievements) {
   auto m = record({{K::state, Value(&achievements)}});
-  m->rawset(Value("addProgress"),
-            fn(
-                [](Args a) {
-                  Table* state = stateOf(a, "addProgress");
-                  Value id = arg(a, 1);
-                  if (!state) return;
-                  if (!isAchievementId(id))
-                    return qfAssert(false, "Unknown achievement " + toText(id));
-                  Table& e = achievementState(*state, id);
-                  double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
-                  double now = e.rawget(Value("currentProgress")).asNumber() + step;
-                  e.rawset(Value("currentProgress"), now);
-                  if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
-                },
-                "addProgress"));
-  m->rawset(Value("getAchievement"),
-            fn(
-                [](Args a) -> Values {
-                  Table* state = stateOf(a, "getAchievement");
-                  Value id = arg(a, 1);
-                  if (!state || !isAchievementId(id)) return {};
-                  Ref<Table> e(&achievementState(*state, id));
-                  auto view =
-                      record({{"achieved", e->rawget(Value("achieved"))},
-                              {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
-                              {"currentProgress", e->rawget(Value("currentProgress"))},
-                              {"targetProgress", kTargetProgress}});
-                  view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
-                                 e->rawset(Value("seenUnlockAnimation"), true);
-                                 if (Table* t = arg(v, 0).asTable())
-                                   t->rawset(Value("seenUnlockAnimation"), true);
-                               }));
-                  return {Value(view)};
-                },
-                "getAchievement"));
+  defineFunction(*m, "addProgress", [](Args a) {
+    Table* state = stateOf(a, "addProgress");
+    Value id = arg(a, 1);
+    if (!state) return;
+    if (!isAchievementId(id)) return qfAssert(false, "Unknown achievement " + toText(id));
+    Table& e = achievementState(*state, id);
+    double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
+    double now = e.rawget(Value("currentProgress")).asNumber() + step;
+    e.rawset(Value("currentProgress"), now);
+    if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
+  });
+  defineFunction(*m, "getAchievement", [](Args a) -> Values {
+    Table* state = stateOf(a, "getAchievement");
+    Value id = arg(a, 1);
+    if (!state || !isAchievementId(id)) return {};
+    Ref<Table> e(&achievementState(*state, id));
+    auto view = record({{"achieved", e->rawget(Value("achieved"))},
+                        {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
+                        {"currentProgress", e->rawget(Value("currentProgress"))},
+                        {"targetProgress", kTargetProgress}});
+    view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
+                   e->rawset(Value("seenUnlockAnimation"), true);
+                   if (Table* t = arg(v, 0).asTable())
+                     t->rawset(Value("seenUnlockAnimation"), true);
+                 }));
+    return {Value(view)};
+  });
   return m;
 }
 
@@ -122,21 +116,23 @@ Value upgradeKey(Args a) {
 
 Ref<Table> upgradeManager(Table& upgrades) {
   auto m = record({{K::state, Value(&upgrades)}});
-  m->rawset(Value("buyUpgrade"), fn(
-                                     [](Args a) -> Values {
-                                       Table* state = stateOf(a, "buyUpgrade");
-                                       if (state) state->rawset(upgradeKey(a), true);
-                                       return {state != nullptr};
-                                     },
-                                     "buyUpgrade"));
-  m->rawset(Value("isUpgradeUnlocked"),
-            fn(
-                [](Args a) -> Values {
-                  Table* state = stateOf(a, "isUpgradeUnlocked");
-                  return {state && state->rawget(upgradeKey(a)).truthy()};
-                },
-                "isUpgradeUnlocked"));
+  defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
+    Table* state = stateOf(a, "buyUpgrade");
+    if (state) state->rawset(upgradeKey(a), true);
+    return {state != nullptr};
+  });
+  defineFunction(*m, "isUpgradeUnlocked", [](Args a) -> Values {
+    Table* state = stateOf(a, "isUpgradeUnlocked");
+    return {state && state->rawget(upgradeKey(a)).truthy()};
+  });
   return m;
+}
+
+// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
+void setMoney(double& field, const Value& v, const char* name) {
+  if (!v.isNumber() || std::isnan(v.asNumber()))
+    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
+  field = std::max(0.0, v.asNumber());
 }
 
 std::string slotName(int id) {
@@ -170,10 +166,9 @@ void installPlayerClasses() {
           "init",
           [](Player& self, Args a) {
             applySaved(self, arg(a, 0));
-            const std::pair<const char*, Value> defaults[] = {{"coins", 0},
-                                                              {"diamonds", 0},
-                                                              {"mapPage", 0},
-                                                              {"currentEndlessChapter", 1},
+            // No `currentEndlessChapter` until the first spin: each chapter's endless nodes
+            // name that chapter's own endless level until then.
+            const std::pair<const char*, Value> defaults[] = {{"mapPage", 0},
                                                               {"sawEndlessFeedback", false},
                                                               {"showHints", true},
                                                               {"id", 1},
@@ -215,27 +210,45 @@ void installPlayerClasses() {
       .method<Player>(
           "resetEndlessSpinTime",
           [](Player& self, Args) { self.set(Value("endlessResetSeconds"), 24 * 60 * 60); })
-      .method("timeToEndlessReset",
-              [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
+      .method<Player>(
+          "timeToEndlessReset",
+          [](Player& self, Args) -> Values { return {self.get(K::endlessResetSeconds)}; })
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args a) -> Values {
                         Table& all = rawTableAt(self, Value("upgradeSelection"));
-                        if (arg(a, 1).isNil()) return {Value(&all)};
-                        Value chosen = all.rawget(arg(a, 1));
+                        if (arg(a, 0).isNil()) return {Value(&all)};
+                        Value chosen = all.rawget(arg(a, 0));
                         return {chosen.isNil() ? Value("") : chosen};
                       })
       .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
-                        double coins = self.get(Value("coins")).asNumber();
                         double n = arg(a, 0).asNumber();
-                        if (n > coins) return {false};
-                        self.set(Value("coins"), coins - n);
+                        if (n > self.coins) return {false};
+                        setMoney(self.coins, self.coins - n, "coins");
                         return {true};
                       })
-      .method<Player>("addDiamonds", [](Player& self, Args a) {
-        self.set(Value("diamonds"), self.get(Value("diamonds")).asNumber() + arg(a, 0).asNumber());
-      });
+      .method<Player>("addCoins",
+                      [](Player& self, Args a) {
+                        setMoney(self.coins, self.coins + arg(a, 0).asNumber(), "coins");
+                      })
+      .method<Player>("addDiamonds",
+                      [](Player& self, Args a) {
+                        setMoney(self.diamonds, self.diamonds + arg(a, 0).asNumber(), "diamonds");
+                      })
+      .method<Player>("removeDiamonds",
+                      [](Player& self, Args a) -> Values {
+                        double n = arg(a, 0).asNumber();
+                        if (n > self.diamonds) return {false};
+                        setMoney(self.diamonds, self.diamonds - n, "diamonds");
+                        return {true};
+                      })
+      .property<Player>(
+          "coins", [](Player& self) { return Value(self.coins); },
+          [](Player& self, const Value& v) { setMoney(self.coins, v, "coins"); })
+      .property<Player>(
+          "diamonds", [](Player& self) { return Value(self.diamonds); },
+          [](Player& self, const Value& v) { setMoney(self.diamonds, v, "diamonds"); });
   nativeClass<Player>("TorPlayer", "Player");
   Value last = global("QF.settings.currentPlayer");
   loadPlayer(isSlot(last) ? int(last.asNumber()) : 1);
@@ -259,9 +272,11 @@ bool savePlayer(Player& self) {
     engineError("player:saveToDisk: no profile slot " + toText(id));
     return false;
   }
-  return saveStore().save(
-      slotName(int(id.asNumber())),
-      Value(savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player")));
+  Ref<Table> fields =
+      savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player");
+  fields->rawset(Value("coins"), self.coins);
+  fields->rawset(Value("diamonds"), self.diamonds);
+  return saveStore().save(slotName(int(id.asNumber())), Value(fields));
 }
 
 void loadPlayer(int id) {

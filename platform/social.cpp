@@ -6,10 +6,31 @@
 
 namespace lo {
 
+SocialState& social() {
+  static SocialState state;
+  return state;
+}
+
+namespace {
+
+void query(Table& qf, const char* name, bool SocialState::*flag) {
+  std::string n = name;
+  qf.rawset(Value(name), fn(
+                             [n, flag](Args a) -> Values {
+                               recordCall("social", n, a);
+                               return {Value(social().*flag)};
+                             },
+                             n));
+}
+
+}  // namespace
+
 void installSocial() {
+  social() = SocialState{};
   Table& qf = globalTable("QF");
-  for (const char* q : {"IsUsingFacebook", "hasConnectionToFacebook", "hasInternetConnection"})
-    recordedService(qf, q, "social", Value(false));
+  query(qf, "IsUsingFacebook", &SocialState::usingFacebook);
+  query(qf, "hasConnectionToFacebook", &SocialState::connected);
+  query(qf, "hasInternetConnection", &SocialState::internet);
   for (const char* op :
        {"facebookLogin", "facebookLogout", "shareImageOnFacebook", "shareImageNative"})
     recordedService(qf, op, "social");

@@ -57,8 +57,7 @@ std::vector<Value> stationsOf(const Value& queueName) {
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
   walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (fastCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName)
-      out.emplace_back(t);
+    if (fastCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName) out.emplace_back(t);
     return false;
   });
   return out;

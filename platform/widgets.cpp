@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/table_ops.h"
+#include "platform/animation.h"
 #include "platform/level.h"
 #include "platform/level_node.h"
 #include "platform/main_loop.h"
@@ -113,7 +115,7 @@ void installParticleEffect() {
   numberField(d, "speedMultiplier", &ParticleEffect::speedMultiplier);
   // Writing `play` sets whether it plays; calling `play()` starts it from the beginning.
   d.setter("play", [](Args a) -> Values {
-    ClassDef::self<ParticleEffect>(a, "play").playing = arg(a, 1).truthy();
+    cast<ParticleEffect>(arg(a, 0), "play").playing = arg(a, 1).truthy();
     return {};
   });
   d.method<ParticleEffect>("play", [](ParticleEffect& p, Args) { p.play(); });
@@ -143,7 +145,48 @@ void installParticleEffect() {
   });
 }
 
+// The endless spinner: `spin` turns it for kSpinMs, then draws the chapter (1 to 6) with the
+// game's random numbers and calls the finish hook `onSpinFinish(chapter)` once; `reset` stops a
+// turn without a hook call.
+constexpr double kSpinMs = 3000;
+
+void installLevelSpinner() {
+  nativeClass<SpriteExt>("LevelSpinner", "Sprite")
+      .method<SpriteExt>(
+          "reset",
+          [](SpriteExt& s, Args) {
+            if (auto* turn = dynamic_cast<ModifierRoot*>(s.get(Value("spinTurn")).asTable()))
+              turn->removeFromAnimation();
+            s.set(Value("spinTurn"), Value());
+            s.set(Value("isSpinning"), false);
+          })
+      .method<SpriteExt>("spin", [](SpriteExt& s, Args) {
+        if (s.get(Value("isSpinning")).truthy()) return;
+        s.set(Value("isSpinning"), true);
+        Value done = fn(
+            [](Args a) {
+              GameNode* n = asNode(arg(a, 0));
+              if (!n) return;
+              Value spinner(static_cast<Table*>(n));
+              spinner.asTable()->set(Value("isSpinning"), false);
+              spinner.asTable()->set(Value("spinTurn"), Value());
+              const Value six[] = {Value(6)};
+              Value chapter = mathRandom(Args(six, 1));
+              Value hook = spinner["onSpinFinish"];
+              if (hook.isCallable()) hook(chapter);
+            },
+            "spinFinished");
+        s.set(Value("spinTurn"), Value(animateSteps(&s, {Value(record({{"delay", kSpinMs}})),
+                                                         Value(record({{"call", done}}))})));
+      });
+}
+
 }  // namespace
+
+double Clock::pointerFraction() const {
+  double past = endTime > 0 ? std::clamp(time / endTime, 0.0, 1.0) : 0;
+  return reversed ? 1 - past : past;
+}
 
 void installWidgetClasses() {
   nativeClass<SpriteExt>("SpriteExt", "Sprite");
@@ -184,8 +227,17 @@ void installWidgetClasses() {
   });
   ClassDef clock = nativeClass<Clock>("Clock", "Sprite");
   numberField(clock, "fraction", &Clock::fraction);
-  // The endless spinner, video playback and the star floater: plain sprites in the stand-in.
-  for (const char* name : {"LevelSpinner", "TheoraVideo", "FloaterEarnStar"})
+  numberField(clock, "time", &Clock::time);
+  numberField(clock, "endTime", &Clock::endTime);
+  numberField(clock, "pointerSpeed", &Clock::pointerSpeed);
+  flagField(clock, "reversed", &Clock::reversed);
+  textField(clock, "pointerImage", &Clock::pointerImage);
+  textField(clock, "faceImage", &Clock::faceImage);
+  textField(clock, "pastTimeImage", &Clock::pastTimeImage);
+  clock.readOnly<Clock>("pointerFraction", [](Clock& c) { return Value(c.pointerFraction()); });
+  installLevelSpinner();
+  // Video playback and the star floater: plain sprites in the stand-in.
+  for (const char* name : {"TheoraVideo", "FloaterEarnStar"})
     nativeClass<SpriteExt>(name, "Sprite");
   ClassDef type = nativeClass<TypeLabel>("TypeLabel", "Label");
   numberField(type, "shownChars", &TypeLabel::shownChars);

@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "script/effects/register.h"
 #include "script/level/shared_state.h"
 
 namespace lo {
@@ -50,10 +51,11 @@ bool layerMissing(const std::string& path) {
   return !std::filesystem::exists(contentFile(path), ec) && !loadContent(path).ok();
 }
 
-// The layers in order into a fresh `levelDesc`, the level's own file last; `beforeLayers` runs
-// once the shared state is saved.
-void layerDescription(LevelDescription& d, const std::string& sceneName,
-                      const std::string& folder, const std::string& levelFile,
+// The layers in order into a fresh `levelDesc`, the level's own file last, then the upgrade
+// effects of the chapter (none for chapter 0); `beforeLayers` runs once the shared state is
+// saved.
+void layerDescription(LevelDescription& d, const std::string& sceneName, const std::string& folder,
+                      const std::string& levelFile, int chapter,
                       const std::function<void()>& beforeLayers) {
   d.snapshot = takeSnapshot();
   beforeLayers();
@@ -71,6 +73,7 @@ void layerDescription(LevelDescription& d, const std::string& sceneName,
     layer(wispPath("defaultsPath", d.location), true);
   }
   layer(levelFile);
+  if (chapter > 0) applyDescriptionEffects(chapter);
   Value desc = global("levelDesc");
   if (!desc.isTable()) desc = Value(Table::make());
   d.desc = Ref<Table>(desc.asTable());
@@ -119,7 +122,7 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
                                                                  : std::to_string(key.chapter));
   std::string levelFile =
       chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
-  layerDescription(d, sceneName, folder, levelFile, [&] {
+  layerDescription(d, sceneName, folder, levelFile, key.chapter, [&] {
     if (Value player = global("player"); player.isTable())
       protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
   });
@@ -132,12 +135,16 @@ LevelDescription buildLocationDescription(const std::string& location,
                                           const std::string& levelFile) {
   LevelDescription d;
   d.location = location;
-  layerDescription(d, "game", levelFile, levelFile, [] {});
+  layerDescription(d, "game", levelFile, levelFile, 0, [] {});
   return d;
 }
 
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) {
   scenes().switchTo("game");
+  return buildLevelHere(d, std::move(observer));
+}
+
+Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer) {
   Ref<Level> level = buildLevel(d.desc, std::move(observer), d.scene);
   if (auto snapshot = d.snapshot) level->whenEnded = [snapshot] { snapshot->restore(); };
   return level;

@@ -40,6 +40,8 @@ LevelDescription buildLocationDescription(const std::string& location,
                                           const std::string& levelFile);
 // Enters the gameplay scene and builds the level from the description there.
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer = {});
+// Builds the level from the description in the current scene.
+Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {});
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();

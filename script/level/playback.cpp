@@ -104,6 +104,9 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   observer.sourceState = [&](double, const Value& source, const Value& state) {
     out.lines.push_back(at() + " source " + toText(source["name"]) + " " + toText(state));
   };
+  observer.event = [&](double, const Value& event, const std::string& what) {
+    out.lines.push_back(at() + " event " + toText(event["name"]) + " " + what);
+  };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:
   // the task system's time, taken back to the main loop's clock.
@@ -164,8 +167,8 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
   if (Value location = desc["location"]; location.isString()) {
     LevelDescription d = buildLocationDescription(location.str(), path);
     Playback out = playBuiltShift(
-        [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16,
-        dump, hook);
+        [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
+        hook);
     out.messages = d.messages;
     return out;
   }
@@ -173,8 +176,7 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
   return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook);
 }
 
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump,
-                      const FrameHook& hook) {
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};

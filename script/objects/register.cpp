@@ -25,6 +25,17 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installWorkProxies();
+  installVendingMachine();
+  installSewingMachine();
+  installPoseModel();
+  installDJBoothParty();
+  installAreaTriggers();
+  installEscalator();
+  installRevolvingDoor();
+  installVehicles();
+  installPigeons();
+  installFixableObjects();
 }
 
 }  // namespace lo

@@ -1,5 +1,6 @@
 #include "script/scenes/register.h"
 
+#include "script/scenes/level_flow.h"
 #include "script/scenes/splash_scene.h"
 #include "script/scenes/title_flow.h"
 
@@ -7,6 +8,7 @@ namespace lo {
 
 void registerScenes() {
   installSplashScenes();
+  installLevelFlow();
   installTitleFlow();
 }
 

@@ -1,4 +1,4 @@
-// The scenes: the splash and the loading transition.
+// The scenes: the splash and the loading transition, and the way through a level.
 #pragma once
 
 namespace lo {

@@ -8,9 +8,15 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installInGameUIDialog();
+  installEventBarCircle();
+  installLeaderboardUI();
+  installLevelDoneDialog();
   installStoryDialogs();
   installYesNoDialog();
   installWorldDialog();
+  installDownloadDialogs();
+  installLevelPopup();
 }
 
 }  // namespace lo

@@ -12,6 +12,15 @@ void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+// The in-level bar `InGameUIDialog` (the global `guiBar`) and its blueprint.
+void installInGameUIDialog();
+// The event ring `EventBarCircle` and its blueprints "event_bar_circle" and
+// "event_bar_circle_no_progress".
+void installEventBarCircle();
+// The endless leaderboard panel `LeaderboardUI` and the row blueprint "leaderboardItemUI".
+void installLeaderboardUI();
+// The results dialog "levelDone" and the game's hooks on the engine's `LevelDoneDialog`.
+void installLevelDoneDialog();
 // The dialogs a story opens: the declarations "banner", "levelDone", "credits" and
 // "subtitle_player", the credits roll's class and the subtitle player (`SubtitlePlayer`), which
 // shows the timed lines of a track of `subtitles` one at a time on its own clock or on one set
@@ -21,5 +30,9 @@ void installStoryDialogs();
 void installYesNoDialog();
 // The world map "map_world" (`WorldDialog`), its node blueprints and background groups.
 void installWorldDialog();
+// The secondary-archive dialogs "data_dl" and "download_confirm".
+void installDownloadDialogs();
+// The level popup "MapLevelStatsDialog" of the world map.
+void installLevelPopup();
 
 }  // namespace lo

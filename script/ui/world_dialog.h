@@ -42,6 +42,9 @@ void changeTargetPage(const Value& self, int step);
 void mapTick(const Value& self, double dt);
 void updateBackground(const Value& self);
 
+// Seconds as "%02d:%02d:%02d": whole hours, minutes and seconds.
+std::string countdownText(double t);
+
 void installWorldMapRules(Table& cls);
 
 }  // namespace map

@@ -114,14 +114,6 @@ void showStarUnlockAnimations(const Value& self, const Value& node) {
   put(stats, kSeen, completion);
 }
 
-std::string countdownText(double t) {
-  char out[64];
-  std::snprintf(out, sizeof out, "%02lld:%02lld:%02lld", (long long)std::floor(t / 60 / 60),
-                (long long)std::floor(std::fmod(t / 60, 60)),
-                (long long)std::floor(std::fmod(t, 60)));
-  return out;
-}
-
 void checkEndlessResetFeedback(const Value& self, double t) {
   Value player = global("player");
   if (t > 0 || player["sawEndlessFeedback"].truthy()) return;
@@ -230,6 +222,14 @@ void tickDecorations(GameNode& root, double dt) {
 }
 
 }  // namespace
+
+std::string countdownText(double t) {
+  char out[64];
+  std::snprintf(out, sizeof out, "%02lld:%02lld:%02lld", (long long)std::floor(t / 60 / 60),
+                (long long)std::floor(std::fmod(t / 60, 60)),
+                (long long)std::floor(std::fmod(t, 60)));
+  return out;
+}
 
 void checkLevelUnlockState(const Value& self, const Value& node) {
   Value key = node[kLevel];
@@ -357,20 +357,62 @@ void addTagSparkles(const Value& self) {
     sparkle(self["achievementButton"], "newAchievementsRing", "newAchievements");
 }
 
+namespace {
+
+void openLevelPopup(const Value& self, const Value& node) {
+  Value popup = self["statsDialog"];
+  if (popup.isTable() && !popup["__deleted"].truthy())
+    call(popup, "open",
+         {node[kLevel], node[kStats], node[kEndless], node[kChallenge], node["eventIcon"]});
+}
+
+// The node's map and the node itself, found again from the node when a dialog answers later.
+Value mapOf(const Value& node) {
+  GameNode* n = asNode(node);
+  while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
+  return n ? Value(static_cast<Table*>(n)) : Value();
+}
+
+Value loadAndOpen(const Value& node) {
+  Ref<Table> held(node.asTable());
+  return fn(
+      [held](Args) {
+        global("QF.loadSecondaryArchive")();
+        openLevelPopup(mapOf(Value(held)), Value(held));
+      },
+      "loadAndOpen");
+}
+
+void openDownload(const Value& node) {
+  Value d = call(global("scene"), "createDialog", {Value("data_dl")});
+  if (!d.isTable()) return;
+  put(d, Value("on_finish"), loadAndOpen(node));
+  invoke(global("scene"), "openDialog", d);
+  call(d, "begin");
+}
+
+}  // namespace
+
 void onLevelClick(const Value& self, const Value& node) {
   Value player = global("player");
   put(player, Value("mapPage"), node["mapPage"]);
-  Value popup = self["statsDialog"];
-  if (popup.isTable() && !popup["__deleted"].truthy()) {
-    call(popup, "open",
-         {node[kLevel], node[kStats], node[kEndless], node[kChallenge], node["eventIcon"]});
-    return;
+  bool archiveNeeded =
+      node[kEndless].truthy() || node[kLevel][K::chapterID].asNumber() != 1;
+  auto qf = [](const char* q) { return first(global(std::string("QF.") + q)()).truthy(); };
+  if (!archiveNeeded) {
+    openLevelPopup(self, node);
+  } else if (qf("secondaryArchiveDownloadFinished")) {
+    global("QF.loadSecondaryArchive")();
+    openLevelPopup(self, node);
+  } else if (qf("secondaryArchiveDownloadInProgress") || qf("isOnWifi")) {
+    openDownload(node);
+  } else {
+    Value ask = call(global("scene"), "createDialog", {Value("download_confirm")});
+    if (!ask.isTable()) return;
+    Ref<Table> held(node.asTable());
+    put(ask, Value("on_finish"), fn([held](Args) { openDownload(Value(held)); }, "download"));
+    invoke(global("scene"), "openDialog", ask);
   }
-  // No level popup yet: the archive counts as present and the level starts at once.
-  call(player, "saveToDisk");
-  call(player, "setChapterLevelScene", {node[kLevel], Value(1)});
-  global("QF.setTransition")(Value("splashTransition"));
-  global("QF.createAndGotoScene")(Value("game"));
 }
 
 void centerOnLastPlayedLevel(const Value& self) {

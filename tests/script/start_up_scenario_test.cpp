@@ -41,8 +41,9 @@ TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {
   run(5000);
   EXPECT_EQ(scenes().flow,
             (Lines{"0 scene splash", "3500 scene map", "3500 dialog map_world",
-                   "3500 dialog start_dialog", "4000 close start_dialog",
-                   "4000 transition splashTransition", "4300 scene map", "4300 dialog map_world"}));
+                   "3500 dialog MapLevelStatsDialog", "3500 dialog start_dialog",
+                   "4000 close start_dialog", "4000 transition splashTransition", "4300 scene map",
+                   "4300 dialog map_world", "4300 dialog MapLevelStatsDialog"}));
   EXPECT_FALSE(scenes().hasDialog("start_dialog"));  // the title shows once per run
   EXPECT_TRUE(scenes().hasDialog("map_world"));
 }

@@ -38,7 +38,7 @@ TEST_F(Scenes, SplashFadesInShowsAndFadesOutForTheBrandingTimes) {
   run(10, 10);
   EXPECT_EQ(sceneId(), "map");
   EXPECT_EQ(scenes().flow, (Lines{"0 scene splash", "3400 scene map", "3400 dialog map_world",
-                                  "3400 dialog start_dialog"}));
+                                  "3400 dialog MapLevelStatsDialog", "3400 dialog start_dialog"}));
   EXPECT_EQ(global("scene"), Value(static_cast<Table*>(scenes().current())));
 }
 
@@ -60,8 +60,9 @@ TEST_F(Scenes, TransitionCoversTheSceneChange) {
   EXPECT_EQ(sceneId(), "splash");
   run(320);
   EXPECT_EQ(scenes().transition(), nullptr);
-  EXPECT_EQ(scenes().flow, (Lines{"0 scene map", "0 dialog map_world", "0 dialog start_dialog",
-                                  "0 transition splashTransition", "316 scene splash"}));
+  EXPECT_EQ(scenes().flow,
+            (Lines{"0 scene map", "0 dialog map_world", "0 dialog MapLevelStatsDialog",
+                   "0 dialog start_dialog", "0 transition splashTransition", "316 scene splash"}));
 }
 
 TEST_F(Scenes, EveryLoadingTransitionShowsTheSameTipAndADrawnPicture) {

@@ -57,6 +57,9 @@ TEST_F(WorldMap, FreshProfileStartsOnTheFirstPageWithOnlyLevelOneOpen) {
   EXPECT_EQ(node(map, "1-10B'")["mapPage"].asNumber(), 0);
   // The dress-up tag is locked while nothing past level 3 of chapter 1 is open.
   EXPECT_FALSE(map["dressupButton"]["enabled"].truthy());
+  // Before the first spin each chapter's endless nodes name that chapter's own endless level.
+  for (const char* endless : {"2-10B", "3-10B'", "6-10B"})
+    EXPECT_TRUE(node(map, endless).isTable()) << endless;
 }
 
 TEST_F(WorldMap, HalfPlayedChapterShowsStarsAndAnimatesTheNewOnesInTime) {
@@ -190,6 +193,16 @@ TEST_F(WorldMap, ClickOnAnOpenNodeSavesItsPageAndStartsTheLevel) {
   mainLoop().queueClick(mainLoop().now(), x, y);
   run(32);
   EXPECT_EQ(global("player")["mapPage"].asNumber(), 1);
+  // The level popup opens for it, and its Play starts the level.
+  Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Value(static_cast<Table*>(popup))["levelInfo"]["levelID"].asNumber(), 6);
+  run(400);
+  GameNode* play = popup->findChild("button_play");
+  x = y = 0;
+  play->toGlobal(x, y);
+  mainLoop().queueClick(mainLoop().now(), x, y);
+  run(32);
   EXPECT_EQ(global("player")["currentLevel"]["levelID"].asNumber(), 6);
 }
 

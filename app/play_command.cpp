@@ -1,0 +1,45 @@
+// lorisa play LEVEL --autoplay: the level visited from the world map by the scripted player,
+// through the one input path: its node, the popup's Play, the level's scenes with the shift,
+// the results and back to the map. Prints the scene flow with the times, then the result.
+#include <iostream>
+
+#include "app/commands.h"
+#include "engine/runtime.h"
+#include "platform/main_loop.h"
+#include "platform/scene.h"
+#include "script/game.h"
+#include "script/level/level_registry.h"
+#include "tests/support/level_round_trip.h"
+
+namespace lo::app {
+
+int playCommand(const Options& o, const Arguments& args) {
+  std::string level;
+  bool autoplay = false;
+  for (const std::string& a : args) {
+    if (a == "--autoplay")
+      autoplay = true;
+    else if (level.empty() && a.rfind("--", 0) != 0)
+      level = a;
+    else
+      level.clear(), autoplay = false;
+  }
+  if (level.empty() || !autoplay || parseLevelName(level).chapter == 0) {
+    std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay [--seed N]\n";
+    return 2;
+  }
+  rt().quiet = o.quiet;
+  bootGame(o.seed);
+  rt().quiet = o.quiet;
+  scenes().switchTo("map");
+  mainLoop().runFor(160);
+  std::string node = level;
+  if (node.back() == 'b') node.back() = 'B';
+  RoundTrip trip = playFromMap(node);
+  for (const std::string& line : scenes().flow) std::cout << line << "\n";
+  if (trip.backOnMap) return 0;
+  std::cerr << trip.error << "\n";
+  return 1;
+}
+
+}  // namespace lo::app

@@ -1,0 +1,86 @@
+// A level visited from the map and played to its end through the one input path: the popup, the
+// scene list with the shift played by the scripted player, the results and the way back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/content_loader.h"
+#include "platform/main_loop.h"
+#include "platform/node.h"
+#include "platform/save_store.h"
+#include "platform/scene.h"
+#include "tests/script/game_test_support.h"
+#include "tests/support/level_round_trip.h"
+
+namespace lo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Level 1-1's gameplay file, which the fixture stands in for.
+constexpr const char* kLevelOne = "chapters/season02/chapter01/level01/gameplay";
+
+class LevelRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "lorisa-trip-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    folder = templ;
+    ::setenv("LORISA_DATA_DIR", folder.c_str(), 1);
+    quietGame();
+    registerContentScript(kLevelOne, [](ContentCall& c) {
+      return doContent("tests/fixture_round_trip_gameplay", &c.env).values;
+    });
+  }
+  void TearDown() override {
+    registerContentScript(kLevelOne, {});
+    ::unsetenv("LORISA_DATA_DIR");
+    fs::remove_all(folder);
+  }
+  static Value node(const std::string& name) {
+    Dialog* map = scenes().findDialog("map_world");
+    return map ? Value(static_cast<Table*>(map->findChild("level " + name))) : Value();
+  }
+  std::string folder;
+};
+
+TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsStars) {
+  scenes().switchTo("map");
+  mainLoop().runFor(160);
+  ASSERT_FALSE(node("1-2")["enabled"].truthy());
+  RoundTrip trip = playFromMap("1-1");
+  ASSERT_TRUE(trip.backOnMap) << trip.error;
+  EXPECT_GT(trip.shiftClicks, 0);
+  // The way through, in order: the popup's Play, the scene list, the results, the map again.
+  std::vector<std::string> expected = {
+      "transition splashTransition", "scene game",       "level 1-1",
+      "scene_01 without story",      "scene_02 shift start", "scene_02 shift end",
+      "scene_02 result score",       "dialog levelDone", "close levelDone",
+      "scene_03 without story",      "level 1-1 done",   "transition splashTransition",
+      "scene map",                   "dialog map_world"};
+  size_t at = 0;
+  for (const std::string& line : scenes().flow)
+    if (at < expected.size() && line.find(expected[at]) != std::string::npos) ++at;
+  EXPECT_EQ(at, expected.size()) << "missing from the flow: " << expected[std::min(at, expected.size() - 1)];
+  mainLoop().runFor(4000);  // the star chain of the new stars
+  Value one = node("1-1");
+  EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), 2);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(asNode(one)->findChild("star" + std::to_string(i))->visible, i <= 2) << i;
+  EXPECT_TRUE(node("1-2")["enabled"].truthy());
+  // The profile on disk, read back by a store that holds nothing in memory.
+  saveStore().reset();
+  Value saved = saveStore().load("profile_1");
+  ASSERT_TRUE(saved.isTable());
+  EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), 2);
+  EXPECT_EQ(saved["unlockedLevel"]["levelID"].asNumber(), 2);
+  EXPECT_EQ(saved["currentLevel"]["levelID"].asNumber(), 1);
+}
+
+}  // namespace
+}  // namespace lo::test
