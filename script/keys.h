@@ -245,6 +245,7 @@ inline const Value phoneTextSize{"phoneTextSize"};
 inline const Value plateImage{"plateImage"};
 inline const Value platePosition{"platePosition"};
 inline const Value plates{"plates"};
+inline const Value play{"play"};
 inline const Value playingAnimation{"playingAnimation"};
 inline const Value pointerTime{"pointerTime"};
 inline const Value position{"position"};
