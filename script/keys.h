@@ -6,6 +6,8 @@
 
 namespace lo::K {
 
+inline const Value ToggleParticleEffect{"ToggleParticleEffect"};
+inline const Value ToggleParticleOffset{"ToggleParticleOffset"};
 inline const Value __native{"__native"};
 inline const Value __used{"__used"};
 inline const Value a{"a"};
@@ -84,6 +86,8 @@ inline const Value cleanDuration{"cleanDuration"};
 inline const Value cleanParticle{"cleanParticle"};
 inline const Value cleanParticleNode{"cleanParticleNode"};
 inline const Value clearEffectPosition{"clearEffectPosition"};
+inline const Value clickOffSound{"clickOffSound"};
+inline const Value clickOnSound{"clickOnSound"};
 inline const Value clickStation{"clickStation"};
 inline const Value clickable{"clickable"};
 inline const Value client{"client"};
@@ -320,6 +324,7 @@ inline const Value ticketPositions{"ticketPositions"};
 inline const Value ticketQueue{"ticketQueue"};
 inline const Value timer{"timer"};
 inline const Value to{"to"};
+inline const Value toggles{"toggles"};
 inline const Value topLayer{"topLayer"};
 inline const Value traits{"traits"};
 inline const Value traitsCustomer{"traitsCustomer"};
