@@ -29,5 +29,6 @@ void installTimedIngredientButton();
 void installAttendIngredient();
 void installGrow();
 void installIngredientChoosers();
+void installWorkstationIngredientButton();
 
 }  // namespace lo
