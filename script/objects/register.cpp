@@ -36,6 +36,7 @@ void registerObjects() {
   installRevolvingDoor();
   installVehicles();
   installPigeons();
+  installFixableObjects();
 }
 
 }  // namespace lo
