@@ -73,13 +73,14 @@ TEST_F(Workstation, AFullRackOrAStationHeldByAnotherRefusesTheWork) {
 }
 
 TEST_F(Workstation, ARestockAddsTheWorthAndAdvancesTheAchievementOnce) {
-  for (double worth : {1.0, 3.0}) {
+  for (Value worth : {Value(1), Value(3), Value()}) {
     play({{"worth", worth}});
+    rt().assertions.clear();
     Value button = get("button"), rack = get("rack");
-    Value r = first(invoke(button, "commitTo", rack));
-    EXPECT_TRUE(r.truthy());
-    EXPECT_EQ(rack["stock"].asNumber(), worth);
-    EXPECT_EQ(progress, std::vector<std::string>{"restock_dresses"}) << worth;
+    EXPECT_TRUE(first(invoke(button, "commitTo", rack)).truthy());
+    EXPECT_EQ(rack["stock"].asNumber(), worth.asNumber(0)) << "an undeclared worth counts 0";
+    EXPECT_EQ(rt().assertions.size(), worth.isNil() ? 1u : 0u);
+    EXPECT_EQ(progress, std::vector<std::string>{"restock_dresses"}) << toText(worth);
   }
 }
 
