@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/sources/sources.h"
 #include "script/super_call.h"
 
 namespace lo {
@@ -24,8 +25,7 @@ const Value kRestockObjectIds{"restockObjectIds"}, kRestockAmount{"restockAmount
     kWorkDirection{"workDirection"}, kWorkDuration{"workDuration"}, kTargetIDs{"targetIDs"},
     kSharedCap{"sharedCap"}, kIgnoreCommitOnTray{"ignoreCommitOnTray"},
     kMultiStockProxy{"multiStockProxy"}, kMultiStock{"multiStock"}, kTargets{"targets"},
-    kIngredientName{"ingredientName"}, kMod{"mod"}, kOnLanded{"onLanded"}, kStocked{"stocked"},
-    kTopLayer{"topLayer"};
+    kIngredientName{"ingredientName"}, kMod{"mod"}, kTopLayer{"topLayer"};
 
 Value levelValue() {
   Value l = global("level");
@@ -51,25 +51,6 @@ Value globalLocation(const Value& node) {
   Value level = levelValue(), at = node[K::location];
   if (!level.isTable() || !at.isTable()) return at;
   return first(invoke(level, "toGlobal", at));
-}
-
-// Runs the stocked object's landing hooks when the copy lands, or at once without a flight.
-void onLanding(const Value& copy, const Value& stocked) {
-  Table* c = copy.asTable();
-  if (!c || c->rawget(kMod).isNil()) {
-    invoke(stocked, "onReceiveNotifyCommit");
-    invoke(stocked, "updateStockVisuals");
-    return;
-  }
-  c->rawset(kStocked, stocked);
-  c->rawset(kOnLanded, fn(
-                           [](Args l) -> Values {
-                             Value s = arg(l, 0)[kStocked];
-                             invoke(s, "onReceiveNotifyCommit");
-                             invoke(s, "updateStockVisuals");
-                             return {};
-                           },
-                           "onLanded"));
 }
 
 void restockerInit(Object& self, Args a) {
@@ -144,7 +125,7 @@ void restockerWorkFinish(Object& self, Args a) {
     Value copy = first(invoke(source, "throwCopy", from, globalLocation(source), layer));
     invoke(source, "incStock", self.get(kRestockAmount), false);
     if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Restock", me);
-    onLanding(copy, source);
+    landStockedCopy(copy, source);
   });
 }
 
@@ -225,7 +206,7 @@ Values proxyCommitTo(Object&, Args a) {
          first(invoke(global("productManager"), "getProductButtonId", product)));
   t.set(Value("baseAnimation"), "button" + toText(product) + "/");
   invoke(target, "incStock", 1, false);
-  onLanding(copy, target);
+  landStockedCopy(copy, target);
   return {copy.isTable() ? copy[kMod] : Value()};
 }
 

@@ -24,6 +24,9 @@ void playBlink(const Value& object, const char* key);
 // The level, or nil.
 Value currentLevelValue();
 
+// Runs the stocked source's landing hooks when the thrown copy lands (at once without a flight).
+void landStockedCopy(const Value& copy, const Value& stocked);
+
 void installIngredientButtonScripts();
 void installTimedIngredientButton();
 void installAttendIngredient();

@@ -100,20 +100,7 @@ Values commitTo(Args a) {
                                  "' declares no worth; it restocks 0");
   invoke(stocked, "incStock", worth.isNumber() ? worth : Value(0), false);
   Value mod = copy.isTable() ? copy[kMod] : Value();
-  if (Table* c = copy.asTable(); c && !mod.isNil()) {
-    c->rawset(kStocked, stocked);
-    c->rawset(kOnLanded, fn(
-                             [](Args l) -> Values {
-                               Value s = arg(l, 0)[kStocked];
-                               invoke(s, "onReceiveNotifyCommit");
-                               invoke(s, "updateStockVisuals");
-                               return {};
-                             },
-                             "onLanded"));
-  } else {
-    invoke(stocked, "onReceiveNotifyCommit");
-    invoke(stocked, "updateStockVisuals");
-  }
+  landStockedCopy(copy, stocked);
   invoke(self, "defaultOnCommit", self[K::ingredientName]);
   Value manager = global("player")["achievementManager"];
   if (manager.isTable()) invoke(manager, "addProgress", "restock_dresses");
@@ -121,6 +108,24 @@ Values commitTo(Args a) {
 }
 
 }  // namespace
+
+void landStockedCopy(const Value& copy, const Value& stocked) {
+  Table* c = copy.asTable();
+  if (!c || c->rawget(kMod).isNil()) {
+    invoke(stocked, "onReceiveNotifyCommit");
+    invoke(stocked, "updateStockVisuals");
+    return;
+  }
+  c->rawset(kStocked, stocked);
+  c->rawset(kOnLanded, fn(
+                           [](Args l) -> Values {
+                             Value s = arg(l, 0)[kStocked];
+                             invoke(s, "onReceiveNotifyCommit");
+                             invoke(s, "updateStockVisuals");
+                             return {};
+                           },
+                           "onLanded"));
+}
 
 void installWorkstationIngredientButton() {
   scriptClass("WorkstationIngredientButton", "IngredientButton")
