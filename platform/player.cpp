@@ -181,8 +181,9 @@ void installPlayerClasses() {
           "init",
           [](Player& self, Args a) {
             applySaved(self, arg(a, 0));
+            // No `currentEndlessChapter` until the first spin: each chapter's endless nodes
+            // name that chapter's own endless level until then.
             const std::pair<const char*, Value> defaults[] = {{"mapPage", 0},
-                                                              {"currentEndlessChapter", 1},
                                                               {"sawEndlessFeedback", false},
                                                               {"showHints", true},
                                                               {"id", 1},

@@ -195,7 +195,13 @@ Ref<Tray> makeTray(Level& level, Table* worker) {
 void installTrayClass() {
   ClassDef d = nativeClass<Tray>("Tray", "Sprite");
   d.readOnly<Tray>("owner", [](Tray& t) { return t.owner ? Value(t.owner) : Value(); })
-      .readOnly<Tray>("maxTraySize", [](Tray& t) { return Value(double(t.maxSize)); })
+      .property<Tray>(
+          "maxTraySize", [](Tray& t) { return Value(double(t.maxSize)); },
+          [](Tray& t, const Value& v) {
+            if (v.isNumber()) t.maxSize = int(v.asNumber());
+          })
+      .method<Tray>("setVerticalLayout",
+                    [](Tray& t, Args a) { t.verticalLayout = arg(a, 1).truthy(); })
       .method<Tray>("full", [](Tray& t, Args) -> Values { return {t.full()}; })
       .method<Tray>("getProductCount",
                     [](Tray& t, Args) -> Values { return {double(t.products().size())}; })

@@ -5,6 +5,7 @@
 #include "script/configuration.h"
 #include "script/debug_printer.h"
 #include "script/effects/register.h"
+#include "script/events/register.h"
 #include "script/level/register.h"
 #include "script/metagame/register.h"
 #include "script/node_glue.h"
@@ -34,6 +35,7 @@ void bootGame(uint64_t seed) {
   registerFrontEnd();
   registerSources();
   registerMetagame();
+  registerEvents();
 }
 
 }  // namespace lo

@@ -35,6 +35,7 @@ void registerObjects() {
   installRevolvingDoor();
   installVehicles();
   installPigeons();
+  installFixableObjects();
 }
 
 }  // namespace lo

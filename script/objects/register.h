@@ -54,5 +54,8 @@ void installEscalator();
 void installRevolvingDoor();
 void installVehicles();
 void installPigeons();
+// FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
+// a worker repairs.
+void installFixableObjects();
 
 }  // namespace lo
