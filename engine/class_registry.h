@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
+#include "engine/cast.h"
 #include "engine/table.h"
 
 namespace lo {
@@ -99,17 +101,78 @@ Ref<Table> createFromDeclaration(Table* decl, std::string_view defaultClass = ""
 Values callMethod(const Value& obj, const Value& name, Args args);
 // The same with the whole argument list, whose first value is obj.
 Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf);
-template <class... A>
-Values invoke(const Value& obj, const Value& name, A&&... a) {
-  const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
-  return callMethodWithSelf(obj, name, withSelf);
-}
+// `invoke(obj, name, args...)`. A function object rather than a function: a call whose arguments
+// include a standard type (a std::string name) would otherwise find std::invoke by
+// argument-dependent lookup and call the object itself instead of its method.
+struct Invoke {
+  template <class... A>
+  Values operator()(const Value& obj, const Value& name, A&&... a) const {
+    const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
+    return callMethodWithSelf(obj, name, withSelf);
+  }
+};
+inline constexpr Invoke invoke{};
 // First value of a result list, nil when empty.
-inline Value first(const Values& v) { return v.empty() ? Value() : v[0]; }
+inline Value first(const Values& v) {
+  return v.empty() ? Value() : v[0];
+}
 
 // The text form of a value: strings as they are, numbers as numberText, objects through their
 // class's text form.
 std::string toText(const Value& v);
+
+namespace detail {
+
+// What a bound member function's class, result and parameters are.
+template <class M>
+struct Member;
+template <class R, class C, class... P>
+struct Member<R (C::*)(P...)> {
+  using Class = C;
+};
+template <class R, class C, class... P>
+struct Member<R (C::*)(P...) const> {
+  using Class = C;
+};
+
+// A method argument as the parameter type of a bound member function.
+template <class P>
+std::decay_t<P> fromArg(const Value& v) {
+  using D = std::decay_t<P>;
+  if constexpr (std::is_same_v<D, Value>) {
+    return v;
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return v.truthy();
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    return toText(v);
+  } else {
+    static_assert(std::is_arithmetic_v<D>, "a bound member takes values, flags, texts or numbers");
+    return D(v.asNumber());
+  }
+}
+
+template <auto M, class C, class R, class... P, size_t... I>
+Values callMember(C& self, Args a, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (self.*M)(fromArg<P>(arg(a, I))...);
+    return {};
+  } else if constexpr (std::is_same_v<std::decay_t<R>, Values>) {
+    return (self.*M)(fromArg<P>(arg(a, I))...);
+  } else {
+    return {Value((self.*M)(fromArg<P>(arg(a, I))...))};
+  }
+}
+
+template <auto M, class R, class C, class... P>
+Values bindMember(R (C::*)(P...), C& self, Args a) {
+  return callMember<M, C, R, P...>(self, a, std::index_sequence_for<P...>{});
+}
+template <auto M, class R, class C, class... P>
+Values bindMember(R (C::*)(P...) const, C& self, Args a) {
+  return callMember<M, C, R, P...>(self, a, std::index_sequence_for<P...>{});
+}
+
+}  // namespace detail
 
 // Fluent registration of a class and its methods from C++.
 class ClassDef {
@@ -140,6 +203,13 @@ class ClassDef {
       }
     });
   }
+  // A method bound to the member function M of an engine type: obj:name(...) calls
+  // obj->M(...) with the arguments after the object converted to M's parameter types.
+  template <auto M>
+  ClassDef& method(std::string_view name) {
+    using C = typename detail::Member<decltype(M)>::Class;
+    return method<C>(name, [](C& self, Args a) { return detail::bindMember<M>(M, self, a); });
+  }
   ClassDef& getter(std::string_view key, Function::Fn f);
   ClassDef& setter(std::string_view key, Function::Fn f);
   // A typed property of the engine type T: get(T&) -> Value, set(T&, const Value&).
@@ -161,9 +231,7 @@ class ClassDef {
 
   template <class T>
   static T& self(Args a, const std::string& what) {
-    auto* t = dynamic_cast<T*>(arg(a, 0).asTable());
-    if (!t) throw ScriptError("bad self for '" + what + "'");
-    return *t;
+    return cast<T>(arg(a, 0), what);
   }
 
  private:

@@ -1,5 +1,5 @@
-// Small helpers for the native helper libraries (math, table, string): filing a function in a
-// table, returning one value, and reading typed arguments.
+// Small helpers for native functions: filing a function in a table (every global, QF and helper
+// library function is filed this way), returning one value, and reading typed arguments.
 #pragma once
 
 #include <string>
@@ -9,7 +9,9 @@
 
 namespace lo {
 
-inline void defineFunction(Table& t, std::string_view name, Function::Fn f) {
+// Files f under name; f answers values or nothing.
+template <class F>
+void defineFunction(Table& t, std::string_view name, F f) {
   t.rawset(Value(name), fn(std::move(f), std::string(name)));
 }
 

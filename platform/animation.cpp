@@ -6,6 +6,7 @@
 
 #include "engine/keys.h"
 #include "engine/math_ops.h"
+#include "engine/native_def.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/audio.h"
@@ -501,13 +502,6 @@ Ref<Modifier> makeModifier(const Value& v, GameNode* node) {
 
 namespace {
 
-Modifier& handle(Args a, const char* what) {
-  return ClassDef::self<Modifier>(a, what);
-}
-GameNode& nodeSelf(Args a, const char* what) {
-  return ClassDef::self<GameNode>(a, what);
-}
-
 ModifierRoot& buildingRoot(GameNode& n) {
   auto* r = dynamic_cast<ModifierRoot*>(n.animationBeingBuilt.get());
   if (r && !r->removed()) return *r;
@@ -518,9 +512,8 @@ ModifierRoot& buildingRoot(GameNode& n) {
 
 // handle:atEnd(x) and friends give the handle of what was added, for further chaining.
 void chainOperation(ClassDef& d, const char* name, void (Modifier::*op)(Ref<Modifier>)) {
-  d.method(name, [name, op](Args a) -> Values {
-    Modifier& h = handle(a, name);
-    Ref<Modifier> x = makeModifier(arg(a, 1), h.node.get());
+  d.method<Modifier>(name, [op](Modifier& h, Args a) -> Values {
+    Ref<Modifier> x = makeModifier(arg(a, 0), h.node.get());
     if (!x) return {};
     (h.*op)(x);
     return {Value(x)};
@@ -538,30 +531,26 @@ void installModifierClasses() {
   for (auto [name, op] :
        {std::pair{"addGroup", &Modifier::add}, std::pair{"alsoGroup", &Modifier::also},
         std::pair{"atEndGroup", &Modifier::atEnd}}) {
-    mod.method(name, [name, op](Args a) -> Values {
-      Modifier& h = handle(a, name);
+    mod.method<Modifier>(name, [op](Modifier& h, Args) -> Values {
       Ref<Modifier> g(static_cast<Modifier*>(instantiate(getClass("ModifierGroup")).get()));
       g->node = h.node;
       (h.*op)(g);
       return {Value(g)};
     });
   }
-  mod.method("remove", [](Args a) { handle(a, "remove").removeFromAnimation(); });
-  mod.method("finish", [](Args a) { handle(a, "finish").finish(); });
-  mod.method("isDone", [](Args a) -> Values { return {Value(handle(a, "isDone").isDone())}; });
-  mod.method("hasChildren", [](Args a) -> Values {
-    Modifier& h = handle(a, "hasChildren");
+  mod.method<&Modifier::removeFromAnimation>("remove")
+      .method<&Modifier::finish>("finish")
+      .method<&Modifier::isDone>("isDone");
+  mod.method<Modifier>("hasChildren", [](Modifier& h, Args) -> Values {
     return {Value(!h.contents().empty() || !h.followers().empty())};
   });
-  mod.method("hasContents", [](Args a) -> Values {
-    Modifier& h = handle(a, "hasContents");
+  mod.method<Modifier>("hasContents", [](Modifier& h, Args) -> Values {
     for (auto& m : h.contents())
       if (!m->chainDone() && !m->removed()) return {Value(true)};
     return {Value(false)};
   });
-  mod.method("getContent", [](Args a) -> Values {
-    Modifier& h = handle(a, "getContent");
-    double i = arg(a, 1).asNumber(-1);
+  mod.method<Modifier>("getContent", [](Modifier& h, Args a) -> Values {
+    double i = arg(a, 0).asNumber(-1);
     bool held = i >= 0 && i < double(h.contents().size());
     return {held ? Value(h.contents()[toInteger<size_t>(i)]) : Value()};
   });
@@ -578,23 +567,21 @@ void installModifierClasses() {
 
 void installNodeOperations() {
   ClassDef node(getClass("GameNode"));
-  node.method("beginAnimation", [](Args a) -> Values {
-    GameNode& n = nodeSelf(a, "beginAnimation");
-    Ref<ModifierRoot> root = beginAnimation(&n, arg(a, 1).isString() ? arg(a, 1).str() : "");
+  node.method<GameNode>("beginAnimation", [](GameNode& n, Args a) -> Values {
+    Ref<ModifierRoot> root = beginAnimation(&n, arg(a, 0).isString() ? arg(a, 0).str() : "");
     n.animationBeingBuilt = root;
     return {Value(root)};
   });
-  node.method("addSequentialAnimation", [](Args a) -> Values {
-    GameNode& n = nodeSelf(a, "addSequentialAnimation");
-    Ref<Modifier> m = makeModifier(arg(a, 2), &n);
+  node.method<GameNode>("addSequentialAnimation", [](GameNode& n, Args a) -> Values {
+    Ref<Modifier> m = makeModifier(arg(a, 1), &n);
     if (!m) return {};
     buildingRoot(n).appendSequential(m);
     return {Value(m)};
   });
-  node.method("beginSimultaneousAnimation",
-              [](Args a) { buildingRoot(nodeSelf(a, "beginSimultaneousAnimation")).beginGroup(); });
-  node.method("endSimultaneousAnimation",
-              [](Args a) { buildingRoot(nodeSelf(a, "endSimultaneousAnimation")).endGroup(); });
+  node.method<GameNode>("beginSimultaneousAnimation",
+                        [](GameNode& n, Args) { buildingRoot(n).beginGroup(); });
+  node.method<GameNode>("endSimultaneousAnimation",
+                        [](GameNode& n, Args) { buildingRoot(n).endGroup(); });
 }
 
 }  // namespace
@@ -604,15 +591,12 @@ void installAnimation() {
   installModifierClasses();
   installNodeOperations();
   Table& anim = rawTableAt(globalTable("QF"), Value("anim"));
-  anim.rawset(Value("animation"), fn(
-                                      [](Args a) -> Values {
-                                        Table* scene = arg(a, 0).asTable();
-                                        if (!scene) scene = global("scene").asTable();
-                                        std::string name =
-                                            arg(a, 1).isString() ? arg(a, 1).str() : "";
-                                        return {Value(beginAnimation(nullptr, name, scene))};
-                                      },
-                                      "animation"));
+  defineFunction(anim, "animation", [](Args a) -> Values {
+    Table* scene = arg(a, 0).asTable();
+    if (!scene) scene = global("scene").asTable();
+    std::string name = arg(a, 1).isString() ? arg(a, 1).str() : "";
+    return {Value(beginAnimation(nullptr, name, scene))};
+  });
 }
 
 }  // namespace lo

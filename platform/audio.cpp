@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/call_log.h"
 #include "platform/keys.h"
@@ -79,20 +80,16 @@ void setMusicAndMood(const Value& name, bool quickFade) {
 void installAudio() {
   audio() = AudioState();
   Table& qf = globalTable("QF");
-  qf.rawset(Value("setOverallSampleVolume"), fn(
-                                                 [](Args a) {
-                                                   audio().sampleVolume = arg(a, 0).asNumber(1);
-                                                   recordCall("audio", "setOverallSampleVolume", a);
-                                                 },
-                                                 "setOverallSampleVolume"));
-  qf.rawset(Value("setOverallStreamVolume"), fn(
-                                                 [](Args a) {
-                                                   audio().streamVolume = arg(a, 0).asNumber(1);
-                                                   recordCall("audio", "setOverallStreamVolume", a);
-                                                 },
-                                                 "setOverallStreamVolume"));
+  defineFunction(qf, "setOverallSampleVolume", [](Args a) {
+    audio().sampleVolume = arg(a, 0).asNumber(1);
+    recordCall("audio", "setOverallSampleVolume", a);
+  });
+  defineFunction(qf, "setOverallStreamVolume", [](Args a) {
+    audio().streamVolume = arg(a, 0).asNumber(1);
+    recordCall("audio", "setOverallStreamVolume", a);
+  });
   ClassDef node(getClass("GameNode"));
-  node.method("playSample", [](Args a) { playSample(asNode(arg(a, 0)), arg(a, 1)); });
+  node.method<GameNode>("playSample", [](GameNode& n, Args a) { playSample(&n, arg(a, 0)); });
   node.method("loopSample", [](Args a) {
     loopSample(asNode(arg(a, 0)), arg(a, 1));
     recordCall("audio", "loopSample", a);

@@ -133,20 +133,18 @@ void installBalloonClasses() {
                                [](BalloonDialog& b) { return Value(b.shown && !b.hiding); });
   nativeClass<BalloonDialog>("SmsBalloonDialog", "BalloonDialog");
   // Open balloons stack upwards above their owner, in the order they were registered.
-  ClassDef(getClass("Object")).method("calcMessagePosition", [](Args a) -> Values {
-    GameNode* owner = asNode(arg(a, 0));
-    Table* reg = arg(a, 0)[K::messageDialogs].asTable();
-    if (!owner || !reg) return {};
-    double stack = owner->height;
+  ClassDef(getClass("Object")).method<GameNode>("calcMessagePosition", [](GameNode& owner, Args) {
+    Table* reg = owner.get(K::messageDialogs).asTable();
+    if (!reg) return;
+    double stack = owner.height;
     reg->forEach([&](const Value&, const Value& v) {
       auto* b = dynamic_cast<BalloonDialog*>(v.asTable());
-      if (!b || b->deleted || b->parent() != owner) return;
+      if (!b || b->deleted || b->parent() != &owner) return;
       Value off = b->get(K::offset);
       b->x = off.isTable() ? off[K::x].asNumber(0) : 0;
       b->y = -stack - b->height - (off.isTable() ? off[K::y].asNumber(0) : 0);
       stack += b->height;
     });
-    return {};
   });
   if (global("defaultMessageBalloonWidth").isNil())
     setGlobal("defaultMessageBalloonWidth", kDefaultMessageBalloonWidth);

@@ -20,10 +20,14 @@ Value addActorTask(const Value& actor, const Value& record, bool atFront) {
 
 void installCharacterClasses() {
   nativeClass<Character>("Character", "Object")
-      .method("addTask",
-              [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), false)}; })
-      .method("addTaskAtFront",
-              [](Args a) -> Values { return {addActorTask(arg(a, 0), arg(a, 1), true)}; })
+      .method<Character>("addTask",
+                         [](Character& self, Args a) -> Values {
+                           return {addActorTask(Value(&self), arg(a, 0), false)};
+                         })
+      .method<Character>("addTaskAtFront",
+                         [](Character& self, Args a) -> Values {
+                           return {addActorTask(Value(&self), arg(a, 0), true)};
+                         })
       .method<Character>("setAppearance",
                          [](Character& self, Args a) -> Values {
                            rawTableAt(self, K::appearance).rawset(arg(a, 0), arg(a, 1));

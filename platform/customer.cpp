@@ -151,21 +151,23 @@ void installCustomerClasses() {
   nativeClass<Customer>("Customer", "Character")
       .field("hasPaid", false)
       .field("isNextStationSame", false)
-      .method("getThinkTime",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                Value custom = self[K::customThinkTime];
-                return {custom.isNumber() ? custom : Value(self[K::thinkTime].asNumber(0))};
-              })
-      .method("getEatingTime",
-              [](Args a) -> Values { return {Value(arg(a, 0)[K::eatingTime].asNumber(0))}; })
+      .method<Customer>(
+          "getThinkTime",
+          [](Customer& self, Args) -> Values {
+            Value custom = self.get(K::customThinkTime);
+            return {custom.isNumber() ? custom : Value(self.get(K::thinkTime).asNumber(0))};
+          })
+      .method<Customer>("getEatingTime",
+                        [](Customer& self, Args) -> Values {
+                          return {Value(self.get(K::eatingTime).asNumber(0))};
+                        })
       .method("onWorkStart", customerWorkStart)
       .method("onWorkFinish", customerWorkFinish)
-      .method("getWorkPos",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                return {pointValue(self[K::x].asNumber(0), self[K::y].asNumber(0) + 40)};
-              })
+      .method<Customer>(
+          "getWorkPos",
+          [](Customer& self, Args) -> Values {
+            return {pointValue(self.get(K::x).asNumber(0), self.get(K::y).asNumber(0) + 40)};
+          })
       .method<Customer>("setOrderStateThinking",
                         [](Customer& self, Args) { self.set(Value("orderState"), "thinking"); })
       .method<Customer>(

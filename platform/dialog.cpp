@@ -9,10 +9,6 @@
 
 namespace lo {
 
-Dialog* asDialog(const Value& v) {
-  return dynamic_cast<Dialog*>(v.asTable());
-}
-
 void closeDialog(Dialog& d) {
   if (d.closing || d.deleted) return;
   Ref<Table> keep(&d);

@@ -23,7 +23,9 @@ class Dialog : public GameNode {
 void closeDialog(Dialog& d);
 // Shows a dialog placed in a layer and runs its `onShow`.
 void showDialog(Dialog& d);
-Dialog* asDialog(const Value& v);
+inline Dialog* asDialog(const Value& v) {
+  return as<Dialog>(v);
+}
 
 void installDialogClasses();
 

@@ -157,7 +157,7 @@ void Level::initFromDescription(Table* desc) {
   setGlobal("hero", nilIfNull(hero));
   if (hero) trays_.emplace_back(Ref<Table>(hero), Ref<Table>(makeTray(*this, hero)));
   walkTree(gameLayer.get(), [&](Table* t) {
-    if (t != hero && dynamic_cast<Character*>(t) && t->get(Value("hasTray")).truthy())
+    if (t != hero && dynamic_cast<Character*>(t) && t->get(K::hasTray).truthy())
       trays_.emplace_back(Ref<Table>(t), Ref<Table>(makeTray(*this, t)));
     return false;
   });

@@ -41,11 +41,10 @@ Ref<GameNode> newChildFrom(GameNode& parent, Table* decl, std::string_view defau
 }
 
 void installLevelNodeOperations() {
-  ClassDef(getClass("GameNode")).method("newChild", [](Args a) -> Values {
-    GameNode* self = asNode(arg(a, 0));
-    Table* decl = arg(a, 1).asTable();
-    if (!self || !decl) return {};
-    Ref<GameNode> node = newChildFrom(*self, decl, "");
+  ClassDef(getClass("GameNode")).method<GameNode>("newChild", [](GameNode& self, Args a) -> Values {
+    Table* decl = arg(a, 0).asTable();
+    if (!decl) return {};
+    Ref<GameNode> node = newChildFrom(self, decl, "");
     return {node ? Value(node) : Value()};
   });
 }

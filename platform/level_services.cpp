@@ -2,6 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/product_manager.h"
@@ -35,30 +36,25 @@ void installLevelServices() {
   // The products the level can order: a list given in `products`, else every id of the level's
   // product groups and product settings, first seen first.
   Ref<Table> pm = recordingService({});
-  pm->rawset(Value("possibleProducts"),
-             fn(
-                 [](Args a) -> Values {
-                   Value given = arg(a, 0)[K::products];
-                   if (given.isTable()) return {given};
-                   auto out = Table::make();
-                   auto seen = Table::make();
-                   auto take = [&](const Value& id) {
-                     if (!id.isString() || seen->rawhas(id)) return;
-                     seen->rawset(id, true);
-                     out->push(id);
-                   };
-                   Value groups = global("level.productGroups");
-                   if (groups.isTable())
-                     groups.asTable()->forEach([&](const Value&, const Value& ids) {
-                       if (ids.isTable())
-                         ids.asTable()->forEach([&](const Value&, const Value& id) { take(id); });
-                     });
-                   Value ps = global("level.productSettings");
-                   if (ps.isTable())
-                     ps.asTable()->forEach([&](const Value& k, const Value&) { take(k); });
-                   return {Value(out)};
-                 },
-                 "possibleProducts"));
+  defineFunction(*pm, "possibleProducts", [](Args a) -> Values {
+    Value given = arg(a, 0)[K::products];
+    if (given.isTable()) return {given};
+    auto out = Table::make();
+    auto seen = Table::make();
+    auto take = [&](const Value& id) {
+      if (!id.isString() || seen->rawhas(id)) return;
+      seen->rawset(id, true);
+      out->push(id);
+    };
+    Value groups = global("level.productGroups");
+    if (groups.isTable())
+      groups.asTable()->forEach([&](const Value&, const Value& ids) {
+        if (ids.isTable()) ids.asTable()->forEach([&](const Value&, const Value& id) { take(id); });
+      });
+    Value ps = global("level.productSettings");
+    if (ps.isTable()) ps.asTable()->forEach([&](const Value& k, const Value&) { take(k); });
+    return {Value(out)};
+  });
   pm->rawset(
       Value("getProductIconId"),
       fn([](Args a) -> Values { return {Value("icon" + toText(arg(a, 1)))}; }, "getProductIconId"));

@@ -24,10 +24,6 @@ Values none() {
   return {};
 }
 
-GameNode& self(Args a, const char* what) {
-  return ClassDef::self<GameNode>(a, what);
-}
-
 }  // namespace
 
 void anchorFractions(const Value& anchor, double& fx, double& fy) {
@@ -39,10 +35,6 @@ void anchorFractions(const Value& anchor, double& fx, double& fy) {
   if (has("right") || has("Right")) fx = 1;
   if (has("top") || has("Top")) fy = 0;
   if (has("bottom") || has("Bottom")) fy = 1;
-}
-
-GameNode* asNode(const Value& v) {
-  return dynamic_cast<GameNode*>(v.asTable());
 }
 
 Value pointValue(double px, double py) {
@@ -254,104 +246,76 @@ Value childValue(GameNode* n) {
 }
 
 void registerTreeOperations(ClassDef& d) {
-  d.method("getChild", [](Args a) -> Values {
-    GameNode& n = self(a, "getChild");
-    std::string wanted = toText(arg(a, 1));
+  d.method<GameNode>("getChild", [](GameNode& n, Args a) -> Values {
+    std::string wanted = toText(arg(a, 0));
     GameNode* c = n.findChild(wanted);
     if (!c) qfAssert(false, "Could not find child '" + wanted + "' of '" + n.name + "'");
     return one(childValue(c));
   });
-  d.method("findChild", [](Args a) -> Values {
-    return one(childValue(self(a, "findChild").findChild(toText(arg(a, 1)))));
+  d.method<GameNode>("findChild", [](GameNode& n, Args a) -> Values {
+    return one(childValue(n.findChild(toText(arg(a, 0)))));
   });
-  d.method("addChild", [](Args a) -> Values {
-    GameNode& n = self(a, "addChild");
-    Ref<GameNode> child(asNode(arg(a, 1)));
-    if (!child && arg(a, 1).isTable()) child = buildNode(arg(a, 1).asTable());
-    if (!child && arg(a, 1).isString()) {
-      Table* blueprint = declaration("blueprints", arg(a, 1).str());
-      if (!blueprint) qfAssert(false, "No blueprint declared as '" + arg(a, 1).str() + "'");
+  d.method<GameNode>("addChild", [](GameNode& n, Args a) -> Values {
+    Ref<GameNode> child(as<GameNode>(arg(a, 0)));
+    if (!child && arg(a, 0).isTable()) child = buildNode(arg(a, 0).asTable());
+    if (!child && arg(a, 0).isString()) {
+      Table* blueprint = declaration("blueprints", arg(a, 0).str());
+      if (!blueprint) qfAssert(false, "No blueprint declared as '" + arg(a, 0).str() + "'");
       child = buildNode(blueprint);
     }
     if (!child) return none();
     n.addChild(child);
     return one(Value(child));
   });
-  d.method("removeChild", [](Args a) -> Values {
-    if (GameNode* c = asNode(arg(a, 1))) {
-      if (c->parent() == &self(a, "removeChild")) c->remove();
-    }
-    return none();
+  d.method<GameNode>("removeChild", [](GameNode& n, Args a) {
+    if (GameNode* c = as<GameNode>(arg(a, 0)); c && c->parent() == &n) c->remove();
   });
-  d.method("getChildren", [](Args a) -> Values {
+  d.method<GameNode>("getChildren", [](GameNode& n, Args) -> Values {
     auto out = Table::make();
-    for (const auto& c : self(a, "getChildren").children()) out->push(Value(c));
+    for (const auto& c : n.children()) out->push(Value(c));
     return one(Value(out));
   });
-  d.method("getNumChildren", [](Args a) -> Values {
-    return one(Value(double(self(a, "getNumChildren").children().size())));
+  d.method<GameNode>("getNumChildren", [](GameNode& n, Args) -> Values {
+    return one(Value(double(n.children().size())));
   });
-  d.method("getParent",
-           [](Args a) -> Values { return one(childValue(self(a, "getParent").parent())); });
-  d.method("getNext", [](Args a) -> Values {
-    return one(childValue(self(a, "getNext").getNext(asNode(arg(a, 1)))));
+  d.method<GameNode>("getParent",
+                     [](GameNode& n, Args) -> Values { return one(childValue(n.parent())); });
+  d.method<GameNode>("getNext", [](GameNode& n, Args a) -> Values {
+    return one(childValue(n.getNext(as<GameNode>(arg(a, 0)))));
   });
-  d.method("remove", [](Args a) -> Values {
-    self(a, "remove").remove();
-    return none();
-  });
-  d.method("setObsolete", [](Args a) -> Values {
-    self(a, "setObsolete").obsolete = a.size() < 2 || arg(a, 1).truthy();
-    return none();
-  });
-  d.method("isObsolete", [](Args a) -> Values { return one(self(a, "isObsolete").obsolete); });
+  d.method<&GameNode::remove>("remove");
+  d.method<GameNode>("setObsolete",
+                     [](GameNode& n, Args a) { n.obsolete = a.empty() || arg(a, 0).truthy(); });
+  d.method<GameNode>("isObsolete", [](GameNode& n, Args) -> Values { return one(n.obsolete); });
   d.method("tick", [](Args) -> Values { return none(); });
 }
 
 void registerPlacement(ClassDef& d) {
-  d.method("toGlobal", [](Args a) -> Values {
+  d.method<GameNode>("toGlobal", [](GameNode& n, Args a) -> Values {
     double px, py;
-    readPoint(a, 1, px, py);
-    self(a, "toGlobal").toGlobal(px, py);
+    readPoint(a, 0, px, py);
+    n.toGlobal(px, py);
     return one(pointValue(px, py));
   });
-  d.method("toLocal", [](Args a) -> Values {
+  d.method<GameNode>("toLocal", [](GameNode& n, Args a) -> Values {
     double px, py;
-    readPoint(a, 1, px, py);
-    self(a, "toLocal").toLocal(px, py);
+    readPoint(a, 0, px, py);
+    n.toLocal(px, py);
     return one(pointValue(px, py));
   });
-  d.method("hitTest", [](Args a) -> Values {
+  d.method<GameNode>("hitTest", [](GameNode& n, Args a) -> Values {
     double px, py;
-    readPoint(a, 1, px, py);
-    return one(self(a, "hitTest").hitTest(px, py));
+    readPoint(a, 0, px, py);
+    return one(n.hitTest(px, py));
   });
-  d.method("setPosition", [](Args a) -> Values {
-    GameNode& n = self(a, "setPosition");
-    readPoint(a, 1, n.x, n.y);
-    return none();
-  });
-  d.method("getPosition", [](Args a) -> Values {
-    GameNode& n = self(a, "getPosition");
-    return one(pointValue(n.x, n.y));
-  });
-  d.method("setVisible", [](Args a) -> Values {
-    self(a, "setVisible").visible = arg(a, 1).truthy();
-    return none();
-  });
-  d.method("isVisible", [](Args a) -> Values { return one(self(a, "isVisible").visible); });
-  d.method("setText", [](Args a) -> Values {
-    self(a, "setText").text = toText(arg(a, 1));
-    return none();
-  });
-  d.method("setTextId", [](Args a) -> Values {
-    self(a, "setTextId").setTextId(toText(arg(a, 1)));
-    return none();
-  });
-  d.method("setImage", [](Args a) -> Values {
-    self(a, "setImage").image = toText(arg(a, 1));
-    return none();
-  });
+  d.method<GameNode>("setPosition", [](GameNode& n, Args a) { readPoint(a, 0, n.x, n.y); });
+  d.method<GameNode>("getPosition",
+                     [](GameNode& n, Args) -> Values { return one(pointValue(n.x, n.y)); });
+  d.method<GameNode>("setVisible", [](GameNode& n, Args a) { n.visible = arg(a, 0).truthy(); });
+  d.method<GameNode>("isVisible", [](GameNode& n, Args) -> Values { return one(n.visible); });
+  d.method<GameNode>("setText", [](GameNode& n, Args a) { n.text = toText(arg(a, 0)); });
+  d.method<&GameNode::setTextId>("setTextId");
+  d.method<GameNode>("setImage", [](GameNode& n, Args a) { n.image = toText(arg(a, 0)); });
 }
 
 // A label's box is its measured text unless a size was given to it.

@@ -79,7 +79,9 @@ class Button : public Sprite {
 // 1 right/bottom.
 void anchorFractions(const Value& anchor, double& fx, double& fy);
 // The node behind a value, or nullptr.
-GameNode* asNode(const Value& v);
+inline GameNode* asNode(const Value& v) {
+  return as<GameNode>(v);
+}
 // A point table {x = px, y = py}.
 Value pointValue(double px, double py);
 // Reads (x, y) or ({x = .., y = ..}) from args starting at i.

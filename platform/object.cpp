@@ -14,13 +14,13 @@ namespace lo {
 namespace {
 
 // A value of the object's own `values`, else the level's, else the default.
-Values calcValue(Args a) {
-  Value own = arg(a, 0)[K::values];
-  if (Value v = own.isTable() ? own[arg(a, 1)] : Value(); v.isNumber()) return {v};
+Values calcValue(Object& self, Args a) {
+  Value own = self.get(K::values);
+  if (Value v = own.isTable() ? own[arg(a, 0)] : Value(); v.isNumber()) return {v};
   Value level = global("level");
-  if (level.isTable() && level != arg(a, 0))
-    return invoke(level, "calcValue", arg(a, 1), arg(a, 2));
-  return {arg(a, 2).isNumber() ? arg(a, 2) : Value(0)};
+  if (level.isTable() && level.asTable() != &self)
+    return invoke(level, K::calcValue, arg(a, 0), arg(a, 1));
+  return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
 }
 
 // Plays an animation: cycles below 0 loop; the frame time, when given, replaces the animation's.
@@ -114,8 +114,9 @@ void installObjectClass() {
       .method("onWorkCancel", [](Args) -> Values { return {}; })
       .method("onLevelInitialized", [](Args) -> Values { return {}; })
       .method("onMessageClick", [](Args) -> Values { return {}; })
-      .method("getWorkPos", [](Args a) -> Values { return {arg(a, 0)[K::workPos]}; })
-      .method("calcValue", calcValue)
+      .method<Object>("getWorkPos",
+                      [](Object& self, Args) -> Values { return {self.get(K::workPos)}; })
+      .method<Object>("calcValue", calcValue)
       .method<Object>("playAnimation", playAnimation)
       .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
       .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })

@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/save_store.h"
@@ -77,41 +78,33 @@ Table& achievementState(Table& state, const Value& id) {
 // The achievements' progress lives in the profile's `achievements` table (state of the manager).
 Ref<Table> achievementManager(Table& achievements) {
   auto m = record({{K::state, Value(&achievements)}});
-  m->rawset(Value("addProgress"),
-            fn(
-                [](Args a) {
-                  Table* state = stateOf(a, "addProgress");
-                  Value id = arg(a, 1);
-                  if (!state) return;
-                  if (!isAchievementId(id))
-                    return qfAssert(false, "Unknown achievement " + toText(id));
-                  Table& e = achievementState(*state, id);
-                  double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
-                  double now = e.rawget(Value("currentProgress")).asNumber() + step;
-                  e.rawset(Value("currentProgress"), now);
-                  if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
-                },
-                "addProgress"));
-  m->rawset(Value("getAchievement"),
-            fn(
-                [](Args a) -> Values {
-                  Table* state = stateOf(a, "getAchievement");
-                  Value id = arg(a, 1);
-                  if (!state || !isAchievementId(id)) return {};
-                  Ref<Table> e(&achievementState(*state, id));
-                  auto view =
-                      record({{"achieved", e->rawget(Value("achieved"))},
-                              {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
-                              {"currentProgress", e->rawget(Value("currentProgress"))},
-                              {"targetProgress", kTargetProgress}});
-                  view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
-                                 e->rawset(Value("seenUnlockAnimation"), true);
-                                 if (Table* t = arg(v, 0).asTable())
-                                   t->rawset(Value("seenUnlockAnimation"), true);
-                               }));
-                  return {Value(view)};
-                },
-                "getAchievement"));
+  defineFunction(*m, "addProgress", [](Args a) {
+    Table* state = stateOf(a, "addProgress");
+    Value id = arg(a, 1);
+    if (!state) return;
+    if (!isAchievementId(id)) return qfAssert(false, "Unknown achievement " + toText(id));
+    Table& e = achievementState(*state, id);
+    double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
+    double now = e.rawget(Value("currentProgress")).asNumber() + step;
+    e.rawset(Value("currentProgress"), now);
+    if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
+  });
+  defineFunction(*m, "getAchievement", [](Args a) -> Values {
+    Table* state = stateOf(a, "getAchievement");
+    Value id = arg(a, 1);
+    if (!state || !isAchievementId(id)) return {};
+    Ref<Table> e(&achievementState(*state, id));
+    auto view = record({{"achieved", e->rawget(Value("achieved"))},
+                        {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
+                        {"currentProgress", e->rawget(Value("currentProgress"))},
+                        {"targetProgress", kTargetProgress}});
+    view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
+                   e->rawset(Value("seenUnlockAnimation"), true);
+                   if (Table* t = arg(v, 0).asTable())
+                     t->rawset(Value("seenUnlockAnimation"), true);
+                 }));
+    return {Value(view)};
+  });
   return m;
 }
 
@@ -122,20 +115,15 @@ Value upgradeKey(Args a) {
 
 Ref<Table> upgradeManager(Table& upgrades) {
   auto m = record({{K::state, Value(&upgrades)}});
-  m->rawset(Value("buyUpgrade"), fn(
-                                     [](Args a) -> Values {
-                                       Table* state = stateOf(a, "buyUpgrade");
-                                       if (state) state->rawset(upgradeKey(a), true);
-                                       return {state != nullptr};
-                                     },
-                                     "buyUpgrade"));
-  m->rawset(Value("isUpgradeUnlocked"),
-            fn(
-                [](Args a) -> Values {
-                  Table* state = stateOf(a, "isUpgradeUnlocked");
-                  return {state && state->rawget(upgradeKey(a)).truthy()};
-                },
-                "isUpgradeUnlocked"));
+  defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
+    Table* state = stateOf(a, "buyUpgrade");
+    if (state) state->rawset(upgradeKey(a), true);
+    return {state != nullptr};
+  });
+  defineFunction(*m, "isUpgradeUnlocked", [](Args a) -> Values {
+    Table* state = stateOf(a, "isUpgradeUnlocked");
+    return {state && state->rawget(upgradeKey(a)).truthy()};
+  });
   return m;
 }
 
@@ -215,8 +203,9 @@ void installPlayerClasses() {
       .method<Player>(
           "resetEndlessSpinTime",
           [](Player& self, Args) { self.set(Value("endlessResetSeconds"), 24 * 60 * 60); })
-      .method("timeToEndlessReset",
-              [](Args a) -> Values { return {arg(a, 0)["endlessResetSeconds"]}; })
+      .method<Player>(
+          "timeToEndlessReset",
+          [](Player& self, Args) -> Values { return {self.get(K::endlessResetSeconds)}; })
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args a) -> Values {
                         Table& all = rawTableAt(self, Value("upgradeSelection"));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -302,10 +303,6 @@ void SceneManager::enter(Scene& s) {
 
 namespace {
 
-Scene& sceneSelf(Args a, const char* what) {
-  return ClassDef::self<Scene>(a, what);
-}
-
 Values yesNoDialog(Args a) {
   std::string textId = toText(arg(a, 1));
   Ref<Dialog> d = scenes().createDialog(Value("yes_no"));
@@ -329,13 +326,13 @@ Values yesNoDialog(Args a) {
     if (!b) return;
     b->rawset(K::onClick, fn(
                               [handler](Args a) -> Values {
-                                GameNode* n = asNode(arg(a, 0));
+                                GameNode* n = as<GameNode>(arg(a, 0));
                                 while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();
                                 if (!n) return {};
                                 Value dv(static_cast<Table*>(n));
                                 Value h = dv[handler];
                                 if (h.isNil()) {
-                                  if (Dialog* dialog = asDialog(dv)) closeDialog(*dialog);
+                                  if (Dialog* dialog = as<Dialog>(dv)) closeDialog(*dialog);
                                   return {};
                                 }
                                 return h();
@@ -350,27 +347,22 @@ Values yesNoDialog(Args a) {
 void installSceneClass() {
   ClassDef scene = nativeClass<Scene>("Scene", "GameNode");
   textField<Scene>(scene, "sceneId", &Scene::sceneId);
-  scene.method("createDialog", [](Args a) -> Values {
-    sceneSelf(a, "createDialog");
-    Ref<Dialog> d = scenes().createDialog(arg(a, 1));
+  scene.method<Scene>("createDialog", [](Scene&, Args a) -> Values {
+    Ref<Dialog> d = scenes().createDialog(arg(a, 0));
     return d ? Values{Value(d)} : Values{};
   });
-  scene.method("openDialog", [](Args a) {
-    sceneSelf(a, "openDialog");
-    if (Dialog* d = asDialog(arg(a, 1))) scenes().openDialog(*d);
+  scene.method<Scene>("openDialog", [](Scene&, Args a) {
+    if (Dialog* d = as<Dialog>(arg(a, 0))) scenes().openDialog(*d);
   });
-  scene.method("hasDialog", [](Args a) -> Values {
-    sceneSelf(a, "hasDialog");
-    return {Value(scenes().hasDialog(toText(arg(a, 1))))};
+  scene.method<Scene>("hasDialog", [](Scene&, Args a) -> Values {
+    return {Value(scenes().hasDialog(toText(arg(a, 0))))};
   });
-  scene.method("findDialog", [](Args a) -> Values {
-    sceneSelf(a, "findDialog");
-    Dialog* d = scenes().findDialog(toText(arg(a, 1)));
+  scene.method<Scene>("findDialog", [](Scene&, Args a) -> Values {
+    Dialog* d = scenes().findDialog(toText(arg(a, 0)));
     return {d ? Value(static_cast<Table*>(d)) : Value()};
   });
-  scene.method("removeDialog", [](Args a) {
-    sceneSelf(a, "removeDialog");
-    if (Dialog* d = asDialog(arg(a, 1))) scenes().removeDialog(*d);
+  scene.method<Scene>("removeDialog", [](Scene&, Args a) {
+    if (Dialog* d = as<Dialog>(arg(a, 0))) scenes().removeDialog(*d);
   });
   scene.method("createYesNoDialog", yesNoDialog);
   // The in-game menu: made, set up and opened by the engine, unless one is there already.
@@ -432,11 +424,10 @@ void installScenes() {
   for (const char* registry : {"dialogs", "blueprints", "scenes", "setups"}) globalTable(registry);
   installSceneClass();
   Table& qf = globalTable("QF");
-  qf.rawset(Value("setTransition"),
-            fn([](Args a) { scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0))); },
-               "setTransition"));
-  qf.rawset(Value("createAndGotoScene"),
-            fn([](Args a) { scenes().gotoScene(toText(arg(a, 0))); }, "createAndGotoScene"));
+  defineFunction(qf, "setTransition", [](Args a) {
+    scenes().setTransition(arg(a, 0).isNil() ? "" : toText(arg(a, 0)));
+  });
+  defineFunction(qf, "createAndGotoScene", [](Args a) { scenes().gotoScene(toText(arg(a, 0))); });
 }
 
 }  // namespace lo

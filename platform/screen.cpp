@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/call_log.h"
 #include "platform/scene.h"
@@ -40,19 +41,14 @@ void installScreen() {
   metric("getMaxAspectRatio", &Screen::maxAspectRatio);
   metric("getSafeAreaLeft", &Screen::safeAreaLeft);
   metric("getSafeAreaRight", &Screen::safeAreaRight);
-  qf.rawset(Value("lerpBasedOnAR"),
-            fn(
-                [](Args a) -> Values {
-                  return {Value(lerpBasedOnAR(arg(a, 0).asNumber(), arg(a, 1).asNumber()))};
-                },
-                "lerpBasedOnAR"));
-  qf.rawset(Value("setFullScreenTo"), fn(
-                                          [](Args a) {
-                                            recordCall("screen", "setFullScreenTo", a);
-                                            screen().fullScreen = arg(a, 0).truthy();
-                                            scenes().layoutAll();
-                                          },
-                                          "setFullScreenTo"));
+  defineFunction(qf, "lerpBasedOnAR", [](Args a) -> Values {
+    return {Value(lerpBasedOnAR(arg(a, 0).asNumber(), arg(a, 1).asNumber()))};
+  });
+  defineFunction(qf, "setFullScreenTo", [](Args a) {
+    recordCall("screen", "setFullScreenTo", a);
+    screen().fullScreen = arg(a, 0).truthy();
+    scenes().layoutAll();
+  });
 }
 
 }  // namespace lo

@@ -6,6 +6,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
@@ -78,43 +79,29 @@ double perlin1d(double x, double seed) {
 
 void installScriptServices() {
   engineErrors().clear();
-  nativeClass<Table>("ScriptObject").method("copySetupTable", [](Args a) -> Values {
-    copySetupTable(arg(a, 0).asTable(), arg(a, 1).asTable());
-    return {};
+  nativeClass<Table>("ScriptObject").method<Table>("copySetupTable", [](Table& self, Args a) {
+    copySetupTable(&self, arg(a, 0).asTable());
   });
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getNativeClassNames"),
-            fn(
-                [](Args) -> Values {
-                  auto names = Table::make();
-                  classes().forEach([&](const Value& k, const Value& v) {
-                    Table* c = v.asTable();
-                    if (c && c->classInfo() && c->classInfo()->native)
-                      names->rawset(k, Value(true));
-                  });
-                  return {Value(names)};
-                },
-                "getNativeClassNames"));
-  qf.rawset(Value("errorFunction"),
-            fn(
-                [](Args a) -> Values {
-                  throw ScriptError("Forbidden to assign to the key '" + toText(arg(a, 1)) + "'");
-                },
-                "errorFunction"));
-  qf.rawset(Value("debugPrint"), fn(
-                                     [](Args a) {
-                                       std::string line;
-                                       for (size_t i = 0; i < a.size(); ++i)
-                                         line += (i ? "\t" : "") + toText(a[i]);
-                                       printLine(line);
-                                     },
-                                     "debugPrint"));
-  qf.rawset(Value("perlin1d"),
-            fn(
-                [](Args a) -> Values {
-                  return {Value(perlin1d(arg(a, 0).asNumber(), arg(a, 1).asNumber()))};
-                },
-                "perlin1d"));
+  defineFunction(qf, "getNativeClassNames", [](Args) -> Values {
+    auto names = Table::make();
+    classes().forEach([&](const Value& k, const Value& v) {
+      Table* c = v.asTable();
+      if (c && c->classInfo() && c->classInfo()->native) names->rawset(k, Value(true));
+    });
+    return {Value(names)};
+  });
+  defineFunction(qf, "errorFunction", [](Args a) -> Values {
+    throw ScriptError("Forbidden to assign to the key '" + toText(arg(a, 1)) + "'");
+  });
+  defineFunction(qf, "debugPrint", [](Args a) {
+    std::string line;
+    for (size_t i = 0; i < a.size(); ++i) line += (i ? "\t" : "") + toText(a[i]);
+    printLine(line);
+  });
+  defineFunction(qf, "perlin1d", [](Args a) -> Values {
+    return {Value(perlin1d(arg(a, 0).asNumber(), arg(a, 1).asNumber()))};
+  });
 }
 
 }  // namespace lo

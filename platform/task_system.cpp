@@ -320,7 +320,7 @@ void TaskSystem::startTask(Task& task, double leftover) {
   if (observer.taskStarted) observer.taskStarted(task, task.startTime);
   hook("onTaskStart", Value(keep));
   if (!task.running()) return;
-  Values started = protectedInvoke(Value(keep), Value("start"));
+  Values started = protectedInvoke(Value(keep), K::start);
   if (!task.running()) return;
   if (answeredFalse(started)) {
     endTask(&task, leftover);
@@ -345,7 +345,7 @@ void TaskSystem::runUpdate(Task& task, double dt) {
   Values r;
   {
     AtMoment at(credit_, 0);
-    r = protectedInvoke(Value(keep), Value("update"), dt);
+    r = protectedInvoke(Value(keep), K::update, dt);
   }
   if (!task.running() || r.empty() || !r[0].truthy()) return;
   double d = task.duration();
@@ -367,7 +367,7 @@ void TaskSystem::endTask(Task* task, double leftover, bool cancel) {
   if (cancel && self[K::cancel].isCallable())
     protectedInvoke(self, K::cancel);
   else
-    protectedInvoke(self, Value("finish"));
+    protectedInvoke(self, K::finish);
   completeEnd(task, leftover);
 }
 
@@ -431,7 +431,7 @@ void TaskSystem::finishAnimation(TasksAnimation& anim, double leftover) {
 bool TaskSystem::trySkip(Task& task) {
   if (!task.running() || task.get(K::skippable).isFalse()) return false;
   Ref<Task> keep(&task);
-  Values answer = protectedInvoke(Value(keep), Value("skip"));
+  Values answer = protectedInvoke(Value(keep), K::skip);
   if (!task.running()) return true;
   if (answeredFalse(answer)) return false;
   endTask(&task, leftoverNow());
@@ -510,7 +510,7 @@ std::vector<Ref<Task>> TaskSystem::runningInOrder() const {
 bool TaskSystem::click() {
   for (const Ref<Task>& t : runningInOrder()) {
     if (!t->running() || t->suspended) continue;
-    Values r = protectedInvoke(Value(t), Value("click"));
+    Values r = protectedInvoke(Value(t), K::click);
     if (!r.empty() && r[0].truthy()) return true;
   }
   return false;

@@ -21,9 +21,9 @@ struct Anchor {
 };
 
 Anchor anchorOf(const Value& self) {
-  if (auto* a = asAnimation(self)) return {a, -1};
-  if (auto* g = dynamic_cast<TaskGroup*>(self.asTable())) return {g->animation.get(), g->step};
-  if (Task* t = asTask(self)) return {t->animation.get(), t->animation ? t->node : -1};
+  if (auto* a = as<TasksAnimation>(self)) return {a, -1};
+  if (auto* g = as<TaskGroup>(self)) return {g->animation.get(), g->step};
+  if (Task* t = as<Task>(self)) return {t->animation.get(), t->animation ? t->node : -1};
   return {};
 }
 
@@ -163,10 +163,6 @@ void TasksAnimation::clearRefs() {
 
 void TaskGroup::traceRefs(const std::function<void(Table*)>& visit) const {
   if (animation) visit(animation.get());
-}
-
-TasksAnimation* asAnimation(const Value& v) {
-  return dynamic_cast<TasksAnimation*>(v.asTable());
 }
 
 // The descriptor's fields that the animation carries (the steps are built separately).

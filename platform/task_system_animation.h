@@ -59,7 +59,9 @@ class TaskGroup : public Table {
   void clearRefs() override { animation = {}; }
 };
 
-TasksAnimation* asAnimation(const Value& v);
+inline TasksAnimation* asAnimation(const Value& v) {
+  return as<TasksAnimation>(v);
+}
 // Takes over a descriptor's or option table's fields, all but `class`, `list` and `tree`.
 void setupAnimationFrom(TasksAnimation& anim, const Value& desc);
 

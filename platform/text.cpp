@@ -5,6 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/call_log.h"
 #include "platform/script_services.h"
@@ -119,27 +120,19 @@ std::string getText(const std::string& id) {
 void installText() {
   globalTable("texts");
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getText"),
-            fn([](Args a) -> Values { return {Value(getText(toText(arg(a, 0))))}; }, "getText"));
-  qf.rawset(Value("printfText"), fn(
-                                     [](Args a) -> Values {
-                                       return {Value(printfText(getText(toText(arg(a, 0))),
-                                                                a.subspan(a.empty() ? 0 : 1)))};
-                                     },
-                                     "printfText"));
-  qf.rawset(Value("toNumberString"),
-            fn([](Args a) -> Values { return {Value(toText(arg(a, 0)))}; }, "toNumberString"));
+  defineFunction(qf, "getText",
+                 [](Args a) -> Values { return {Value(getText(toText(arg(a, 0))))}; });
+  defineFunction(qf, "printfText", [](Args a) -> Values {
+    return {Value(printfText(getText(toText(arg(a, 0))), a.subspan(a.empty() ? 0 : 1)))};
+  });
+  defineFunction(qf, "toNumberString", [](Args a) -> Values { return {Value(toText(arg(a, 0)))}; });
   locale().clear();
-  qf.rawset(
-      Value("SetGameLocaleID"),
-      fn([](Args a) -> Values { return recordLocale("SetGameLocaleID", a); }, "SetGameLocaleID"));
-  qf.rawset(Value("LoadNewLocale"), fn(
-                                        [](Args a) -> Values {
-                                          if (!recordLocale("LoadNewLocale", a)[0].truthy())
-                                            return {Value(false)};
-                                          return {Value(loadLocale(toText(arg(a, 0))))};
-                                        },
-                                        "LoadNewLocale"));
+  defineFunction(qf, "SetGameLocaleID",
+                 [](Args a) -> Values { return recordLocale("SetGameLocaleID", a); });
+  defineFunction(qf, "LoadNewLocale", [](Args a) -> Values {
+    if (!recordLocale("LoadNewLocale", a)[0].truthy()) return {Value(false)};
+    return {Value(loadLocale(toText(arg(a, 0))))};
+  });
 }
 
 }  // namespace lo

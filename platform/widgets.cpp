@@ -114,7 +114,7 @@ void installParticleEffect() {
   numberField(d, "speedMultiplier", &ParticleEffect::speedMultiplier);
   // Writing `play` sets whether it plays; calling `play()` starts it from the beginning.
   d.setter("play", [](Args a) -> Values {
-    ClassDef::self<ParticleEffect>(a, "play").playing = arg(a, 1).truthy();
+    cast<ParticleEffect>(arg(a, 0), "play").playing = arg(a, 1).truthy();
     return {};
   });
   d.method<ParticleEffect>("play", [](ParticleEffect& p, Args) { p.play(); });

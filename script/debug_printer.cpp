@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "script/keys.h"
 
@@ -57,31 +58,27 @@ void pd(Args a) {
   setDepth(depth() - 1);
 }
 
-void define(const char* name, void (*f)(Args)) {
-  globals().rawset(Value(name), fn([f](Args a) { f(a); }, name));
-}
-
 }  // namespace
 
 void installDebugPrinter() {
   setGlobal("DO_PR", Value(false));
   setGlobal("pppn", Value(0));
   setGlobal("pppp", Value(""));
-  setGlobal("ts", fn([](Args a) -> Values { return {Value(toText(arg(a, 0)))}; }, "ts"));
-  define("pr", pr);
-  define("pf", [](Args) { pf(); });
-  define("pi", pi);
-  define("pd", pd);
-  define("pb", [](Args a) {
+  defineFunction(globals(), "ts", [](Args a) -> Values { return {Value(toText(arg(a, 0)))}; });
+  defineFunction(globals(), "pr", pr);
+  defineFunction(globals(), "pf", [](Args) { pf(); });
+  defineFunction(globals(), "pi", pi);
+  defineFunction(globals(), "pd", pd);
+  defineFunction(globals(), "pb", [](Args a) {
     pi(a);
     pd({});
   });
-  define("pe", pe);
-  define("pn", [](Args a) {
+  defineFunction(globals(), "pe", pe);
+  defineFunction(globals(), "pn", [](Args a) {
     pf();
     pr(a);
   });
-  define("pl", [](Args a) {
+  defineFunction(globals(), "pl", [](Args a) {
     pf();
     pe(a);
   });

@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
@@ -114,27 +115,22 @@ Ref<Table> setupModifier(const Value& t, const Value& className) {
 
 void installAnim() {
   Table& anim = rawTableAt(globalTable("QF"), Value("anim"));
-  anim.rawset(
-      Value("setup"),
-      fn([](Args a) -> Values { return {Value(setupModifier(arg(a, 0), arg(a, 1)))}; }, "setup"));
-  anim.rawset(
-      Value("alpha"),
-      fn([](Args a) -> Values { return {Value(setupModifier(arg(a, 0), Value("ModifierAlpha")))}; },
-         "alpha"));
-  anim.rawset(Value("run"), fn(
-                                [](Args a) -> Values {
-                                  size_t i = 0;
-                                  Value client, name(""), scene;
-                                  if (arg(a, i).isTable()) client = arg(a, i++);
-                                  if (arg(a, i).isString()) name = arg(a, i++);
-                                  if (arg(a, i).isTable()) scene = arg(a, i);
-                                  Value animation = global("QF.anim.animation");
-                                  Value h = first(animation(scene, name));
-                                  if (Table* t = h.asTable(); t && !client.isNil())
-                                    t->set(K::client, client);
-                                  return {h};
-                                },
-                                "run"));
+  defineFunction(anim, "setup",
+                 [](Args a) -> Values { return {Value(setupModifier(arg(a, 0), arg(a, 1)))}; });
+  defineFunction(anim, "alpha", [](Args a) -> Values {
+    return {Value(setupModifier(arg(a, 0), Value("ModifierAlpha")))};
+  });
+  defineFunction(anim, "run", [](Args a) -> Values {
+    size_t i = 0;
+    Value client, name(""), scene;
+    if (arg(a, i).isTable()) client = arg(a, i++);
+    if (arg(a, i).isString()) name = arg(a, i++);
+    if (arg(a, i).isTable()) scene = arg(a, i);
+    Value animation = global("QF.anim.animation");
+    Value h = first(animation(scene, name));
+    if (Table* t = h.asTable(); t && !client.isNil()) t->set(K::client, client);
+    return {h};
+  });
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ void installNodeGlue() {
   }
   if (Table* node = getClass("GameNode")) {
     node->rawset(K::animate, fn(animate, "animate"));
-    node->rawset(Value("traverse"), fn(traverse, "traverse"));
+    defineFunction(*node, "traverse", traverse);
   }
   if (Table* sprite = getClass("Sprite")) sprite->rawset(K::doEvery, fn(doEvery, "doEvery"));
   installAnim();

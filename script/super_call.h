@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -14,6 +15,13 @@ inline Values callSuper(std::string_view className, const Value& method, Args a)
   Value base = cls ? cls->rawget(K::super) : Value();
   Value f = base.isTable() ? base[method] : Value();
   return f.isCallable() ? f.call(a) : Values{};
+}
+
+// The same from a typed method: its object, then the arguments after it.
+inline Values callSuper(std::string_view className, const Value& method, Table& self, Args rest) {
+  std::vector<Value> all{Value(&self)};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return callSuper(className, method, Args(all.data(), all.size()));
 }
 
 }  // namespace lo

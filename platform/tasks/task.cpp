@@ -57,14 +57,10 @@ void endSelf(Task& task) {
   if (TaskSystem* ts = taskSystem()) ts->completeEnd(&task, ts->leftoverNow());
 }
 
-Task* asTask(const Value& v) {
-  return dynamic_cast<Task*>(v.asTable());
-}
-
 void installTaskClasses() {
   auto timerClass = nativeClass<TaskTimer>("TaskTimer");
   auto owner = [](Args a) -> Task* {
-    auto* t = dynamic_cast<TaskTimer*>(arg(a, 0).asTable());
+    auto* t = as<TaskTimer>(arg(a, 0));
     return t ? t->task.get() : nullptr;
   };
   timerClass.getter("duration", [owner](Args a) -> Values {

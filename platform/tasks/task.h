@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/cast.h"
 #include "engine/table.h"
 
 namespace lo {
@@ -58,7 +59,9 @@ class TaskTimer : public Table {
 void endSelf(Task& task);
 
 // The task an object is, or nullptr.
-Task* asTask(const Value& v);
+inline Task* asTask(const Value& v) {
+  return as<Task>(v);
+}
 
 // Files Task, ScriptTask and the timer class with their base hooks.
 void installTaskClasses();

@@ -3,9 +3,11 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/character.h"
 #include "platform/tasks/task.h"
 #include "script/characters/register.h"
 #include "script/keys.h"
+#include "script/super_call.h"
 
 namespace lo {
 
@@ -18,13 +20,6 @@ bool samePoint(const Value& a, const Value& b) {
 bool atSpot(const Value& self) {
   Value wp = self[K::waitPosition];
   return wp.isTable() && self[K::x] == wp[K::x] && self[K::y] == wp[K::y];
-}
-
-// The engine operation of StationaryCharacter's base, called with the same arguments.
-Values callBase(const char* name, Args a) {
-  Value base = Value(getClass("StationaryCharacter"))[K::super];
-  Value f = base.isTable() ? base[Value(name)] : Value();
-  return f.isCallable() ? f.call(a) : Values{};
 }
 
 Value walkTask(const Value& target) {
@@ -73,41 +68,43 @@ void backToWaitPosition(const Value& self) {
 }  // namespace
 
 void installCharacterHooks() {
-  ClassDef(getClass("Character")).method("isWorkActive", [](Args a) -> Values {
-    return {!arg(a, 0)[K::workActive].isFalse()};
-  });
+  ClassDef(getClass("Character"))
+      .method<Character>("isWorkActive", [](Character& self, Args) -> Values {
+        return {!self.get(K::workActive).isFalse()};
+      });
   ClassDef(getClass("StationaryCharacter"))
-      .method("init",
-              [](Args a) {
-                callBase("init", a);
-                arg(a, 0).asTable()->set(K::originalPosition, arg(a, 0)[K::location]);
-              })
-      .method("onLevelInitialized",
-              [](Args a) {
-                callBase("onLevelInitialized", a);
-                Value self = arg(a, 0);
-                backToWaitPosition(self);
-                self.asTable()->set(Value("doWalkToLock"), true);
-                self.asTable()->set(Value("positionLock"), self[K::waitPosition]);
-              })
-      .method("onLevelEnd",
-              [](Args a) {
-                callBase("onLevelEnd", a);
-                invoke(arg(a, 0), "addTask", walkTask(arg(a, 0)[K::originalPosition]));
-              })
-      .method("evaluateAtStationaryPosition",
-              [](Args a) {
-                if (atSpot(arg(a, 0)))
-                  setStationary(arg(a, 0));
-                else
-                  invoke(arg(a, 0), "removeAppearance", K::stationary);
-              })
-      .method("backToWaitPosition", [](Args a) { backToWaitPosition(arg(a, 0)); })
-      .method("isWorkActive", [](Args a) -> Values {
-        Value active = arg(a, 0)[K::stationaryActive];
+      .method<Character>("init",
+                         [](Character& self, Args a) {
+                           callSuper("StationaryCharacter", K::init, self, a);
+                           self.set(K::originalPosition, self.get(K::location));
+                         })
+      .method<Character>("onLevelInitialized",
+                         [](Character& self, Args a) {
+                           callSuper("StationaryCharacter", K::onLevelInitialized, self, a);
+                           backToWaitPosition(Value(&self));
+                           self.set(K::doWalkToLock, true);
+                           self.set(K::positionLock, self.get(K::waitPosition));
+                         })
+      .method<Character>("onLevelEnd",
+                         [](Character& self, Args a) {
+                           callSuper("StationaryCharacter", K::onLevelEnd, self, a);
+                           invoke(Value(&self), K::addTask,
+                                  walkTask(self.get(K::originalPosition)));
+                         })
+      .method<Character>("evaluateAtStationaryPosition",
+                         [](Character& self, Args) {
+                           Value me(&self);
+                           if (atSpot(me))
+                             setStationary(me);
+                           else
+                             invoke(me, "removeAppearance", K::stationary);
+                         })
+      .method<Character>("backToWaitPosition",
+                         [](Character& self, Args) { backToWaitPosition(Value(&self)); })
+      .method<Character>("isWorkActive", [](Character& self, Args a) -> Values {
+        Value active = self.get(K::stationaryActive);
         if (!active.truthy()) return {active};
-        Value base = Value(getClass("Character"))["isWorkActive"];
-        return base.call(a);
+        return callSuper("StationaryCharacter", K::isWorkActive, self, a);
       });
 }
 

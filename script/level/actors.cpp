@@ -6,8 +6,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/level.h"
 #include "platform/level_node.h"
 #include "script/keys.h"
 #include "script/level/register.h"
@@ -16,16 +18,16 @@ namespace lo {
 
 namespace {
 
-Values resolveSprite(Args a) {
-  Value self = arg(a, 0), name = arg(a, 1);
-  if (name == Value("hero")) return {global("hero")};
-  if (name == Value("game")) return {self["gameLayer"]};
+Values resolveSprite(Level& level, Args a) {
+  Value self(&level), name = arg(a, 0);
+  if (name == K::hero) return {global("hero")};
+  if (name == K::game) return {level.get(K::gameLayer)};
   if (!name.isString()) return {};
-  return {first(invoke(self, "getSpriteExt", name))};
+  return {first(invoke(self, K::getSpriteExt, name))};
 }
 
 Value sprite(const Value& self, const Value& name) {
-  return first(invoke(self, "resolveSprite", name));
+  return first(invoke(self, K::resolveSprite, name));
 }
 
 Value evaluate(const Value& text) {
@@ -53,8 +55,8 @@ Value characterFromRecord(const Value& self, const Value& rec) {
   return c;
 }
 
-Values resolveActor(Args a) {
-  Value self = arg(a, 0), x = arg(a, 1), named = arg(a, 2), allowEval = arg(a, 3);
+Values resolveActor(Level& level, Args a) {
+  Value self(&level), x = arg(a, 0), named = arg(a, 1), allowEval = arg(a, 2);
   if (named.isTable() && !x.isNil() && named.asTable()->rawhas(x)) {
     x = named.asTable()->rawget(x);
     if (x.isTable()) return {x};
@@ -77,8 +79,8 @@ Values resolveActor(Args a) {
   return {x};
 }
 
-Values createCharacter(Args a) {
-  Value self = arg(a, 0), rec = arg(a, 1);
+Values createCharacter(Level& level, Args a) {
+  Value self(&level), rec = arg(a, 0);
   Value types = self[K::characterTypes];
   qfAssert(types.isTable(), "assertion failed!");
   Value base = types.isTable() ? types[K::default_] : Value();
@@ -94,8 +96,8 @@ Values createCharacter(Args a) {
   return {c};
 }
 
-Values createPrefab(Args a) {
-  Value self = arg(a, 0), id = arg(a, 1), name = arg(a, 2);
+Values createPrefab(Level& level, Args a) {
+  Value self(&level), id = arg(a, 0), name = arg(a, 1);
   Value prefabs = global("prefabs");
   Value decl = prefabs.isTable() && !id.isNil() ? prefabs[id] : Value();
   qfAssert(decl.isTable(), "assertion failed!");
@@ -103,7 +105,7 @@ Values createPrefab(Args a) {
   Value node = first(invoke(self["gameLayer"], "addChild", decl));
   if (!node.isTable()) return {};
   node.asTable()->set(K::name, name.isNil() ? Value("SpawnedPrefab") : name);
-  Value pos = arg(a, 3).isTable() ? arg(a, 3) : Value(record({{K::x, 0}, {K::y, 0}}));
+  Value pos = arg(a, 2).isTable() ? arg(a, 2) : Value(record({{K::x, 0}, {K::y, 0}}));
   node.asTable()->set(K::location, pos);
   std::vector<Value> parts;
   walkTree(node.asTable(), [&](Table* t) {
@@ -112,7 +114,7 @@ Values createPrefab(Args a) {
   });
   std::string prefix = toText(node[K::name]) + "_";
   for (const Value& p : parts) {
-    if (p[K::name] == Value("root")) p.asTable()->set(K::location, arg(a, 4));
+    if (p[K::name] == Value("root")) p.asTable()->set(K::location, arg(a, 3));
     std::string renamed = prefix + toText(p[K::name]);
     p.asTable()->set(K::name, renamed);
     printLine("Renamed: " + renamed);
@@ -120,10 +122,10 @@ Values createPrefab(Args a) {
   return {node};
 }
 
-Values getObjectsByExactType(Args a) {
-  Value self = arg(a, 0), want = arg(a, 1);
+Values getObjectsByExactType(Level& level, Args a) {
+  Value want = arg(a, 0);
   auto out = Table::make();
-  walkTree(self.asTable(), [&](Table* t) {
+  walkTree(&level, [&](Table* t) {
     if (!isObsolete(t) && t->get(K::className) == want) out->push(Value(t));
     return false;
   });
@@ -204,10 +206,10 @@ double interpolate(const Value& t, Args more, bool byFraction) {
 
 void installLevelActors() {
   ClassDef(getClass("Level"))
-      .method("resolveSprite", resolveSprite)
-      .method("resolveActor", resolveActor)
-      .method("createCharacter", createCharacter)
-      .method("getObjectsByExactType", getObjectsByExactType)
+      .method<Level>("resolveSprite", resolveSprite)
+      .method<Level>("resolveActor", resolveActor)
+      .method<Level>("createCharacter", createCharacter)
+      .method<Level>("getObjectsByExactType", getObjectsByExactType)
       .method("getDifficultyValue",
               [](Args a) -> Values {
                 const Value fracs[] = {global("player.difficultyFrac"),
@@ -224,19 +226,13 @@ void installLevelActors() {
                 {{K::class_, "WalkToTask"}, {"target", target}, {"playDefaultOnFinish", true}})));
         return {};
       });
-  ClassDef(getClass("TorLevel")).method("createPrefab", createPrefab);
-  setGlobal("getInterpolatedEmbedValue",
-            fn(
-                [](Args a) -> Values {
-                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
-                },
-                "getInterpolatedEmbedValue"));
-  setGlobal("getInterpolatedEmbedValueByValue",
-            fn(
-                [](Args a) -> Values {
-                  return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
-                },
-                "getInterpolatedEmbedValueByValue"));
+  ClassDef(getClass("TorLevel")).method<Level>("createPrefab", createPrefab);
+  defineFunction(globals(), "getInterpolatedEmbedValue", [](Args a) -> Values {
+    return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), true)};
+  });
+  defineFunction(globals(), "getInterpolatedEmbedValueByValue", [](Args a) -> Values {
+    return {interpolate(arg(a, 0), a.empty() ? a : a.subspan(1), false)};
+  });
 }
 
 }  // namespace lo

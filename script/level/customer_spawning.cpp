@@ -4,9 +4,11 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/keys.h"
+#include "platform/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 
@@ -125,8 +127,8 @@ void completeMember(const Value& self, const Value& entry, Table& m, size_t i, d
     if (m.rawget(*k).isNil()) m.rawset(*k, entry[*k]);
 }
 
-Values spawnCustomerGroup(Args a) {
-  Value self = arg(a, 0), entry = arg(a, 1);
+Values spawnCustomerGroup(Level& level, Args a) {
+  Value self(&level), entry = arg(a, 0);
   double id = self[K::customerGroupId].asNumber() + 1;
   self.asTable()->set(K::customerGroupId, id);
   if (!entry.isTable()) {
@@ -177,9 +179,9 @@ Values spawnCustomerGroup(Args a) {
   return {first(invoke(layer, "newChild", Value(decl)))};
 }
 
-Values getGenderTraits(Args a) {
-  Value self = arg(a, 0), member = arg(a, 2), entry = arg(a, 3);
-  double i = arg(a, 1).asNumber();
+Values getGenderTraits(Level& level, Args a) {
+  Value self(&level), member = arg(a, 1), entry = arg(a, 2);
+  double i = arg(a, 0).asNumber();
   Value types = self[K::characterTypes];
   if (!types.isTable()) return {};
   Value traits = member[K::traits];
@@ -208,35 +210,29 @@ Value mainOf(const Value& customer) {
 
 void installCustomerSpawning() {
   ClassDef(getClass("TorLevel"))
-      .method("spawnCustomerGroup", spawnCustomerGroup)
-      .method("getGenderTraits", getGenderTraits);
-  setGlobal("setMainHasPaid", fn(
-                                  [](Args a) {
-                                    Value main = mainOf(arg(a, 1));
-                                    if (main.isTable()) main.asTable()->set(K::hasPaid, true);
-                                  },
-                                  "setMainHasPaid"));
-  setGlobal("addWaitForMainPayTask",
-            fn(
-                [](Args a) -> Values {
-                  Value customer = arg(a, 1);
-                  if (!customer.isTable()) {
-                    qfAssert(false, "addWaitForMainPayTask needs a customer");
-                    return {};
-                  }
-                  // The task's own actor, not a captured customer: no cycle the collector
-                  // cannot see.
-                  Value test = fn([](Args a) -> Values {
-                    Value customer = arg(a, 0)["actor"];
-                    Value group = customer.isTable() ? customer[K::group] : Value();
-                    Value main = group.isTable() ? group[K::main] : Value();
-                    return {main.isTable() && main[K::hasPaid] == Value(true)};
-                  });
-                  invoke(customer, "addTask",
-                         Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));
-                  return {};
-                },
-                "addWaitForMainPayTask"));
+      .method<Level>("spawnCustomerGroup", spawnCustomerGroup)
+      .method<Level>("getGenderTraits", getGenderTraits);
+  defineFunction(globals(), "setMainHasPaid", [](Args a) {
+    Value main = mainOf(arg(a, 1));
+    if (main.isTable()) main.asTable()->set(K::hasPaid, true);
+  });
+  defineFunction(globals(), "addWaitForMainPayTask", [](Args a) -> Values {
+    Value customer = arg(a, 1);
+    if (!customer.isTable()) {
+      qfAssert(false, "addWaitForMainPayTask needs a customer");
+      return {};
+    }
+    // The task's own actor, not a captured customer: no cycle the collector
+    // cannot see.
+    Value test = fn([](Args a) -> Values {
+      Value customer = arg(a, 0)["actor"];
+      Value group = customer.isTable() ? customer[K::group] : Value();
+      Value main = group.isTable() ? group[K::main] : Value();
+      return {main.isTable() && main[K::hasPaid] == Value(true)};
+    });
+    invoke(customer, "addTask", Value(record({{K::class_, "UpdateFuncTask"}, {"func", test}})));
+    return {};
+  });
 }
 
 }  // namespace lo

@@ -8,6 +8,7 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/lexer.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 
 namespace lo {
@@ -176,12 +177,10 @@ LevelKey keyOfLevelInfo(const Value& info) {
 
 void installLevelRegistry() {
   globalTable("seasonsChapters");
-  setGlobal("addLevelSpec", fn(
-                                [](Args a) -> Values {
-                                  addLevelSpec(toText(arg(a, 0)), arg(a, 1));
-                                  return {};
-                                },
-                                "addLevelSpec"));
+  defineFunction(globals(), "addLevelSpec", [](Args a) -> Values {
+    addLevelSpec(toText(arg(a, 0)), arg(a, 1));
+    return {};
+  });
 }
 
 }  // namespace lo

@@ -4,6 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
+#include "platform/level.h"
 #include "platform/level_node.h"
 #include "script/keys.h"
 #include "script/level/register.h"
@@ -25,8 +26,8 @@ Value popFront(Table& q) {
   return head;
 }
 
-Values createMiniGame(Args a) {
-  Value self = arg(a, 0), name = arg(a, 1);
+Values createMiniGame(Level& level, Args a) {
+  Value self(&level), name = arg(a, 0);
   Value defs = global("minigames");
   Value def = defs.isTable() && !name.isNil() ? defs[name] : Value();
   if (!def.isTable()) return {};
@@ -38,9 +39,9 @@ Values createMiniGame(Args a) {
     return {};
   }
   Table& d = *dialog.asTable();
-  d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 2))));
-  d.set(Value("anchor"), arg(a, 3).isNil() ? Value("center") : arg(a, 3));
-  d.set(K::traits, arg(a, 4).isNil() ? Value("") : arg(a, 4));
+  d.set(Value("location"), first(invoke(self, "toGlobal", arg(a, 1))));
+  d.set(Value("anchor"), arg(a, 2).isNil() ? Value("center") : arg(a, 2));
+  d.set(K::traits, arg(a, 3).isNil() ? Value("") : arg(a, 3));
   if (self[K::activeMiniGame].isNil())
     invoke(self, K::activateMiniGame, dialog);
   else
@@ -48,8 +49,8 @@ Values createMiniGame(Args a) {
   return {dialog};
 }
 
-Values activateMiniGame(Args a) {
-  Value self = arg(a, 0), dialog = arg(a, 1);
+Values activateMiniGame(Level& level, Args a) {
+  Value self(&level), dialog = arg(a, 0);
   if (!self[K::activeMiniGame].isNil() || !dialog.isTable()) return {};
   self.asTable()->set(K::activeMiniGame, dialog);
   Value scene = global("scene");
@@ -71,9 +72,8 @@ bool unqueue(Table& q, const Value& dialog) {
   return false;
 }
 
-Values deActivateMiniGame(Args a) {
-  Value self = arg(a, 0), dialog = arg(a, 1);
-  Table& level = *self.asTable();
+Values deActivateMiniGame(Level& level, Args a) {
+  Value self(&level), dialog = arg(a, 0);
   // A minigame that is not the open one (reported closed again, or still waiting) leaves the
   // open one alone.
   if (dialog.isTable() && dialog != level.get(K::activeMiniGame)) {
@@ -97,10 +97,9 @@ Values deActivateMiniGame(Args a) {
   return {};
 }
 
-Values stopAllSoundLoops(Args a) {
-  const Value stop("stopLoopSample");
-  walkTree(arg(a, 0)["gameLayer"].asTable(), [&](Table* node) {
-    if (node->get(stop).isCallable()) invoke(Value(node), stop);
+Values stopAllSoundLoops(Level& level, Args) {
+  walkTree(level.get(K::gameLayer).asTable(), [&](Table* node) {
+    if (node->get(K::stopLoopSample).isCallable()) invoke(Value(node), K::stopLoopSample);
     return false;
   });
   return {};
@@ -144,8 +143,8 @@ void playStoryOrFinish(const Value& self, bool story) {
   if (added.isNil()) invoke(self, "onShiftFinishEnd");
 }
 
-Values createPostShiftAnimation(Args a) {
-  Value self = arg(a, 0);
+Values createPostShiftAnimation(Level& level, Args) {
+  Value self(&level);
   if (!self["stopAllSoundLoopsOnLevelEnd"].isFalse()) invoke(self, "stopAllSoundLoops");
   bool story = storyPlays(self);
   Value animation = global("QF.anim.animation");
@@ -170,11 +169,11 @@ Values createPostShiftAnimation(Args a) {
 
 void installMinigameQueue() {
   ClassDef(getClass("TorLevel"))
-      .method("createMiniGame", createMiniGame)
-      .method("activateMiniGame", activateMiniGame)
-      .method("deActivateMiniGame", deActivateMiniGame)
-      .method("stopAllSoundLoops", stopAllSoundLoops)
-      .method("createPostShiftAnimation", createPostShiftAnimation);
+      .method<Level>("createMiniGame", createMiniGame)
+      .method<Level>("activateMiniGame", activateMiniGame)
+      .method<Level>("deActivateMiniGame", deActivateMiniGame)
+      .method<Level>("stopAllSoundLoops", stopAllSoundLoops)
+      .method<Level>("createPostShiftAnimation", createPostShiftAnimation);
 }
 
 }  // namespace lo

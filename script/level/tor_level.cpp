@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/keys.h"
+#include "platform/level.h"
 #include "platform/level_node.h"
 #include "platform/script_services.h"
 #include "script/keys.h"
@@ -57,8 +58,8 @@ std::vector<std::vector<size_t>> shuffleGroups(Table& t) {
 }
 
 // One Fisher-Yates pass over each group's positions, from the top down.
-void shuffleTriggers(const Value& self) {
-  Table* t = self[K::triggers].asTable();
+void shuffleTriggers(Level& self) {
+  Table* t = self.get(K::triggers).asTable();
   if (!t) return;
   for (const std::vector<size_t>& members : shuffleGroups(*t)) {
     for (size_t k = members.size(); k >= 2; --k) {
@@ -70,8 +71,7 @@ void shuffleTriggers(const Value& self) {
   }
 }
 
-void initializeLevel(const Value& self) {
-  Table& level = *self.asTable();
+void initializeLevel(Level& level) {
   if (level.get(K::closeDelay).isNil()) level.set(K::closeDelay, 4000);
   Table& ps = tableAt(level, K::productSettings);
   Value defaults = level.get(K::defaultProductSettings);
@@ -81,7 +81,7 @@ void initializeLevel(const Value& self) {
   for (const auto& [id, own] : records) {
     Ref<Table> merged = defaults.isTable() ? copyTable(defaults, Value(true)) : Table::make();
     if (merged->rawget(K::points).isNil())
-      merged->rawset(K::points, first(invoke(self, "calcValueI", "defaultProductValue")));
+      merged->rawset(K::points, first(invoke(Value(&level), K::calcValueI, "defaultProductValue")));
     if (own.isTable()) copyInto(merged, own, Value(true), Value(true));
     ps.rawset(id, Value(merged));
   }
@@ -95,52 +95,51 @@ void initializeLevel(const Value& self) {
   }
 }
 
-void onLevelInitialized(const Value& self) {
-  fanOut(self, "onLevelInitialized");
-  invoke(self, K::onInitialized);
+void onLevelInitialized(Level& self) {
+  fanOut(Value(&self), "onLevelInitialized");
+  invoke(Value(&self), K::onInitialized);
   Value hero = global("hero");
   if (!hero.isTable()) return;
-  hero.asTable()->set(Value("doWalkToLock"), true);
-  hero.asTable()->set(Value("positionLock"), hero["location"]);
+  hero.asTable()->set(K::doWalkToLock, true);
+  hero.asTable()->set(K::positionLock, hero[K::location]);
 }
 
-Table& clickListeners(const Value& self) {
-  return tableAt(*self.asTable(), K::onClickListeners);
+Table& clickListeners(Level& self) {
+  return tableAt(self, K::onClickListeners);
 }
 
 }  // namespace
 
 void installTorLevel() {
   ClassDef(getClass("TorLevel"))
-      .method("init",
-              [](Args a) {
-                Value self = arg(a, 0);
-                Value(getClass("TorLevel"))[K::superInit](self, arg(a, 1));
-                if (!self[K::onClickListeners].isTable())
-                  self.asTable()->set(K::onClickListeners, Value(Table::make()));
-                self.asTable()->set(K::miniGameQueue, Value(Table::make()));
-                self.asTable()->set(K::activeMiniGame, Value());
-              })
-      .method("preInitializeLevel",
-              [](Args a) {
-                if (arg(a, 0)[K::triggers].isTable()) invoke(arg(a, 0), "shuffleTriggers");
-              })
-      .method("shuffleTriggers", [](Args a) { shuffleTriggers(arg(a, 0)); })
-      .method("initializeLevel", [](Args a) { initializeLevel(arg(a, 0)); })
-      .method("onProductsInitialized",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                const Value hook("onProductsInitialized");
-                walkTree(self["gameLayer"].asTable(), [&](Table* node) {
-                  if (Value(node) != self && !isObsolete(node) && node->get(hook).isCallable())
-                    protectedInvoke(Value(node), hook);
-                  return false;
-                });
-                return {};
-              })
-      .method("onLevelInitialized", [](Args a) { onLevelInitialized(arg(a, 0)); })
-      .method("onLevelStart", [](Args a) { fanOut(arg(a, 0), "onLevelStart"); })
-      .method("onLevelEnd", [](Args a) { fanOut(arg(a, 0), "onLevelEnd"); })
+      .method<Level>("init",
+                     [](Level& self, Args a) {
+                       Value(getClass("TorLevel"))[K::superInit](Value(&self), arg(a, 0));
+                       if (!self.get(K::onClickListeners).isTable())
+                         self.set(K::onClickListeners, Value(Table::make()));
+                       self.set(K::miniGameQueue, Value(Table::make()));
+                       self.set(K::activeMiniGame, Value());
+                     })
+      .method<Level>("preInitializeLevel",
+                     [](Level& self, Args) {
+                       if (self.get(K::triggers).isTable())
+                         invoke(Value(&self), K::shuffleTriggers);
+                     })
+      .method<Level>("shuffleTriggers", [](Level& self, Args) { shuffleTriggers(self); })
+      .method<Level>("initializeLevel", [](Level& self, Args) { initializeLevel(self); })
+      .method<Level>("onProductsInitialized",
+                     [](Level& self, Args) {
+                       walkTree(self.get(K::gameLayer).asTable(), [&](Table* node) {
+                         if (node != &self && !isObsolete(node) &&
+                             node->get(K::onProductsInitialized).isCallable())
+                           protectedInvoke(Value(node), K::onProductsInitialized);
+                         return false;
+                       });
+                     })
+      .method<Level>("onLevelInitialized", [](Level& self, Args) { onLevelInitialized(self); })
+      .method<Level>("onLevelStart",
+                     [](Level& self, Args) { fanOut(Value(&self), "onLevelStart"); })
+      .method<Level>("onLevelEnd", [](Level& self, Args) { fanOut(Value(&self), "onLevelEnd"); })
       .method("onDeliver",
               [](Args a) -> Values {
                 Value event = global("event");
@@ -149,17 +148,17 @@ void installTorLevel() {
                 return r.truthy() ? Values{r} : Values{};
               })
       .method("shouldCreateTrigger", [](Args) -> Values { return {}; })
-      .method("addOnClickListener",
-              [](Args a) {
-                Table& listeners = clickListeners(arg(a, 0));
-                Value obj = arg(a, 1);
-                if (obj.isTable() && obj[K::onClicked].isCallable()) listeners.push(obj);
-              })
-      .method("handleClick", [](Args a) {
-        Table& listeners = clickListeners(arg(a, 0));
+      .method<Level>("addOnClickListener",
+                     [](Level& self, Args a) {
+                       Table& listeners = clickListeners(self);
+                       Value obj = arg(a, 0);
+                       if (obj.isTable() && obj[K::onClicked].isCallable()) listeners.push(obj);
+                     })
+      .method<Level>("handleClick", [](Level& self, Args a) {
+        Table& listeners = clickListeners(self);
         std::vector<Value> now;
         for (size_t i = 1; i <= listeners.length(); ++i) now.push_back(at(listeners, i));
-        for (const Value& l : now) invoke(l, K::onClicked, arg(a, 1), arg(a, 2), arg(a, 3));
+        for (const Value& l : now) invoke(l, K::onClicked, arg(a, 0), arg(a, 1), arg(a, 2));
       });
   setGlobal("Tray", Value(getClass("Tray")));
 }

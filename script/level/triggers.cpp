@@ -18,13 +18,13 @@ Values engineHandleTrigger(const Value& self, const Value& name, const Value& en
   return base.isFunction() ? base(self, name, entry) : Values{};
 }
 
-Values fireTrigger(Args a) {
-  Value self = arg(a, 0);
-  Values rest(a.begin() + std::min<size_t>(1, a.size()), a.end());
+Values fireTrigger(Level& level, Args a) {
+  Value self(&level);
+  Values rest(a.begin(), a.end());
   if (rest.empty()) rest.emplace_back();
   if (rest.size() < 2) rest.resize(2);
   if (rest[1].isNil()) rest[1] = Value(Table::make());
-  if (auto* level = dynamic_cast<Level*>(self.asTable())) level->noteTrigger(rest[0], rest[1]);
+  level.noteTrigger(rest[0], rest[1]);
   Value event = self[K::event];
   if (event.isTable())
     if (Value r = first(callMethod(event, K::handleTrigger, rest)); r.truthy()) return {r};
@@ -80,8 +80,8 @@ void forwardToObject(const Value& self, const Value& name, const Value& entry) {
   invoke(obj, K::handleTrigger, type.isNil() ? Value("object") : type, entry);
 }
 
-Values handleTrigger(Args a) {
-  Value self = arg(a, 0), name = arg(a, 1), entry = arg(a, 2);
+Values handleTrigger(Level& level, Args a) {
+  Value self(&level), name = arg(a, 0), entry = arg(a, 1);
   const std::string& n = name.str();
   if (!entry.isTable() && (n == "spawn" || n == "call" || n == "object")) {
     qfAssert(false, "Trigger '" + n + "' needs an entry table");
@@ -112,8 +112,8 @@ Values handleTrigger(Args a) {
 }
 
 // The source of the product, then the running event; a set flag ends the search.
-Values onRemoveProductFromTray(Args a) {
-  Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
+Values onRemoveProductFromTray(Level& level, Args a) {
+  Value self(&level), tray = arg(a, 0), product = arg(a, 1);
   Value last;
   for (Value asked : {product.isTable() ? product["source"] : Value(), self[K::event]}) {
     if (!asked.isTable() || !asked[K::onRemoveProductFromTray].isCallable()) continue;
@@ -128,9 +128,9 @@ Values onRemoveProductFromTray(Args a) {
 
 void installLevelTriggers() {
   ClassDef(getClass("Level"))
-      .method("fireTrigger", fireTrigger)
-      .method("onRemoveProductFromTray", onRemoveProductFromTray);
-  ClassDef(getClass("TorLevel")).method("handleTrigger", handleTrigger);
+      .method<Level>("fireTrigger", fireTrigger)
+      .method<Level>("onRemoveProductFromTray", onRemoveProductFromTray);
+  ClassDef(getClass("TorLevel")).method<Level>("handleTrigger", handleTrigger);
 }
 
 }  // namespace lo

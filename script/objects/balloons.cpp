@@ -5,6 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
+#include "engine/native_def.h"
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
@@ -430,28 +431,18 @@ void installBalloonScripts() {
         return {balloon, id};
       });
   Table& g = globals();
-  g.rawset(Value("createMessageDialogDescription"),
-           fn(
-               [](Args a) -> Values {
-                 Ref<Table> d = completed(arg(a, 0), Form::Description);
-                 return {Value(record(
-                     {{K::def, Value(plainDeclaration(*d, Value()))}, {K::desc, Value(d)}}))};
-               },
-               "createMessageDialogDescription"));
-  g.rawset(Value("MakeCurrentChapterGlobal"), fn(
-                                                  [](Args a) -> Values {
-                                                    setLoadedGlobal("currentLoadedChapter", "EP",
-                                                                    arg(a, 0));
-                                                    return {};
-                                                  },
-                                                  "MakeCurrentChapterGlobal"));
-  g.rawset(Value("MakeCurrentLevelGlobal"), fn(
-                                                [](Args a) -> Values {
-                                                  setLoadedGlobal("currentLoadedLevel", "DAY",
-                                                                  arg(a, 0));
-                                                  return {};
-                                                },
-                                                "MakeCurrentLevelGlobal"));
+  defineFunction(g, "createMessageDialogDescription", [](Args a) -> Values {
+    Ref<Table> d = completed(arg(a, 0), Form::Description);
+    return {Value(record({{K::def, Value(plainDeclaration(*d, Value()))}, {K::desc, Value(d)}}))};
+  });
+  defineFunction(g, "MakeCurrentChapterGlobal", [](Args a) -> Values {
+    setLoadedGlobal("currentLoadedChapter", "EP", arg(a, 0));
+    return {};
+  });
+  defineFunction(g, "MakeCurrentLevelGlobal", [](Args a) -> Values {
+    setLoadedGlobal("currentLoadedLevel", "DAY", arg(a, 0));
+    return {};
+  });
 }
 
 }  // namespace lo

@@ -13,6 +13,8 @@
 #include "engine/runtime.h"
 #include "platform/node.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -25,10 +27,9 @@ const Value kActorAppearances{"actorAppearances"}, kRandomAppearances{"randomApp
     kStartAnimation{"startAnimation"}, kActors{"actors"}, kCurrentVisible{"currentVisible"},
     kTraits{"traits"};
 
-Values init(Args a) {
-  callSuper("CrowdController", Value("init"), a);
-  Table* self = arg(a, 0).asTable();
-  if (!self) return {};
+Values init(SpriteExt& node, Args a) {
+  callSuper("CrowdController", K::init, node, a);
+  Table* self = &node;
   if (!self->get(kActorCount).isNumber()) self->set(kActorCount, 1);
   for (const Value& k : {kRandomAppearances, kRandomSpawn}) self->set(k, self->get(k).truthy());
   Table* points = self->get(kSpawnPoints).asTable();
@@ -79,19 +80,18 @@ void createActors(GameNode& self) {
   }
 }
 
-Values onLevelInitialized(Args a) {
-  callSuper("CrowdController", Value("onLevelInitialized"), a);
-  GameNode* self = asNode(arg(a, 0));
-  if (!self) return {};
+Values onLevelInitialized(SpriteExt& node, Args a) {
+  callSuper("CrowdController", K::onLevelInitialized, node, a);
+  GameNode* self = &node;
   createActors(*self);
   self->set(kCurrentVisible, self->visible);
   return {};
 }
 
-Values onTick(Args a) {
-  callSuper("CrowdController", Value("onTick"), a);
-  GameNode* self = asNode(arg(a, 0));
-  Table* actors = self ? self->get(kActors).asTable() : nullptr;
+Values onTick(SpriteExt& node, Args a) {
+  callSuper("CrowdController", K::onTick, node, a);
+  GameNode* self = &node;
+  Table* actors = self->get(kActors).asTable();
   if (!actors || actors->length() == 0 || self->get(kCurrentVisible) == Value(self->visible))
     return {};
   for (size_t i = 1, n = actors->length(); i <= n; ++i)
@@ -104,9 +104,9 @@ Values onTick(Args a) {
 
 void installCrowdController() {
   scriptClass("CrowdController", "SpriteExt")
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("onTick", onTick);
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("onLevelInitialized", onLevelInitialized)
+      .method<SpriteExt>("onTick", onTick);
 }
 
 }  // namespace lo

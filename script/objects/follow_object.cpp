@@ -4,7 +4,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -33,10 +33,9 @@ GameNode* live(GameNode& self, const Value& key) {
   return n && !n->deleted ? n : nullptr;
 }
 
-Values init(Args a) {
-  callSuper("FollowObject", kInit, a);
-  GameNode* self = asNode(arg(a, 0));
-  if (!self) return {};
+Values init(SpriteExt& node, Args a) {
+  callSuper("FollowObject", kInit, node, a);
+  GameNode* self = &node;
   GameNode* follower = found(self->get(kFollower), "Can't find follower: ");
   GameNode* leader = found(self->get(kLeader), "Can't find leader: ");
   self->set(kFollowerNode, follower ? Value(static_cast<Table*>(follower)) : Value());
@@ -66,9 +65,9 @@ void target(GameNode& self, const GameNode& leader, double& tx, double& ty) {
   if (self.get(kLockOffsetY).truthy()) ty += off[K::y].asNumber();
 }
 
-Values onTick(Args a) {
-  callSuper("FollowObject", kOnTick, a);
-  GameNode* self = asNode(arg(a, 0));
+Values onTick(SpriteExt& node, Args a) {
+  callSuper("FollowObject", kOnTick, node, a);
+  GameNode* self = &node;
   if (!self || self->obsolete) return {};
   GameNode* follower = live(*self, kFollowerNode);
   GameNode* leader = live(*self, kLeaderNode);
@@ -89,11 +88,10 @@ Values onTick(Args a) {
   return {};
 }
 
-Values cancel(Args a) {
-  GameNode* self = asNode(arg(a, 0));
-  if (!self) return {};
+Values cancel(SpriteExt& node, Args a) {
+  GameNode* self = &node;
   GameNode* leader = live(*self, kLeaderNode);
-  if (arg(a, 1).truthy() && !self->get(kCancelled).truthy() && leader) {
+  if (arg(a, 0).truthy() && !self->get(kCancelled).truthy() && leader) {
     self->set(kCancelled, true);
     self->set(kCancelPos, pointValue(leader->x, leader->y));
   } else {
@@ -104,9 +102,8 @@ Values cancel(Args a) {
 
 // The follower jumps to its place beside the leader: the leader's position, plus the offset on
 // locked axes.
-Values onSkip(Args a) {
-  GameNode* self = asNode(arg(a, 0));
-  if (!self) return {};
+Values onSkip(SpriteExt& node, Args) {
+  GameNode* self = &node;
   GameNode* follower = live(*self, kFollowerNode);
   GameNode* leader = live(*self, kLeaderNode);
   if (follower && leader) {
@@ -121,10 +118,10 @@ Values onSkip(Args a) {
 
 void installFollowObject() {
   scriptClass("FollowObject", "SpriteExt")
-      .method("init", init)
-      .method("onTick", onTick)
-      .method("cancel", cancel)
-      .method("onSkip", onSkip);
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("onTick", onTick)
+      .method<SpriteExt>("cancel", cancel)
+      .method<SpriteExt>("onSkip", onSkip);
 }
 
 }  // namespace lo

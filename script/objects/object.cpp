@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/class_registry.h"
+#include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/level.h"
 #include "script/keys.h"
@@ -497,7 +498,7 @@ void installObjectScripts() {
               })
       .method("onActorWorkStart", onActorWorkStart)
       .method("onActorWorkFinish", onActorWorkFinish);
-  globals().rawset(Value("getDirectionBetween"), fn(getDirectionBetween, "getDirectionBetween"));
+  defineFunction(globals(), "getDirectionBetween", getDirectionBetween);
 }
 
 }  // namespace lo

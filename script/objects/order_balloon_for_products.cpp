@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/order_balloon.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 
@@ -13,8 +14,8 @@ namespace {
 // Length of the pop-in and of the pop-out, in ms.
 constexpr double kPopMs = 300;
 
-Values stopPop(Args a) {
-  Value self = arg(a, 0);
+Values stopPop(OrderBalloon& node, Args) {
+  Value self(&node);
   Value anim = self[K::openCloseAnim];
   if (anim.isTable() &&
       (first(invoke(anim, "hasChildren")).truthy() || first(invoke(anim, "hasContents")).truthy()))
@@ -28,31 +29,28 @@ void pop(const Value& self, Ref<Table> step) {
   self.asTable()->set(K::openCloseAnim, anim ? Value(anim) : Value());
 }
 
-Values show(Args a) {
-  Value self = arg(a, 0);
-  GameNode* node = asNode(self);
-  if (!node) return {};
-  invoke(self, "update", 1, false);
+Values show(OrderBalloon& node, Args) {
+  Value self(&node);
+  invoke(self, K::update, 1, false);
   invoke(self, "shopOpenCloseAnimation");
-  node->visible = true;
-  node->scaleX = node->scaleY = 0.01;
+  node.visible = true;
+  node.scaleX = node.scaleY = 0.01;
   pop(self, record({{K::duration, kPopMs}, {K::scale, 1}, {K::ease, "easeInOvershoot"}}));
   return {};
 }
 
-Values hide(Args a) {
-  Value self = arg(a, 0);
-  if (!asNode(self)) return {};
+Values hide(OrderBalloon& node, Args) {
+  Value self(&node);
   invoke(self, "shopOpenCloseAnimation");
   pop(self,
       record({{K::duration, kPopMs}, {K::scale, 0.01}, {K::ease, "easeIn"}, {K::visible, false}}));
   return {};
 }
 
-Values setFraction(Args a) {
-  Value fill = arg(a, 0)[K::fill];
+Values setFraction(OrderBalloon& node, Args a) {
+  Value fill = node.get(K::fill);
   if (!fill.isTable()) return {};
-  double f = arg(a, 1).asNumber(0);
+  double f = arg(a, 0).asNumber(0);
   fill.asTable()->set(Value("clipRect"),
                       Value(record({{K::x, fill[K::left]},
                                     {K::y, fill[K::top].asNumber(0) * f},
@@ -66,10 +64,10 @@ Values setFraction(Args a) {
 void installOrderBalloonForProducts() {
   scriptClass("OrderBalloonForProducts", "OrderBalloon")
       .method("init", [](Args) -> Values { return {}; })
-      .method("show", show)
-      .method("hide", hide)
-      .method("setFraction", setFraction)
-      .method("shopOpenCloseAnimation", stopPop);
+      .method<OrderBalloon>("show", show)
+      .method<OrderBalloon>("hide", hide)
+      .method<OrderBalloon>("setFraction", setFraction)
+      .method<OrderBalloon>("shopOpenCloseAnimation", stopPop);
   globalTable("blueprints")
       .rawset(Value("order_balloon_products"),
               Value(record({{K::class_, "OrderBalloonForProducts"}, {"anchor", "bottomCenter"}})));

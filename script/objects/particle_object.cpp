@@ -2,6 +2,7 @@
 // an effect by name and work objects, tables and timed sources can play and stop it.
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -21,9 +22,9 @@ bool startsAtOnce(const Value& self) {
   return !self[kPlay].isFalse();
 }
 
-void init(Args a) {
-  callSuper("ParticleObject", K::init, a);
-  Value self = arg(a, 0);
+void init(SpriteExt& node, Args a) {
+  callSuper("ParticleObject", K::init, node, a);
+  Value self(&node);
   bool start = startsAtOnce(self);
   if (self["hideMobile"].truthy() && global("isMobile").truthy()) return;
   Value effect =
@@ -44,7 +45,7 @@ void init(Args a) {
 }  // namespace
 
 void installParticleObject() {
-  scriptClass("ParticleObject", "SpriteExt").method("init", init);
+  scriptClass("ParticleObject", "SpriteExt").method<SpriteExt>("init", init);
 }
 
 }  // namespace lo

@@ -4,6 +4,7 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -21,20 +22,20 @@ constexpr PointList kPoints{"points", "randomPoints", "pointsRequested"};
 constexpr PointList kStartPoints{"startPoints", "randomStartPoints", "startPointsRequested"};
 constexpr PointList kEndPoints{"endPoints", "randomEndPoints", "endPointsRequested"};
 
-void init(Args a) {
-  callSuper("PointCollection", K::init, a);
-  Table& self = *arg(a, 0).asTable();
+void init(SpriteExt& node, Args a) {
+  callSuper("PointCollection", K::init, node, a);
+  Table& self = node;
   for (const char* key : {kPoints.list, kStartPoints.list})
     if (self.get(Value(key)).isNil()) self.set(Value(key), Value(Table::make()));
   for (const PointList* p : {&kPoints, &kStartPoints, &kEndPoints}) self.set(Value(p->counter), 0);
 }
 
-Values getPointFromArray(Args a) {
-  Table* list = arg(a, 1).asTable();
+Values getPointFromArray(SpriteExt&, Args a) {
+  Table* list = arg(a, 0).asTable();
   size_t length = list ? list->length() : 0;
   if (length == 0) return {};
-  double n = arg(a, 3).asNumber(1);
-  if (arg(a, 2).truthy()) {
+  double n = arg(a, 2).asNumber(1);
+  if (arg(a, 1).truthy()) {
     const Value range[] = {Value(1), Value(double(length))};
     n = first(global("math")["Random"].call(Args(range, 2))).asNumber(1);
   }
@@ -57,11 +58,14 @@ void installPointCollection() {
   scriptClass("PointCollection", "SpriteExt")
       .field("dumpFields",
              Value(list({"pointsRequested", "startPointsRequested", "endPointsRequested"})))
-      .method("init", init)
-      .method("getPointFromArray", getPointFromArray)
-      .method("getPoint", [](Args a) { return handOut(arg(a, 0), kPoints); })
-      .method("getStartPoint", [](Args a) { return handOut(arg(a, 0), kStartPoints); })
-      .method("getEndPoint", [](Args a) { return handOut(arg(a, 0), kEndPoints); });
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("getPointFromArray", getPointFromArray)
+      .method<SpriteExt>("getPoint",
+                         [](SpriteExt& node, Args) { return handOut(Value(&node), kPoints); })
+      .method<SpriteExt>("getStartPoint",
+                         [](SpriteExt& node, Args) { return handOut(Value(&node), kStartPoints); })
+      .method<SpriteExt>("getEndPoint",
+                         [](SpriteExt& node, Args) { return handOut(Value(&node), kEndPoints); });
 }
 
 }  // namespace lo

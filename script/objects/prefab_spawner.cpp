@@ -4,6 +4,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/frame_clip.h"
+#include "platform/node.h"
 #include "script/objects/register.h"
 
 namespace lo {
@@ -24,8 +25,8 @@ void playClip(const Value& self, const Value& group) {
   invoke(group, "animate", Value(record({{"playFrameAnimation", Value(step)}})));
 }
 
-void onLevelInitialized(Args a) {
-  Value self = arg(a, 0);
+void onLevelInitialized(GameNode& node, Args) {
+  Value self(&node);
   Value position = record({{K::x, self[K::x]}, {K::y, self[K::y]}});
   Value group = first(invoke(global("level"), "createPrefab", self["prefabID"], self[K::name],
                              position, self["rootOffset"]));
@@ -39,7 +40,8 @@ void onLevelInitialized(Args a) {
 }  // namespace
 
 void installPrefabSpawner() {
-  scriptClass("PrefabSpawner", "GameNode").method("onLevelInitialized", onLevelInitialized);
+  scriptClass("PrefabSpawner", "GameNode")
+      .method<GameNode>("onLevelInitialized", onLevelInitialized);
 }
 
 }  // namespace lo

@@ -2,6 +2,7 @@
 // lists, with a sound for each direction and an optional puff of particles.
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/node.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -13,9 +14,9 @@ const Value kState{"state"}, kToggles{"toggles"}, kClickOnSound{"clickOnSound"},
     kClickOffSound{"clickOffSound"}, kToggleParticleEffect{"ToggleParticleEffect"},
     kToggleParticleOffset{"ToggleParticleOffset"}, kVisible{"visible"};
 
-void init(Args a) {
-  callSuper("ToggleObject", K::init, a);
-  Table& self = *arg(a, 0).asTable();
+void init(Button& node, Args a) {
+  callSuper("ToggleObject", K::init, node, a);
+  Table& self = node;
   self.set(kState, true);
   self.set(Value("clickable"), true);
   self.set(Value("doHighlight"), false);
@@ -33,8 +34,8 @@ void puff(const Value& self) {
                           offset.isTable() ? offset : Value(record({{K::x, 0}, {K::y, 0}})));
 }
 
-void onClick(Args a) {
-  Value self = arg(a, 0);
+void onClick(Button& node, Args) {
+  Value self(&node);
   bool on = self[kState].truthy();
   Value sound = on ? self[kClickOffSound] : self[kClickOnSound];
   if (!sound.isNil()) invoke(self, "playSample", sound);
@@ -59,8 +60,8 @@ void onClick(Args a) {
 void installToggleObject() {
   scriptClass("ToggleObject", "Button")
       .field("dumpFields", Value(list({"state"})))
-      .method("init", init)
-      .method("onClick", onClick);
+      .method<Button>("init", init)
+      .method<Button>("onClick", onClick);
 }
 
 }  // namespace lo

@@ -142,8 +142,8 @@ Values getAnimationDesc(Args a) {
   return {found};
 }
 
-Values createAnimation(Args a) {
-  Value self = arg(a, 0), id = arg(a, 1), given = arg(a, 2), existing = arg(a, 3);
+Values createAnimation(TaskSystem& ts, Args a) {
+  Value self(&ts), id = arg(a, 0), given = arg(a, 1), existing = arg(a, 2);
   if (!id.isString() || id.str().empty()) return {};
   Value descV = first(invoke(self, K::getAnimationDesc, id));
   Table* desc = descV.asTable();
@@ -172,11 +172,11 @@ Values createAnimation(Args a) {
   return {anim};
 }
 
-Values createSequentialAnimation(Args a) {
-  Value self = arg(a, 0), records = arg(a, 1), name = arg(a, 2), actors = arg(a, 3);
+Values createSequentialAnimation(TaskSystem& ts, Args a) {
+  Value self(&ts), records = arg(a, 0), name = arg(a, 1), actors = arg(a, 2);
   qfAssert(actors.isNil() || actors.isTable(), "assertion failed!");
   Ref<Table> options = record(
-      {{K::name, name}, {Value("exclusive"), arg(a, 4)}, {Value("allowAutoSkip"), arg(a, 5)}});
+      {{K::name, name}, {Value("exclusive"), arg(a, 3)}, {Value("allowAutoSkip"), arg(a, 4)}});
   Value anim = first(invoke(self, K::newAnimation, Value(options), actors));
   Ref<Table> tree = Table::make();
   size_t count = records.isTable() ? records.asTable()->length() : 0;
@@ -186,10 +186,10 @@ Values createSequentialAnimation(Args a) {
   return {};
 }
 
-Values addTasks(Args a) {
-  Value self = arg(a, 0);
+Values addTasks(TaskSystem& ts, Args a) {
+  Value self(&ts);
   Ref<Table> added = Table::make();
-  Value records = wrapSingleTable(arg(a, 1));
+  Value records = wrapSingleTable(arg(a, 0));
   records.asTable()->forEach([&](const Value&, const Value& rec) {
     if (!rec.isTable()) return;
     if (Value task = first(invoke(self, K::addTask, rec)); !task.isNil()) added->push(task);
@@ -215,10 +215,10 @@ Values passToLevel(const char* hook, Args a) {
   return {};
 }
 
-Values levelAnimationStarted(Args a) {
-  Value lv = arg(a, 0), anim = arg(a, 1);
+Values levelAnimationStarted(Table& level, Args a) {
+  Value lv(&level), anim = arg(a, 0);
   Table* animT = anim.asTable();
-  if (!lv.isTable() || !animT) return {};
+  if (!animT) return {};
   Value mood = musicMoodString(animT->get(K::musicMoodStart));
   animT->set(K::musicMoodEnd_original, lv[K::musicMood]);
   if (lv[K::setMusicAndMood].isCallable() && !mood.isNil())
@@ -236,10 +236,10 @@ void clearEmotion(const Value& character) {
     character.asTable()->set(K::emotion, Value(""));
 }
 
-Values levelAnimationFinished(Args a) {
-  Value lv = arg(a, 0), anim = arg(a, 1);
+Values levelAnimationFinished(Table& level, Args a) {
+  Value lv(&level), anim = arg(a, 0);
   Table* animT = anim.asTable();
-  if (!lv.isTable() || !animT) return {};
+  if (!animT) return {};
   Value mood = musicMoodString(animT->get(K::musicMoodEnd));
   if (mood.isNil()) mood = animT->get(K::musicMoodEnd_original);
   if (lv[K::setMusicAndMood].isCallable()) invoke(lv, K::setMusicAndMood, mood, true);
@@ -266,9 +266,9 @@ Values levelAnimationFinished(Args a) {
   return {};
 }
 
-Values evaluateActorSetting(Args a) {
-  Value task = arg(a, 0);
-  Value setting = task[arg(a, 1)];
+Values evaluateActorSetting(Task& t, Args a) {
+  Value task(&t);
+  Value setting = task[arg(a, 0)];
   if (setting.isNil()) return {Value(true)};
   if (setting.isString()) setting = compileActorSetting(setting.str());
   if (setting.isNil()) return {};
@@ -278,10 +278,10 @@ Values evaluateActorSetting(Args a) {
 }
 
 // The trigger "animation" plays the descriptor its entry names.
-Values handleTrigger(Args a) {
-  if (arg(a, 1) != Value("animation")) return {};
-  Value id = arg(a, 2)[K::name];
-  return {Value(!first(invoke(arg(a, 0), "createAnimation", id)).isNil())};
+Values handleTrigger(TaskSystem& ts, Args a) {
+  if (arg(a, 0) != K::animation) return {};
+  Value id = arg(a, 1)[K::name];
+  return {Value(!first(invoke(Value(&ts), K::createAnimation, id)).isNil())};
 }
 
 Values none(Args) {
@@ -307,17 +307,17 @@ Value wrapSingleTable(const Value& t) {
 void installLevelAnimationHooks(Table* levelClass) {
   if (!levelClass) return;
   ClassDef(levelClass)
-      .method("onAnimationStarted", levelAnimationStarted)
-      .method("onAnimationFinished", levelAnimationFinished);
+      .method<Table>("onAnimationStarted", levelAnimationStarted)
+      .method<Table>("onAnimationFinished", levelAnimationFinished);
 }
 
 void installTaskSystemHooks() {
   ClassDef(getClass("TaskSystem"))
-      .method("addTasks", addTasks)
+      .method<TaskSystem>("addTasks", addTasks)
       .method("wrapSingleTable", [](Args a) -> Values { return {wrapSingleTable(arg(a, 1))}; })
       .method("getAnimationDesc", getAnimationDesc)
-      .method("createAnimation", createAnimation)
-      .method("createSequentialAnimation", createSequentialAnimation)
+      .method<TaskSystem>("createAnimation", createAnimation)
+      .method<TaskSystem>("createSequentialAnimation", createSequentialAnimation)
       .method("createTaskTree", createTaskTree)
       .method("onTaskStart", onTaskStart)
       .method("onTaskFinish", none)
@@ -326,14 +326,14 @@ void installTaskSystemHooks() {
               [](Args a) -> Values { return passToLevel("onAnimationStarted", a); })
       .method("onAnimationFinished",
               [](Args a) -> Values { return passToLevel("onAnimationFinished", a); })
-      .method("handleTrigger", handleTrigger)
+      .method<TaskSystem>("handleTrigger", handleTrigger)
       .method("resolveActorName",
               [](Args a) -> Values { return {resolveActorName(arg(a, 1), arg(a, 2))}; })
       .method("loadSceneAnimations", [](Args a) -> Values {
         loadSceneAnimations(arg(a, 1).str(), arg(a, 2).str());
         return {};
       });
-  ClassDef(getClass("Task")).method("evaluateActorSetting", evaluateActorSetting);
+  ClassDef(getClass("Task")).method<Task>("evaluateActorSetting", evaluateActorSetting);
   globals().rawset(
       Value("musicMoodString"),
       fn([](Args a) -> Values { return {musicMoodString(arg(a, 0))}; }, "musicMoodString"));

@@ -1,6 +1,7 @@
 // CoffeeTimer: a dial whose pointer turns a fraction of a full turn and whose face shows its
 // green frame while the fraction lies strictly between 0.33 and 0.66.
 #include "engine/keys.h"
+#include "platform/node.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"
 
@@ -15,15 +16,15 @@ bool isGreen(const Value& self) {
   return f > 0.33 && f < 0.66;
 }
 
-void init(Args a) {
-  Value self = arg(a, 0);
+void init(Button& node, Args) {
+  Value self(&node);
   self.asTable()->set(kPointer, first(invoke(self, "findChild", "pointer")));
   self.asTable()->set(kFraction, 0);
 }
 
-void setFraction(Args a) {
-  Value self = arg(a, 0);
-  double f = arg(a, 1).asNumber(0);
+void setFraction(Button& node, Args a) {
+  Value self(&node);
+  double f = arg(a, 0).asNumber(0);
   if (Table* pointer = self[kPointer].asTable()) pointer->set(Value("rotation"), 360 * f);
   self.asTable()->set(kFraction, f);
   double frame = isGreen(self) ? 1 : 0;
@@ -35,9 +36,10 @@ void setFraction(Args a) {
 void installCoffeeTimer() {
   scriptClass("CoffeeTimer", "Button")
       .field("dumpFields", Value(list({"fraction"})))
-      .method("init", init)
-      .method("setFraction", setFraction)
-      .method("isGreen", [](Args a) -> Values { return {Value(isGreen(arg(a, 0)))}; });
+      .method<Button>("init", init)
+      .method<Button>("setFraction", setFraction)
+      .method<Button>("isGreen",
+                      [](Button& node, Args) -> Values { return {Value(isGreen(Value(&node)))}; });
 }
 
 }  // namespace lo

@@ -5,6 +5,7 @@
 
 #include "engine/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/super_call.h"
 #include "script/ui/clip.h"
 #include "script/ui/register.h"
@@ -55,12 +56,12 @@ void buildPart(const Value& self, const Value& key) {
   self.asTable()->set(key, first(invoke(self, "addChild", d)));
 }
 
-void init(Args a) {
-  Value self = arg(a, 0);
+void init(SpriteExt& node, Args a) {
+  Value self(&node);
   Table& me = *self.asTable();
   me.set(kProgress, 0);
   if (me.get(kMaxPercentage).isNil()) me.set(kMaxPercentage, 99);
-  callSuper("ProgressBar", K::init, a);
+  callSuper("ProgressBar", K::init, node, a);
   me.set(kHorizontal, !me.get(kHorizontal).isFalse());
   for (const Value& part : {kBack, kFront, kLabel}) buildPart(self, part);
   for (const Value& clip : {kStartClip, kEndClip})
@@ -68,16 +69,16 @@ void init(Args a) {
   redraw(self);
 }
 
-void setProgress(Args a) {
-  Value self = arg(a, 0);
-  double p = arg(a, 1).asNumber(0);
+void setProgress(SpriteExt& node, Args a) {
+  Value self(&node);
+  double p = arg(a, 0).asNumber(0);
   self.asTable()->set(kProgress, p > 0 ? p : 0);
   setLabel(self, percentText(self, p));
   redraw(self);
 }
 
-void finish(Args a) {
-  Value self = arg(a, 0);
+void finish(SpriteExt& node, Args) {
+  Value self(&node);
   self.asTable()->set(kProgress, 1);
   setLabel(self, "100%");
   redraw(self);
@@ -88,10 +89,10 @@ void finish(Args a) {
 void installProgressBar() {
   scriptClass("ProgressBar", "SpriteExt")
       .field("dumpFields", Value(list({"progress"})))
-      .method("init", init)
-      .method("setProgress", setProgress)
-      .method("update", [](Args a) { redraw(arg(a, 0)); })
-      .method("finish", finish);
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("setProgress", setProgress)
+      .method<SpriteExt>("update", [](SpriteExt& node, Args) { redraw(Value(&node)); })
+      .method<SpriteExt>("finish", finish);
 }
 
 }  // namespace lo

@@ -11,16 +11,16 @@ namespace {
 
 const Value kFill{"fill"}, kIcon{"icon"}, kOpenCloseAnim{"openCloseAnim"};
 
-void init(Args a) {
-  Value self = arg(a, 0);
+void init(Button& node, Args) {
+  Value self(&node);
   self.asTable()->set(kFill, first(invoke(self, "findChild", "orderBalloonFill")));
   self.asTable()->set(kIcon, first(invoke(self, "findChild", "orderBalloonIcon")));
 }
 
-void setFraction(Args a) {
-  GameNode* fill = asNode(arg(a, 0)[kFill]);
+void setFraction(Button& node, Args a) {
+  GameNode* fill = as<GameNode>(node.get(kFill));
   if (!fill) return;
-  double f = arg(a, 1).asNumber(0);
+  double f = arg(a, 0).asNumber(0);
   double fx, fy;
   anchorFractions(fill->anchor, fx, fy);
   double left = fill->x - fx * fill->width, top = fill->y - fy * fill->height;
@@ -40,28 +40,29 @@ void pop(const Value& self, std::initializer_list<Value> steps) {
   self.asTable()->set(kOpenCloseAnim, Value(animateSteps(node, steps)));
 }
 
-void show(Args a) {
-  Value self = arg(a, 0);
+void show(Button& node, Args) {
+  Value self(&node);
   stopPopAnimation(self);
   self.asTable()->set(Value("visible"), true);
   pop(self, {Value(record({{"scale", 0.01}})),
              Value(record({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}}))});
 }
 
-void hide(Args a) {
-  pop(arg(a, 0), {Value(record({{"scale", 0.01}, {"duration", 300}, {"ease", "easeIn"}})),
-                  Value(record({{"visible", false}}))});
+void hide(Button& node, Args) {
+  pop(Value(&node), {Value(record({{"scale", 0.01}, {"duration", 300}, {"ease", "easeIn"}})),
+                     Value(record({{"visible", false}}))});
 }
 
 }  // namespace
 
 void installTimedOrderBalloon() {
   scriptClass("TimedOrderBalloon", "Button")
-      .method("init", init)
-      .method("setFraction", setFraction)
-      .method("show", show)
-      .method("hide", hide)
-      .method("shopOpenCloseAnimation", [](Args a) { stopPopAnimation(arg(a, 0)); });
+      .method<Button>("init", init)
+      .method<Button>("setFraction", setFraction)
+      .method<Button>("show", show)
+      .method<Button>("hide", hide)
+      .method<Button>("shopOpenCloseAnimation",
+                      [](Button& node, Args) { stopPopAnimation(Value(&node)); });
 }
 
 }  // namespace lo

@@ -3,6 +3,8 @@
 // object per phase.
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"
 
@@ -13,18 +15,18 @@ namespace {
 const Value kTarget{"target"}, kTimer{"timer"}, kVisible{"visible"}, kParticle{"particle"},
     kParticleSteps{"particleSteps"}, kCurrentStep{"currentStep"}, kOnClick{"onClick"};
 
-void setTarget(Args a) {
-  arg(a, 0).asTable()->set(kTarget, arg(a, 1));
+void setTarget(SpriteExt& node, Args a) {
+  node.set(kTarget, arg(a, 0));
 }
 
-void clearTarget(Args a) {
-  arg(a, 0).asTable()->set(kTarget, Value());
+void clearTarget(SpriteExt& node, Args) {
+  node.set(kTarget, Value());
 }
 
 void installTimerVisualisation() {
   scriptClass("TimerVisualisation", "SpriteExt")
-      .method("startTimer", setTarget)
-      .method("stopTimer", clearTarget)
+      .method<SpriteExt>("startTimer", setTarget)
+      .method<SpriteExt>("stopTimer", clearTarget)
       .method("updateProgress", [](Args) {})
       .method("setClickable", [](Args) {});
 }
@@ -36,49 +38,51 @@ Values clockFaceClicked(Args a) {
   return {disk.isTable() ? first(invoke(disk, kOnClick)) : Value(false)};
 }
 
-void diskInit(Args a) {
-  callSuper("TimerDisk", K::init, a);
-  Value self = arg(a, 0);
+void diskInit(SpriteExt& node, Args a) {
+  callSuper("TimerDisk", K::init, node, a);
+  Value self(&node);
   Value timer = first(invoke(self, "addChild", "coffee_timer"));
   self.asTable()->set(kTimer, timer);
   self.asTable()->set(kVisible, false);
   if (timer.isTable()) timer.asTable()->set(kOnClick, fn(clockFaceClicked, "onClick"));
 }
 
-Values diskClicked(Args a) {
-  Value target = arg(a, 0)[kTarget];
+Values diskClicked(SpriteExt& node, Args) {
+  Value target = Value(&node)[kTarget];
   if (!target.isTable()) return {Value(false)};
   return {first(invoke(target, kOnClick))};
 }
 
 void installTimerDisk() {
   scriptClass("TimerDisk", "TimerVisualisation")
-      .method("init", diskInit)
-      .method("startTimer",
-              [](Args a) {
-                setTarget(a);
-                arg(a, 0).asTable()->set(kVisible, true);
-              })
-      .method("stopTimer", [](Args a) { arg(a, 0).asTable()->set(kVisible, false); })
-      .method("updateProgress", [](Args a) { invoke(arg(a, 0)[kTimer], "setFraction", arg(a, 2)); })
-      .method("setClickable",
-              [](Args a) {
-                if (Table* timer = arg(a, 0)[kTimer].asTable())
-                  timer->set(Value("enabled"), arg(a, 1).truthy());
-              })
-      .method("onClick", diskClicked);
+      .method<SpriteExt>("init", diskInit)
+      .method<SpriteExt>("startTimer",
+                         [](SpriteExt& node, Args a) {
+                           setTarget(node, a);
+                           node.set(kVisible, true);
+                         })
+      .method<SpriteExt>("stopTimer", [](SpriteExt& node, Args) { node.set(kVisible, false); })
+      .method<SpriteExt>(
+          "updateProgress",
+          [](SpriteExt& node, Args a) { invoke(node.get(kTimer), "setFraction", arg(a, 1)); })
+      .method<SpriteExt>("setClickable",
+                         [](SpriteExt& node, Args a) {
+                           if (Table* timer = node.get(kTimer).asTable())
+                             timer->set(Value("enabled"), arg(a, 0).truthy());
+                         })
+      .method<SpriteExt>("onClick", diskClicked);
 }
 
-void particleInit(Args a) {
-  callSuper("TimerParticleVisualisation", K::init, a);
-  Table& self = *arg(a, 0).asTable();
+void particleInit(SpriteExt& node, Args a) {
+  callSuper("TimerParticleVisualisation", K::init, node, a);
+  Table& self = node;
   self.set(kParticleSteps, Value(Table::make()));
   self.set(kCurrentStep, 0);
 }
 
-void particleLevelInitialized(Args a) {
-  callSuper("TimerParticleVisualisation", Value("onLevelInitialized"), a);
-  Value self = arg(a, 0);
+void particleLevelInitialized(SpriteExt& node, Args a) {
+  callSuper("TimerParticleVisualisation", K::onLevelInitialized, node, a);
+  Value self(&node);
   auto steps = Table::make();
   int i = 1;
   for (const char* key : {"waitID", "availableID", "cooldownID"}) {
@@ -96,8 +100,8 @@ Value stepEffect(const Value& self, const Value& step) {
   return obj.isTable() ? obj[kParticle] : Value();
 }
 
-void particleUpdate(Args a) {
-  Value self = arg(a, 0), step = arg(a, 3);
+void particleUpdate(SpriteExt& node, Args a) {
+  Value self(&node), step = arg(a, 2);
   Value current = self[kCurrentStep];
   if (step == current) return;
   if (Value old = stepEffect(self, current); old.isTable()) invoke(old, "stop");
@@ -108,9 +112,9 @@ void particleUpdate(Args a) {
 void installTimerParticleVisualisation() {
   scriptClass("TimerParticleVisualisation", "TimerVisualisation")
       .field("dumpFields", Value(list({"currentStep"})))
-      .method("init", particleInit)
-      .method("onLevelInitialized", particleLevelInitialized)
-      .method("updateProgress", particleUpdate);
+      .method<SpriteExt>("init", particleInit)
+      .method<SpriteExt>("onLevelInitialized", particleLevelInitialized)
+      .method<SpriteExt>("updateProgress", particleUpdate);
 }
 
 }  // namespace

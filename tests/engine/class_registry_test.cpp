@@ -17,6 +17,15 @@ class ClassRegistry : public ::testing::Test {
   static void op(Table* cls, const Value& name, Value a, Value b) { Value{cls}[name](a, b); }
 };
 
+// A method name or argument of a standard type calls the method, not the object.
+TEST_F(ClassRegistry, InvokeWithStandardStringsCallsTheMethod) {
+  Ref<Table> obj = Table::make();
+  obj->rawset(Value("echo"), fn([](Args a) -> Values { return {arg(a, 1)}; }, "echo"));
+  std::string name = "echo", text = "hello";
+  EXPECT_EQ(first(invoke(Value(obj), name, text)), Value("hello"));
+  EXPECT_EQ(first(invoke(Value(obj), Value("echo"), std::string("x"))), Value("x"));
+}
+
 TEST_F(ClassRegistry, SetupErrorsNameTheClasses) {
   EXPECT_EQ(errorOf([] { deriveScriptClass("B", "Missing"); }),
             "Could not find the 'super' table: Missing (base: B)");
