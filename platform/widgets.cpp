@@ -151,14 +151,14 @@ constexpr double kSpinMs = 3000;
 
 void installLevelSpinner() {
   nativeClass<SpriteExt>("LevelSpinner", "Sprite")
-      .method<SpriteExt>("reset",
-                         [](SpriteExt& s, Args) {
-                           if (auto* turn =
-                                   dynamic_cast<ModifierRoot*>(s.get(Value("spinTurn")).asTable()))
-                             turn->removeFromAnimation();
-                           s.set(Value("spinTurn"), Value());
-                           s.set(Value("isSpinning"), false);
-                         })
+      .method<SpriteExt>(
+          "reset",
+          [](SpriteExt& s, Args) {
+            if (auto* turn = dynamic_cast<ModifierRoot*>(s.get(Value("spinTurn")).asTable()))
+              turn->removeFromAnimation();
+            s.set(Value("spinTurn"), Value());
+            s.set(Value("isSpinning"), false);
+          })
       .method<SpriteExt>("spin", [](SpriteExt& s, Args) {
         if (s.get(Value("isSpinning")).truthy()) return;
         s.set(Value("isSpinning"), true);
@@ -175,9 +175,8 @@ void installLevelSpinner() {
               if (hook.isCallable()) hook(chapter);
             },
             "spinFinished");
-        s.set(Value("spinTurn"),
-              Value(animateSteps(&s, {Value(record({{"delay", kSpinMs}})),
-                                      Value(record({{"call", done}}))})));
+        s.set(Value("spinTurn"), Value(animateSteps(&s, {Value(record({{"delay", kSpinMs}})),
+                                                         Value(record({{"call", done}}))})));
       });
 }
 
@@ -224,7 +223,8 @@ void installWidgetClasses() {
   numberField(clock, "fraction", &Clock::fraction);
   installLevelSpinner();
   // Video playback and the star floater: plain sprites in the stand-in.
-  for (const char* name : {"TheoraVideo", "FloaterEarnStar"}) nativeClass<SpriteExt>(name, "Sprite");
+  for (const char* name : {"TheoraVideo", "FloaterEarnStar"})
+    nativeClass<SpriteExt>(name, "Sprite");
   ClassDef type = nativeClass<TypeLabel>("TypeLabel", "Label");
   numberField(type, "shownChars", &TypeLabel::shownChars);
   numberField(type, "typeSpeed", &TypeLabel::typeSpeed);

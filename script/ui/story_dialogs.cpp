@@ -36,8 +36,6 @@ void declareDialogs() {
                                          {"children", list({part({{K::class_, "Label"},
                                                                   {K::name, "banner_text"},
                                                                   {"anchor", "center"}})})}})})}}));
-  declare("levelDone",
-          part({{K::class_, "LevelDoneDialog"}, {"closeOnEscape", false}, {"modal", true}}));
   declare("credits", part({{K::class_, "CreditsDialog"}, {"modal", true}}));
   declare("subtitle_player", part({{K::class_, "SubtitlePlayer"},
                                    {K::name, "subtitle_player"},

@@ -32,11 +32,16 @@ enum class Step { Node, Play, Shift, Results, Map };
 
 const char* stepName(Step s) {
   switch (s) {
-    case Step::Node: return "the level's node on the map";
-    case Step::Play: return "the level popup's Play";
-    case Step::Shift: return "the shift";
-    case Step::Results: return "the results";
-    case Step::Map: return "the way back to the map";
+    case Step::Node:
+      return "the level's node on the map";
+    case Step::Play:
+      return "the level popup's Play";
+    case Step::Shift:
+      return "the shift";
+    case Step::Results:
+      return "the results";
+    case Step::Map:
+      return "the way back to the map";
   }
   return "";
 }

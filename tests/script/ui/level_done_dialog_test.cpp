@@ -1,6 +1,8 @@
 // The results dialog: the score counting up with its stars, continue, the look per kind of level
 // and the endless countdown; the leaderboard panel's list type and its Facebook rules over the
 // social and game-services stand-ins.
+#include "platform/level_done_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/class_registry.h"
@@ -8,7 +10,6 @@
 #include "platform/dialog.h"
 #include "platform/game_services.h"
 #include "platform/level.h"
-#include "platform/level_done_dialog.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
 #include "platform/social.h"
@@ -19,7 +20,8 @@ namespace lo::test {
 namespace {
 
 Value key(double chapter, double level, double bonus = 0) {
-  return Value(record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level}, {"bonusID", bonus}}));
+  return Value(
+      record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level}, {"bonusID", bonus}}));
 }
 
 class Results : public ::testing::Test {
@@ -28,8 +30,9 @@ class Results : public ::testing::Test {
     quietGame();
     globalTable("scenes").rawset(Value("game"), rec({{"class", "Scene"}}));
     scenes().switchTo("game");
-    level = buildLevel(record({{"values", rec({{"levelDuration", 10000}})},
-                               {"scores", Value(list({Value(list({Value(100), Value(200), Value(300)}))}))}}));
+    level = buildLevel(
+        record({{"values", rec({{"levelDuration", 10000}})},
+                {"scores", Value(list({Value(list({Value(100), Value(200), Value(300)}))}))}}));
     level->set(Value("score"), 250);
   }
   Dialog& open(const Value& current = key(1, 1)) {

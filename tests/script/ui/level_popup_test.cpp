@@ -14,7 +14,8 @@ namespace lo::test {
 namespace {
 
 Value key(double chapter, double level, double bonus = 0) {
-  return Value(record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level}, {"bonusID", bonus}}));
+  return Value(
+      record({{"seasonID", 2}, {"chapterID", chapter}, {"levelID", level}, {"bonusID", bonus}}));
 }
 
 class LevelPopup : public ::testing::Test {
