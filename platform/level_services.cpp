@@ -73,7 +73,9 @@ void installLevelServices() {
           },
           "eventTrigger"));
   setGlobal("eventManager", Value(em));
-  setGlobal("floaterManager", Value(recordingService({"createFloater", "createScoreFloater"})));
+  setGlobal("floaterManager",
+            Value(recordingService({"createFloater", "createScoreFloater", "addFloater"})));
+  setGlobal("FloaterCoinScore", Value(record({{K::class_, "FloaterCoinScore"}})));
   setGlobal(
       "hints",
       Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));

@@ -23,7 +23,8 @@ Values calcValue(Object& self, Args a) {
   return {arg(a, 1).isNumber() ? arg(a, 1) : Value(0)};
 }
 
-// Plays an animation: cycles below 0 loop; the frame time, when given, replaces the animation's.
+// Plays an animation (name, cycles, frameTime, whenFinished, reversed): cycles below 0 loop; the
+// frame time, when given, replaces the animation's.
 void playAnimation(Object& self, Args a) {
   Value me(&self);
   Value name = arg(a, 0);
@@ -31,10 +32,11 @@ void playAnimation(Object& self, Args a) {
   SpriteAnimation anim = spriteAnimationOf(me, name.str());
   if (arg(a, 2).asNumber(0) > 0) anim.frameTime = arg(a, 2).asNumber();
   double cycles = arg(a, 1).asNumber(1);
+  bool reversed = arg(a, 4).truthy();
   if (cycles < 0)
-    loopAnimation(me, name.str(), anim, false);
+    loopAnimation(me, name.str(), anim, reversed);
   else
-    showAnimation(me, name.str(), 1);
+    playAnimationCycles(me, name.str(), anim, int(cycles), reversed, arg(a, 3));
   self.set(K::animationCycles, cycles);
   self.set(K::animationFrameTime, anim.frameTime);
   self.set(K::animationWhenFinished, arg(a, 3));
@@ -90,6 +92,26 @@ bool isWorkTask(const Value& v) {
   return cls && cls->rawget(K::className) == Value("WorkTask");
 }
 
+const Value kJumps{"jumps"}, kJumpPhase{"jumpPhase"};
+
+// A walking shortcut from one level point to another, kept on the level; the walks take it.
+Values addJump(Args a) {
+  Value level = global("level");
+  if (!level.isTable()) return {};
+  Table& jumps = rawTableAt(*level.asTable(), kJumps);
+  double id = double(jumps.length() + 1);
+  jumps.push(
+      Value(record({{K::id, id}, {"owner", arg(a, 0)}, {"from", arg(a, 1)}, {"to", arg(a, 2)}})));
+  return {Value(id)};
+}
+
+// The walk held on a shortcut goes on from its far end.
+Values onJumpComplete(Args a) {
+  if (Task* walk = asTask(arg(a, 1)); walk && walk->get(kJumpPhase) == Value(2))
+    walk->set(kJumpPhase, 3);
+  return {};
+}
+
 }  // namespace
 
 int pendingWorkTasks(const Value& worker) {
@@ -120,6 +142,10 @@ void installObjectClass() {
       .method<Object>("playAnimation", playAnimation)
       .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
       .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })
+      .method("getAnimation", [](Args a) -> Values { return {arg(a, 0)[K::currentAnimation]}; })
+      .readOnly<Object>("currentCycles", [](Object& self) { return self.get(K::animationCycles); })
+      .method("addJump", addJump)
+      .method("onJumpComplete", onJumpComplete)
       .method("createOverhead", createOverhead)
       .method<Object>("removeOverhead", [](Object& self, Args) { removeOverhead(self); })
       .readOnly<Object>("pendingWorkTaskWithCount",

@@ -19,6 +19,8 @@ struct Loop {
   SpriteAnimation anim;
   bool reversed = false;
   double time = 0;
+  int cycles = -1;  // below 0: loops until replaced
+  bool rewind = false;
 };
 
 std::vector<Loop>& loops() {
@@ -98,6 +100,14 @@ void loopAnimation(const Value& actor, const std::string& name, SpriteAnimation 
   loops().push_back({actor, name, anim, reversed, 0});
 }
 
+void playAnimationCycles(const Value& actor, const std::string& name, SpriteAnimation anim,
+                         int cycles, bool reversed, const Value& whenFinished) {
+  stopLoopingAnimation(actor);
+  showAnimation(actor, name, reversed ? anim.frames : 1);
+  loops().push_back(
+      {actor, name, anim, reversed, 0, std::max(1, cycles), whenFinished == Value("rewind")});
+}
+
 void stopLoopingAnimation(const Value& actor) {
   std::erase_if(loops(), [&](const Loop& l) { return l.actor == actor; });
   unshiftSprite(actor);
@@ -116,11 +126,23 @@ void advanceActorAnimations(double dt) {
     return l.actor.asTable()->get(K::__deleted).truthy() ||
            l.actor[K::currentAnimation] != Value(l.name);
   });
+  std::vector<Value> finished;
   for (Loop& l : loops()) {
     l.time += dt;
-    int index = toInteger<int>(l.time / l.anim.frameTime) % l.anim.frames;
+    long long step = toInteger<long long>(l.time / l.anim.frameTime);
+    if (l.cycles >= 0 && step >= (long long)l.cycles * l.anim.frames) {
+      int last = l.reversed ? 1 : l.anim.frames;
+      int first = l.reversed ? l.anim.frames : 1;
+      setField(l.actor, K::frame, Value(l.rewind ? first : last));
+      finished.push_back(l.actor);
+      continue;
+    }
+    int index = int(step % l.anim.frames);
     setField(l.actor, K::frame, Value(l.reversed ? l.anim.frames - index : index + 1));
   }
+  std::erase_if(loops(), [&](const Loop& l) {
+    return l.cycles >= 0 && std::find(finished.begin(), finished.end(), l.actor) != finished.end();
+  });
 }
 
 void resetActorAnimations() {

@@ -29,6 +29,10 @@ void playDefaultAnimationOf(const Value& actor);
 // An animation that keeps looping on its actor until another one replaces it.
 void loopAnimation(const Value& actor, const std::string& name, SpriteAnimation anim,
                    bool reversed);
+// An animation played `cycles` times; then "rewind" shows its first frame again, anything else
+// leaves its last frame shown.
+void playAnimationCycles(const Value& actor, const std::string& name, SpriteAnimation anim,
+                         int cycles, bool reversed, const Value& whenFinished);
 // The actor's present animation gives way: its loop stops and its sprite offset is undone.
 void stopLoopingAnimation(const Value& actor);
 // The sprite is shifted by `offset` while the actor shows its present animation.

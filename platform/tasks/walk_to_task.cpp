@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/keys.h"
+#include "platform/script_services.h"
 #include "platform/task_system.h"
 #include "platform/tasks/actor_state.h"
 
@@ -13,11 +14,44 @@ namespace lo {
 
 namespace {
 
-const Value kDirectionOnFinish{"directionOnFinish"};
+const Value kDirectionOnFinish{"directionOnFinish"}, kJumps{"jumps"}, kJump{"jump"},
+    kJumpPhase{"jumpPhase"}, kFrom{"from"}, kTo{"to"}, kOwner{"owner"},
+    kOnJumpActivate{"onJumpActivate"};
+
+// A walk that takes a shortcut: to its first point, held while its owner carries the walker,
+// then from the far end to the target.
+constexpr double kToJump = 1, kOnJump = 2;
 
 struct Point {
   double x = 0, y = 0;
 };
+
+Point pointOf(const Value& v) {
+  return {numberField(v, K::x), numberField(v, K::y)};
+}
+
+double distance(Point a, Point b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The shortcut of the level that shortens the walk most, counting the ride itself as free: one
+// whose two walks, to its first point and from its second, add up to less than the straight
+// walk. Nil when none does.
+Value shortcutFor(Point at, Point to) {
+  Value level = global("level");
+  Table* jumps = level.isTable() ? level[kJumps].asTable() : nullptr;
+  Value best;
+  double bestLength = distance(at, to);
+  for (size_t i = 1; jumps && i <= jumps->length(); ++i) {
+    Value jump = jumps->rawget(Value(double(i)));
+    double length = distance(at, pointOf(jump[kFrom])) + distance(pointOf(jump[kTo]), to);
+    if (length < bestLength) {
+      best = jump;
+      bestLength = length;
+    }
+  }
+  return best;
+}
 
 // The target as a point: a position table, or the position of the object a name stands for.
 bool targetOf(Task& t, Point& out) {
@@ -53,6 +87,10 @@ Values start(Task& t, Args) {
     qfAssert(false, "WalkToTask needs a target position for " + toText(actor[K::name]));
     return {Value(false)};
   }
+  if (Value jump = shortcutFor(pointOf(actor), to); jump.isTable()) {
+    t.set(kJump, jump);
+    t.set(kJumpPhase, kToJump);
+  }
   Value walk = t.get(K::animation);
   if (!walk.isString()) walk = actor[K::walkAnimation];
   stopLoopingAnimation(actor);
@@ -66,6 +104,16 @@ Values update(Task& t, Args a) {
   Point to;
   if (!targetOf(t, to)) return {Value(true)};
   double unused = 0;
+  Value jump = t.get(kJump);
+  double phase = t.get(kJumpPhase).asNumber(0);
+  if (phase == kOnJump) return {Value(false)};
+  if (phase == kToJump) {
+    Point from = pointOf(jump[kFrom]);
+    if (!walkTowards(t, t.actor(), from.x, from.y, dt, unused)) return {Value(false)};
+    t.set(kJumpPhase, kOnJump);
+    protectedInvoke(jump[kOwner], kOnJumpActivate, Value(&t), jump[K::id], t.actor());
+    return {Value(false)};
+  }
   if (!walkTowards(t, t.actor(), to.x, to.y, dt, unused)) return {Value(false)};
   t.unusedTime = unused;
   return {Value(true)};

@@ -1,6 +1,9 @@
 // `WalkToTask`: the actor walks to `target` (a position or an object's name) at its walk speed,
 // showing its walk animation, and ends on arrival (`playDefaultOnFinish` plays its default,
-// `directionOnFinish` turns it).
+// `directionOnFinish` turns it). A walk takes the level's shortcut (`Object:addJump`) that
+// shortens it most: it walks to the shortcut's first point, calls the owner's
+// `onJumpActivate(walk, jumpId, actor)`, stands held until the owner's `onJumpComplete(walk,
+// jumpId)`, then walks on from where the owner left the actor.
 #pragma once
 
 #include "platform/tasks/task.h"

@@ -6,6 +6,7 @@ void registerCharacters() {
   installCharacterHooks();
   installPlayerScripts();
   installStaff();
+  installCustomerScripts();
 }
 
 }  // namespace lo

@@ -1,6 +1,6 @@
 // The heroine, staff and customers: the work hooks of characters and the stationary staff, then
 // the check that the player's engine classes are filed, then the staff: the entertainer, the
-// helper and the restocker.
+// helper and the restocker; last the customers' clicks and delivery minigames.
 #pragma once
 
 namespace lo {
@@ -10,5 +10,6 @@ void registerCharacters();
 void installCharacterHooks();
 void installPlayerScripts();
 void installStaff();
+void installCustomerScripts();
 
 }  // namespace lo

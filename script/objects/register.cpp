@@ -25,6 +25,13 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installPoseModel();
+  installDJBoothParty();
+  installAreaTriggers();
+  installEscalator();
+  installRevolvingDoor();
+  installVehicles();
+  installPigeons();
 }
 
 }  // namespace lo

@@ -38,5 +38,14 @@ void installCrowdController();
 void installDecorations();
 void installAvatarButton();
 void installFlamingoEasterEgg();
+// The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
+// handler, the escalator, the revolving door, vehicles with wheels, pigeons.
+void installPoseModel();
+void installDJBoothParty();
+void installAreaTriggers();
+void installEscalator();
+void installRevolvingDoor();
+void installVehicles();
+void installPigeons();
 
 }  // namespace lo

@@ -6,6 +6,11 @@ void registerStations() {
   installStationScripts();
   installSimpleStations();
   installTableStation();
+  installPartyStation();
+  installCookStation();
+  installClickStation();
+  installIngredientExchangeStation();
+  installWorkObjectStation();
 }
 
 }  // namespace lo

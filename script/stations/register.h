@@ -2,6 +2,8 @@
 // cook, click, ingredient-exchange and work-object stations), registered in this order.
 #pragma once
 
+#include <vector>
+
 #include "engine/value.h"
 
 namespace lo {
@@ -27,6 +29,19 @@ Value levelObject(const Value& name);
 void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> pairs);
 // Runs the station's base class's init.
 void baseInit(const char* className, Args a);
+// The method of the class's base, called on the object with the arguments after it.
+Values callBase(const char* className, const Value& method, Table& self, Args rest);
+// The items of a list, in order.
+std::vector<Value> listOf(const Value& list);
+// A task that calls the object's method (with the parameter, when given).
+Value callTask(const Value& object, const char* method, const Value& param = Value());
+void cancelTask(const Value& task);
+// Starts the animation descriptor unless the station's `playingAnimation` is set: the mark holds
+// until the animation's end, then the station's method `after` runs. False when nothing started.
+bool playAnimationOnce(const Value& station, const Value& id, const char* after);
+// Asks the level's hints for a hint on the target, or revokes it.
+void requestHint(const char* id, const Value& target);
+void revokeHint(const char* id, const Value& target);
 }  // namespace stations
 
 }  // namespace lo

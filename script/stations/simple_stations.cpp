@@ -4,6 +4,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/character.h"
+#include "platform/task_system.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 #include "script/super_call.h"
@@ -30,6 +31,63 @@ void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> 
 
 void baseInit(const char* className, Args a) {
   callSuper(className, K::init, a);
+}
+
+Values callBase(const char* className, const Value& method, Table& self, Args rest) {
+  std::vector<Value> all{Value(&self)};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return callSuper(className, method, Args(all));
+}
+
+std::vector<Value> listOf(const Value& list) {
+  std::vector<Value> out;
+  if (Table* t = list.asTable())
+    for (size_t i = 1; i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
+  return out;
+}
+
+Value callTask(const Value& object, const char* method, const Value& param) {
+  std::string name = method;
+  Value f =
+      fn([name](Args a) -> Values { return invoke(arg(a, 0), Value(name), arg(a, 1)); }, name);
+  Ref<Table> r = record({{K::class_, "CallTask"}, {K::object, object}, {K::func, f}});
+  if (!param.isNil()) r->rawset(K::params, Value(list({param})));
+  return Value(r);
+}
+
+void cancelTask(const Value& task) {
+  if (TaskSystem* ts = taskSystem(); ts && asTask(task)) ts->cancelTask(asTask(task));
+}
+
+bool playAnimationOnce(const Value& station, const Value& id, const char* after) {
+  if (id.isNil() || station[K::playingAnimation].truthy()) return false;
+  Value ts = global("taskSystem");
+  Value handle = ts.isTable() ? first(invoke(ts, "createAnimation", id)) : Value();
+  if (!handle.isTable()) return false;
+  std::string then = after;
+  Value end = fn(
+      [then](Args a) -> Values {
+        Value self = arg(a, 0);
+        self.asTable()->set(K::playingAnimation, false);
+        if (!then.empty()) invoke(self, Value(then));
+        return {};
+      },
+      "afterAnimation");
+  Value step = Value(record({{K::class_, "CallTask"}, {K::object, station}, {K::func, end}}));
+  if (first(invoke(handle, K::atEnd, step)).isNil()) return false;
+  station.asTable()->set(K::playingAnimation, true);
+  return true;
+}
+
+void requestHint(const char* id, const Value& target) {
+  Value hints = global("hints");
+  if (hints.isTable())
+    invoke(hints, "requestHint", Value(record({{K::hintID, id}, {K::target, target}})));
+}
+
+void revokeHint(const char* id, const Value& target) {
+  Value hints = global("hints");
+  if (hints.isTable()) invoke(hints, "revokeHint", id, target);
 }
 
 }  // namespace stations

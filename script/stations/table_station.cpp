@@ -23,13 +23,6 @@ Table& self(Args a) {
   return *arg(a, 0).asTable();
 }
 
-std::vector<Value> listOf(const Value& v) {
-  std::vector<Value> out;
-  if (Table* t = v.asTable())
-    for (size_t i = 1; i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
-  return out;
-}
-
 Value groupOf(const Value& customer) {
   return customer.isTable() ? customer[K::group] : Value();
 }
@@ -41,20 +34,6 @@ Value mainOf(const Value& table) {
 
 void atFront(const Value& customer, const Value& rec) {
   addActorTask(customer, rec, true);
-}
-
-// A call of the table's method (with the customer, when given) as a task.
-Value call(const Value& object, const char* method, const Value& param = Value()) {
-  std::string name = method;
-  Value f =
-      fn([name](Args a) -> Values { return invoke(arg(a, 0), Value(name), arg(a, 1)); }, name);
-  Ref<Table> r = record({{K::class_, "CallTask"}, {K::object, object}, {K::func, f}});
-  if (!param.isNil()) r->rawset(K::params, Value(list({param})));
-  return Value(r);
-}
-
-void cancel(const Value& task) {
-  if (TaskSystem* ts = taskSystem(); ts && asTask(task)) ts->cancelTask(asTask(task));
 }
 
 double randomFrame(const Value& customer) {
@@ -173,14 +152,14 @@ Values behaviourOccupyTasks(Args a) {
       addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, -1}})), true);
   customer.asTable()->set(K::tableWaitTask, wait);
   if (customer[K::chair].isTable()) {
-    atFront(customer, call(me, "checkMaySit"));
+    atFront(customer, callTask(me, "checkMaySit"));
     return {};
   }
   Value chair = first(invoke(me, "getFreeChair"));
   if (!chair.isTable()) return {};
   chair.asTable()->set(K::reserved, true);
   customer.asTable()->set(K::freeTableChair, chair);
-  atFront(customer, call(me, "onTableReached", customer));
+  atFront(customer, callTask(me, "onTableReached", customer));
   Value pos = chair[K::workPos].isTable()
                   ? chair[K::workPos]
                   : pointValue(chair[K::x].asNumber(0), chair[K::y].asNumber(0));
@@ -225,7 +204,7 @@ Values checkMaySit(Args a) {
   invoke(main, "setOrderStateThinking");
   invoke(group, "setMoodDropEnabled", false);
   double think = first(invoke(main, "getThinkTime")).asNumber(0);
-  atFront(main, call(me, "placeOrder"));
+  atFront(main, callTask(me, "placeOrder"));
   atFront(main, Value(record({{K::class_, "Task"}, {K::duration, think}})));
   return {};
 }
@@ -248,10 +227,10 @@ Values addEatingTasks(Args a) {
   double eating =
       custom.isNumber() ? custom.asNumber() : first(invoke(main, "getEatingTime")).asNumber(0);
   eating *= me[K::eatingMultiplier].asNumber(1);
-  atFront(main, call(me, "onFinishedEating"));
+  atFront(main, callTask(me, "onFinishedEating"));
   atFront(main, Value(record({{K::class_, "Task"}, {K::duration, eating}})));
-  atFront(main, call(me, "onOrderDelivered"));
-  cancel(main[K::tableWaitTask]);
+  atFront(main, callTask(me, "onOrderDelivered"));
+  cancelTask(main[K::tableWaitTask]);
   return {};
 }
 
@@ -287,7 +266,7 @@ Values onFinishedEating(Args a) {
     else
       invoke(o, "playDefaultAnimation");
     if (o == main) continue;
-    if (!same) cancel(o[K::tableWaitTask]);
+    if (!same) cancelTask(o[K::tableWaitTask]);
     atFront(o, Value(record({{K::class_, "UpdateFuncTask"},
                              {K::func, fn(waitsForPayment, "waitsForPayment")},
                              {K::table, me}})));
@@ -327,15 +306,6 @@ Values onStationLeave(Args a) {
   return {};
 }
 
-void requestHint(const Value& me, const char* method) {
-  Value hints = global("hints");
-  if (!hints.isTable()) return;
-  if (std::string(method) == "requestHint")
-    invoke(hints, method, Value(record({{K::hintID, "DirtyStation"}, {K::target, me}})));
-  else
-    invoke(hints, method, "DirtyStation", me);
-}
-
 void happening(const char* name, const Value& arg) {
   Value em = global("eventManager");
   if (em.isTable()) invoke(em, "eventTrigger", name, arg);
@@ -349,7 +319,7 @@ Values setDirty(Args a) {
     invoke(me, "removeOverhead", true);
     if (auto* b = asNode(me[K::orderBalloon])) b->remove();
     self(a).set(K::orderBalloon, Value());
-    requestHint(me, "revokeHint");
+    revokeHint("DirtyStation", me);
     happening("CleanStation", me);
     invoke(me, "onClean");
     return {};
@@ -370,7 +340,7 @@ Values setDirty(Args a) {
   invoke(b, "update", 1, false);
   self(a).set(K::orderBalloon, b);
   self(a).set(K::overhead, b);
-  requestHint(me, "requestHint");
+  requestHint("DirtyStation", me);
   happening("DirtyStation", me);
   invoke(me, "onDirty");
   return {};

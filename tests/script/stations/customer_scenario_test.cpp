@@ -16,32 +16,13 @@
 #include "platform/scene.h"
 #include "platform/shift_score.h"
 #include "platform/task_system.h"
-#include "tests/script/game_test_support.h"
+#include "tests/script/stations/station_fixture.h"
 
 namespace lo::test {
 namespace {
 
-Value place(const char* cls, const char* name, double x, double y,
-            std::initializer_list<std::pair<Value, Value>> extra = {}) {
-  Value decl = rec({{"class", cls},
-                    {"name", name},
-                    {"x", x},
-                    {"y", y},
-                    {"width", 100},
-                    {"height", 100},
-                    {"clickable", true}});
-  for (const auto& [k, v] : extra) decl.asTable()->rawset(k, v);
-  return decl;
-}
-
-class CustomerScenario : public ::testing::Test {
+class CustomerScenario : public StationLevel {
  protected:
-  void SetUp() override {
-    quietGame();
-    globalTable("scenes").rawset(Value("game"), rec({{"class", "Scene"}}));
-    scenes().switchTo("game");
-  }
-
   Ref<Level> play(double moodDropTime) {
     auto objects = Table::make();
     objects->push(place(
@@ -96,26 +77,6 @@ class CustomerScenario : public ::testing::Test {
     return level;
   }
 
-  // Runs frames until the condition holds; false after ms without it.
-  static bool runUntil(const std::function<bool()>& done, double ms = 20000) {
-    for (double t = 0; t < ms; t += 16) {
-      if (done()) return true;
-      mainLoop().tick(16);
-    }
-    return done();
-  }
-
-  static void clickOn(const Value& node) {
-    double x = node["x"].asNumber() + 10, y = node["y"].asNumber() + 10;
-    mainLoop().queueClick(mainLoop().now() + 16, x, y);
-    mainLoop().tick(16);
-    mainLoop().tick(16);
-  }
-
-  Value object(Level& level, const char* name) {
-    return first(invoke(Value(&level), "getSpriteExt", name));
-  }
-
   static Value customer(Level& level) {
     Value found;
     walkTree(level.gameLayer.get(), [&](Table* t) {
@@ -124,16 +85,6 @@ class CustomerScenario : public ::testing::Test {
     });
     return found;
   }
-
-  static int happenings(const char* name) {
-    int n = 0;
-    Table* req = global("eventManager")["requests"].asTable();
-    for (size_t i = 1; req && i <= req->length(); ++i)
-      if (req->rawget(Value(double(i)))[1] == Value(name)) ++n;
-    return n;
-  }
-
-  std::vector<std::string> life;
 };
 
 TEST_F(CustomerScenario, AServedGroupPaysTheFormulaAndTheCleanedTableExtendsTheChain) {

@@ -1,0 +1,130 @@
+// TriggerObject: watches its own rectangle and reports characters that walk in and out as named
+// triggers, to the objects it names and, on request, to the level. AppearanceTriggerHandler:
+// changes the look of every character that enters such an area.
+#include <vector>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/keys.h"
+#include "platform/node.h"
+#include "script/keys.h"
+#include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kTriggerPrefix{"triggerPrefix"}, kActive{"active"},
+    kCharactersInside{"charactersInside"}, kFireToLevel{"fireToLevel"},
+    kTriggerObject{"triggerObject"}, kCharacterName{"characterName"}, kCharacter{"character"};
+
+constexpr int kReceivers = 20;
+
+void init(Args a) {
+  callSuper("TriggerObject", K::init, a);
+  Value self = arg(a, 0);
+  fieldOr(self, "triggerPrefix", "trigger");
+  fieldOr(self, "active", true);
+  self.asTable()->set(kCharactersInside, Value(Table::make()));
+}
+
+void fireTrigger(Args a) {
+  Value self = arg(a, 0), kind = arg(a, 1), name = arg(a, 2), character = arg(a, 3);
+  Value level = global("level");
+  if (!level.isTable()) return;
+  std::string type = toText(self[kTriggerPrefix]) + "_" + toText(kind);
+  for (int i = 1; i <= kReceivers; ++i) {
+    Value receiver = self[Value("objectToTrigger" + std::to_string(i))];
+    if (receiver.isNil()) continue;
+    invoke(level, "fireTrigger", "object",
+           Value(record({{K::type, type},
+                         {K::name, receiver},
+                         {kTriggerObject, self},
+                         {kCharacterName, name},
+                         {kCharacter, character}})));
+  }
+  if (self[kFireToLevel].truthy())
+    invoke(
+        level, "fireTrigger", type,
+        Value(record({{kTriggerObject, self}, {kCharacterName, name}, {kCharacter, character}})));
+}
+
+void watch(const Value& self) {
+  GameNode* area = asNode(self);
+  Value level = global("level");
+  if (!area || !level.isTable()) return;
+  double fx = 0, fy = 0;
+  anchorFractions(area->anchor, fx, fy);
+  double left = area->x - fx * area->width, top = area->y - fy * area->height;
+  Value previous = self[kCharactersInside];
+  Ref<Table> now = Table::make();
+  Value characters = first(invoke(level, "getCharacters"));
+  if (Table* all = characters.asTable())
+    for (size_t i = 1; i <= all->length(); ++i) {
+      Value c = all->rawget(Value(double(i)));
+      double dx = c[K::x].asNumber(0) - left, dy = c[K::y].asNumber(0) - top;
+      if (dx >= 0 && dx < area->width && dy >= 0 && dy < area->height)
+        now->set(c[K::name].isNil() ? c : c[K::name], c);
+    }
+  self.asTable()->set(kCharactersInside, Value(now));
+  Table* before = previous.asTable();
+  std::vector<std::pair<Value, Value>> entered, left_;
+  now->forEach([&](const Value& name, const Value& c) {
+    if (!before || before->get(name).isNil()) entered.emplace_back(name, c);
+  });
+  if (before)
+    before->forEach([&](const Value& name, const Value& c) {
+      if (now->get(name).isNil()) left_.emplace_back(name, c);
+    });
+  for (auto& [name, c] : entered) invoke(self, "fireTrigger", "onEnter", name, c);
+  for (auto& [name, c] : left_) invoke(self, "fireTrigger", "onLeave", name, c);
+  bool wasEmpty = !before || before->empty();
+  bool isEmpty = now->empty();
+  if (wasEmpty && !isEmpty) invoke(self, "fireTrigger", "onFirstEnter");
+  if (!wasEmpty && isEmpty) invoke(self, "fireTrigger", "onLastLeave");
+}
+
+void onTick(Args a) {
+  Value self = arg(a, 0);
+  invoke(self, "tick", arg(a, 1));
+  if (self[kActive] != Value(false) && global("level").isTable()) watch(self);
+}
+
+Values charactersInside(Args a) {
+  Table* inside = arg(a, 0)[kCharactersInside].asTable();
+  return {Value(double(inside ? inside->count() : 0))};
+}
+
+void handleAppearance(Args a) {
+  Value self = arg(a, 0), params = arg(a, 2);
+  if (arg(a, 1) != Value("trigger_onEnter")) return;
+  Value character = params.isTable() ? params[kCharacter] : Value();
+  if (!character.isTable()) return;
+  if (Table* add = self["addAppearances"].asTable())
+    for (size_t i = 1; i <= add->length(); ++i) {
+      Value name = add->rawget(Value(double(i)));
+      invoke(character, "setAppearance", name, name);
+    }
+  if (Table* remove = self["removeAppearances"].asTable())
+    for (size_t i = 1; i <= remove->length(); ++i)
+      invoke(character, "removeAppearance", remove->rawget(Value(double(i))));
+}
+
+}  // namespace
+
+void installAreaTriggers() {
+  scriptClass("TriggerObject", "SpriteExt")
+      .method("init", init)
+      .method("onLevelInitialized",
+              [](Args a) { callSuper("TriggerObject", "onLevelInitialized", a); })
+      .method("onTick", onTick)
+      .method("fireTrigger", fireTrigger)
+      .method("getNumCharactersInside", charactersInside);
+  scriptClass("AppearanceTriggerHandler", "SpriteExt")
+      .method("init", [](Args a) { callSuper("AppearanceTriggerHandler", K::init, a); })
+      .method("handleTrigger", handleAppearance);
+}
+
+}  // namespace lo

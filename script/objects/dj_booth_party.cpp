@@ -1,0 +1,322 @@
+// DJBoothParty: a song-request game on a party floor. A click on a song's product source starts a
+// request whose timer disk runs through a wait, an available and a cool-down phase; a click while
+// its dial is green plays the song (the other songs become orderable, this one not) and serves
+// the first waiting dancer when that dancer ordered it.
+//
+// The green band is the coffee timer's, 0.33 < f < 0.66 with both edges outside: with the default
+// phases a click counts from just after 1960 ms to just before 5920 ms of the request. When the
+// shift ends a running request lapses unplayed (the disk hides, nothing is served); the song that
+// plays keeps playing, and the DJ's refusal animation plays out.
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/animation.h"
+#include "platform/character.h"
+#include "platform/keys.h"
+#include "platform/node.h"
+#include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kActive{"active"}, kBlinked{"blinked"}, kTime{"time"},
+    kCurrentProduct{"currentProduct"}, kProducts{"products"}, kProductNames{"productNames"},
+    kSongs{"songs"}, kAnims{"anims"}, kCrossFader{"crossFader"}, kTimerDisk{"timerDisk"},
+    kTimer{"timer"}, kDj{"dj"}, kDanceQueue{"danceQueue"}, kWaitTime{"waitTime"},
+    kAvailableTime{"availableTime"}, kCooldownTime{"cooldownTime"},
+    kCooldownStartTime{"cooldownStartTime"}, kTotalTime{"totalTime"},
+    kIngredientName{"ingredientName"}, kClickable{"clickable"}, kEnabled{"enabled"},
+    kVisible{"visible"};
+
+double num(const Value& self, const Value& key) {
+  return self[key].asNumber(0);
+}
+
+size_t lengthOf(const Value& v) {
+  return v.isTable() ? v.asTable()->length() : 0;
+}
+
+void init(Args a) {
+  callSuper("DJBoothParty", K::init, a);
+  Value self = arg(a, 0);
+  Table& s = *self.asTable();
+  for (auto [key, field] :
+       {std::pair{"djActor", "djName"}, std::pair{"djSongs", "songs"},
+        std::pair{"partyMoodAnimations", "anims"}, std::pair{"djProducts", "productNames"},
+        std::pair{"peopleDancingQueue", "danceQueueName"}})
+    s.set(Value(field), self[Value(key)]);
+  double wait = fieldOr(self, "waitTime", 2000).asNumber();
+  double available = fieldOr(self, "availableTime", 4000).asNumber();
+  double cooldown = fieldOr(self, "cooldownTime", 1000).asNumber();
+  s.set(kCooldownStartTime, wait + available);
+  s.set(kTotalTime, wait + available + cooldown);
+  qfAssert(lengthOf(self[kSongs]) == lengthOf(self[kProductNames]), "assertion failed!");
+  qfAssert(lengthOf(self[kProductNames]) == lengthOf(self[kAnims]), "assertion failed!");
+  s.set(kActive, false);
+  s.set(kBlinked, false);
+  s.set(kTime, 0);
+  s.set(kProducts, Value(Table::make()));
+}
+
+Value levelObject(const Value& name) {
+  Value level = global("level");
+  return level.isTable() && !name.isNil() ? first(invoke(level, "getObject", name)) : Value();
+}
+
+Value globalPoint(const Value& node) {
+  return node.isTable() ? first(invoke(node, "toGlobal", point(0, 0))) : point(0, 0);
+}
+
+void onLevelInitialized(Args a) {
+  callSuper("DJBoothParty", "onLevelInitialized", a);
+  Value self = arg(a, 0);
+  Table& s = *self.asTable();
+  s.set(kDj, levelObject(self["djName"]));
+  s.set(kDanceQueue, levelObject(self["danceQueueName"]));
+  Value at = self["crossFaderPosition"];
+  Value fader = addToLevel(Value(record({{K::class_, "Button"},
+                                         {K::name, toText(self[K::name]) + "_crossFader"},
+                                         {K::x, px(at)},
+                                         {K::y, py(at)},
+                                         {"anchor", "center"},
+                                         {kVisible, false}})));
+  if (fader.isTable())
+    fader.asTable()->set(Value("onClick"),
+                         fn([self](Args) { invoke(self, "onClick"); }, "onClick"));
+  s.set(kCrossFader, fader);
+  Value tp = self["timerPosition"];
+  s.set(kTimerDisk, addToLevel(Value(record({{K::class_, "TimerDisk"},
+                                             {K::name, toText(self[K::name]) + "_timerDisk"},
+                                             {K::x, px(tp)},
+                                             {K::y, py(tp)},
+                                             {"anchor", "center"}}))));
+  if (Table* names = self[kProductNames].asTable())
+    for (size_t i = 1; i <= names->length(); ++i)
+      invoke(self, "initializeProduct", names->rawget(Value(double(i))));
+}
+
+void initializeProduct(Args a) {
+  Value self = arg(a, 0);
+  Value source = levelObject(arg(a, 1));
+  if (!source.isTable()) return;
+  self[kProducts].asTable()->push(source);
+  source.asTable()->set(kClickable, false);
+  source.asTable()->set(
+      Value("onClick"),
+      fn([self, source](Args) -> Values { return invoke(self, "productClicked", source); },
+         "onClick"));
+}
+
+void onLevelStart(Args a) {
+  callSuper("DJBoothParty", "onLevelStart", a);
+  Value self = arg(a, 0);
+  Table* products = self[kProducts].asTable();
+  if (!products || products->length() == 0) return;
+  int r = randomInt(1, int(products->length()));
+  if (r != 1) invoke(self, "playSong", products->rawget(Value(double(r))));
+  for (size_t i = 1; i <= products->length(); ++i)
+    products->rawget(Value(double(i))).asTable()->set(kClickable, true);
+}
+
+void productClicked(Args a) {
+  Value self = arg(a, 0);
+  if (!self[kActive].truthy()) {
+    invoke(self, "activate", arg(a, 1));
+    return;
+  }
+  Value dj = self[kDj];
+  if (!dj.isTable()) return;
+  addActorTask(dj, Value(record({{K::class_, "PlayAnimationTask"},
+                                 {K::animation, "shakeno"},
+                                 {"cycles", 1},
+                                 {"frameTime", 150}})));
+  addActorTask(dj,
+               Value(record({{K::class_, "CallTask"},
+                             {K::object, dj},
+                             {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
+                                          "playDefaultAnimation")}})));
+}
+
+void activate(Args a) {
+  Value self = arg(a, 0), source = arg(a, 1);
+  Table& s = *self.asTable();
+  s.set(kActive, true);
+  s.set(kBlinked, false);
+  s.set(kTime, 0);
+  s.set(kCurrentProduct, source);
+  Value fader = self[kCrossFader];
+  invoke(source, "throwCopy", globalPoint(source), globalPoint(fader));
+  if (fader.isTable()) {
+    fader.asTable()->set(K::image, toText(source[K::defaultAnimation]) + "_prepare");
+    fader.asTable()->set(kEnabled, false);
+    fader.asTable()->set(kVisible, true);
+  }
+  Value disk = self[kTimerDisk];
+  invoke(disk, "setClickable", false);
+  invoke(disk, "startTimer", self);
+  Value customer = first(invoke(self, "getCustomerFromQueue"));
+  if (customer.isTable())
+    invoke(customer, "forceRevokeHint",
+           first(invoke(self, "getProductNameFromCustomer", customer)));
+}
+
+void deactivate(Args a) {
+  Value self = arg(a, 0);
+  self.asTable()->set(kActive, false);
+  if (Table* fader = self[kCrossFader].asTable()) fader->set(kVisible, false);
+  invoke(self[kTimerDisk], "stopTimer");
+}
+
+Value dial(const Value& self) {
+  Value disk = self[kTimerDisk];
+  return disk.isTable() ? disk[kTimer] : Value();
+}
+
+bool green(const Value& self) {
+  Value d = dial(self);
+  return d.isTable() && first(invoke(d, "isGreen")).truthy();
+}
+
+void setTimerRotation(Args a) {
+  Value self = arg(a, 0);
+  double t = num(self, kTime), wait = num(self, kWaitTime), cool = num(self, kCooldownStartTime);
+  double f = 1;
+  if (t < wait) {
+    f = t / wait / 3;
+  } else if (t < cool) {
+    f = (1 + (t - wait) / num(self, kAvailableTime)) / 3;
+    if (!self[kBlinked].truthy()) {
+      self.asTable()->set(kBlinked, true);
+      Value blink = global("IngredientButton.availableBlink");
+      if (GameNode* fader = asNode(self[kCrossFader]); fader && blink.isTable())
+        animateSteps(fader, {Value(record({{"blink", blink}}))});
+    }
+  } else if (t < num(self, kTotalTime)) {
+    f = (2 + (t - cool) / num(self, kCooldownTime)) / 3;
+  }
+  if (Value d = dial(self); d.isTable()) invoke(d, "setFraction", f);
+}
+
+void onTick(Args a) {
+  Value self = arg(a, 0);
+  if (!self[kActive].truthy()) return;
+  if (shiftFinished()) {
+    invoke(self, "deactivate");
+    return;
+  }
+  double t = num(self, kTime) + arg(a, 1).asNumber(0);
+  self.asTable()->set(kTime, t);
+  if (t >= num(self, kTotalTime)) {
+    invoke(self, "deactivate");
+    return;
+  }
+  invoke(self, "setTimerRotation", arg(a, 1));
+  if (green(self)) {
+    invoke(self[kTimerDisk], "setClickable", true);
+    if (Table* fader = self[kCrossFader].asTable()) fader->set(kEnabled, true);
+  }
+}
+
+Values onClick(Args a) {
+  Value self = arg(a, 0);
+  if (self[kActive].truthy() && green(self)) {
+    invoke(self, "playSong", self[kCurrentProduct]);
+    invoke(self, "resolveOrder");
+    invoke(self, "deactivate");
+  }
+  return {};
+}
+
+// The live product settings order drawing reads: the level's, which its description gave.
+Table* productSettings() {
+  Value settings = global("level.productSettings");
+  if (settings.isTable()) return settings.asTable();
+  Value level = global("level");
+  return level.isTable() ? &rawTableAt(*level.asTable(), K::productSettings) : nullptr;
+}
+
+void disableSongRequests(Args a) {
+  Value self = arg(a, 0), played = arg(a, 1);
+  Table* settings = productSettings();
+  Table* products = self[kProducts].asTable();
+  if (!settings || !products) return;
+  for (size_t i = 1; i <= products->length(); ++i) {
+    Value p = products->rawget(Value(double(i)));
+    Table& entry = rawTableAt(*settings, p[kIngredientName]);
+    double chance = p == played ? 0 : 100;
+    entry.set(K::chance, chance);
+    entry.set(Value("endlessStartChance"), chance);
+  }
+}
+
+Values getSongNumber(Args a) {
+  Value name = arg(a, 1)[K::name];
+  if (Table* names = arg(a, 0)[kProductNames].asTable())
+    for (size_t i = 1; i <= names->length(); ++i)
+      if (names->rawget(Value(double(i))) == name) return {Value(double(i))};
+  return {Value(1)};
+}
+
+void playSong(Args a) {
+  Value self = arg(a, 0), source = arg(a, 1);
+  invoke(self, "disableSongRequests", source);
+  Value n = first(invoke(self, "getSongNumber", source));
+  Value song = self[kSongs].isTable() ? self[kSongs][n] : Value();
+  Value anim = self[kAnims].isTable() ? self[kAnims][n] : Value();
+  invoke(global("scene"), "scrossFadeToMusic", song);
+  if (Value ts = global("taskSystem"); ts.isTable() && !anim.isNil())
+    invoke(ts, "createAnimation", anim);
+}
+
+Values getCustomerFromQueue(Args a) {
+  Value queue = arg(a, 0)[kDanceQueue];
+  Table* occupants = queue.isTable() ? queue["occupants"].asTable() : nullptr;
+  for (size_t i = 1; occupants && i <= occupants->length(); ++i) {
+    Value c = occupants->rawget(Value(double(i)));
+    if (c.isTable() && first(invoke(c, "hasOrder")).truthy()) return {c};
+  }
+  return {};
+}
+
+Values getProductNameFromCustomer(Args a) {
+  Value products = first(invoke(arg(a, 1), "getProductsFromACustomer"));
+  return {products.isTable() ? products.asTable()->rawget(Value(1)) : Value()};
+}
+
+void resolveOrder(Args a) {
+  Value self = arg(a, 0);
+  Value customer = first(invoke(self, "getCustomerFromQueue"));
+  if (!customer.isTable()) return;
+  Value source = self[kCurrentProduct];
+  if (first(invoke(self, "getProductNameFromCustomer", customer)) != source[kIngredientName])
+    return;
+  invoke(source, "throwCopy", globalPoint(self[kCrossFader]), globalPoint(customer));
+  invoke(customer, "finishOrder", true, 1);
+  invoke(customer, "onOrderDelivered", 1);
+}
+
+}  // namespace
+
+void installDJBoothParty() {
+  scriptClass("DJBoothParty", "Object")
+      .method("init", init)
+      .method("onLevelInitialized", onLevelInitialized)
+      .method("initializeProduct", initializeProduct)
+      .method("onLevelStart", onLevelStart)
+      .method("productClicked", productClicked)
+      .method("onClick", onClick)
+      .method("activate", activate)
+      .method("deactivate", deactivate)
+      .method("setTimerRotation", setTimerRotation)
+      .method("playSong", playSong)
+      .method("disableSongRequests", disableSongRequests)
+      .method("getSongNumber", getSongNumber)
+      .method("resolveOrder", resolveOrder)
+      .method("getCustomerFromQueue", getCustomerFromQueue)
+      .method("getProductNameFromCustomer", getProductNameFromCustomer)
+      .method("onTick", onTick);
+}
+
+}  // namespace lo

@@ -1,0 +1,236 @@
+// PigeonSpawner: lets pigeons of two groups fly in one by one while the level is out of story
+// mode, each from its start point to its landing point, never reusing a point. Pigeon: pecks and
+// idles at random once landed; scared, it flies back where it came from and vanishes there.
+#include <cmath>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/character.h"
+#include "platform/keys.h"
+#include "platform/node.h"
+#include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kSpawnPos{"spawnPos"}, kTargetPos{"targetPos"}, kOnTarget{"onTarget"},
+    kScared{"scared"}, kRandomTimer{"randomTimer"}, kFlyDirection{"flyDirection"},
+    kFlyAnimation{"flyAnimation"}, kFlySpeed{"flySpeed"}, kFlyAnimationSpeed{"flyAnimationSpeed"},
+    kFixedFloorPos{"fixedFloorPos"}, kFlip{"flipHorizontal"}, kSpawnTimer{"spawnTimer"};
+
+double num(const Value& t, const char* key) {
+  return t[Value(key)].asNumber(0);
+}
+
+void pigeonInit(Args a) {
+  if (Table* desc = arg(a, 1).asTable())
+    for (const char* k : {"defaultSection", "baseAnimation"})
+      if (desc->get(Value(k)).isNil()) desc->set(Value(k), "animals-pigeon");
+  callSuper("Pigeon", K::init, a);
+  Value self = arg(a, 0);
+  Table& s = *self.asTable();
+  fieldOr(self, "flySpeed", 1);
+  fieldOr(self, "flyAnimationSpeed", 100);
+  s.set(kSpawnPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
+  s.set(kTargetPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
+  s.set(kOnTarget, true);
+  s.set(kScared, false);
+  s.set(kRandomTimer, randomInt(1000, 3000));
+  s.set(Value("anchor"), "bottom");
+}
+
+void setTarget(Args a) {
+  Value self = arg(a, 0), to = arg(a, 1);
+  Table& s = *self.asTable();
+  double dx = px(to) - num(self, "x"), dy = py(to) - num(self, "y");
+  double len = std::hypot(dx, dy);
+  double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
+  s.set(kTargetPos, pointOr(to));
+  s.set(kFlyDirection, point(ux, uy));
+  std::string anim = py(to) < num(self, "y") ? "fly_up" : "fly_down";
+  if (ux > 0.3 || ux < -0.3) {
+    anim = "fly_right";
+    s.set(kFlip, ux < -0.3);
+  }
+  s.set(kFlyAnimation, anim);
+  invoke(self, "playAnimation", anim, -1, self[kFlyAnimationSpeed]);
+  s.set(kOnTarget, false);
+  invoke(self, "playSample", "sound/crv4/story/pigeon_flying");
+}
+
+void flyToTarget(Args a) {
+  Value self = arg(a, 0);
+  double dt = arg(a, 1).asNumber(0), speed = num(self, "flySpeed");
+  Table& s = *self.asTable();
+  Value dir = self[kFlyDirection], to = self[kTargetPos];
+  double x = num(self, "x") + px(dir) * speed * dt, y = num(self, "y") + py(dir) * speed * dt;
+  s.set(K::x, x);
+  s.set(K::y, y);
+  double dx = px(to) - x, dy = py(to) - y, reach = speed * dt * 3;
+  if (dx * dx + dy * dy <= reach * reach) {
+    if (self[kScared].truthy()) invoke(self, "setObsolete");
+    s.set(K::x, px(to));
+    s.set(K::y, py(to));
+    addActorTask(self, Value(record({{K::class_, "PlayAnimationTask"},
+                                     {K::animation, self[kFlyAnimation]},
+                                     {"cycles", 2},
+                                     {"frameTime", num(self, "flyAnimationSpeed") / 2}})));
+    addActorTask(
+        self, Value(record({{K::class_, "CallTask"},
+                            {K::object, self},
+                            {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
+                                         "playDefaultAnimation")}})));
+    s.set(kOnTarget, true);
+  }
+  if (Value floor = self[kFixedFloorPos]; floor.isTable())
+    s.set(Value("floor"), py(floor) - num(self, "y"));
+}
+
+struct Action {
+  const char* animation;
+  int cycles;
+  double frameTime;
+  int facing;  // 1 right, -1 left (flipped), 0 unchanged
+};
+
+constexpr Action kActions[] = {{"eat_right", 2, 150, 1},   {"eat_up", 2, 150, 0},
+                               {"eat_down", 2, 150, 0},    {"eat_right", 2, 150, -1},
+                               {"idle_right", -1, 500, 1}, {"idle_up", -1, 500, 0},
+                               {"idle", -1, 500, 0},       {"idle_right", -1, 500, -1}};
+
+void performRandomAction(Args a) {
+  Value self = arg(a, 0);
+  if (self[kScared].truthy()) {
+    invoke(self, "setTarget", self[kSpawnPos]);
+    return;
+  }
+  const Action& act = kActions[randomInt(0, 7)];
+  if (act.facing != 0) self.asTable()->set(kFlip, act.facing < 0);
+  invoke(self, "playAnimation", act.animation, act.cycles, act.frameTime, "stay");
+  self.asTable()->set(kRandomTimer, randomInt(2000, 4000));
+}
+
+void pigeonTick(Args a) {
+  Value self = arg(a, 0);
+  double dt = arg(a, 1).asNumber(0);
+  invoke(self, "tick", dt);
+  if (!self[kOnTarget].truthy()) {
+    invoke(self, "flyToTarget", dt);
+  } else {
+    self.asTable()->set(kRandomTimer, num(self, "randomTimer") - dt);
+    if (num(self, "randomTimer") <= 0) invoke(self, "performRandomAction");
+  }
+}
+
+// ---- spawner ----
+
+size_t lengthOf(const Value& v) {
+  return v.isTable() ? v.asTable()->length() : 0;
+}
+
+void drawSpawnTimer(const Value& self) {
+  self.asTable()->set(kSpawnTimer,
+                      num(self, "minSpawnTime") + randomInt(1, int(num(self, "randSpawnTime"))));
+}
+
+void spawnerInit(Args a) {
+  callSuper("PigeonSpawner", K::init, a);
+  Value self = arg(a, 0);
+  Table& s = *self.asTable();
+  fieldOr(self, "pigeonFlySpeed", 1);
+  fieldOr(self, "pigeonFlyAnimationSpeed", 100);
+  fieldOr(self, "minSpawnTime", 2000);
+  fieldOr(self, "randSpawnTime", 2000);
+  for (int g : {1, 2}) {
+    std::string n = std::to_string(g);
+    qfAssert(
+        lengthOf(self[Value("group" + n + "Start")]) == lengthOf(self[Value("group" + n + "End")]),
+        "Start and end points of group " + n + " are not even!");
+    s.set(Value("group" + n + "SpawnIndex"), 1);
+    s.set(Value("pigeonsGroup" + n), Value(Table::make()));
+  }
+  drawSpawnTimer(self);
+  if (Value level = global("level"); level.isTable())
+    level.asTable()->set(Value("pigeonSpawner"), self);
+}
+
+bool groupLeft(const Value& self, int g) {
+  std::string n = std::to_string(g);
+  return num(self, ("group" + n + "SpawnIndex").c_str()) <=
+         double(lengthOf(self[Value("group" + n + "End")]));
+}
+
+void spawnPigeon(Args a) {
+  Value self = arg(a, 0);
+  int g = randomInt(0, 1) + 1;
+  if (!groupLeft(self, g)) return;
+  std::string n = std::to_string(g);
+  Value k = self[Value("group" + n + "SpawnIndex")];
+  Value start = self[Value("group" + n + "Start")][k], end = self[Value("group" + n + "End")][k];
+  Value pigeon = addToLevel(Value(record({{K::class_, "Pigeon"},
+                                          {K::name, "pigeon" + n + "_" + toText(k)},
+                                          {kFlySpeed, self["pigeonFlySpeed"]},
+                                          {kFlyAnimationSpeed, self["pigeonFlyAnimationSpeed"]},
+                                          {K::x, px(start)},
+                                          {K::y, py(start)},
+                                          {kFixedFloorPos, self[kFixedFloorPos]}})));
+  if (!pigeon.isTable()) return;
+  pigeon.asTable()->set(kSpawnPos, pointOr(start));
+  invoke(pigeon, "setTarget", end);
+  self[Value("pigeonsGroup" + n)].asTable()->set(k, pigeon);
+  self.asTable()->set(Value("group" + n + "SpawnIndex"), k.asNumber() + 1);
+  drawSpawnTimer(self);
+}
+
+void spawnerTick(Args a) {
+  Value self = arg(a, 0);
+  double dt = arg(a, 1).asNumber(0);
+  invoke(self, "tick", dt);
+  Value level = global("level");
+  bool story = !level.isTable() || level[K::inStoryMode] != Value(false);
+  if (story || !(groupLeft(self, 1) || groupLeft(self, 2))) return;
+  self.asTable()->set(kSpawnTimer, num(self, "spawnTimer") - dt);
+  if (num(self, "spawnTimer") <= 0) invoke(self, "spawnPigeon");
+}
+
+template <typename F>
+void eachPigeon(const Value& self, int g, F f) {
+  Table* group = self[Value("pigeonsGroup" + std::to_string(g))].asTable();
+  if (!group) return;
+  group->forEach([&](const Value&, const Value& p) {
+    if (p.isTable() && !p[K::__deleted].truthy()) f(p);
+  });
+}
+
+}  // namespace
+
+void installPigeons() {
+  scriptClass("Pigeon", "SpriteExt")
+      .method("init", pigeonInit)
+      .method("onTick", pigeonTick)
+      .method("setTarget", setTarget)
+      .method("flyToTarget", flyToTarget)
+      .method("performRandomAction", performRandomAction)
+      .method("scare", [](Args a) {
+        arg(a, 0).asTable()->set(kScared, true);
+        arg(a, 0).asTable()->set(kRandomTimer, randomInt(0, 500));
+      });
+  scriptClass("PigeonSpawner", "SpriteExt")
+      .method("init", spawnerInit)
+      .method("onTick", spawnerTick)
+      .method("spawnPigeon", spawnPigeon)
+      .method("scarePigeonGroup",
+              [](Args a) {
+                eachPigeon(arg(a, 0), arg(a, 1) == Value(1) ? 1 : 2,
+                           [](const Value& p) { invoke(p, "scare"); });
+              })
+      .method("removeAllPigeons", [](Args a) {
+        for (int g : {1, 2})
+          eachPigeon(arg(a, 0), g, [](const Value& p) { invoke(p, "setObsolete"); });
+      });
+}
+
+}  // namespace lo

@@ -1,0 +1,29 @@
+// Helpers the shop-floor props share: defaults of declaration fields, level points, whole-number
+// draws from the game's random source, and walks queued on a character.
+#pragma once
+
+#include <string>
+
+#include "engine/table.h"
+
+namespace lo {
+
+// The object's field, else the fallback (stored on the object).
+Value fieldOr(const Value& self, const char* key, Value fallback);
+// A point record {x, y}; `pointOr` copies a declared point or gives {0, 0}.
+Value point(double x, double y);
+Value pointOr(const Value& p);
+double px(const Value& p);
+double py(const Value& p);
+// A whole number from lo to hi, both included.
+int randomInt(int lo, int hi);
+// A node of the level's game layer built from the declaration.
+Value addToLevel(const Value& declaration);
+// Queues on the character a walk to the point ({target, playDefaultOnFinish = true}) and then a
+// call of its hook `then`.
+void walkThen(const Value& character, const Value& target, const char* then);
+// The level is playing its shift (its `isPlaying`); the shift has finished.
+bool levelPlaying();
+bool shiftFinished();
+
+}  // namespace lo

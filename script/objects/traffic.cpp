@@ -1,0 +1,228 @@
+// Ambient life of street scenes. VehicleSpawner: vehicles drawn from prefabs drive a horizontal
+// lane, keep apart by following their leader, and halt at a stop line on request; Wheel: turns
+// with its sideways movement. PigeonSpawner: pigeons fly in one by one out of story mode; Pigeon:
+// pecks and idles once landed, flies home and vanishes when scared. Speeds change per frame and
+// positions per millisecond. Vehicles drive whether or not the level is in story mode: the
+// stories are where they are halted and let go.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/keys.h"
+#include "platform/node.h"
+#include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const Value kDirection{"direction"}, kRandomGap{"randomSpawnDistance"}, kSpawning{"spawning"},
+    kVehicles{"vehicles"}, kStartPoint{"startPoint"}, kEndPoint{"endPoint"}, kFrontX{"frontX"},
+    kBackX{"backX"}, kSpeed{"speed"}, kStopLocation{"stopLocation"},
+    kStopDistance{"stopDistanceBetweenCars"}, kStopSpeed{"stopSpeed"}, kPullUpSpeed{"pullUpSpeed"},
+    kDriveSpeed{"driveSpeed"}, kPreviousX{"previousX"}, kRotSpeed{"rotSpeed"};
+
+double num(const Value& t, const Value& key) {
+  return t[key].asNumber(0);
+}
+
+void drawGap(const Value& self) {
+  self.asTable()->set(kRandomGap,
+                      randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
+}
+
+void spawnerInit(Args a) {
+  callSuper("VehicleSpawner", K::init, a);
+  Value self = arg(a, 0);
+  Table& s = *self.asTable();
+  qfAssert(self["vehicleIDs"].isTable(), "VehicleSpawner needs vehicleIDs");
+  fieldOr(self, "spawnDistanceBetweenCars", 300);
+  fieldOr(self, "additionalRandomSpawnDistance", 300);
+  fieldOr(self, "stopDistanceBetweenCars", 300);
+  s.set(kStopSpeed, 1 - fieldOr(self, "stopSpeed", 0.06).asNumber());
+  s.set(kPullUpSpeed, 1 + fieldOr(self, "pullUpSpeed", 0.02).asNumber());
+  fieldOr(self, "driveSpeed", 1);
+  Value start = pointOr(self[kStartPoint]);
+  s.set(kStartPoint, start);
+  double dir = px(start) > px(self[kEndPoint]) ? -1 : 1;
+  s.set(kDirection, dir);
+  s.set(kSpawning, true);
+  s.set(kVehicles, Value(Table::make()));
+  drawGap(self);
+  start.asTable()->set(K::x, px(start) - dir * num(self, kRandomGap));
+}
+
+// The x offset of a vehicle's front (back) edge from its position, by the driving direction.
+Values vehicleFront(Args a) {
+  Value box = arg(a, 1);
+  return {
+      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
+}
+
+Values vehicleBack(Args a) {
+  Value box = arg(a, 1);
+  return {
+      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
+}
+
+void spawnVehicle(Args a) {
+  Value self = arg(a, 0);
+  Table* ids = self["vehicleIDs"].asTable();
+  if (!ids || ids->length() == 0) return;
+  Value id = ids->rawget(Value(double(randomInt(1, int(ids->length())))));
+  Value prefabs = global("prefabs");
+  Value decl = prefabs.isTable() ? prefabs[id] : Value();
+  Value level = global("level");
+  if (!decl.isTable() || !level.isTable()) return;
+  Value v = first(invoke(level["gameLayer"], "addChild", decl));
+  GameNode* node = asNode(v);
+  if (!node) return;
+  Value start = self[kStartPoint];
+  node->x = px(start);
+  node->y = py(start);
+  double fx = 0, fy = 0;
+  anchorFractions(node->anchor, fx, fy);
+  Value box = Value(record({{"left", -fx * node->width}, {"right", (1 - fx) * node->width}}));
+  Table& t = *v.asTable();
+  t.set(kFrontX, first(invoke(self, "GetVehicleFront", box)));
+  t.set(kBackX, first(invoke(self, "GetVehicleBack", box)));
+  t.set(kSpeed, 0.5);
+  t.set(kStopLocation, Value());
+  self[kVehicles].asTable()->push(v);
+  drawGap(self);
+}
+
+// How far ahead of the front position `x` lies, in the driving direction.
+double ahead(const Value& self, double x, double front) {
+  return num(self, kDirection) > 0 ? x - front : front - x;
+}
+
+void updateVehicle(Args a) {
+  Value self = arg(a, 0), v = arg(a, 1);
+  double dt = arg(a, 3).asNumber(0), dir = num(self, kDirection);
+  int index = int(arg(a, 2).asNumber(1));
+  double f = 1, front = num(v, K::x) + num(v, kFrontX), speed = num(v, kSpeed);
+  Value stop = v[kStopLocation];
+  Table& list = *self[kVehicles].asTable();
+  Value leader = index > 1 ? list.rawget(Value(double(index - 1))) : Value();
+  if (stop.isTable()) {
+    if (ahead(self, px(stop), front) <= num(self, kStopDistance)) f = num(self, kStopSpeed);
+  } else if (leader.isTable() && ahead(self, num(leader, K::x) + num(leader, kBackX), front) <=
+                                     num(self, kStopDistance)) {
+    f = num(self, kStopSpeed);
+  } else {
+    speed += 0.005;
+    f = num(self, kPullUpSpeed);
+  }
+  speed = std::min(speed * f, num(self, kDriveSpeed));
+  double x = num(v, K::x) + speed * dt * dir;
+  v.asTable()->set(kSpeed, speed);
+  v.asTable()->set(K::x, x);
+  double end = px(self[kEndPoint]);
+  if (dir > 0 ? x > end : x < end) invoke(self, "RemoveVehicle", v);
+}
+
+void removeVehicle(Args a) {
+  Value self = arg(a, 0), v = arg(a, 1);
+  Table& list = *self[kVehicles].asTable();
+  Ref<Table> kept = Table::make();
+  for (size_t i = 1; i <= list.length(); ++i)
+    if (Value o = list.rawget(Value(double(i))); o != v) kept->push(o);
+  self.asTable()->set(kVehicles, Value(kept));
+  invoke(v, "setObsolete");
+}
+
+void spawnerTick(Args a) {
+  Value self = arg(a, 0);
+  double dt = arg(a, 1).asNumber(0);
+  invoke(self, "tick", dt);
+  Table* list = self[kVehicles].asTable();
+  if (self[kSpawning].truthy()) {
+    if (list->length() == 0) {
+      invoke(self, "SpawnVehicle");
+      return;
+    }
+    Value newest = list->rawget(Value(double(list->length())));
+    double back = num(newest, K::x) + num(newest, kBackX);
+    double gap = num(self, Value("spawnDistanceBetweenCars")) + num(self, kRandomGap);
+    double moved = px(self[kStartPoint]) - back;
+    if (num(self, kDirection) > 0 ? moved <= -gap : moved >= gap) invoke(self, "SpawnVehicle");
+  }
+  // Every vehicle of this frame's list moves once, also when one ahead of it leaves.
+  Ref<Table> now = Table::make();
+  list = self[kVehicles].asTable();
+  for (size_t i = 1; i <= list->length(); ++i) now->push(list->rawget(Value(double(i))));
+  for (size_t i = 1; i <= now->length(); ++i) {
+    Value v = now->rawget(Value(double(i)));
+    Table& live = *self[kVehicles].asTable();
+    double index = 0;
+    for (size_t k = 1; k <= live.length(); ++k)
+      if (live.rawget(Value(double(k))) == v) index = double(k);
+    invoke(self, "UpdateVehicle", v, index > 0 ? index : 1, dt);
+  }
+}
+
+void stopVehicles(Args a) {
+  Value self = arg(a, 0), stop = arg(a, 1);
+  self.asTable()->set(kSpawning, false);
+  Table& list = *self[kVehicles].asTable();
+  for (size_t i = 1; i <= list.length(); ++i) {
+    Value v = list.rawget(Value(double(i)));
+    if (ahead(self, px(stop), num(v, K::x) + num(v, kFrontX)) > num(self, kStopDistance)) {
+      v.asTable()->set(kStopLocation, stop);
+      return;
+    }
+  }
+}
+
+void continueVehicles(Args a) {
+  Value self = arg(a, 0);
+  self.asTable()->set(kSpawning, true);
+  Table& list = *self[kVehicles].asTable();
+  for (size_t i = 1; i <= list.length(); ++i)
+    list.rawget(Value(double(i))).asTable()->set(kStopLocation, Value());
+}
+
+double globalX(const Value& node) {
+  return px(first(invoke(node, "toGlobal", point(0, 0))));
+}
+
+void wheelInit(Args a) {
+  callSuper("Wheel", K::init, a);
+  Value self = arg(a, 0);
+  fieldOr(self, "rotSpeed", 1);
+  self.asTable()->set(kPreviousX, globalX(self));
+}
+
+void wheelTick(Args a) {
+  Value self = arg(a, 0);
+  invoke(self, "tick", arg(a, 1));
+  double x = globalX(self), before = num(self, kPreviousX);
+  if (x == before) return;
+  self.asTable()->set(Value("rotation"),
+                      num(self, Value("rotation")) + (x - before) * num(self, kRotSpeed));
+  self.asTable()->set(kPreviousX, x);
+}
+
+}  // namespace
+
+void installVehicles() {
+  scriptClass("VehicleSpawner", "SpriteExt")
+      .method("init", spawnerInit)
+      .method("onLevelInitialized",
+              [](Args a) { callSuper("VehicleSpawner", "onLevelInitialized", a); })
+      .method("onTick", spawnerTick)
+      .method("SpawnVehicle", spawnVehicle)
+      .method("UpdateVehicle", updateVehicle)
+      .method("RemoveVehicle", removeVehicle)
+      .method("GetVehicleFront", vehicleFront)
+      .method("GetVehicleBack", vehicleBack)
+      .method("StopVehicles", stopVehicles)
+      .method("ContinueVehicles", continueVehicles);
+  scriptClass("Wheel", "Sprite").method("init", wheelInit).method("onTick", wheelTick);
+}
+
+}  // namespace lo
