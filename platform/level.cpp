@@ -13,6 +13,7 @@
 #include "platform/character.h"
 #include "platform/customer.h"
 #include "platform/customer_walk.h"
+#include "platform/event.h"
 #include "platform/game_info.h"
 #include "platform/ingredient_button.h"
 #include "platform/keys.h"
@@ -172,17 +173,45 @@ void Level::initFromDescription(Table* desc) {
   Value values = get(K::values);
   levelDuration = endless ? levelNumber(values, "endlessTime", 75000)
                           : levelNumber(values, "levelDuration", 180000);
+  if (bar) protectedInvoke(Value(bar), K::setup);
+}
+
+void Level::addTray(Tray& tray) {
+  Ref<Table> keep(&tray);
+  Value hero = global("hero");
+  if (!tray.get(K::isDefaultTray).truthy() || !hero.isTable()) {
+    trays_.emplace_back(tray.owner, keep);
+    return;
+  }
+  tray.owner = Ref<Table>(hero.asTable());
+  tray.maxSize = int(first(invoke(Value(this), "calcValueI", "maxTraySize", 4)).asNumber(4));
+  for (auto& [worker, held] : trays_) {
+    if (Value(worker) != hero) continue;
+    if (auto* old = dynamic_cast<Tray*>(held.get()); old && old != &tray) old->remove();
+    held = keep;
+    return;
+  }
+  trays_.emplace_back(tray.owner, keep);
+}
+
+void Level::tickInterface(double dt) {
+  for (const char* global_ : {"guiBar", "level.eventBar"}) {
+    Value node = global(global_);
+    if (node.isTable() && !isObsolete(node.asTable())) protectedInvoke(node, K::onTick, dt);
+  }
 }
 
 void Level::startShift() {
   if (shiftStarted) return;
   shiftStarted = true;
   set(K::isPlaying, true);
+  if (Value bar = global("guiBar"); bar.isTable()) protectedInvoke(bar, K::showHide, true, true);
   Value triggers = get(K::triggers);
   list_ = triggers.isTable() ? Ref<Table>(triggers.asTable()) : Ref<Table>();
   cursor_ = 1;
   if (!list_ || list_->length() == 0) nextList();
   protectedInvoke(Value(this), "onLevelStart");
+  autoStartEvents(*this);
   fireDueTriggers();
 }
 
@@ -240,7 +269,7 @@ void Level::noteTrigger(const Value& name, const Value& entry) {
 }
 
 void Level::tick(double dt) {
-  if (!shiftStarted || shiftFinished) return;
+  if (!shiftStarted || shiftFinished || pausedForEvent) return;
   shiftTime += dt;
   elapsedTime += dt * clockSpeed_;
   fireDueTriggers();
@@ -269,6 +298,7 @@ Value listOf(const std::vector<Value>& values) {
 }  // namespace
 
 void Level::tickObjects(double dt) {
+  if (pausedForEvent) return;
   const Value onTick("onTick");
   for (const Value& obj : nodesOf<Object>(*this)) {
     if (isObsolete(obj.asTable())) continue;
@@ -281,6 +311,7 @@ void Level::finishShift() {
   if (!shiftStarted || shiftFinished) return;
   shiftFinished = true;
   set(K::isPlaying, false);
+  endEvents(*this);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
@@ -364,11 +395,14 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
   for (const char* hook : {"preInitializeLevel", "initializeLevel", "onProductsInitialized",
                            "onLevelInitialized", "applyUpgradeEffects"})
     protectedInvoke(self, hook);
+  if (Value bar = global("guiBar"); bar.isTable()) protectedInvoke(bar, "onLevelInitialized");
+  initializeEvents(*level);
   mainLoop().addTicker("level", [](double dt) {
     if (Level* l = currentLevel()) {
       l->tickObjects(dt);
-      tickCustomerGroups(*l, dt);
+      if (!l->pausedForEvent) tickCustomerGroups(*l, dt);
       l->tick(dt);
+      l->tickInterface(dt);
     }
   });
   if (!scene.empty()) {
@@ -401,6 +435,7 @@ void installLevelClasses() {
   installCustomerClasses();
   installTrayClass();
   installLevelServices();
+  installEventClass();
   installPlayerClasses();
   installGameInfo();
   nativeClass<Level>("Level", "GameNode")
@@ -424,6 +459,24 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        return {std::floor(first(levelValue(self, a)).asNumber())};
                      })
+      .method<Level>("addTray",
+                     [](Level& self, Args a) {
+                       if (auto* tray = dynamic_cast<Tray*>(arg(a, 0).asTable()))
+                         self.addTray(*tray);
+                     })
+      .method<Level>("layoutLevel",
+                     [](Level& self, Args) {
+                       self.set(K::layoutCount, self.get(K::layoutCount).asNumber(0) + 1);
+                     })
+      .readOnly<Level>("displayScore",
+                       [](Level& self) { return Value(self.get(K::score).asNumber(0)); })
+      .readOnly<Level>("maximumScore",
+                       [](Level& self) {
+                         Value given = self.get(K::values);
+                         if (given.isTable() && given[K::maximumScore].isNumber())
+                           return given[K::maximumScore];
+                         return Value(1.5 * self.get(K::star3Score).asNumber(0));
+                       })
       .method<Level>("getTray",
                      [](Level& self, Args a) -> Values {
                        for (const auto& [w, t] : self.trays_)
@@ -449,6 +502,8 @@ void installLevelClasses() {
                      [](Level& self, Args a) -> Values {
                        for (const Value& obj : nodesOf<Object>(self))
                          if (obj[K::name] == arg(a, 0)) return {obj};
+                       for (const Value& ev : eventsOf(self))
+                         if (ev[K::name] == arg(a, 0)) return {ev};
                        return {};
                      })
       .method<Level>("getObjects",

@@ -26,6 +26,9 @@ struct LevelObserver {
       trayChanged;
   // A product source enters a state.
   std::function<void(double time, const Value& source, const Value& state)> sourceState;
+  // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
+  // <fraction>") or ends ("end passed", "end failed").
+  std::function<void(double time, const Value& event, const std::string& what)> event;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which
@@ -40,6 +43,8 @@ struct GameplayScene {
 // `triggerWaves` one after another (then from the first again), the clock running faster by
 // "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
 // level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
+class Tray;
+
 class Level : public GameNode {
  public:
   // Layers, made by the engine's init.
@@ -52,7 +57,8 @@ class Level : public GameNode {
   double shiftTime = 0;        // ms since the shift started (the trigger timeline's clock)
   double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
   double levelDuration = 0;
-  Ref<Table> preShift;  // the scene's "preShift" animation, when the level's scene has one
+  bool pausedForEvent = false;  // the scene's pauseForEvent holds the shift and its objects
+  Ref<Table> preShift;          // the scene's "preShift" animation, when the level's scene has one
   // Runs once, after onLevelEnd has fanned out.
   std::function<void()> whenEnded;
 
@@ -61,6 +67,11 @@ class Level : public GameNode {
   void tickObjects(double dt);
   // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
   void tick(double dt);
+  // Calls `onTick(dt)` of the in-level bar (`guiBar`) and of the running event's ring.
+  void tickInterface(double dt);
+  // Files a worker's tray; the bar's tray (`isDefaultTray`) takes the heroine's place, and the
+  // tray made for her at the build leaves the gui layer.
+  void addTray(Tray& tray);
   void startShift();
   void finishShift();
   // Hands the end of the level to the engine: onLevelEnd fans out once.

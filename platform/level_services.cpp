@@ -61,20 +61,8 @@ void installLevelServices() {
   setGlobal("productManager", Value(pm));
   installProductManager();
 
-  // Happenings go to the running event's onEventTrigger and are kept in `requests`.
-  Ref<Table> em = recordingService({});
-  em->rawset(
-      Value("eventTrigger"),
-      fn(
-          [](Args a) {
-            rawTableAt(*arg(a, 0).asTable(), K::requests).push(Value(list({arg(a, 1), arg(a, 2)})));
-            Value event = global("level.event");
-            if (event.isTable()) invoke(event, "onEventTrigger", arg(a, 1), arg(a, 2));
-          },
-          "eventTrigger"));
-  setGlobal("eventManager", Value(em));
   setGlobal("floaterManager",
-            Value(recordingService({"createFloater", "createScoreFloater", "addFloater"})));
+            Value(recordingService({"addFloater", "createFloater", "createScoreFloater"})));
   setGlobal("FloaterCoinScore", Value(record({{K::class_, "FloaterCoinScore"}})));
   setGlobal(
       "hints",

@@ -8,6 +8,7 @@
 #include "platform/build_switches.h"
 #include "platform/call_log.h"
 #include "platform/dialog.h"
+#include "platform/event_bar.h"
 #include "platform/frame_clip.h"
 #include "platform/game_services.h"
 #include "platform/image_sizes.h"
@@ -61,6 +62,7 @@ void bootPlatform(uint64_t seed) {
   installLevelClasses();
   installLevelAudio();
   installLevelStory();
+  installEventBar();
   installLevelEffects();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/class_registry.h"
@@ -127,6 +128,13 @@ Ref<Table> upgradeManager(Table& upgrades) {
   return m;
 }
 
+// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
+void setMoney(double& field, const Value& v, const char* name) {
+  if (!v.isNumber() || std::isnan(v.asNumber()))
+    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
+  field = std::max(0.0, v.asNumber());
+}
+
 std::string slotName(int id) {
   return "profile_" + std::to_string(id);
 }
@@ -158,10 +166,9 @@ void installPlayerClasses() {
           "init",
           [](Player& self, Args a) {
             applySaved(self, arg(a, 0));
-            const std::pair<const char*, Value> defaults[] = {{"coins", 0},
-                                                              {"diamonds", 0},
-                                                              {"mapPage", 0},
-                                                              {"currentEndlessChapter", 1},
+            // No `currentEndlessChapter` until the first spin: each chapter's endless nodes
+            // name that chapter's own endless level until then.
+            const std::pair<const char*, Value> defaults[] = {{"mapPage", 0},
                                                               {"sawEndlessFeedback", false},
                                                               {"showHints", true},
                                                               {"id", 1},
@@ -209,22 +216,39 @@ void installPlayerClasses() {
       .method<Player>("getUpgradeSelection",
                       [](Player& self, Args a) -> Values {
                         Table& all = rawTableAt(self, Value("upgradeSelection"));
-                        if (arg(a, 1).isNil()) return {Value(&all)};
-                        Value chosen = all.rawget(arg(a, 1));
+                        if (arg(a, 0).isNil()) return {Value(&all)};
+                        Value chosen = all.rawget(arg(a, 0));
                         return {chosen.isNil() ? Value("") : chosen};
                       })
       .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
-                        double coins = self.get(Value("coins")).asNumber();
                         double n = arg(a, 0).asNumber();
-                        if (n > coins) return {false};
-                        self.set(Value("coins"), coins - n);
+                        if (n > self.coins) return {false};
+                        setMoney(self.coins, self.coins - n, "coins");
                         return {true};
                       })
-      .method<Player>("addDiamonds", [](Player& self, Args a) {
-        self.set(Value("diamonds"), self.get(Value("diamonds")).asNumber() + arg(a, 0).asNumber());
-      });
+      .method<Player>("addCoins",
+                      [](Player& self, Args a) {
+                        setMoney(self.coins, self.coins + arg(a, 0).asNumber(), "coins");
+                      })
+      .method<Player>("addDiamonds",
+                      [](Player& self, Args a) {
+                        setMoney(self.diamonds, self.diamonds + arg(a, 0).asNumber(), "diamonds");
+                      })
+      .method<Player>("removeDiamonds",
+                      [](Player& self, Args a) -> Values {
+                        double n = arg(a, 0).asNumber();
+                        if (n > self.diamonds) return {false};
+                        setMoney(self.diamonds, self.diamonds - n, "diamonds");
+                        return {true};
+                      })
+      .property<Player>(
+          "coins", [](Player& self) { return Value(self.coins); },
+          [](Player& self, const Value& v) { setMoney(self.coins, v, "coins"); })
+      .property<Player>(
+          "diamonds", [](Player& self) { return Value(self.diamonds); },
+          [](Player& self, const Value& v) { setMoney(self.diamonds, v, "diamonds"); });
   nativeClass<Player>("TorPlayer", "Player");
   Value last = global("QF.settings.currentPlayer");
   loadPlayer(isSlot(last) ? int(last.asNumber()) : 1);
@@ -248,9 +272,11 @@ bool savePlayer(Player& self) {
     engineError("player:saveToDisk: no profile slot " + toText(id));
     return false;
   }
-  return saveStore().save(
-      slotName(int(id.asNumber())),
-      Value(savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player")));
+  Ref<Table> fields =
+      savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player");
+  fields->rawset(Value("coins"), self.coins);
+  fields->rawset(Value("diamonds"), self.diamonds);
+  return saveStore().save(slotName(int(id.asNumber())), Value(fields));
 }
 
 void loadPlayer(int id) {

@@ -6,7 +6,12 @@
 
 namespace lo {
 
-class Player : public Table {};
+// Coins and diamonds are typed state: whichever way they are changed, they never fall below 0.
+class Player : public Table {
+ public:
+  double coins = 0;
+  double diamonds = 0;
+};
 
 // A level key as the text used to file its statistics: "season-chapter-level-bonus".
 std::string levelKeyText(const Value& levelInfo);

@@ -195,7 +195,13 @@ Ref<Tray> makeTray(Level& level, Table* worker) {
 void installTrayClass() {
   ClassDef d = nativeClass<Tray>("Tray", "Sprite");
   d.readOnly<Tray>("owner", [](Tray& t) { return t.owner ? Value(t.owner) : Value(); })
-      .readOnly<Tray>("maxTraySize", [](Tray& t) { return Value(double(t.maxSize)); })
+      .property<Tray>(
+          "maxTraySize", [](Tray& t) { return Value(double(t.maxSize)); },
+          [](Tray& t, const Value& v) {
+            if (v.isNumber()) t.maxSize = int(v.asNumber());
+          })
+      .method<Tray>("setVerticalLayout",
+                    [](Tray& t, Args a) { t.verticalLayout = arg(a, 1).truthy(); })
       .method<Tray>("full", [](Tray& t, Args) -> Values { return {t.full()}; })
       .method<Tray>("getProductCount",
                     [](Tray& t, Args) -> Values { return {double(t.products().size())}; })
@@ -274,6 +280,23 @@ void installTrayClass() {
       .method<Tray>("removeProduct",
                     [](Tray& t, Args a) -> Values { return {removeProductNode(t, arg(a, 0))}; })
       .method("removeProductsToTarget", removeProductsToTarget)
+      .method<Tray>("createDropTrayEffect",
+                    [](Tray& t, Args a) -> Values {
+                      // Each product falls from its slot onto the object.
+                      double tx = 0, ty = 0;
+                      if (GameNode* at = asNode(arg(a, 0))) at->toGlobal(tx, ty);
+                      for (const Value& p : t.products()) {
+                        double fx, fy;
+                        productCentre(p, fx, fy);
+                        flyCopy(asNode(p)->image, fx, fy, tx, ty);
+                      }
+                      return {};
+                    })
+      .method<Tray>("removeAllProductsFromTray",
+                    [](Tray& t, Args) -> Values {
+                      for (const Value& p : t.products()) removeProductNode(t, p);
+                      return {};
+                    })
       .method<Tray>("removeIconToTarget",
                     [](Tray&, Args a) -> Values {
                       GameNode* n = asNode(arg(a, 0));

@@ -16,6 +16,7 @@ class Tray : public Sprite {
  public:
   Ref<Table> owner;
   int maxSize = 4;
+  bool verticalLayout = true;  // products stacked upwards, else side by side
   // The ingredients being assembled, in commit order: the sources and their ids.
   std::vector<Ref<Table>> ingredients;
   std::string ingredientIds;

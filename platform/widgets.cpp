@@ -182,6 +182,11 @@ void installLevelSpinner() {
 
 }  // namespace
 
+double Clock::pointerFraction() const {
+  double past = endTime > 0 ? std::clamp(time / endTime, 0.0, 1.0) : 0;
+  return reversed ? 1 - past : past;
+}
+
 void installWidgetClasses() {
   nativeClass<SpriteExt>("SpriteExt", "Sprite");
   ClassDef border = nativeClass<BorderSprite>("BorderSprite", "Sprite");
@@ -221,6 +226,14 @@ void installWidgetClasses() {
   });
   ClassDef clock = nativeClass<Clock>("Clock", "Sprite");
   numberField(clock, "fraction", &Clock::fraction);
+  numberField(clock, "time", &Clock::time);
+  numberField(clock, "endTime", &Clock::endTime);
+  numberField(clock, "pointerSpeed", &Clock::pointerSpeed);
+  flagField(clock, "reversed", &Clock::reversed);
+  textField(clock, "pointerImage", &Clock::pointerImage);
+  textField(clock, "faceImage", &Clock::faceImage);
+  textField(clock, "pastTimeImage", &Clock::pastTimeImage);
+  clock.readOnly<Clock>("pointerFraction", [](Clock& c) { return Value(c.pointerFraction()); });
   installLevelSpinner();
   // Video playback and the star floater: plain sprites in the stand-in.
   for (const char* name : {"TheoraVideo", "FloaterEarnStar"})

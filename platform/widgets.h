@@ -71,9 +71,15 @@ class ClipFanSprite : public Sprite {
   int startClip = 0, endClip = 0;
 };
 
+// The level clock: `time` of `endTime` ms past; the pointer shows the share of time past
+// (`reversed`: the share left). `pointerSpeed` is how fast a drawn pointer follows; the stand-in
+// keeps it at once on its place.
 class Clock : public Sprite {
  public:
-  double fraction = 0;
+  double fraction = 0, time = 0, endTime = 0, pointerSpeed = 1;
+  bool reversed = false;
+  std::string pointerImage, faceImage, pastTimeImage;
+  double pointerFraction() const;
 };
 
 // A label that types its text out; `shownChars` counts what is typed so far.

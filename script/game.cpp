@@ -5,7 +5,9 @@
 #include "script/configuration.h"
 #include "script/debug_printer.h"
 #include "script/effects/register.h"
+#include "script/events/register.h"
 #include "script/level/register.h"
+#include "script/metagame/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
@@ -32,6 +34,8 @@ void bootGame(uint64_t seed) {
   registerUi();
   registerFrontEnd();
   registerSources();
+  registerMetagame();
+  registerEvents();
 }
 
 }  // namespace lo

@@ -103,7 +103,7 @@ Values update(WorkTask& t, Args a) {
   }
   t.workTime += dt;
   double d = t.duration();
-  if (t.workTime < d) return {Value(false)};
+  if (d < 0 || t.workTime < d) return {Value(false)};  // below 0: no end by time
   t.unusedTime = std::min(dt, t.workTime - d);
   return {Value(true)};
 }

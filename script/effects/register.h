@@ -7,5 +7,7 @@ namespace lo {
 void registerEffects();
 
 void installUpgradeEffects();
+// Applies the description effects of the chapter's bought upgrades to `levelDesc`.
+void applyDescriptionEffects(int chapter);
 
 }  // namespace lo

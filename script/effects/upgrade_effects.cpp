@@ -1,8 +1,9 @@
 // The effects of bought upgrades. `effects` maps an effect's name to a table whose
 // `activate(effect, ...)` takes the arguments of an application {effect = name, args = {...}}.
-// The object effects act on the built level: the level's `applyUpgradeEffects`, which the engine
-// calls once the level's `onLevelInitialized` has returned, applies those of every upgrade of the
-// level's chapter the player has bought (`upgradesv2.chapter0N.upgrade0M.onActive`, in order).
+// Description effects change `levelDesc` once the level's gameplay file has run; object effects
+// act on the built level once its `onLevelInitialized` has returned (the level's
+// `applyUpgradeEffects`). Both apply the bought upgrades of the level's chapter
+// (`upgradesv2.chapter0N.upgrade0M.onActive`), in catalogue order.
 #include <string>
 
 #include "engine/class_registry.h"
@@ -16,7 +17,9 @@ namespace lo {
 namespace {
 
 const Value kActivate{"activate"}, kEffect{"effect"}, kArgs{"args"}, kOnActive{"onActive"},
-    kObjectEffect{"objectEffect"}, kChapterID{"chapterID"};
+    kObjectEffect{"objectEffect"}, kChapterID{"chapterID"}, kValues{"values"},
+    kProductSettings{"productSettings"}, kCustomerBehaviours{"customerBehaviours"}, kMouse{"mouse"},
+    kMouseShowTime{"mouseShowTime"}, kStartMood{"startMood"};
 
 Table& effectsTable() {
   Value effects = global("effects");
@@ -34,6 +37,98 @@ void addEffect(const char* name, bool objectEffect, Function::Fn activate) {
       Value(record({{kActivate, fn(std::move(activate), name)}, {kObjectEffect, objectEffect}})));
 }
 
+// An argument that may be one value or a list of them.
+template <class F>
+void eachOf(const Value& v, F f) {
+  Table* list = v.asTable();
+  if (!list || list->length() == 0) return f(v);
+  for (size_t i = 1; i <= list->length(); ++i) f(list->rawget(Value(double(i))));
+}
+
+// The shared functions: a change function, the target or targets, the keys and the value.
+void modifyObject(const Value& change, const Value& target, const Value& keys, const Value& v) {
+  eachOf(keys, [&](const Value& key) { change(target, key, v); });
+}
+
+void modify(const Value& change, const Value& targets, const Value& keys, const Value& v) {
+  eachOf(targets, [&](const Value& target) { modifyObject(change, target, keys, v); });
+}
+
+bool modifyLevelObject(const Value& change, const Value& name, const Value& keys, const Value& v) {
+  Value level = global("level");
+  Value node = level.isTable() ? first(invoke(level, "findChild", name)) : Value();
+  if (!node.isTable()) return false;
+  modifyObject(change, node, keys, v);
+  return true;
+}
+
+// For one name the result of `modifyLevelObject`; for a list, nothing.
+Values modifyLevelObjects(const Value& change, const Value& names, const Value& keys,
+                          const Value& v) {
+  Table* list = names.asTable();
+  if (!list || list->length() == 0) {
+    if (!modifyLevelObject(change, names, keys, v)) return {false};
+    return {};
+  }
+  eachOf(names, [&](const Value& name) { modifyLevelObject(change, name, keys, v); });
+  return {};
+}
+
+Table* descTable(const Value& key) {
+  return global("levelDesc")[key].asTable();
+}
+
+Values valueModify(Args a) {
+  if (Table* values = descTable(kValues)) values->set(arg(a, 1), arg(a, 2));
+  return {};
+}
+
+Values moodIncrease(Args) {
+  if (Table* values = descTable(kValues)) values->set(kStartMood, 4);
+  return {};
+}
+
+Values productSettingModify(Args a) {
+  Value change = fn(
+      [](Args c) {
+        if (Table* settings = descTable(kProductSettings))
+          if (Table* entry = settings->get(arg(c, 0)).asTable()) entry->set(arg(c, 1), arg(c, 2));
+      },
+      "ProductSettingModify");
+  modify(change, arg(a, 1), arg(a, 2), arg(a, 3));
+  return {};
+}
+
+Values behaviorValueModify(Args a) {
+  Table* behaviours = descTable(kCustomerBehaviours);
+  eachOf(arg(a, 1), [&](const Value& id) {
+    Value step = behaviours ? behaviours->get(id)[arg(a, 2)] : Value();
+    if (Table* s = step.asTable()) s->set(arg(a, 3), arg(a, 4));
+  });
+  return {};
+}
+
+// An object effect through `modifyLevelObjects` with the change of a field's value.
+Function::Fn objectEffect(const char* name, double (*change)(double field, double by)) {
+  Value set = fn(
+      [change](Args c) {
+        Value field = arg(c, 0)[arg(c, 1)];
+        if (!change) return arg(c, 0).asTable()->set(arg(c, 1), arg(c, 2));
+        if (field.isNumber() && arg(c, 2).isNumber())
+          arg(c, 0).asTable()->set(arg(c, 1), change(field.asNumber(), arg(c, 2).asNumber()));
+      },
+      name);
+  return [set](Args a) { return modifyLevelObjects(set, arg(a, 1), arg(a, 2), arg(a, 3)); };
+}
+
+Values mouseShowMultiply(Args a) {
+  Value mouse = global("level")[kMouse];
+  Value time = mouse[kMouseShowTime];
+  if (mouse.isTable() && time.isNumber() && arg(a, 1).isNumber())
+    mouse.asTable()->set(kMouseShowTime, time.asNumber() * arg(a, 1).asNumber());
+  return {};
+}
+
 // Turns a staff member on: it takes part from now on, and its level-initialised hook runs again.
 Values helperEnable(Args a) {
   Value level = global("level");
@@ -45,9 +140,9 @@ Values helperEnable(Args a) {
   return {};
 }
 
-void apply(const Value& application) {
+void apply(const Value& application, bool objectPhase) {
   Value effect = global("effects")[application[kEffect]];
-  if (!effect.isTable() || !effect[kObjectEffect].truthy()) return;
+  if (!effect.isTable() || effect[kObjectEffect].truthy() != objectPhase) return;
   Values args{effect};
   if (Table* list = application[kArgs].asTable())
     for (size_t i = 1; i <= list->length(); ++i) args.push_back(list->rawget(Value(double(i))));
@@ -58,27 +153,59 @@ std::string twoDigits(int n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-Values applyUpgradeEffects(Args a) {
-  Value level = arg(a, 0);
+// Applies one phase's effects of the bought upgrades of the chapter.
+void applyBought(int chapter, bool objectPhase) {
   Value manager = global("player.upgradeManager");
-  Value catalogue = global("upgradesv2");
-  Value chapterId = level[kChapterID];
-  if (!manager.isTable() || !catalogue.isTable() || !chapterId.isNumber()) return {};
-  int chapter = int(chapterId.asNumber());
-  Value upgrades = catalogue[Value("chapter" + twoDigits(chapter))];
-  for (int n = 1; n <= 7 && upgrades.isTable(); ++n) {
+  Value upgrades = global("upgradesv2")[Value("chapter" + twoDigits(chapter))];
+  if (!manager.isTable() || !upgrades.isTable()) return;
+  for (int n = 1; n <= 7; ++n) {
     if (!first(invoke(manager, "isUpgradeUnlocked", chapter - 1, n - 1)).truthy()) continue;
     Table* onActive = upgrades[Value("upgrade" + twoDigits(n))][kOnActive].asTable();
     for (size_t i = 1; onActive && i <= onActive->length(); ++i)
-      apply(onActive->rawget(Value(double(i))));
+      apply(onActive->rawget(Value(double(i))), objectPhase);
   }
+}
+
+Values applyUpgradeEffects(Args a) {
+  Value chapterId = arg(a, 0)[kChapterID];
+  if (chapterId.isNumber()) applyBought(int(chapterId.asNumber()), true);
   return {};
 }
 
 }  // namespace
 
+void applyDescriptionEffects(int chapter) {
+  applyBought(chapter, false);
+}
+
 void installUpgradeEffects() {
+  addEffect("ValueModify", false, valueModify);
+  addEffect("MoodIncrease", false, moodIncrease);
+  addEffect("ProductSettingModify", false, productSettingModify);
+  addEffect("BehaviorValueModify", false, behaviorValueModify);
+  addEffect("ObjectValueModify", true, objectEffect("ObjectValueModify", nullptr));
+  addEffect("ObjectValueAdd", true,
+            objectEffect("ObjectValueAdd", [](double f, double by) { return f + by; }));
+  addEffect("ObjectValueMultiply", true,
+            objectEffect("ObjectValueMultiply", [](double f, double by) { return f * by; }));
+  addEffect("MouseShowMultiply", true, mouseShowMultiply);
   addEffect("HelperEnable", true, helperEnable);
+  Table& effects = effectsTable();
+  effects.set(
+      Value("modifyLevelObjects"),
+      fn([](Args a) { return modifyLevelObjects(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)); },
+         "modifyLevelObjects"));
+  effects.set(Value("modifyLevelObject"),
+              fn(
+                  [](Args a) -> Values {
+                    return {modifyLevelObject(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3))};
+                  },
+                  "modifyLevelObject"));
+  effects.set(Value("modify"),
+              fn([](Args a) { modify(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)); }, "modify"));
+  effects.set(
+      Value("modifyObject"),
+      fn([](Args a) { modifyObject(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)); }, "modifyObject"));
   ClassDef(getClass("TorLevel")).method("applyUpgradeEffects", applyUpgradeEffects);
 }
 

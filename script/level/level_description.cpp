@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/scene.h"
 #include "platform/script_services.h"
+#include "script/effects/register.h"
 #include "script/level/shared_state.h"
 
 namespace lo {
@@ -109,6 +110,7 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
   std::string levelFile =
       chapter + folder.substr(folder.find_last_of('/') + 1) + wispPath("levelPath");
   layer(levelFile);
+  applyDescriptionEffects(key.chapter);
   Value desc = global("levelDesc");
   if (!desc.isTable()) desc = Value(Table::make());
   d.desc = Ref<Table>(desc.asTable());

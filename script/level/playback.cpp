@@ -100,6 +100,9 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   observer.sourceState = [&](double, const Value& source, const Value& state) {
     out.lines.push_back(at() + " source " + toText(source["name"]) + " " + toText(state));
   };
+  observer.event = [&](double, const Value& event, const std::string& what) {
+    out.lines.push_back(at() + " event " + toText(event["name"]) + " " + what);
+  };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:
   // the task system's time, taken back to the main loop's clock.

@@ -25,6 +25,9 @@ void registerObjects() {
   installDecorations();
   installAvatarButton();
   installFlamingoEasterEgg();
+  installWorkProxies();
+  installVendingMachine();
+  installSewingMachine();
   installPoseModel();
   installDJBoothParty();
   installAreaTriggers();
@@ -32,6 +35,7 @@ void registerObjects() {
   installRevolvingDoor();
   installVehicles();
   installPigeons();
+  installFixableObjects();
 }
 
 }  // namespace lo

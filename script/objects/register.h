@@ -38,6 +38,13 @@ void installCrowdController();
 void installDecorations();
 void installAvatarButton();
 void installFlamingoEasterEgg();
+// WorkAnimationObject (a work that plays scripted animations in turn) and WorkProxyObject (work
+// at another object on the proxy's behalf).
+void installWorkProxies();
+// VendingMachine: a timing chooser over hidden product sources.
+void installVendingMachine();
+// SewingMachine, Sketchpad and the SpriteExtMimic layer that copies a worker's look.
+void installSewingMachine();
 // The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
 // handler, the escalator, the revolving door, vehicles with wheels, pigeons.
 void installPoseModel();
@@ -47,5 +54,8 @@ void installEscalator();
 void installRevolvingDoor();
 void installVehicles();
 void installPigeons();
+// FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
+// a worker repairs.
+void installFixableObjects();
 
 }  // namespace lo

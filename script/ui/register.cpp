@@ -8,6 +8,8 @@ void registerUi() {
   installTimedOrderBalloon();
   installTimerVisualisations();
   installWidgetBlueprints();
+  installInGameUIDialog();
+  installEventBarCircle();
   installLeaderboardUI();
   installLevelDoneDialog();
   installStoryDialogs();

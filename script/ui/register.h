@@ -12,6 +12,11 @@ void installProgressBar();
 void installTimedOrderBalloon();
 void installTimerVisualisations();
 void installWidgetBlueprints();
+// The in-level bar `InGameUIDialog` (the global `guiBar`) and its blueprint.
+void installInGameUIDialog();
+// The event ring `EventBarCircle` and its blueprints "event_bar_circle" and
+// "event_bar_circle_no_progress".
+void installEventBarCircle();
 // The endless leaderboard panel `LeaderboardUI` and the row blueprint "leaderboardItemUI".
 void installLeaderboardUI();
 // The results dialog "levelDone" and the game's hooks on the engine's `LevelDoneDialog`.

@@ -108,7 +108,8 @@ TEST_F(LevelRuntime, ValuesTraysAndObjectsByName) {
   EXPECT_TRUE(first(invoke(self, "getTray", first(invoke(self, "getSpriteExt", "shelf")))).isNil());
   for (const char* layer : {"gameLayer", "guiLayer", "topLayer", "systemLayer"})
     EXPECT_TRUE(self[layer].isTable()) << layer;
-  EXPECT_TRUE(global("guiBar").isNil());  // no blueprint declared
+  // The game's bar hands its own tray to the level as the heroine's.
+  EXPECT_EQ(Value(asNode(global("guiBar"))->findChild("tray")), tray);
   globalTable("blueprints").rawset(Value("InGameUIDialog"), obj({{"name", "bar"}}));
   build(baseDesc());
   EXPECT_EQ(global("guiBar")["name"].str(), "bar");

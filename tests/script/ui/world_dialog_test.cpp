@@ -57,6 +57,9 @@ TEST_F(WorldMap, FreshProfileStartsOnTheFirstPageWithOnlyLevelOneOpen) {
   EXPECT_EQ(node(map, "1-10B'")["mapPage"].asNumber(), 0);
   // The dress-up tag is locked while nothing past level 3 of chapter 1 is open.
   EXPECT_FALSE(map["dressupButton"]["enabled"].truthy());
+  // Before the first spin each chapter's endless nodes name that chapter's own endless level.
+  for (const char* endless : {"2-10B", "3-10B'", "6-10B"})
+    EXPECT_TRUE(node(map, endless).isTable()) << endless;
 }
 
 TEST_F(WorldMap, HalfPlayedChapterShowsStarsAndAnimatesTheNewOnesInTime) {

@@ -1,0 +1,101 @@
+// What the event classes share: keys read with a default, the level's lookups, scripted
+// animations with a call at their end, call tasks, and math.Random by name (so a test can script
+// it).
+#pragma once
+
+#include <string_view>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "engine/table_ops.h"
+#include "script/keys.h"
+#include "script/super_call.h"
+
+namespace lo::events {
+
+// A declaration key read with a default: the default stands for an absent or false value.
+inline Value keyOr(const Value& self, const Value& key, const Value& fallback) {
+  Value v = self[key];
+  return v.isNil() || v.isFalse() ? fallback : v;
+}
+
+// The object a method was called on.
+inline Table& self(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+// A list value, or a new empty list.
+inline Value listOr(const Value& v) {
+  return v.isTable() ? v : Value(Table::make());
+}
+
+inline double numberOr(const Value& self, const Value& key, double fallback) {
+  Value v = self[key];
+  return v.isNumber() ? v.asNumber() : fallback;
+}
+
+inline Value levelCall(const char* op, const Value& a = Value()) {
+  Value level = global("level");
+  return level.isTable() ? first(invoke(level, op, a)) : Value();
+}
+
+// A call task that calls the named method of the object, so a method replaced at run time is the
+// one that runs; no closure holds the object.
+inline Value callTask(const Value& object, std::string_view method) {
+  Value name{std::string(method)};
+  return Value(record({{K::class_, "CallTask"},
+                       {K::object, object},
+                       {K::params, Value(Table::make())},
+                       {K::func, fn(
+                                     [name](Args a) -> Values {
+                                       Values rest(a.begin() + std::min<size_t>(1, a.size()),
+                                                   a.end());
+                                       return callMethod(arg(a, 0), name, rest);
+                                     },
+                                     "callTask")}}));
+}
+
+// The animation made from the id (`createAnimation` of `taskSystem`), or nil when the id names
+// no descriptor; with a method, a call task acted by `actor` calls it on the object at its end.
+inline Value playAnimation(const Value& id, const Value& object = Value(),
+                           std::string_view method = {}, const Value& actor = Value()) {
+  Value ts = global("taskSystem");
+  if (!id.isString() || id.str().empty() || !ts.isTable()) return {};
+  Value anim = first(invoke(ts, K::createAnimation, id));
+  if (!anim.isTable() || method.empty()) return anim;
+  Value task = callTask(object, method);
+  if (actor.isTable()) task.asTable()->set(K::actor, actor);
+  invoke(anim, K::atEnd, task);
+  return anim;
+}
+
+// A whole number from 1 to n, drawn by math.Random.
+inline double drawIndex(double n) {
+  const Value args[] = {Value(1), Value(n)};
+  return mathRandom(Args(args, 2)).asNumber(1);
+}
+
+inline Ref<Table> shallowCopy(const Value& source) {
+  Ref<Table> copy = Table::make();
+  if (Table* t = source.asTable())
+    t->forEach([&](const Value& k, const Value& v) { copy->rawset(k, v); });
+  return copy;
+}
+
+// Removes entry i of a list; the entries behind it move up by one.
+inline void removeAt(Table& list, double i) {
+  double n = double(list.length());
+  if (i < 1 || i > n) return;
+  for (double k = i; k < n; ++k) list.rawset(Value(k), list.rawget(Value(k + 1)));
+  list.rawset(Value(n), Value());
+}
+
+inline double listLength(const Value& v) {
+  return v.isTable() ? double(v.asTable()->length()) : 0;
+}
+
+inline Value at(const Value& list, double i) {
+  return list.isTable() ? list.asTable()->rawget(Value(i)) : Value();
+}
+
+}  // namespace lo::events

@@ -1,0 +1,13 @@
+#include "script/events/register.h"
+
+namespace lo {
+
+void registerEvents() {
+  installRequestBaseEvent();
+  installRequestEvent();
+  installScriptedEvents();
+  installFixEvents();
+  installCounterEvents();
+}
+
+}  // namespace lo

@@ -1,0 +1,9 @@
+#include "script/metagame/register.h"
+
+namespace lo {
+
+void registerMetagame() {
+  installUpgradeCatalogue();
+}
+
+}  // namespace lo

@@ -1,0 +1,12 @@
+// The metagame: the upgrade catalogue, the upgrade shop, its tiles and purchase popup, its
+// tutorial, and the coin-to-diamond exchange, registered in this order.
+#pragma once
+
+namespace lo {
+
+void registerMetagame();
+
+// Loads the catalogue `upgradesv2` and refuses a build's `diamondPrice` of 0 or less.
+void installUpgradeCatalogue();
+
+}  // namespace lo
