@@ -4,6 +4,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/character.h"
 #include "platform/tasks/task.h"
 #include "script/characters/register.h"
 #include "script/keys.h"
@@ -25,10 +26,6 @@ const Value kEntertainAnimation{"entertainAnimation"}, kEntertainFrameTime{"ente
     kWalkBackEndTask{"walkBackEndTask"}, kIsActive{"isActive"}, kDoRestocking{"doRestocking"},
     kStock{"stock"}, kMaxStock{"maxStock"}, kRestockInterval{"restockInterval"},
     kRestockPos{"restockPos"}, kObj{"obj"}, kTick{"tick"}, kRestockTick{"restockTick"};
-
-Table& self0(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 void setDefault(Table& t, const Value& key, Value v) {
   if (t.get(key).isNil()) t.set(key, std::move(v));
@@ -68,50 +65,51 @@ void entertainObject(const Value& self, const Value& target) {
 
 void installEntertainer() {
   scriptClass("EntertainerCharacter", "StationaryCharacter")
-      .method("init",
-              [](Args a) {
-                callSuper("EntertainerCharacter", K::init, a);
-                Table& me = self0(a);
-                setDefault(me, kEntertainFrameTime, -1);
-                setDefault(me, kEntertainDuration, 4000);
-                setDefault(me, kMoodIncrease, 1);
-              })
-      .method("onLevelInitialized",
-              [](Args a) {
-                Table& me = self0(a);
-                bool active = me.get(K::stationaryActive).truthy();
-                me.set(K::clickable, active);
-                Value level = global("level");
-                if (active && level.isTable()) level.asTable()->set(K::entertainer, arg(a, 0));
-              })
-      .method("onClick",
-              [](Args a) -> Values {
-                Table& me = self0(a);
-                me.set(K::selected, !me.get(K::selected).truthy());
-                return {true};
-              })
-      .method("startEntertaining",
-              [](Args a) {
-                Value self = arg(a, 0);
-                if (Table* task = arg(a, 1).asTable())
-                  task->set(K::duration, self[kEntertainDuration]);
-                if (self[kEntertainAnimation].isString())
-                  invoke(self, "playAnimation", self[kEntertainAnimation], -1,
-                         self[kEntertainFrameTime]);
-              })
-      .method("entertainObject", [](Args a) { entertainObject(arg(a, 0), arg(a, 1)); })
-      .method("entertainedObject",
-              [](Args a) {
-                Value customer = arg(a, 1);
-                Value em = global("eventManager");
-                if (em.isTable()) invoke(em, "eventTrigger", "EntertainStation", customer[kGroup]);
-                changeMood(customer, arg(a, 0)[kMoodIncrease]);
-              })
-      .method("entertainCharacterAtCounter",
-              [](Args a) { changeMood(arg(a, 1), arg(a, 0)[kMoodIncrease]); })
-      .method("arriveAtWaitPos", [](Args a) {
-        self0(a).set(K::clickable, true);
-        requestHint("Entertainer", arg(a, 0));
+      .method<Character>("init",
+                         [](Character& me, Args a) {
+                           callSuper("EntertainerCharacter", K::init, me, a);
+                           setDefault(me, kEntertainFrameTime, -1);
+                           setDefault(me, kEntertainDuration, 4000);
+                           setDefault(me, kMoodIncrease, 1);
+                         })
+      .method<Character>("onLevelInitialized",
+                         [](Character& me, Args) {
+                           bool active = me.get(K::stationaryActive).truthy();
+                           me.set(K::clickable, active);
+                           Value level = global("level");
+                           if (active && level.isTable())
+                             level.asTable()->set(K::entertainer, Value(&me));
+                         })
+      .method<Character>("onClick",
+                         [](Character& me, Args) -> Values {
+                           me.set(K::selected, !me.get(K::selected).truthy());
+                           return {true};
+                         })
+      .method<Character>("startEntertaining",
+                         [](Character& me, Args a) {
+                           Value self(&me);
+                           if (Table* task = arg(a, 0).asTable())
+                             task->set(K::duration, self[kEntertainDuration]);
+                           if (self[kEntertainAnimation].isString())
+                             invoke(self, "playAnimation", self[kEntertainAnimation], -1,
+                                    self[kEntertainFrameTime]);
+                         })
+      .method<Character>("entertainObject",
+                         [](Character& me, Args a) { entertainObject(Value(&me), arg(a, 0)); })
+      .method<Character>("entertainedObject",
+                         [](Character& me, Args a) {
+                           Value customer = arg(a, 0);
+                           Value em = global("eventManager");
+                           if (em.isTable())
+                             invoke(em, "eventTrigger", "EntertainStation", customer[kGroup]);
+                           changeMood(customer, Value(&me)[kMoodIncrease]);
+                         })
+      .method<Character>(
+          "entertainCharacterAtCounter",
+          [](Character& me, Args a) { changeMood(arg(a, 0), Value(&me)[kMoodIncrease]); })
+      .method<Character>("arriveAtWaitPos", [](Character& me, Args) {
+        me.set(K::clickable, true);
+        requestHint("Entertainer", Value(&me));
       });
 }
 
@@ -119,40 +117,41 @@ void installEntertainer() {
 
 void installHelper() {
   scriptClass("HelperCharacter", "StationaryCharacter")
-      .method("init",
-              [](Args a) {
-                callSuper("HelperCharacter", K::init, a);
-                Table& me = self0(a);
-                setDefault(me, kHelpCustomers, false);
-                setDefault(me, kWorkPlaceIds, Value(Table::make()));
-                me.set(kWorkPlaces, Value(Table::make()));
-              })
-      .method("onLevelInitialized",
-              [](Args a) {
-                Value self = arg(a, 0);
-                if (!self[K::stationaryActive].truthy()) return;
-                callSuper("HelperCharacter", Value("onLevelInitialized"), a);
-                Value level = global("level");
-                Table* ids = self[kWorkPlaceIds].asTable();
-                Table& places = rawTableAt(*self.asTable(), kWorkPlaces);
-                for (size_t i = 1; level.isTable() && ids && i <= ids->length(); ++i) {
-                  Value place = first(invoke(level, "getSpriteExt", ids->rawget(Value(double(i)))));
-                  if (!place.isTable()) continue;
-                  bool known = false;
-                  for (size_t j = 1; j <= places.length() && !known; ++j)
-                    known = places.rawget(Value(double(j))) == place;
-                  if (!known) places.push(place);
-                  place.asTable()->set(K::workCharacter, self);
-                }
-                setGlobal("CurrentHelper", self);
-              })
-      .method("onLevelEnd",
-              [](Args a) {
-                callSuper("HelperCharacter", Value("onLevelEnd"), a);
-                if (global("CurrentHelper") == arg(a, 0)) setGlobal("CurrentHelper", Value());
-              })
-      .method("arriveAtWaitPos", [](Args a) {
-        requestHint(Value(record({{"hintID", "Cleaner"}, {"target", arg(a, 0)}})), Value());
+      .method<Character>("init",
+                         [](Character& me, Args a) {
+                           callSuper("HelperCharacter", K::init, me, a);
+                           setDefault(me, kHelpCustomers, false);
+                           setDefault(me, kWorkPlaceIds, Value(Table::make()));
+                           me.set(kWorkPlaces, Value(Table::make()));
+                         })
+      .method<Character>(
+          "onLevelInitialized",
+          [](Character& me, Args a) {
+            Value self(&me);
+            if (!self[K::stationaryActive].truthy()) return;
+            callSuper("HelperCharacter", K::onLevelInitialized, me, a);
+            Value level = global("level");
+            Table* ids = self[kWorkPlaceIds].asTable();
+            Table& places = rawTableAt(me, kWorkPlaces);
+            for (size_t i = 1; level.isTable() && ids && i <= ids->length(); ++i) {
+              Value place = first(invoke(level, "getSpriteExt", ids->rawget(Value(double(i)))));
+              if (!place.isTable()) continue;
+              bool known = false;
+              for (size_t j = 1; j <= places.length() && !known; ++j)
+                known = places.rawget(Value(double(j))) == place;
+              if (!known) places.push(place);
+              place.asTable()->set(K::workCharacter, self);
+            }
+            setGlobal("CurrentHelper", self);
+          })
+      .method<Character>("onLevelEnd",
+                         [](Character& me, Args a) {
+                           callSuper("HelperCharacter", K::onLevelEnd, me, a);
+                           if (global("CurrentHelper") == Value(&me))
+                             setGlobal("CurrentHelper", Value());
+                         })
+      .method<Character>("arriveAtWaitPos", [](Character& me, Args) {
+        requestHint(Value(record({{"hintID", "Cleaner"}, {"target", Value(&me)}})), Value());
       });
 }
 
@@ -203,10 +202,9 @@ void walkBack(const Value& self) {
   me.set(kIsWalkingToStartPosition, true);
 }
 
-Values restockTick(Args a) {
-  Value self = arg(a, 0);
-  Table& me = *self.asTable();
-  invoke(self, kTick, arg(a, 1));
+Values restockTick(Character& me, Args a) {
+  Value self(&me);
+  invoke(self, kTick, arg(a, 0));
   Value level = global("level");
   if (!level.isTable() || !level[K::isPlaying].truthy()) return {};
   me.set(kDoRestocking, false);
@@ -257,18 +255,19 @@ void resolveSources(const Value& self) {
 
 void installRestocker() {
   scriptClass("RestockerCharacter", "StationaryCharacter")
-      .method("init",
-              [](Args a) {
-                callSuper("RestockerCharacter", K::init, a);
-                invoke(arg(a, 0), "updateHelperType");
-              })
-      .method("updateHelperType", [](Args a) { updateHelperType(arg(a, 0)); })
-      .method("onLevelInitialized",
-              [](Args a) {
-                callSuper("RestockerCharacter", Value("onLevelInitialized"), a);
-                resolveSources(arg(a, 0));
-              })
-      .method("restockTick", restockTick);
+      .method<Character>("init",
+                         [](Character& me, Args a) {
+                           callSuper("RestockerCharacter", K::init, me, a);
+                           invoke(Value(&me), "updateHelperType");
+                         })
+      .method<Character>("updateHelperType",
+                         [](Character& me, Args) { updateHelperType(Value(&me)); })
+      .method<Character>("onLevelInitialized",
+                         [](Character& me, Args a) {
+                           callSuper("RestockerCharacter", K::onLevelInitialized, me, a);
+                           resolveSources(Value(&me));
+                         })
+      .method<Character>("restockTick", restockTick);
 }
 
 }  // namespace

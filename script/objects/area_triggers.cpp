@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
@@ -22,16 +23,16 @@ const Value kTriggerPrefix{"triggerPrefix"}, kActive{"active"},
 
 constexpr int kReceivers = 20;
 
-void init(Args a) {
-  callSuper("TriggerObject", K::init, a);
-  Value self = arg(a, 0);
+void init(SpriteExt& s, Args a) {
+  callSuper("TriggerObject", K::init, s, a);
+  Value self(&s);
   fieldOr(self, "triggerPrefix", "trigger");
   fieldOr(self, "active", true);
   self.asTable()->set(kCharactersInside, Value(Table::make()));
 }
 
-void fireTrigger(Args a) {
-  Value self = arg(a, 0), kind = arg(a, 1), name = arg(a, 2), character = arg(a, 3);
+void fireTrigger(SpriteExt& s, Args a) {
+  Value self(&s), kind = arg(a, 0), name = arg(a, 1), character = arg(a, 2);
   Value level = global("level");
   if (!level.isTable()) return;
   std::string type = toText(self[kTriggerPrefix]) + "_" + toText(kind);
@@ -86,20 +87,20 @@ void watch(const Value& self) {
   if (!wasEmpty && isEmpty) invoke(self, "fireTrigger", "onLastLeave");
 }
 
-void onTick(Args a) {
-  Value self = arg(a, 0);
-  invoke(self, "tick", arg(a, 1));
+void onTick(SpriteExt& s, Args a) {
+  Value self(&s);
+  invoke(self, "tick", arg(a, 0));
   if (self[kActive] != Value(false) && global("level").isTable()) watch(self);
 }
 
-Values charactersInside(Args a) {
-  Table* inside = arg(a, 0)[kCharactersInside].asTable();
+Values charactersInside(SpriteExt& self, Args) {
+  Table* inside = Value(&self)[kCharactersInside].asTable();
   return {Value(double(inside ? inside->count() : 0))};
 }
 
-void handleAppearance(Args a) {
-  Value self = arg(a, 0), params = arg(a, 2);
-  if (arg(a, 1) != Value("trigger_onEnter")) return;
+void handleAppearance(SpriteExt& s, Args a) {
+  Value self(&s), params = arg(a, 1);
+  if (arg(a, 0) != Value("trigger_onEnter")) return;
   Value character = params.isTable() ? params[kCharacter] : Value();
   if (!character.isTable()) return;
   if (Table* add = self["addAppearances"].asTable())
@@ -116,15 +117,19 @@ void handleAppearance(Args a) {
 
 void installAreaTriggers() {
   scriptClass("TriggerObject", "SpriteExt")
-      .method("init", init)
-      .method("onLevelInitialized",
-              [](Args a) { callSuper("TriggerObject", "onLevelInitialized", a); })
-      .method("onTick", onTick)
-      .method("fireTrigger", fireTrigger)
-      .method("getNumCharactersInside", charactersInside);
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("onLevelInitialized",
+                         [](SpriteExt& self, Args a) {
+                           callSuper("TriggerObject", Value("onLevelInitialized"), self, a);
+                         })
+      .method<SpriteExt>("onTick", onTick)
+      .method<SpriteExt>("fireTrigger", fireTrigger)
+      .method<SpriteExt>("getNumCharactersInside", charactersInside);
   scriptClass("AppearanceTriggerHandler", "SpriteExt")
-      .method("init", [](Args a) { callSuper("AppearanceTriggerHandler", K::init, a); })
-      .method("handleTrigger", handleAppearance);
+      .method<SpriteExt>(
+          "init",
+          [](SpriteExt& self, Args a) { callSuper("AppearanceTriggerHandler", K::init, self, a); })
+      .method<SpriteExt>("handleTrigger", handleAppearance);
 }
 
 }  // namespace lo

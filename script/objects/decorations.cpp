@@ -14,11 +14,6 @@ namespace lo {
 
 namespace {
 
-const Value kRotateType{"rotateType"}, kRotationSpeed{"rotationSpeed"},
-    kNoiseVariation{"rotationNoiseVariation"}, kSinBase{"sinBase"}, kSinAngle{"sinAngle"},
-    kStartRandom{"startRandom"}, kTotalTime{"totalTime"}, kSinCount{"sinCount"},
-    kInitialized{"initialized"};
-
 Value self(GameNode& n) {
   return Value(static_cast<Table*>(&n));
 }
@@ -33,25 +28,25 @@ double random(std::initializer_list<double> bounds) {
 }
 
 std::string rotateType(const Value& o) {
-  Value t = o[kRotateType];
+  Value t = o[K::rotateType];
   return t.isString() ? t.str() : "Circle";
 }
 
 void rotatingInit(GameNode& n, Args) {
   Value o = self(n);
   Table& t = *o.asTable();
-  t.set(kRotateType, Value(rotateType(o)));
-  t.set(kRotationSpeed, numberOr(o, kRotationSpeed, 0.5));
-  t.set(kNoiseVariation, numberOr(o, kNoiseVariation, 0.5));
-  t.set(kSinBase, numberOr(o, kSinBase, n.rotation));
-  t.set(kSinAngle, numberOr(o, kSinAngle, 30));
-  t.set(kTotalTime, 0);
-  t.set(kSinCount, 0);
-  bool startRandom = o[kStartRandom].truthy();
+  t.set(K::rotateType, Value(rotateType(o)));
+  t.set(K::rotationSpeed, numberOr(o, K::rotationSpeed, 0.5));
+  t.set(K::rotationNoiseVariation, numberOr(o, K::rotationNoiseVariation, 0.5));
+  t.set(K::sinBase, numberOr(o, K::sinBase, n.rotation));
+  t.set(K::sinAngle, numberOr(o, K::sinAngle, 30));
+  t.set(K::totalTime, 0);
+  t.set(K::sinCount, 0);
+  bool startRandom = o[K::startRandom].truthy();
   std::string type = rotateType(o);
   if (type == "Sinus") {
-    t.set(kRotationSpeed, o[kRotationSpeed].asNumber() * 0.001);
-    if (startRandom) t.set(kSinCount, random({1, 100}));
+    t.set(K::rotationSpeed, o[K::rotationSpeed].asNumber() * 0.001);
+    if (startRandom) t.set(K::sinCount, random({1, 100}));
   } else if (type != "Perlin" && startRandom) {
     n.rotation = random({1, 360});
   }
@@ -60,18 +55,18 @@ void rotatingInit(GameNode& n, Args) {
 void rotatingTick(GameNode& n, Args a) {
   Value o = self(n);
   double dt = arg(a, 0).asNumber();
-  double total = o[kTotalTime].asNumber() + dt;
-  o.asTable()->set(kTotalTime, total);
-  double speed = o[kRotationSpeed].asNumber();
+  double total = o[K::totalTime].asNumber() + dt;
+  o.asTable()->set(K::totalTime, total);
+  double speed = o[K::rotationSpeed].asNumber();
   std::string type = rotateType(o);
   if (type == "Sinus") {
-    double count = o[kSinCount].asNumber() + dt * speed;
-    o.asTable()->set(kSinCount, count);
-    n.rotation = o[kSinBase].asNumber() + std::sin(count) * o[kSinAngle].asNumber();
+    double count = o[K::sinCount].asNumber() + dt * speed;
+    o.asTable()->set(K::sinCount, count);
+    n.rotation = o[K::sinBase].asNumber() + std::sin(count) * o[K::sinAngle].asNumber();
   } else if (type == "Perlin") {
     Value noise = global("QF.perlin1d");
     double p = noise.isCallable() ? first(noise(total * 0.001)).asNumber() : 0;
-    n.rotation += speed * (p + 1) * o[kNoiseVariation].asNumber() * dt;
+    n.rotation += speed * (p + 1) * o[K::rotationNoiseVariation].asNumber() * dt;
   } else {
     n.rotation += speed * dt;
   }
@@ -104,7 +99,7 @@ std::string phaseKey(const Channel& c) {
 void transformInit(GameNode& n, Args) {
   Value o = self(n);
   Table& t = *o.asTable();
-  bool startRandom = o[kStartRandom].truthy();
+  bool startRandom = o[K::startRandom].truthy();
   for (const Channel& c : kChannels) {
     double amount = numberOr(o, Value(c.amount), 0) * (c.amountScale ? n.*c.amountScale : 1);
     t.set(Value(c.amount), amount);
@@ -112,13 +107,13 @@ void transformInit(GameNode& n, Args) {
     t.set(Value(restKey(c)), n.*c.value);
     t.set(Value(phaseKey(c)), startRandom ? random({100}) : 0);
   }
-  t.set(kInitialized, true);
+  t.set(K::initialized, true);
 }
 
 void transformTick(GameNode& n, Args a) {
   Value o = self(n);
   invoke(o, "tick", arg(a, 0));
-  if (!n.visible || !o[kInitialized].truthy()) return;
+  if (!n.visible || !o[K::initialized].truthy()) return;
   double dt = arg(a, 0).asNumber();
   for (const Channel& c : kChannels) {
     double amount = o[Value(c.amount)].asNumber();

@@ -13,6 +13,7 @@
 #include "platform/character.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -38,10 +39,9 @@ size_t lengthOf(const Value& v) {
   return v.isTable() ? v.asTable()->length() : 0;
 }
 
-void init(Args a) {
-  callSuper("DJBoothParty", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void init(SpriteExt& s, Args a) {
+  callSuper("DJBoothParty", K::init, s, a);
+  Value self(&s);
   for (auto [key, field] :
        {std::pair{"djActor", "djName"}, std::pair{"djSongs", "songs"},
         std::pair{"partyMoodAnimations", "anims"}, std::pair{"djProducts", "productNames"},
@@ -69,10 +69,9 @@ Value globalPoint(const Value& node) {
   return node.isTable() ? first(invoke(node, "toGlobal", point(0, 0))) : point(0, 0);
 }
 
-void onLevelInitialized(Args a) {
-  callSuper("DJBoothParty", "onLevelInitialized", a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void onLevelInitialized(SpriteExt& s, Args a) {
+  callSuper("DJBoothParty", "onLevelInitialized", s, a);
+  Value self(&s);
   s.set(kDj, levelObject(self["djName"]));
   s.set(kDanceQueue, levelObject(self["danceQueueName"]));
   Value at = self["crossFaderPosition"];
@@ -97,9 +96,9 @@ void onLevelInitialized(Args a) {
       invoke(self, "initializeProduct", names->rawget(Value(double(i))));
 }
 
-void initializeProduct(Args a) {
-  Value self = arg(a, 0);
-  Value source = levelObject(arg(a, 1));
+void initializeProduct(SpriteExt& s, Args a) {
+  Value self(&s);
+  Value source = levelObject(arg(a, 0));
   if (!source.isTable()) return;
   self[kProducts].asTable()->push(source);
   source.asTable()->set(kClickable, false);
@@ -109,9 +108,9 @@ void initializeProduct(Args a) {
          "onClick"));
 }
 
-void onLevelStart(Args a) {
-  callSuper("DJBoothParty", "onLevelStart", a);
-  Value self = arg(a, 0);
+void onLevelStart(SpriteExt& s, Args a) {
+  callSuper("DJBoothParty", "onLevelStart", s, a);
+  Value self(&s);
   Table* products = self[kProducts].asTable();
   if (!products || products->length() == 0) return;
   int r = randomInt(1, int(products->length()));
@@ -120,10 +119,10 @@ void onLevelStart(Args a) {
     products->rawget(Value(double(i))).asTable()->set(kClickable, true);
 }
 
-void productClicked(Args a) {
-  Value self = arg(a, 0);
+void productClicked(SpriteExt& s, Args a) {
+  Value self(&s);
   if (!self[kActive].truthy()) {
-    invoke(self, "activate", arg(a, 1));
+    invoke(self, "activate", arg(a, 0));
     return;
   }
   Value dj = self[kDj];
@@ -139,9 +138,8 @@ void productClicked(Args a) {
                                           "playDefaultAnimation")}})));
 }
 
-void activate(Args a) {
-  Value self = arg(a, 0), source = arg(a, 1);
-  Table& s = *self.asTable();
+void activate(SpriteExt& s, Args a) {
+  Value self(&s), source = arg(a, 0);
   s.set(kActive, true);
   s.set(kBlinked, false);
   s.set(kTime, 0);
@@ -162,8 +160,8 @@ void activate(Args a) {
            first(invoke(self, "getProductNameFromCustomer", customer)));
 }
 
-void deactivate(Args a) {
-  Value self = arg(a, 0);
+void deactivate(SpriteExt& s, Args) {
+  Value self(&s);
   self.asTable()->set(kActive, false);
   if (Table* fader = self[kCrossFader].asTable()) fader->set(kVisible, false);
   invoke(self[kTimerDisk], "stopTimer");
@@ -179,8 +177,8 @@ bool green(const Value& self) {
   return d.isTable() && first(invoke(d, "isGreen")).truthy();
 }
 
-void setTimerRotation(Args a) {
-  Value self = arg(a, 0);
+void setTimerRotation(SpriteExt& s, Args) {
+  Value self(&s);
   double t = num(self, kTime), wait = num(self, kWaitTime), cool = num(self, kCooldownStartTime);
   double f = 1;
   if (t < wait) {
@@ -199,28 +197,28 @@ void setTimerRotation(Args a) {
   if (Value d = dial(self); d.isTable()) invoke(d, "setFraction", f);
 }
 
-void onTick(Args a) {
-  Value self = arg(a, 0);
+void onTick(SpriteExt& s, Args a) {
+  Value self(&s);
   if (!self[kActive].truthy()) return;
   if (shiftFinished()) {
     invoke(self, "deactivate");
     return;
   }
-  double t = num(self, kTime) + arg(a, 1).asNumber(0);
+  double t = num(self, kTime) + arg(a, 0).asNumber(0);
   self.asTable()->set(kTime, t);
   if (t >= num(self, kTotalTime)) {
     invoke(self, "deactivate");
     return;
   }
-  invoke(self, "setTimerRotation", arg(a, 1));
+  invoke(self, "setTimerRotation", arg(a, 0));
   if (green(self)) {
     invoke(self[kTimerDisk], "setClickable", true);
     if (Table* fader = self[kCrossFader].asTable()) fader->set(kEnabled, true);
   }
 }
 
-Values onClick(Args a) {
-  Value self = arg(a, 0);
+Values onClick(SpriteExt& s, Args) {
+  Value self(&s);
   if (self[kActive].truthy() && green(self)) {
     invoke(self, "playSong", self[kCurrentProduct]);
     invoke(self, "resolveOrder");
@@ -237,8 +235,8 @@ Table* productSettings() {
   return level.isTable() ? &rawTableAt(*level.asTable(), K::productSettings) : nullptr;
 }
 
-void disableSongRequests(Args a) {
-  Value self = arg(a, 0), played = arg(a, 1);
+void disableSongRequests(SpriteExt& s, Args a) {
+  Value self(&s), played = arg(a, 0);
   Table* settings = productSettings();
   Table* products = self[kProducts].asTable();
   if (!settings || !products) return;
@@ -251,16 +249,16 @@ void disableSongRequests(Args a) {
   }
 }
 
-Values getSongNumber(Args a) {
-  Value name = arg(a, 1)[K::name];
-  if (Table* names = arg(a, 0)[kProductNames].asTable())
+Values getSongNumber(SpriteExt& s, Args a) {
+  Value name = arg(a, 0)[K::name];
+  if (Table* names = Value(&s)[kProductNames].asTable())
     for (size_t i = 1; i <= names->length(); ++i)
       if (names->rawget(Value(double(i))) == name) return {Value(double(i))};
   return {Value(1)};
 }
 
-void playSong(Args a) {
-  Value self = arg(a, 0), source = arg(a, 1);
+void playSong(SpriteExt& s, Args a) {
+  Value self(&s), source = arg(a, 0);
   invoke(self, "disableSongRequests", source);
   Value n = first(invoke(self, "getSongNumber", source));
   Value song = self[kSongs].isTable() ? self[kSongs][n] : Value();
@@ -270,8 +268,8 @@ void playSong(Args a) {
     invoke(ts, "createAnimation", anim);
 }
 
-Values getCustomerFromQueue(Args a) {
-  Value queue = arg(a, 0)[kDanceQueue];
+Values getCustomerFromQueue(SpriteExt& s, Args) {
+  Value queue = Value(&s)[kDanceQueue];
   Table* occupants = queue.isTable() ? queue["occupants"].asTable() : nullptr;
   for (size_t i = 1; occupants && i <= occupants->length(); ++i) {
     Value c = occupants->rawget(Value(double(i)));
@@ -285,8 +283,8 @@ Values getProductNameFromCustomer(Args a) {
   return {products.isTable() ? products.asTable()->rawget(Value(1)) : Value()};
 }
 
-void resolveOrder(Args a) {
-  Value self = arg(a, 0);
+void resolveOrder(SpriteExt& s, Args) {
+  Value self(&s);
   Value customer = first(invoke(self, "getCustomerFromQueue"));
   if (!customer.isTable()) return;
   Value source = self[kCurrentProduct];
@@ -301,22 +299,22 @@ void resolveOrder(Args a) {
 
 void installDJBoothParty() {
   scriptClass("DJBoothParty", "Object")
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("initializeProduct", initializeProduct)
-      .method("onLevelStart", onLevelStart)
-      .method("productClicked", productClicked)
-      .method("onClick", onClick)
-      .method("activate", activate)
-      .method("deactivate", deactivate)
-      .method("setTimerRotation", setTimerRotation)
-      .method("playSong", playSong)
-      .method("disableSongRequests", disableSongRequests)
-      .method("getSongNumber", getSongNumber)
-      .method("resolveOrder", resolveOrder)
-      .method("getCustomerFromQueue", getCustomerFromQueue)
+      .method<SpriteExt>("init", init)
+      .method<SpriteExt>("onLevelInitialized", onLevelInitialized)
+      .method<SpriteExt>("initializeProduct", initializeProduct)
+      .method<SpriteExt>("onLevelStart", onLevelStart)
+      .method<SpriteExt>("productClicked", productClicked)
+      .method<SpriteExt>("onClick", onClick)
+      .method<SpriteExt>("activate", activate)
+      .method<SpriteExt>("deactivate", deactivate)
+      .method<SpriteExt>("setTimerRotation", setTimerRotation)
+      .method<SpriteExt>("playSong", playSong)
+      .method<SpriteExt>("disableSongRequests", disableSongRequests)
+      .method<SpriteExt>("getSongNumber", getSongNumber)
+      .method<SpriteExt>("resolveOrder", resolveOrder)
+      .method<SpriteExt>("getCustomerFromQueue", getCustomerFromQueue)
       .method("getProductNameFromCustomer", getProductNameFromCustomer)
-      .method("onTick", onTick);
+      .method<SpriteExt>("onTick", onTick);
 }
 
 }  // namespace lo

@@ -9,6 +9,7 @@
 #include "platform/character.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -32,10 +33,9 @@ void place(const Value& node, double x, double y) {
   }
 }
 
-void escalatorInit(Args a) {
-  callSuper("Escalator", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void escalatorInit(SpriteExt& s, Args a) {
+  callSuper("Escalator", K::init, s, a);
+  Value self(&s);
   s.set(kJump1, pointOr(self["jump1"]));
   s.set(kJump2, pointOr(self["jump2"]));
   s.set(kSpeed, self["speed"]);
@@ -46,10 +46,9 @@ void escalatorInit(Args a) {
   s.set(kAnimTime, 0);
 }
 
-void escalatorLevelInitialized(Args a) {
-  callSuper("Escalator", "onLevelInitialized", a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void escalatorLevelInitialized(SpriteExt& s, Args a) {
+  callSuper("Escalator", Value("onLevelInitialized"), s, a);
+  Value self(&s);
   Value p1 = self[kJump1], p2 = self[kJump2];
   s.set(Value("jump_forwardId"), first(invoke(self, "addJump", p1, p2)));
   Ref<Table> steps = Table::make(), rest = Table::make();
@@ -69,10 +68,10 @@ void escalatorLevelInitialized(Args a) {
   s.set(kDirection, py(p1) > py(p2) ? -1 : 1);
 }
 
-Values onJumpActivate(Args a) {
-  Value self = arg(a, 0), character = arg(a, 3);
+Values onJumpActivate(SpriteExt& s, Args a) {
+  Value self(&s), character = arg(a, 2);
   self[kActiveJumps].asTable()->push(
-      Value(record({{kTargetId, arg(a, 1)}, {kJumpId, arg(a, 2)}, {kCharacter, character}})));
+      Value(record({{kTargetId, arg(a, 0)}, {kJumpId, arg(a, 1)}, {kCharacter, character}})));
   Value p1 = self[kJump1];
   place(character, px(p1), py(p1));
   return {};
@@ -113,9 +112,9 @@ void slideSteps(const Value& self, double dt, double dx, double dy) {
   }
 }
 
-void escalatorTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void escalatorTick(SpriteExt& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0);
   Value p1 = self[kJump1], p2 = self[kJump2];
   double dx = px(p2) - px(p1), dy = py(p2) - py(p1);
   double duration = std::hypot(dx, dy) / self[kSpeed].asNumber(1) * 1000;
@@ -149,10 +148,9 @@ void escalatorTick(Args a) {
 
 // ---- revolving door ----
 
-void doorInit(Args a) {
-  callSuper("RevolvingDoor", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void doorInit(SpriteExt& s, Args a) {
+  callSuper("RevolvingDoor", K::init, s, a);
+  Value self(&s);
   fieldOr(self, "revolvingSound", "sound/crv4/story/revolving_doors");
   Value frameTime = self["defaultFrameTime"];
   if (frameTime.isNil()) frameTime = self["revolvingFrameTime"];
@@ -176,22 +174,18 @@ void turn(const Value& self) {
 
 void installEscalator() {
   scriptClass("Escalator", "Object")
-      .method("init", escalatorInit)
-      .method("onLevelInitialized", escalatorLevelInitialized)
-      .method("onJumpActivate", onJumpActivate)
-      .method("onTick", escalatorTick);
+      .method<SpriteExt>("init", escalatorInit)
+      .method<SpriteExt>("onLevelInitialized", escalatorLevelInitialized)
+      .method<SpriteExt>("onJumpActivate", onJumpActivate)
+      .method<SpriteExt>("onTick", escalatorTick);
 }
 
 void installRevolvingDoor() {
   scriptClass("RevolvingDoor", "Object")
-      .method("init", doorInit)
-      .method("onClick",
-              [](Args a) -> Values {
-                turn(arg(a, 0));
-                return {};
-              })
-      .method("handleTrigger", [](Args a) {
-        if (arg(a, 1) == Value("trigger_onFirstEnter")) turn(arg(a, 0));
+      .method<SpriteExt>("init", doorInit)
+      .method<SpriteExt>("onClick", [](SpriteExt& self, Args) { turn(Value(&self)); })
+      .method<SpriteExt>("handleTrigger", [](SpriteExt& self, Args a) {
+        if (arg(a, 0) == Value("trigger_onFirstEnter")) turn(Value(&self));
       });
 }
 

@@ -5,18 +5,13 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
 namespace lo {
 
 namespace {
-
-const Value kFollower{"follower"}, kLeader{"leader"}, kEaseIn{"easeIn"}, kEaseOut{"easeOut"},
-    kFollowX{"followX"}, kFollowY{"followY"}, kLockOffsetX{"lockOffsetX"},
-    kLockOffsetY{"lockOffsetY"}, kOffset{"offset"}, kCurrentEase{"currentEase"},
-    kCancelled{"cancelled"}, kCancelPos{"cancelPos"}, kSnappingDistance{"snappingDistance"},
-    kFollowerNode{"followerNode"}, kLeaderNode{"leaderNode"}, kInit{"init"}, kOnTick{"onTick"};
 
 constexpr double kSnapping = 2;
 
@@ -34,66 +29,66 @@ GameNode* live(GameNode& self, const Value& key) {
 }
 
 Values init(SpriteExt& node, Args a) {
-  callSuper("FollowObject", kInit, node, a);
+  callSuper("FollowObject", K::init, node, a);
   GameNode* self = &node;
-  GameNode* follower = found(self->get(kFollower), "Can't find follower: ");
-  GameNode* leader = found(self->get(kLeader), "Can't find leader: ");
-  self->set(kFollowerNode, follower ? Value(static_cast<Table*>(follower)) : Value());
-  self->set(kLeaderNode, leader ? Value(static_cast<Table*>(leader)) : Value());
-  self->set(kEaseIn, 1 - self->get(kEaseIn).asNumber(1));
-  self->set(kEaseOut, 1 - self->get(kEaseOut).asNumber(1));
+  GameNode* follower = found(self->get(K::follower), "Can't find follower: ");
+  GameNode* leader = found(self->get(K::leader), "Can't find leader: ");
+  self->set(K::followerNode, follower ? Value(static_cast<Table*>(follower)) : Value());
+  self->set(K::leaderNode, leader ? Value(static_cast<Table*>(leader)) : Value());
+  self->set(K::easeIn, 1 - self->get(K::easeIn).asNumber(1));
+  self->set(K::easeOut, 1 - self->get(K::easeOut).asNumber(1));
   if (self->name.empty()) self->name = "FollowObject";
-  for (const Value& k : {kFollowX, kFollowY}) self->set(k, !self->get(k).isFalse());
-  for (const Value& k : {kLockOffsetX, kLockOffsetY}) self->set(k, self->get(k).truthy());
-  self->set(kOffset, follower && leader
-                         ? pointValue(follower->x - leader->x, follower->y - leader->y)
-                         : pointValue(0, 0));
-  self->set(kCurrentEase, 0);
-  self->set(kCancelled, false);
-  self->set(kSnappingDistance, kSnapping);
+  for (const Value& k : {K::followX, K::followY}) self->set(k, !self->get(k).isFalse());
+  for (const Value& k : {K::lockOffsetX, K::lockOffsetY}) self->set(k, self->get(k).truthy());
+  self->set(K::offset, follower && leader
+                           ? pointValue(follower->x - leader->x, follower->y - leader->y)
+                           : pointValue(0, 0));
+  self->set(K::currentEase, 0);
+  self->set(K::cancelled, false);
+  self->set(K::snappingDistance, kSnapping);
   return {};
 }
 
 // The point the follower closes on: the leader (or the cancel point), plus the offset on locked
 // axes.
 void target(GameNode& self, const GameNode& leader, double& tx, double& ty) {
-  Value at = self.get(kCancelPos);
-  tx = self.get(kCancelled).truthy() ? at[K::x].asNumber() : leader.x;
-  ty = self.get(kCancelled).truthy() ? at[K::y].asNumber() : leader.y;
-  Value off = self.get(kOffset);
-  if (self.get(kLockOffsetX).truthy()) tx += off[K::x].asNumber();
-  if (self.get(kLockOffsetY).truthy()) ty += off[K::y].asNumber();
+  Value at = self.get(K::cancelPos);
+  tx = self.get(K::cancelled).truthy() ? at[K::x].asNumber() : leader.x;
+  ty = self.get(K::cancelled).truthy() ? at[K::y].asNumber() : leader.y;
+  Value off = self.get(K::offset);
+  if (self.get(K::lockOffsetX).truthy()) tx += off[K::x].asNumber();
+  if (self.get(K::lockOffsetY).truthy()) ty += off[K::y].asNumber();
 }
 
 Values onTick(SpriteExt& node, Args a) {
-  callSuper("FollowObject", kOnTick, node, a);
+  callSuper("FollowObject", K::onTick, node, a);
   GameNode* self = &node;
   if (!self || self->obsolete) return {};
-  GameNode* follower = live(*self, kFollowerNode);
-  GameNode* leader = live(*self, kLeaderNode);
+  GameNode* follower = live(*self, K::followerNode);
+  GameNode* leader = live(*self, K::leaderNode);
   if (!follower || !leader) {
     self->obsolete = true;
     return {};
   }
-  double ease = self->get(kCurrentEase).asNumber();
-  double easeOut = self->get(kEaseOut).asNumber();
-  if (ease < easeOut) ease += easeOut * self->get(kEaseIn).asNumber();
-  self->set(kCurrentEase, ease);
+  double ease = self->get(K::currentEase).asNumber();
+  double easeOut = self->get(K::easeOut).asNumber();
+  if (ease < easeOut) ease += easeOut * self->get(K::easeIn).asNumber();
+  self->set(K::currentEase, ease);
   double tx = 0, ty = 0;
   target(*self, *leader, tx, ty);
-  if (self->get(kFollowX).truthy()) follower->x += (tx - follower->x) * ease;
-  if (self->get(kFollowY).truthy()) follower->y += (ty - follower->y) * ease;
+  if (self->get(K::followX).truthy()) follower->x += (tx - follower->x) * ease;
+  if (self->get(K::followY).truthy()) follower->y += (ty - follower->y) * ease;
   double dx = tx - follower->x, dy = ty - follower->y;
-  if (self->get(kCancelled).truthy() && dx * dx + dy * dy < kSnapping) self->obsolete = true;
+  if (self->get(K::cancelled).truthy() && dx * dx + dy * dy < kSnapping) self->obsolete = true;
   return {};
 }
 
 Values cancel(SpriteExt& node, Args a) {
   GameNode* self = &node;
-  GameNode* leader = live(*self, kLeaderNode);
-  if (arg(a, 0).truthy() && !self->get(kCancelled).truthy() && leader) {
-    self->set(kCancelled, true);
-    self->set(kCancelPos, pointValue(leader->x, leader->y));
+  GameNode* leader = live(*self, K::leaderNode);
+  if (arg(a, 0).truthy() && !self->get(K::cancelled).truthy() && leader) {
+    self->set(K::cancelled, true);
+    self->set(K::cancelPos, pointValue(leader->x, leader->y));
   } else {
     self->obsolete = true;
   }
@@ -104,10 +99,10 @@ Values cancel(SpriteExt& node, Args a) {
 // locked axes.
 Values onSkip(SpriteExt& node, Args) {
   GameNode* self = &node;
-  GameNode* follower = live(*self, kFollowerNode);
-  GameNode* leader = live(*self, kLeaderNode);
+  GameNode* follower = live(*self, K::followerNode);
+  GameNode* leader = live(*self, K::leaderNode);
   if (follower && leader) {
-    self->set(kCancelled, false);
+    self->set(K::cancelled, false);
     target(*self, *leader, follower->x, follower->y);
   }
   self->obsolete = true;

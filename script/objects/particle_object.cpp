@@ -3,6 +3,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -10,16 +11,14 @@ namespace lo {
 
 namespace {
 
-const Value kParticle{"particle"}, kStart{"start"}, kPlay{"play"};
-
 Value orDefault(const Value& v, Value fallback) {
   return v.isNil() ? fallback : v;
 }
 
 // A declared true `start` wins; otherwise only a false `play` keeps the effect from starting.
 bool startsAtOnce(const Value& self) {
-  if (self[kStart].asBool()) return true;
-  return !self[kPlay].isFalse();
+  if (self[K::start].asBool()) return true;
+  return !self[K::play].isFalse();
 }
 
 void init(SpriteExt& node, Args a) {
@@ -39,7 +38,7 @@ void init(SpriteExt& node, Args a) {
   e->set(Value("loop"), self["loop"].truthy());
   e->set(Value("speedMultiplier"), orDefault(self["speedMultiplier"], 1));
   e->set(Value("scale"), orDefault(self["particleScale"], 1));
-  self.asTable()->set(kParticle, effect);
+  self.asTable()->set(K::particle, effect);
 }
 
 }  // namespace

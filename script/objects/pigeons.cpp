@@ -8,6 +8,7 @@
 #include "platform/character.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -25,13 +26,12 @@ double num(const Value& t, const char* key) {
   return t[Value(key)].asNumber(0);
 }
 
-void pigeonInit(Args a) {
-  if (Table* desc = arg(a, 1).asTable())
+void pigeonInit(SpriteExt& s, Args a) {
+  if (Table* desc = arg(a, 0).asTable())
     for (const char* k : {"defaultSection", "baseAnimation"})
       if (desc->get(Value(k)).isNil()) desc->set(Value(k), "animals-pigeon");
-  callSuper("Pigeon", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+  callSuper("Pigeon", K::init, s, a);
+  Value self(&s);
   fieldOr(self, "flySpeed", 1);
   fieldOr(self, "flyAnimationSpeed", 100);
   s.set(kSpawnPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
@@ -42,9 +42,8 @@ void pigeonInit(Args a) {
   s.set(Value("anchor"), "bottom");
 }
 
-void setTarget(Args a) {
-  Value self = arg(a, 0), to = arg(a, 1);
-  Table& s = *self.asTable();
+void setTarget(SpriteExt& s, Args a) {
+  Value self(&s), to = arg(a, 0);
   double dx = px(to) - num(self, "x"), dy = py(to) - num(self, "y");
   double len = std::hypot(dx, dy);
   double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
@@ -61,10 +60,9 @@ void setTarget(Args a) {
   invoke(self, "playSample", "sound/crv4/story/pigeon_flying");
 }
 
-void flyToTarget(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0), speed = num(self, "flySpeed");
-  Table& s = *self.asTable();
+void flyToTarget(SpriteExt& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0), speed = num(self, "flySpeed");
   Value dir = self[kFlyDirection], to = self[kTargetPos];
   double x = num(self, "x") + px(dir) * speed * dt, y = num(self, "y") + py(dir) * speed * dt;
   s.set(K::x, x);
@@ -101,8 +99,8 @@ constexpr Action kActions[] = {{"eat_right", 2, 150, 1},   {"eat_up", 2, 150, 0}
                                {"idle_right", -1, 500, 1}, {"idle_up", -1, 500, 0},
                                {"idle", -1, 500, 0},       {"idle_right", -1, 500, -1}};
 
-void performRandomAction(Args a) {
-  Value self = arg(a, 0);
+void performRandomAction(SpriteExt& s, Args) {
+  Value self(&s);
   if (self[kScared].truthy()) {
     invoke(self, "setTarget", self[kSpawnPos]);
     return;
@@ -113,9 +111,9 @@ void performRandomAction(Args a) {
   self.asTable()->set(kRandomTimer, randomInt(2000, 4000));
 }
 
-void pigeonTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void pigeonTick(SpriteExt& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
   if (!self[kOnTarget].truthy()) {
     invoke(self, "flyToTarget", dt);
@@ -136,10 +134,9 @@ void drawSpawnTimer(const Value& self) {
                       num(self, "minSpawnTime") + randomInt(1, int(num(self, "randSpawnTime"))));
 }
 
-void spawnerInit(Args a) {
-  callSuper("PigeonSpawner", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void spawnerInit(SpriteExt& s, Args a) {
+  callSuper("PigeonSpawner", K::init, s, a);
+  Value self(&s);
   fieldOr(self, "pigeonFlySpeed", 1);
   fieldOr(self, "pigeonFlyAnimationSpeed", 100);
   fieldOr(self, "minSpawnTime", 2000);
@@ -163,8 +160,8 @@ bool groupLeft(const Value& self, int g) {
          double(lengthOf(self[Value("group" + n + "End")]));
 }
 
-void spawnPigeon(Args a) {
-  Value self = arg(a, 0);
+void spawnPigeon(SpriteExt& s, Args) {
+  Value self(&s);
   int g = randomInt(0, 1) + 1;
   if (!groupLeft(self, g)) return;
   std::string n = std::to_string(g);
@@ -185,9 +182,9 @@ void spawnPigeon(Args a) {
   drawSpawnTimer(self);
 }
 
-void spawnerTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void spawnerTick(SpriteExt& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
   Value level = global("level");
   bool story = !level.isTable() || level[K::inStoryMode] != Value(false);
@@ -209,27 +206,27 @@ void eachPigeon(const Value& self, int g, F f) {
 
 void installPigeons() {
   scriptClass("Pigeon", "SpriteExt")
-      .method("init", pigeonInit)
-      .method("onTick", pigeonTick)
-      .method("setTarget", setTarget)
-      .method("flyToTarget", flyToTarget)
-      .method("performRandomAction", performRandomAction)
-      .method("scare", [](Args a) {
-        arg(a, 0).asTable()->set(kScared, true);
-        arg(a, 0).asTable()->set(kRandomTimer, randomInt(0, 500));
+      .method<SpriteExt>("init", pigeonInit)
+      .method<SpriteExt>("onTick", pigeonTick)
+      .method<SpriteExt>("setTarget", setTarget)
+      .method<SpriteExt>("flyToTarget", flyToTarget)
+      .method<SpriteExt>("performRandomAction", performRandomAction)
+      .method<SpriteExt>("scare", [](SpriteExt& self, Args) {
+        self.set(kScared, true);
+        self.set(kRandomTimer, randomInt(0, 500));
       });
   scriptClass("PigeonSpawner", "SpriteExt")
-      .method("init", spawnerInit)
-      .method("onTick", spawnerTick)
-      .method("spawnPigeon", spawnPigeon)
-      .method("scarePigeonGroup",
-              [](Args a) {
-                eachPigeon(arg(a, 0), arg(a, 1) == Value(1) ? 1 : 2,
-                           [](const Value& p) { invoke(p, "scare"); });
-              })
-      .method("removeAllPigeons", [](Args a) {
+      .method<SpriteExt>("init", spawnerInit)
+      .method<SpriteExt>("onTick", spawnerTick)
+      .method<SpriteExt>("spawnPigeon", spawnPigeon)
+      .method<SpriteExt>("scarePigeonGroup",
+                         [](SpriteExt& self, Args a) {
+                           eachPigeon(Value(&self), arg(a, 0) == Value(1) ? 1 : 2,
+                                      [](const Value& p) { invoke(p, "scare"); });
+                         })
+      .method<SpriteExt>("removeAllPigeons", [](SpriteExt& self, Args) {
         for (int g : {1, 2})
-          eachPigeon(arg(a, 0), g, [](const Value& p) { invoke(p, "setObsolete"); });
+          eachPigeon(Value(&self), g, [](const Value& p) { invoke(p, "setObsolete"); });
       });
 }
 

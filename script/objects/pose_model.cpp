@@ -3,6 +3,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/character.h"
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "script/keys.h"
@@ -22,9 +23,9 @@ const Value kState{"state"}, kTimer{"timer"}, kRequestsMade{"requestsMade"},
 
 constexpr const char* kHint = "PoseModel";
 
-void init(Args a) {
-  callSuper("PoseModel", K::init, a);
-  Value self = arg(a, 0);
+void init(Character& s, Args a) {
+  callSuper("PoseModel", K::init, s, a);
+  Value self(&s);
   qfAssert(self[kPoseAmount].isNumber(), "PoseModel needs a poseAmount");
   Table* poses = self[kPoses].asTable();
   qfAssert(poses && poses->length() > 0, "PoseModel needs a list of poses");
@@ -36,7 +37,6 @@ void init(Args a) {
   fieldOr(self, "poseGraphics", Value(Table::make()));
   fieldOr(self, "poseTime", 2000);
   fieldOr(self, "flashEffect", "photoFlash");
-  Table& s = *self.asTable();
   s.set(kMaxPoses, 1);
   s.set(kState, "resting");
   s.set(kTimer, self[kRestTime]);
@@ -48,10 +48,9 @@ void setBalloonVisible(const Value& self, bool visible) {
   if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, visible ? "show" : "hide");
 }
 
-void onLevelInitialized(Args a) {
-  callSuper("PoseModel", "onLevelInitialized", a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void onLevelInitialized(Character& s, Args a) {
+  callSuper("PoseModel", "onLevelInitialized", s, a);
+  Value self(&s);
   Value rest = self["restPosition"];
   s.set(K::x, px(rest));
   s.set(K::y, py(rest));
@@ -79,11 +78,10 @@ void onLevelInitialized(Args a) {
     if (Value v = self[Value(key)]; !v.isNil()) invoke(self, "setAppearance", slot, v);
 }
 
-void onTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void onTick(Character& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
-  Table& s = *self.asTable();
   Value state = self[kState];
   if (levelPlaying()) {
     if (state == Value("resting")) {
@@ -106,16 +104,15 @@ void onTick(Args a) {
   }
 }
 
-void showPoseGraphics(Args a) {
-  if (Table* sprites = arg(a, 0)[kPoseGraphics].asTable())
+void showPoseGraphics(Character& s, Args a) {
+  if (Table* sprites = Value(&s)[kPoseGraphics].asTable())
     for (size_t i = 1; i <= sprites->length(); ++i)
       if (Table* sprite = sprites->rawget(Value(double(i))).asTable())
-        sprite->set(kVisible, arg(a, 1).truthy());
+        sprite->set(kVisible, arg(a, 0).truthy());
 }
 
-void onPosePositionReached(Args a) {
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void onPosePositionReached(Character& s, Args) {
+  Value self(&s);
   s.set(kRequestsMade, self[kRequestsMade].asNumber() + 1);
   s.set(kPosesThisTurn, 0);
   invoke(global("hints"), "requestHint", Value(record({{"hintID", kHint}, {K::target, self}})));
@@ -123,9 +120,8 @@ void onPosePositionReached(Args a) {
   invoke(self, "requestNewPose");
 }
 
-void requestNewPose(Args a) {
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void requestNewPose(Character& s, Args) {
+  Value self(&s);
   s.set(kClickable, true);
   s.set(kTimer, self[kRequestTime]);
   s.set(kState, "requesting");
@@ -135,8 +131,8 @@ void requestNewPose(Args a) {
   if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, "setFraction", 1);
 }
 
-void scorePose(Args a) {
-  Value self = arg(a, 0);
+void scorePose(Character& s, Args) {
+  Value self(&s);
   self.asTable()->set(kState, "posing");
   Value floater = global("FloaterCoinScore");
   if (floater.isTable()) {
@@ -167,25 +163,24 @@ void scorePose(Args a) {
                               decl({{K::delay, self["poseTime"]}}), decl({{K::call, after}})});
 }
 
-void afterPose(Args a) {
-  Value self = arg(a, 0);
+void afterPose(Character& s, Args) {
+  Value self(&s);
   if (self[kPosesThisTurn].asNumber() < self[kMaxPoses].asNumber())
     invoke(self, "requestNewPose");
   else
     invoke(self, "returnToBase");
 }
 
-void returnToBase(Args a) {
-  Value self = arg(a, 0);
+void returnToBase(Character& s, Args) {
+  Value self(&s);
   self.asTable()->set(kState, "walking");
   walkThen(self, self["restPosition"], "onRestPositionReached");
   setBalloonVisible(self, false);
   invoke(global("hints"), "revokeHint", kHint, self);
 }
 
-void onRestPositionReached(Args a) {
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void onRestPositionReached(Character& s, Args) {
+  Value self(&s);
   if (self[kState] == Value("finished")) return;
   if (self[kRequestsMade].asNumber() >= self[kPoseAmount].asNumber()) {
     s.set(kState, "finished");
@@ -199,21 +194,21 @@ void onRestPositionReached(Args a) {
 
 void installPoseModel() {
   scriptClass("PoseModel", "Character")
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("onTick", onTick)
-      .method("onClick",
-              [](Args a) -> Values {
-                if (arg(a, 0)[kState] == Value("requesting")) invoke(arg(a, 0), "scorePose");
-                return {};
-              })
-      .method("onPosePositionReached", onPosePositionReached)
-      .method("requestNewPose", requestNewPose)
-      .method("scorePose", scorePose)
-      .method("afterPose", afterPose)
-      .method("returnToBase", returnToBase)
-      .method("onRestPositionReached", onRestPositionReached)
-      .method("showPoseGraphics", showPoseGraphics);
+      .method<Character>("init", init)
+      .method<Character>("onLevelInitialized", onLevelInitialized)
+      .method<Character>("onTick", onTick)
+      .method<Character>("onClick",
+                         [](Character& s, Args) {
+                           Value self(&s);
+                           if (self[kState] == Value("requesting")) invoke(self, "scorePose");
+                         })
+      .method<Character>("onPosePositionReached", onPosePositionReached)
+      .method<Character>("requestNewPose", requestNewPose)
+      .method<Character>("scorePose", scorePose)
+      .method<Character>("afterPose", afterPose)
+      .method<Character>("returnToBase", returnToBase)
+      .method<Character>("onRestPositionReached", onRestPositionReached)
+      .method<Character>("showPoseGraphics", showPoseGraphics);
 }
 
 }  // namespace lo

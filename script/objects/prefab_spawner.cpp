@@ -5,18 +5,17 @@
 #include "engine/runtime.h"
 #include "platform/frame_clip.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 
 namespace lo {
 
 namespace {
 
-const Value kAnimationId{"animationID"};
-
 // The clip plays on the spawned group once, at speed 1, in the spawner's `playMode`; an id that
 // names no clip plays nothing.
 void playClip(const Value& self, const Value& group) {
-  Value clip = clipNamed(self[kAnimationId]);
+  Value clip = clipNamed(self[K::animationID]);
   if (!clip.isTable()) return;
   Ref<Table> step =
       record({{"animation", clip},
@@ -32,7 +31,7 @@ void onLevelInitialized(GameNode& node, Args) {
                              position, self["rootOffset"]));
   if (group.isTable()) {
     group.asTable()->set(Value("floor"), self["floor"]);
-    if (!self[kAnimationId].isNil()) playClip(self, group);
+    if (!self[K::animationID].isNil()) playClip(self, group);
   }
   invoke(self, "setObsolete");
 }

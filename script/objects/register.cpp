@@ -28,6 +28,7 @@ void registerObjects() {
   installWorkProxies();
   installVendingMachine();
   installSewingMachine();
+  installRestocking();
   installPoseModel();
   installDJBoothParty();
   installAreaTriggers();

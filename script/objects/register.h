@@ -45,6 +45,8 @@ void installWorkProxies();
 void installVendingMachine();
 // SewingMachine, Sketchpad and the SpriteExtMimic layer that copies a worker's look.
 void installSewingMachine();
+// Restocker and StockingProxy: the objects that refill the stock of product sources.
+void installRestocking();
 // The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
 // handler, the escalator, the revolving door, vehicles with wheels, pigeons.
 void installPoseModel();

@@ -3,6 +3,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
 
@@ -10,25 +11,21 @@ namespace lo {
 
 namespace {
 
-const Value kState{"state"}, kToggles{"toggles"}, kClickOnSound{"clickOnSound"},
-    kClickOffSound{"clickOffSound"}, kToggleParticleEffect{"ToggleParticleEffect"},
-    kToggleParticleOffset{"ToggleParticleOffset"}, kVisible{"visible"};
-
 void init(Button& node, Args a) {
   callSuper("ToggleObject", K::init, node, a);
   Table& self = node;
-  self.set(kState, true);
+  self.set(K::state, true);
   self.set(Value("clickable"), true);
   self.set(Value("doHighlight"), false);
 }
 
 void puff(const Value& self) {
-  Value emitter = self[kToggleParticleEffect];
+  Value emitter = self[K::ToggleParticleEffect];
   Value level = global("level");
   Value layer = level.isTable() ? level["gameLayer"] : Value();
   if (emitter.isNil() || !layer.isTable()) return;
   Value effect = first(invoke(layer, "addParticleEffect", "particles/effects", emitter, 0, true));
-  Value offset = self[kToggleParticleOffset];
+  Value offset = self[K::ToggleParticleOffset];
   if (effect.isTable())
     effect.asTable()->set(Value("location"),
                           offset.isTable() ? offset : Value(record({{K::x, 0}, {K::y, 0}})));
@@ -36,11 +33,11 @@ void puff(const Value& self) {
 
 void onClick(Button& node, Args) {
   Value self(&node);
-  bool on = self[kState].truthy();
-  Value sound = on ? self[kClickOffSound] : self[kClickOnSound];
+  bool on = self[K::state].truthy();
+  Value sound = on ? self[K::clickOffSound] : self[K::clickOnSound];
   if (!sound.isNil()) invoke(self, "playSample", sound);
-  self.asTable()->set(kState, !on);
-  Table* toggles = self[kToggles].asTable();
+  self.asTable()->set(K::state, !on);
+  Table* toggles = self[K::toggles].asTable();
   qfAssert(toggles, "ToggleObject '" + toText(self[K::name]) + "' has no toggles");
   for (size_t i = 1; toggles && i <= toggles->length(); ++i) {
     Value name = toggles->rawget(Value(double(i)));
@@ -50,7 +47,7 @@ void onClick(Button& node, Args) {
                           "' to toggle");
       continue;
     }
-    sprite.asTable()->set(kVisible, !sprite[kVisible].truthy());
+    sprite.asTable()->set(K::visible, !sprite[K::visible].truthy());
   }
   puff(self);
 }

@@ -11,6 +11,7 @@
 #include "engine/runtime.h"
 #include "platform/keys.h"
 #include "platform/node.h"
+#include "platform/widgets.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -34,10 +35,9 @@ void drawGap(const Value& self) {
                       randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
 }
 
-void spawnerInit(Args a) {
-  callSuper("VehicleSpawner", K::init, a);
-  Value self = arg(a, 0);
-  Table& s = *self.asTable();
+void spawnerInit(SpriteExt& s, Args a) {
+  callSuper("VehicleSpawner", K::init, s, a);
+  Value self(&s);
   qfAssert(self["vehicleIDs"].isTable(), "VehicleSpawner needs vehicleIDs");
   fieldOr(self, "spawnDistanceBetweenCars", 300);
   fieldOr(self, "additionalRandomSpawnDistance", 300);
@@ -56,20 +56,20 @@ void spawnerInit(Args a) {
 }
 
 // The x offset of a vehicle's front (back) edge from its position, by the driving direction.
-Values vehicleFront(Args a) {
-  Value box = arg(a, 1);
+Values vehicleFront(SpriteExt& s, Args a) {
+  Value box = arg(a, 0);
   return {
-      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
+      Value(num(Value(&s), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
 }
 
-Values vehicleBack(Args a) {
-  Value box = arg(a, 1);
+Values vehicleBack(SpriteExt& s, Args a) {
+  Value box = arg(a, 0);
   return {
-      Value(num(arg(a, 0), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
+      Value(num(Value(&s), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
 }
 
-void spawnVehicle(Args a) {
-  Value self = arg(a, 0);
+void spawnVehicle(SpriteExt& s, Args) {
+  Value self(&s);
   Table* ids = self["vehicleIDs"].asTable();
   if (!ids || ids->length() == 0) return;
   Value id = ids->rawget(Value(double(randomInt(1, int(ids->length())))));
@@ -100,10 +100,10 @@ double ahead(const Value& self, double x, double front) {
   return num(self, kDirection) > 0 ? x - front : front - x;
 }
 
-void updateVehicle(Args a) {
-  Value self = arg(a, 0), v = arg(a, 1);
-  double dt = arg(a, 3).asNumber(0), dir = num(self, kDirection);
-  int index = int(arg(a, 2).asNumber(1));
+void updateVehicle(SpriteExt& s, Args a) {
+  Value self(&s), v = arg(a, 0);
+  double dt = arg(a, 2).asNumber(0), dir = num(self, kDirection);
+  int index = int(arg(a, 1).asNumber(1));
   double f = 1, front = num(v, K::x) + num(v, kFrontX), speed = num(v, kSpeed);
   Value stop = v[kStopLocation];
   Table& list = *self[kVehicles].asTable();
@@ -125,8 +125,8 @@ void updateVehicle(Args a) {
   if (dir > 0 ? x > end : x < end) invoke(self, "RemoveVehicle", v);
 }
 
-void removeVehicle(Args a) {
-  Value self = arg(a, 0), v = arg(a, 1);
+void removeVehicle(SpriteExt& s, Args a) {
+  Value self(&s), v = arg(a, 0);
   Table& list = *self[kVehicles].asTable();
   Ref<Table> kept = Table::make();
   for (size_t i = 1; i <= list.length(); ++i)
@@ -135,9 +135,9 @@ void removeVehicle(Args a) {
   invoke(v, "setObsolete");
 }
 
-void spawnerTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void spawnerTick(SpriteExt& s, Args a) {
+  Value self(&s);
+  double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
   Table* list = self[kVehicles].asTable();
   if (self[kSpawning].truthy()) {
@@ -165,8 +165,8 @@ void spawnerTick(Args a) {
   }
 }
 
-void stopVehicles(Args a) {
-  Value self = arg(a, 0), stop = arg(a, 1);
+void stopVehicles(SpriteExt& s, Args a) {
+  Value self(&s), stop = arg(a, 0);
   self.asTable()->set(kSpawning, false);
   Table& list = *self[kVehicles].asTable();
   for (size_t i = 1; i <= list.length(); ++i) {
@@ -178,8 +178,8 @@ void stopVehicles(Args a) {
   }
 }
 
-void continueVehicles(Args a) {
-  Value self = arg(a, 0);
+void continueVehicles(SpriteExt& s, Args) {
+  Value self(&s);
   self.asTable()->set(kSpawning, true);
   Table& list = *self[kVehicles].asTable();
   for (size_t i = 1; i <= list.length(); ++i)
@@ -190,16 +190,16 @@ double globalX(const Value& node) {
   return px(first(invoke(node, "toGlobal", point(0, 0))));
 }
 
-void wheelInit(Args a) {
-  callSuper("Wheel", K::init, a);
-  Value self = arg(a, 0);
+void wheelInit(Sprite& s, Args a) {
+  callSuper("Wheel", K::init, s, a);
+  Value self(&s);
   fieldOr(self, "rotSpeed", 1);
   self.asTable()->set(kPreviousX, globalX(self));
 }
 
-void wheelTick(Args a) {
-  Value self = arg(a, 0);
-  invoke(self, "tick", arg(a, 1));
+void wheelTick(Sprite& s, Args a) {
+  Value self(&s);
+  invoke(self, "tick", arg(a, 0));
   double x = globalX(self), before = num(self, kPreviousX);
   if (x == before) return;
   self.asTable()->set(Value("rotation"),
@@ -211,18 +211,22 @@ void wheelTick(Args a) {
 
 void installVehicles() {
   scriptClass("VehicleSpawner", "SpriteExt")
-      .method("init", spawnerInit)
-      .method("onLevelInitialized",
-              [](Args a) { callSuper("VehicleSpawner", "onLevelInitialized", a); })
-      .method("onTick", spawnerTick)
-      .method("SpawnVehicle", spawnVehicle)
-      .method("UpdateVehicle", updateVehicle)
-      .method("RemoveVehicle", removeVehicle)
-      .method("GetVehicleFront", vehicleFront)
-      .method("GetVehicleBack", vehicleBack)
-      .method("StopVehicles", stopVehicles)
-      .method("ContinueVehicles", continueVehicles);
-  scriptClass("Wheel", "Sprite").method("init", wheelInit).method("onTick", wheelTick);
+      .method<SpriteExt>("init", spawnerInit)
+      .method<SpriteExt>("onLevelInitialized",
+                         [](SpriteExt& self, Args a) {
+                           callSuper("VehicleSpawner", "onLevelInitialized", self, a);
+                         })
+      .method<SpriteExt>("onTick", spawnerTick)
+      .method<SpriteExt>("SpawnVehicle", spawnVehicle)
+      .method<SpriteExt>("UpdateVehicle", updateVehicle)
+      .method<SpriteExt>("RemoveVehicle", removeVehicle)
+      .method<SpriteExt>("GetVehicleFront", vehicleFront)
+      .method<SpriteExt>("GetVehicleBack", vehicleBack)
+      .method<SpriteExt>("StopVehicles", stopVehicles)
+      .method<SpriteExt>("ContinueVehicles", continueVehicles);
+  scriptClass("Wheel", "Sprite")
+      .method<Sprite>("init", wheelInit)
+      .method<Sprite>("onTick", wheelTick);
 }
 
 }  // namespace lo

@@ -10,6 +10,7 @@ void registerSources() {
   installAttendIngredient();
   installGrow();
   installIngredientChoosers();
+  installWorkstationIngredientButton();
 }
 
 }  // namespace lo

@@ -24,10 +24,14 @@ void playBlink(const Value& object, const char* key);
 // The level, or nil.
 Value currentLevelValue();
 
+// Runs the stocked source's landing hooks when the thrown copy lands (at once without a flight).
+void landStockedCopy(const Value& copy, const Value& stocked);
+
 void installIngredientButtonScripts();
 void installTimedIngredientButton();
 void installAttendIngredient();
 void installGrow();
 void installIngredientChoosers();
+void installWorkstationIngredientButton();
 
 }  // namespace lo
