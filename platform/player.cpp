@@ -114,25 +114,40 @@ Value upgradeKey(Args a) {
   return Value(numberText(arg(a, 1).asNumber()) + "-" + numberText(arg(a, 2).asNumber()));
 }
 
+// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
+void setMoney(double& field, const Value& v, const char* name) {
+  if (!v.isNumber() || std::isnan(v.asNumber()))
+    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
+  field = std::max(0.0, v.asNumber());
+}
+
+// Upgrade N of chapter C (counted from zero in the call) costs its catalogue record's `price`.
+double upgradePrice(Args a) {
+  Value record = global("upgradesv2")[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
+                                     [Value("upgrade0" + numberText(arg(a, 2).asNumber() + 1))];
+  return std::max(0.0, record["price"].asNumber(0));
+}
+
 Ref<Table> upgradeManager(Table& upgrades) {
   auto m = record({{K::state, Value(&upgrades)}});
+  // The purchase and its price go together, and the loaded player's profile is saved at once, so
+  // nothing that happens after the call can leave the coins taken without the upgrade.
   defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
     Table* state = stateOf(a, "buyUpgrade");
-    if (state) state->rawset(upgradeKey(a), true);
-    return {state != nullptr};
+    if (!state || state->rawget(upgradeKey(a)).truthy()) return {false};
+    state->rawset(upgradeKey(a), true);
+    auto* owner = dynamic_cast<Player*>(global("player").asTable());
+    if (!owner || owner->rawget(Value("upgradeManager")).asTable() != arg(a, 0).asTable())
+      return {true};
+    setMoney(owner->coins, owner->coins - upgradePrice(a), "coins");
+    savePlayer(*owner);
+    return {true};
   });
   defineFunction(*m, "isUpgradeUnlocked", [](Args a) -> Values {
     Table* state = stateOf(a, "isUpgradeUnlocked");
     return {state && state->rawget(upgradeKey(a)).truthy()};
   });
   return m;
-}
-
-// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
-void setMoney(double& field, const Value& v, const char* name) {
-  if (!v.isNumber() || std::isnan(v.asNumber()))
-    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
-  field = std::max(0.0, v.asNumber());
 }
 
 std::string slotName(int id) {

@@ -4,6 +4,7 @@ namespace lo {
 
 void registerMetagame() {
   installUpgradeCatalogue();
+  installShopDialog();
 }
 
 }  // namespace lo

@@ -8,5 +8,7 @@ void registerMetagame();
 
 // Loads the catalogue `upgradesv2` and refuses a build's `diamondPrice` of 0 or less.
 void installUpgradeCatalogue();
+// The shop dialog `shopDialog`, its tiles and purchase popup.
+void installShopDialog();
 
 }  // namespace lo

@@ -78,8 +78,14 @@ RoundTrip playFromMap(const std::string& level, double maxMs) {
       step = Step::Play;
     } else if (step == Step::Play) {
       Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+      Dialog* shop = scenes().findDialog("shopDialog");
       if (id == "game") {
         step = Step::Shift;
+      } else if (shop && !shop->deleted) {
+        if (GameNode* play = shop->findChild("play_button")) {
+          Value button(static_cast<Table*>(play));
+          button["onClick"](button);
+        }
       } else if (!clicked && popup && settled(popup) && popup->scaleX == 1) {
         if (GameNode* play = popup->findChild("button_play")) clickOn(play);
         clicked = true;

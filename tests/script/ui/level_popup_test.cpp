@@ -105,8 +105,13 @@ TEST_F(LevelPopup, EndlessSpinChoosesAChapterOnceAndThenCountsDown) {
   EXPECT_EQ(part("button_play_image")->image, "images/gui/common_components/btn_rect_green_large");
   EXPECT_TRUE(shown("endless_timer_box"));
   EXPECT_EQ(part("endless_timer_text")->text, "24:00:00");
-  // The next Play, with no shop yet, starts the chosen chapter's endless level.
+  // The next Play opens the shop of the chosen chapter, whose Play starts its endless level.
   invoke(popup, "clickPlay");
+  Value shop(static_cast<Table*>(scenes().findDialog("shopDialog")));
+  ASSERT_TRUE(shop.isTable());
+  EXPECT_EQ(shop["levelInfo"]["chapterID"], chapter);
+  Value play = shop["playButton"];
+  play["onClick"](play);
   EXPECT_EQ(global("player")["currentLevel"]["chapterID"], chapter);
   EXPECT_EQ(global("player")["currentLevel"]["bonusID"].asNumber(), 1);
 }

@@ -203,6 +203,11 @@ TEST_F(WorldMap, ClickOnAnOpenNodeSavesItsPageAndStartsTheLevel) {
   play->toGlobal(x, y);
   mainLoop().queueClick(mainLoop().now(), x, y);
   run(32);
+  // Play opens the shop, whose Play starts the level.
+  Dialog* shop = scenes().findDialog("shopDialog");
+  ASSERT_NE(shop, nullptr);
+  Value shopPlay(static_cast<Table*>(shop->findChild("play_button")));
+  shopPlay["onClick"](shopPlay);
   EXPECT_EQ(global("player")["currentLevel"]["levelID"].asNumber(), 6);
 }
 
