@@ -47,8 +47,7 @@ void installDialogClasses() {
   });
   nativeClass<Dialog>("TorDialog", "Dialog");
   // The engine's own dialogs, which the game extends or opens by name.
-  for (const char* name :
-       {"Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
+  for (const char* name : {"Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
     nativeClass<Dialog>(name, "TorDialog");
   installLevelDoneDialogClass();
 }

@@ -83,8 +83,8 @@ void playStory(const std::string& name) {
   std::string file = folder + "/" + name + "_animations";
   loadSceneAnimations(descriptorFileExists(file) ? file : "", folder);
   Value ts = global("taskSystem");
-  Value anim = ts.isTable() ? first(protectedInvoke(ts, "createAnimation", Value("preShift")))
-                            : Value();
+  Value anim =
+      ts.isTable() ? first(protectedInvoke(ts, "createAnimation", Value("preShift"))) : Value();
   note(name + (anim.isTable() ? " story" : " without story"));
   if (!anim.isTable()) return playScene(f.index + 1);
   f.story = Ref<Table>(anim.asTable());
@@ -132,9 +132,10 @@ void showResults() {
   recordLevelResult(player(), f.key, r);
   note(f.sceneName + " result score " + numberText(r.score) + " stars " + std::to_string(r.stars));
   Value ts = global("taskSystem");
-  Value anim = ts.isTable() ? first(invoke(ts, "newAnimation", Value(record({{"name", "levelDone"}})),
-                                           Value(Table::make())))
-                            : Value();
+  Value anim = ts.isTable()
+                   ? first(invoke(ts, "newAnimation", Value(record({{"name", "levelDone"}})),
+                                  Value(Table::make())))
+                   : Value();
   if (anim.isTable()) invoke(anim, "add", Value(record({{"class", "LevelDoneDialogTask"}})));
   f.story = anim.isTable() ? Ref<Table>(anim.asTable()) : Ref<Table>();
   f.phase = Flow::Phase::Results;

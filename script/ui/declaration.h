@@ -25,4 +25,33 @@ inline Value withChildren(Value d, std::initializer_list<Value> items) {
   return d;
 }
 
+// The frame of a message dialog (yes/no, download): the blue frame anchored at its top, the
+// header's shadow (tag 31338) and the header label (tag 31337), then `parts`.
+inline Value messageFrame(double width, double height, std::initializer_list<Value> parts) {
+  Value frame = withChildren(decl({{"class", "BorderSprite"},
+                                   {"name", "DIALOG"},
+                                   {"image", "images/gui/common_components/pu_bg_blueb"},
+                                   {"border", 52},
+                                   {"anchor", "top"},
+                                   {"width", width},
+                                   {"height", height}}),
+                             {decl({{"class", "Sprite"},
+                                    {"name", "HEADER_SHADOW"},
+                                    {"image", "images/gui/common_components/title_shadow"},
+                                    {"x", 10},
+                                    {"y", 140},
+                                    {"tag", 31338}}),
+                              decl({{"class", "Label"},
+                                    {"name", "HEADER"},
+                                    {"y", 110},
+                                    {"maxWidth", 1250},
+                                    {"align", "center"},
+                                    {"wrapStyle", "word"},
+                                    {"setup", "txt_title"},
+                                    {"tag", 31337}})});
+  Table* list = frame.asTable()->rawget(Value("children")).asTable();
+  for (const Value& p : parts) list->push(p);
+  return frame;
+}
+
 }  // namespace lo

@@ -48,38 +48,37 @@ Value button(const char* name, double x, const char* bar, const char* textId) {
 }
 
 Value progressParts() {
-  return withChildren(
-      decl({{"class", "GameNode"}, {"name", "PROGRESS_NODE"}, {"anchor", "top"}}),
-      {decl({{"class", "BorderSprite"},
-             {"name", "progressBarBack"},
-             {"image", "images/game_scene/progressbar_fix"},
-             {"width", kBarWidth},
-             {"y", 40},
-             {"anchor", "center"},
-             {"borderLeft", 22},
-             {"borderRight", 22}}),
-       decl({{"class", "BorderSprite"},
-             {"name", "progressBar"},
-             {"image", "images/game_scene/progressbar_fix_fill"},
-             {"anchor", "left"},
-             {"x", -kBarWidth / 2},
-             {"y", 40},
-             {"width", 0},
-             {"borderLeft", 22},
-             {"borderRight", 22}}),
-       decl({{"class", "Label"},
-             {"name", "progress"},
-             {"x", 0},
-             {"y", 65},
-             {"anchor", "top"},
-             {"setup", "txt_number_small"},
-             {"textSize", 38},
-             {"color0", kProgressColour},
-             {"alpha", 0.5},
-             {"maxWidth", 1000},
-             {"wrapStyle", "word"},
-             {"align", "center"},
-             {"textId", "DATA_DOWNLOAD_DL_PROGRESS"}})});
+  return withChildren(decl({{"class", "GameNode"}, {"name", "PROGRESS_NODE"}, {"anchor", "top"}}),
+                      {decl({{"class", "BorderSprite"},
+                             {"name", "progressBarBack"},
+                             {"image", "images/game_scene/progressbar_fix"},
+                             {"width", kBarWidth},
+                             {"y", 40},
+                             {"anchor", "center"},
+                             {"borderLeft", 22},
+                             {"borderRight", 22}}),
+                       decl({{"class", "BorderSprite"},
+                             {"name", "progressBar"},
+                             {"image", "images/game_scene/progressbar_fix_fill"},
+                             {"anchor", "left"},
+                             {"x", -kBarWidth / 2},
+                             {"y", 40},
+                             {"width", 0},
+                             {"borderLeft", 22},
+                             {"borderRight", 22}}),
+                       decl({{"class", "Label"},
+                             {"name", "progress"},
+                             {"x", 0},
+                             {"y", 65},
+                             {"anchor", "top"},
+                             {"setup", "txt_number_small"},
+                             {"textSize", 38},
+                             {"color0", kProgressColour},
+                             {"alpha", 0.5},
+                             {"maxWidth", 1000},
+                             {"wrapStyle", "word"},
+                             {"align", "center"},
+                             {"textId", "DATA_DOWNLOAD_DL_PROGRESS"}})});
 }
 
 Value declaration(const char* cls, double height, const char* header, const char* message,
@@ -106,41 +105,20 @@ Value declaration(const char* cls, double height, const char* header, const char
   inBox->push(messageLabel);
   if (progress) inBox->push(progressParts());
   box.asTable()->rawset(Value("children"), Value(inBox));
-  Value frame = withChildren(decl({{"class", "BorderSprite"},
-                                   {"name", "DIALOG"},
-                                   {"image", common("pu_bg_blueb")},
-                                   {"border", 52},
-                                   {"anchor", "top"},
-                                   {"width", 1400},
-                                   {"height", height}}),
-                             {decl({{"class", "Sprite"},
-                                    {"name", "HEADER_SHADOW"},
-                                    {"image", common("title_shadow")},
-                                    {"x", 10},
-                                    {"y", 140},
-                                    {"tag", 31338}}),
-                              decl({{"class", "Label"},
-                                    {"name", "HEADER"},
-                                    {"y", 110},
-                                    {"maxWidth", 1250},
-                                    {"align", "center"},
-                                    {"wrapStyle", "word"},
-                                    {"setup", "txt_title"},
-                                    {"tag", 31337},
-                                    {"textId", header}}),
-                              box, button(left, -300, "btn_rect_purple", leftText),
+  Value frame = messageFrame(1400, height,
+                             {box, button(left, -300, "btn_rect_purple", leftText),
                               button("BUTTON_OK", 300, "btn_rect_green", "BTN_OK")});
-  return withChildren(decl({{"class", cls},
-                            {"minWidth", 1400},
-                            {"minHeight", height},
-                            {"autoCenter", true},
-                            {"scale", 1},
-                            {"doDarkenBackground", true},
-                            {"modal", true}}),
-                      {withChildren(decl({{"class", "GameNode"},
-                                          {"name", "DIALOG_NODE"},
-                                          {"y", -height / 2}}),
-                                    {frame})});
+  put(frame["children"][2], K::textId, header);
+  return withChildren(
+      decl({{"class", cls},
+            {"minWidth", 1400},
+            {"minHeight", height},
+            {"autoCenter", true},
+            {"scale", 1},
+            {"doDarkenBackground", true},
+            {"modal", true}}),
+      {withChildren(decl({{"class", "GameNode"}, {"name", "DIALOG_NODE"}, {"y", -height / 2}}),
+                    {frame})});
 }
 
 Value self(Dialog& d) {
@@ -248,8 +226,8 @@ void installDownloadDialogs() {
                              "DATA_DOWNLOAD_REST_OF_LEVELS", true, "BUTTON_STOP",
                              "DATA_DOWNLOAD_DL_STOP_DOWNLOAD"));
   dialogs.rawset(Value("download_confirm"),
-                 declaration("DownloadConfirmDialog", 1000, "BTN_DOWNLOAD",
-                             "DATA_DOWNLOAD_CONFIRM", false, "BUTTON_LATER", "BTN_LATER"));
+                 declaration("DownloadConfirmDialog", 1000, "BTN_DOWNLOAD", "DATA_DOWNLOAD_CONFIRM",
+                             false, "BUTTON_LATER", "BTN_LATER"));
   scriptClass("DataDownloadDialog", "TorDialog")
       .method<Dialog>("init",
                       [](Dialog& d, Args) {
@@ -267,8 +245,7 @@ void installDownloadDialogs() {
                         global("QF.cancelSecondaryArchiveDownload")();
                         closeDialog(d);
                       })
-      .method<Dialog>("setError",
-                      [](Dialog& d, Args a) { setError(self(d), toText(arg(a, 0))); })
+      .method<Dialog>("setError", [](Dialog& d, Args a) { setError(self(d), toText(arg(a, 0))); })
       .method<Dialog>("onTick", tickDownload);
   scriptClass("DownloadConfirmDialog", "TorDialog")
       .method<Dialog>("init",

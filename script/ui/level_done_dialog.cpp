@@ -27,48 +27,46 @@ Value part(const char* cls, const char* name, DeclFields extra = {}) {
 }
 
 Value resultButton(const char* name, double x, const char* bar, const char* textId) {
-  return withChildren(part("Button", name,
-                           {{"x", x}, {"y", 560}, {"setup", "btn"}, {"width", 420}, {"height", 125}}),
-                      {part("BorderSprite", "face",
-                            {{"image", std::string("images/gui/common_components/") + bar},
-                             {"width", 420},
-                             {"height", 125},
-                             {"border", 50}}),
-                       part("Label", "label",
-                            {{"textId", textId}, {"setup", "outline"}, {"textSize", 55}})});
+  return withChildren(
+      part("Button", name,
+           {{"x", x}, {"y", 560}, {"setup", "btn"}, {"width", 420}, {"height", 125}}),
+      {part("BorderSprite", "face",
+            {{"image", std::string("images/gui/common_components/") + bar},
+             {"width", 420},
+             {"height", 125},
+             {"border", 50}}),
+       part("Label", "label", {{"textId", textId}, {"setup", "outline"}, {"textSize", 55}})});
 }
 
 void declare() {
   Value panel = leaderboardPanel("leaderboardContainer", false);
   put(panel, K::x, -100);
   put(panel, K::y, 130);
-  Value stars = withChildren(part("GameNode", "stars", {{"y", -200}}),
-                             {part("Sprite", "star1",
-                                   {{"image", "images/gui/dialog_score/star"}, {"x", -200},
-                                    {"visible", false}}),
-                              part("Sprite", "star2",
-                                   {{"image", "images/gui/dialog_score/star"}, {"visible", false}}),
-                              part("Sprite", "star3",
-                                   {{"image", "images/gui/dialog_score/star"}, {"x", 200},
-                                    {"visible", false}})});
+  Value stars = withChildren(
+      part("GameNode", "stars", {{"y", -200}}),
+      {part("Sprite", "star1",
+            {{"image", "images/gui/dialog_score/star"}, {"x", -200}, {"visible", false}}),
+       part("Sprite", "star2", {{"image", "images/gui/dialog_score/star"}, {"visible", false}}),
+       part("Sprite", "star3",
+            {{"image", "images/gui/dialog_score/star"}, {"x", 200}, {"visible", false}})});
   Value window = withChildren(
       part("GameNode", "score_window"),
       {part("BorderSprite", "background",
             {{"image", "images/gui/common_components/pu_bg_blueb"}, {"border", 52}}),
-       part("Sprite", "background_top", {{"image", "images/gui/dialog_score/pu_rndtop_blueb"},
-                                         {"y", -450}}),
-       part("Sprite", "celebrationSprite", {{"image", "images/gui/dialog_score/celebration"},
-                                            {"y", -520}}),
-       part("Label", "header", {{"textId", "RESULT_TITLE_WON"}, {"setup", "txt_title"},
-                                {"y", -400}}),
+       part("Sprite", "background_top",
+            {{"image", "images/gui/dialog_score/pu_rndtop_blueb"}, {"y", -450}}),
+       part("Sprite", "celebrationSprite",
+            {{"image", "images/gui/dialog_score/celebration"}, {"y", -520}}),
+       part("Label", "header",
+            {{"textId", "RESULT_TITLE_WON"}, {"setup", "txt_title"}, {"y", -400}}),
        part("Sprite", "scorebox", {{"image", "images/gui/dialog_score/score_field"}}),
        part("Label", "scoreLabel", {{"text", "0"}, {"setup", "txt_number_large"}}), stars,
-       part("Sprite", "moneyBar", {{"image", "images/gui/common_components/quantity_field"},
-                                   {"y", 250}}),
+       part("Sprite", "moneyBar",
+            {{"image", "images/gui/common_components/quantity_field"}, {"y", 250}}),
        part("Label", "endless_timer", {{"setup", "txt_number_small_outline"}, {"y", 430}}),
        part("Label", "endless_timer_label", {{"textId", "UNTIL_NEW_SPIN"}, {"y", 480}}),
-       part("Sprite", "endless_scorebox", {{"image", "images/gui/dialog_score/endless_scorebox"},
-                                           {"y", 346}}),
+       part("Sprite", "endless_scorebox",
+            {{"image", "images/gui/dialog_score/endless_scorebox"}, {"y", 346}}),
        part("Sprite", "endless_scorebox_glow", {{"image", "images/gui/dialog_score/glow"}}),
        part("Sprite", "endless_scorebox_glow2", {{"image", "images/gui/dialog_score/glow2"}}),
        part("Label", "endless_scorebox_label", {{"textId", "RESULT_SCORE"}}), panel,

@@ -84,8 +84,9 @@ Value endlessGroup() {
        sprite("spinner_pointer1", levelArt("spin_pointer"), {{"x", -360}, {"frame", 0}}),
        sprite("spinner_pointer2", levelArt("spin_pointer"),
               {{"x", 360}, {"frame", 0}, {"scaleX", -1}}),
-       label("endless_spin_label",
-             {{"y", -330}, {"setup", "txt_small"}, {"textSize", 42}, {"textId", "ENDLESS_LOCATION"}}),
+       label(
+           "endless_spin_label",
+           {{"y", -330}, {"setup", "txt_small"}, {"textSize", 42}, {"textId", "ENDLESS_LOCATION"}}),
        withChildren(decl({{"class", "BorderSprite"},
                           {"name", "endless_timer_box"},
                           {"image", levelArt("countdown_field")},
@@ -99,39 +100,39 @@ Value endlessGroup() {
 }
 
 Value playButton() {
-  return withChildren(decl({{"class", "Button"},
-                            {"name", "button_play"},
-                            {"setup", "btn"},
-                            {"y", 500},
-                            {"width", 600},
-                            {"height", 160}}),
-                      {effect("playButtonYellowFX", "playButtonYellow",
-                              {{"particleScale", 0.38}, {"loop", true}}),
-                       decl({{"class", "BorderSprite"},
-                             {"name", "button_play_image"},
-                             {"image", common("btn_rect_green_large")},
-                             {"width", 600},
-                             {"border", 55}}),
-                       label("button_play_label", {{"setup", "play_button"}, {"textId", "MENU_PLAY"}}),
-                       effect("PlayButtonSheenFX", "buttonSheen", {{"loop", true}})});
+  return withChildren(
+      decl({{"class", "Button"},
+            {"name", "button_play"},
+            {"setup", "btn"},
+            {"y", 500},
+            {"width", 600},
+            {"height", 160}}),
+      {effect("playButtonYellowFX", "playButtonYellow", {{"particleScale", 0.38}, {"loop", true}}),
+       decl({{"class", "BorderSprite"},
+             {"name", "button_play_image"},
+             {"image", common("btn_rect_green_large")},
+             {"width", 600},
+             {"border", 55}}),
+       label("button_play_label", {{"setup", "play_button"}, {"textId", "MENU_PLAY"}}),
+       effect("PlayButtonSheenFX", "buttonSheen", {{"loop", true}})});
 }
 
 void declare() {
-  Value eventUi = withChildren(
-      decl({{"class", "GameNode"}, {"name", "event_ui"}}),
-      {withChildren(decl({{"class", "BorderSprite"},
-                          {"name", "event_text_box"},
-                          {"image", common("group_box")},
-                          {"y", 120},
-                          {"width", 1050},
-                          {"height", 300},
-                          {"border", 55}}),
-                    {label("event_text", {{"setup", "txt_small"},
-                                          {"textSize", 42},
-                                          {"wrapStyle", "word"},
-                                          {"maxWidth", 995}})}),
-       withChildren(sprite("event_box", levelArt("event_field"), {{"y", -150}}),
-                    {sprite("icon", "")})});
+  Value eventUi =
+      withChildren(decl({{"class", "GameNode"}, {"name", "event_ui"}}),
+                   {withChildren(decl({{"class", "BorderSprite"},
+                                       {"name", "event_text_box"},
+                                       {"image", common("group_box")},
+                                       {"y", 120},
+                                       {"width", 1050},
+                                       {"height", 300},
+                                       {"border", 55}}),
+                                 {label("event_text", {{"setup", "txt_small"},
+                                                       {"textSize", 42},
+                                                       {"wrapStyle", "word"},
+                                                       {"maxWidth", 995}})}),
+                    withChildren(sprite("event_box", levelArt("event_field"), {{"y", -150}}),
+                                 {sprite("icon", "")})});
   Value box = decl({{"class", "BorderSprite"},
                     {"name", "background"},
                     {"image", common("pu_bg_blueb")},
@@ -233,7 +234,8 @@ void updateEndlessUI(const Value& popup) {
   playFace(popup, spin);
   show(part(popup, "endless_timer_box"), !spin);
   show(part(popup, "endless_timer_label"), !spin);
-  put(part(popup, "endless_spin_label"), K::textId, spin ? "SPIN_FOR_LOCATION" : "ENDLESS_LOCATION");
+  put(part(popup, "endless_spin_label"), K::textId,
+      spin ? "SPIN_FOR_LOCATION" : "ENDLESS_LOCATION");
   for (const char* n : {"spinner_pointer1", "spinner_pointer2", "endless_spin_border"})
     put(part(popup, n), Value("frame"), spin ? 0 : 1);
   Value frame = part(popup, "endless_spin_border");
@@ -352,14 +354,15 @@ void openStore(const Value& popup) {
   }
   Value shop = call(global("scene"), "createDialog", {Value("shopDialog")});
   if (!shop.isTable()) return;
-  put(shop, K::onHide, fn(
-                           [](Args) {
-                             Dialog* map = scenes().findDialog("map_world");
-                             Dialog* p = scenes().findDialog("MapLevelStatsDialog");
-                             if (map) map->visible = true;
-                             if (p) p->visible = true;
-                           },
-                           "shopHidden"));
+  put(shop, K::onHide,
+      fn(
+          [](Args) {
+            Dialog* map = scenes().findDialog("map_world");
+            Dialog* p = scenes().findDialog("MapLevelStatsDialog");
+            if (map) map->visible = true;
+            if (p) p->visible = true;
+          },
+          "shopHidden"));
   invoke(global("scene"), "openDialog", shop);
   call(shop, "open", {popup[kLevelInfo]});
   put(popup["mapScene"], K::visible, false);
@@ -386,8 +389,9 @@ void spin(const Value& popup) {
             playSound(popup, "sound/UI/slotmachine_ready");
             playSound(popup, "sound/UI/hint_highlight");
             if (!chapter.isNil()) put(popup[kLevelInfo], K::chapterID, chapter);
-            qfAssert(gameInfo("isEndlessLevel", popup[kLevelInfo]).truthy(),
-                     "level 10b1 of chapter " + toText(chapter) + " expected to be endless but isn't");
+            qfAssert(
+                gameInfo("isEndlessLevel", popup[kLevelInfo]).truthy(),
+                "level 10b1 of chapter " + toText(chapter) + " expected to be endless but isn't");
             put(popup, Value("spinning"), false);
             Value frame = part(popup, "endless_spin_border");
             addSpinEffect(frame, "spinnerFinished", "spinnerFinished", {{"particleScale", 1.25}});
@@ -419,23 +423,39 @@ void clickPlay(const Value& popup) {
 void init(Dialog& d, Args) {
   Value popup = self(d);
   d.visible = false;
-  const char* parts[] = {"leaderboardUI", "background", "level_name", "diamond_root", "event_ui",
-                         "event_text", "icon", "button_play", "playButtonYellowFX",
-                         "button_play_image", "button_play_label", "PlayButtonSheenFX",
-                         "button_close", "endless_ui", "level_spinner", "endless_spin_border",
-                         "spinner_pointer1", "spinner_pointer2", "endless_spin_label",
-                         "endless_timer_box", "endless_timer_text", "endless_timer_label",
-                         "leaderboard", "scrollbar"};
+  const char* parts[] = {"leaderboardUI",
+                         "background",
+                         "level_name",
+                         "diamond_root",
+                         "event_ui",
+                         "event_text",
+                         "icon",
+                         "button_play",
+                         "playButtonYellowFX",
+                         "button_play_image",
+                         "button_play_label",
+                         "PlayButtonSheenFX",
+                         "button_close",
+                         "endless_ui",
+                         "level_spinner",
+                         "endless_spin_border",
+                         "spinner_pointer1",
+                         "spinner_pointer2",
+                         "endless_spin_label",
+                         "endless_timer_box",
+                         "endless_timer_text",
+                         "endless_timer_label",
+                         "leaderboard",
+                         "scrollbar"};
   for (const char* p : parts) put(popup, Value(p), child(popup, p));
   put(popup, Value("spinning"), false);
   put(popup, Value("spinnerFX"), true);
   Value panel = part(popup, "leaderboardUI");
-  put(child(panel, "facebookButton"), K::visible, panelUsesFacebook() &&
-                                                     !first(global("QF.hasConnectionToFacebook")())
-                                                          .truthy());
+  put(child(panel, "facebookButton"), K::visible,
+      panelUsesFacebook() && !first(global("QF.hasConnectionToFacebook")()).truthy());
   put(part(popup, "leaderboard"), Value("verticalScroll"), part(popup, "scrollbar"));
-  put(part(popup, "button_close"), K::onClick, fn([](Args a) { closeAnimated(popupOf(arg(a, 0))); },
-                                                  "closeAnimated"));
+  put(part(popup, "button_close"), K::onClick,
+      fn([](Args a) { closeAnimated(popupOf(arg(a, 0))); }, "closeAnimated"));
 }
 
 void open(Dialog& d, Args a) {

@@ -51,8 +51,6 @@ void declareDialogs() {
                                                                   {"textSize", 75},
                                                                   {"font", "corvella_headings"},
                                                                   {"rotation", -2}})})}})})}}));
-  declare("levelDone",
-          part({{K::class_, "LevelDoneDialog"}, {"closeOnEscape", false}, {"modal", true}}));
   declare("credits", part({{K::class_, "CreditsDialog"}, {"modal", true}}));
   declare("subtitle_player", part({{K::class_, "SubtitlePlayer"},
                                    {K::name, "subtitle_player"},

@@ -396,8 +396,7 @@ void openDownload(const Value& node) {
 void onLevelClick(const Value& self, const Value& node) {
   Value player = global("player");
   put(player, Value("mapPage"), node["mapPage"]);
-  bool archiveNeeded =
-      node[kEndless].truthy() || node[kLevel][K::chapterID].asNumber() != 1;
+  bool archiveNeeded = node[kEndless].truthy() || node[kLevel][K::chapterID].asNumber() != 1;
   auto qf = [](const char* q) { return first(global(std::string("QF.") + q)()).truthy(); };
   if (!archiveNeeded) {
     openLevelPopup(self, node);

@@ -1,10 +1,12 @@
 // A level visited from the map and played to its end through the one input path: the popup, the
 // scene list with the shift played by the scripted player, the results and the way back.
+#include "tests/support/level_round_trip.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@
 #include "platform/save_store.h"
 #include "platform/scene.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/level_round_trip.h"
 
 namespace lo::test {
 namespace {
@@ -57,16 +58,25 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
   ASSERT_TRUE(trip.backOnMap) << trip.error;
   EXPECT_GT(trip.shiftClicks, 0);
   // The way through, in order: the popup's Play, the scene list, the results, the map again.
-  std::vector<std::string> expected = {
-      "transition splashTransition", "scene game",       "level 1-1",
-      "scene_01 without story",      "scene_02 shift start", "scene_02 shift end",
-      "scene_02 result score",       "dialog levelDone", "close levelDone",
-      "scene_03 without story",      "level 1-1 done",   "transition splashTransition",
-      "scene map",                   "dialog map_world"};
+  std::vector<std::string> expected = {"transition splashTransition",
+                                       "scene game",
+                                       "level 1-1",
+                                       "scene_01 without story",
+                                       "scene_02 shift start",
+                                       "scene_02 shift end",
+                                       "scene_02 result score",
+                                       "dialog levelDone",
+                                       "close levelDone",
+                                       "scene_03 without story",
+                                       "level 1-1 done",
+                                       "transition splashTransition",
+                                       "scene map",
+                                       "dialog map_world"};
   size_t at = 0;
   for (const std::string& line : scenes().flow)
     if (at < expected.size() && line.find(expected[at]) != std::string::npos) ++at;
-  EXPECT_EQ(at, expected.size()) << "missing from the flow: " << expected[std::min(at, expected.size() - 1)];
+  EXPECT_EQ(at, expected.size()) << "missing from the flow: "
+                                 << expected[std::min(at, expected.size() - 1)];
   mainLoop().runFor(4000);  // the star chain of the new stars
   Value one = node("1-1");
   EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), 2);

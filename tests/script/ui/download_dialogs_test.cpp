@@ -133,9 +133,8 @@ TEST_F(Download, OkLeavesTheDownloadRunningAndTheNextClickShowsItAtOnce) {
   click(dialog("download_confirm"), "BUTTON_OK");
   // The download dialog opened and its download started before the confirmation closed.
   auto at = [](const std::string& line) {
-    return std::find_if(scenes().flow.begin(), scenes().flow.end(), [&](const std::string& l) {
-      return l.find(line) != std::string::npos;
-    });
+    return std::find_if(scenes().flow.begin(), scenes().flow.end(),
+                        [&](const std::string& l) { return l.find(line) != std::string::npos; });
   };
   EXPECT_LT(at("dialog data_dl"), at("close download_confirm"));
   EXPECT_EQ(archive.downloadsStarted, 1);
