@@ -42,7 +42,9 @@ Runtime& rt();
 // Fresh globals and registry, seeded generator, every module installed again.
 void resetRuntime(uint64_t seed = 1);
 
-inline Table& globals() { return *rt().globals; }
+inline Table& globals() {
+  return *rt().globals;
+}
 // globals[name], or a field path "a.b.c".
 Value global(std::string_view path);
 void setGlobal(std::string_view name, Value v);

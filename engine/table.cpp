@@ -26,9 +26,12 @@ size_t arrayIndex(const Value& key) {
 inline bool sameKey(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case Kind::Number: return a.asNumber() == b.asNumber();
-    case Kind::Boolean: return a.asBool() == b.asBool();
-    default: return a.identity() == b.identity();
+    case Kind::Number:
+      return a.asNumber() == b.asNumber();
+    case Kind::Boolean:
+      return a.asBool() == b.asBool();
+    default:
+      return a.identity() == b.identity();
   }
 }
 
@@ -48,13 +51,17 @@ Table::Table() {
 
 Table::~Table() {
   touchClass();
-  if (prevLive_) prevLive_->nextLive_ = nextLive_;
-  else gLiveHead = nextLive_;
+  if (prevLive_)
+    prevLive_->nextLive_ = nextLive_;
+  else
+    gLiveHead = nextLive_;
   if (nextLive_) nextLive_->prevLive_ = prevLive_;
   --gLiveCount;
 }
 
-size_t Table::liveCount() { return gLiveCount; }
+size_t Table::liveCount() {
+  return gLiveCount;
+}
 
 void Table::destroy() noexcept {
   // Never destroyed: tables that static objects hold die after every function-local static.
@@ -97,7 +104,9 @@ const Value* Table::rawfind(const Value& key) const {
   return e < 0 ? nullptr : &entries_[size_t(e)].value;
 }
 
-Value* Table::findSlot(const Value& key) { return const_cast<Value*>(rawfind(key)); }
+Value* Table::findSlot(const Value& key) {
+  return const_cast<Value*>(rawfind(key));
+}
 
 Value Table::rawget(const Value& key) const {
   const Value* v = rawfind(key);
@@ -178,7 +187,8 @@ void Table::rawset(const Value& key, Value value) {
         return;
       }
       // A hole: the elements after it leave the array part.
-      for (size_t j = i; j < array_.size(); ++j) insertEntry(Value(double(j + 1)), std::move(array_[j]));
+      for (size_t j = i; j < array_.size(); ++j)
+        insertEntry(Value(double(j + 1)), std::move(array_[j]));
       array_.resize(i - 1);
       return;
     }
@@ -190,8 +200,10 @@ void Table::rawset(const Value& key, Value value) {
   }
   int e = live_ ? findEntry(key) : -1;
   if (e >= 0) {
-    if (value.isNil()) removeEntry(e);
-    else entries_[size_t(e)].value = std::move(value);
+    if (value.isNil())
+      removeEntry(e);
+    else
+      entries_[size_t(e)].value = std::move(value);
     return;
   }
   if (!value.isNil()) insertEntry(key, std::move(value));
@@ -344,7 +356,9 @@ class Collector {
   }
 };
 
-size_t collectCycles() { return Collector::run(); }
+size_t collectCycles() {
+  return Collector::run();
+}
 
 Ref<Table> list(std::initializer_list<Value> items) {
   auto t = Table::make();

@@ -47,7 +47,9 @@ void Str::destroy() noexcept {
   delete this;
 }
 
-size_t Str::liveCount() { return pool().size(); }
+size_t Str::liveCount() {
+  return pool().size();
+}
 
 Value::Value(Str* s) : kind_(s ? Kind::String : Kind::Nil) {
   u_.s = s;
@@ -110,17 +112,23 @@ Values Value::callTable(Args args) const {
 bool Value::operator==(const Value& o) const {
   if (kind_ != o.kind_) return false;
   switch (kind_) {
-    case Kind::Nil: return true;
-    case Kind::Boolean: return u_.b == o.u_.b;
-    case Kind::Number: return u_.n == o.u_.n;
-    default: return u_.p == o.u_.p;
+    case Kind::Nil:
+      return true;
+    case Kind::Boolean:
+      return u_.b == o.u_.b;
+    case Kind::Number:
+      return u_.n == o.u_.n;
+    default:
+      return u_.p == o.u_.p;
   }
 }
 
 size_t Value::hash() const {
   switch (kind_) {
-    case Kind::Nil: return 0;
-    case Kind::Boolean: return u_.b ? 0x9e3779b97f4a7c15ull : 0x7f4a7c159e3779b9ull;
+    case Kind::Nil:
+      return 0;
+    case Kind::Boolean:
+      return u_.b ? 0x9e3779b97f4a7c15ull : 0x7f4a7c159e3779b9ull;
     case Kind::Number: {
       double d = u_.n == 0 ? 0.0 : u_.n;  // -0 and 0 are one key
       uint64_t bits;
@@ -130,7 +138,8 @@ size_t Value::hash() const {
       bits ^= bits >> 33;
       return size_t(bits);
     }
-    case Kind::String: return u_.s->hash();
+    case Kind::String:
+      return u_.s->hash();
     default: {
       auto bits = uint64_t(reinterpret_cast<uintptr_t>(u_.p));
       bits ^= bits >> 29;
@@ -161,12 +170,18 @@ Value fn(Function::Fn f, std::string name) {
 
 const char* kindName(Kind k) {
   switch (k) {
-    case Kind::Nil: return "nil";
-    case Kind::Boolean: return "boolean";
-    case Kind::Number: return "number";
-    case Kind::String: return "string";
-    case Kind::Table: return "table";
-    case Kind::Function: return "function";
+    case Kind::Nil:
+      return "nil";
+    case Kind::Boolean:
+      return "boolean";
+    case Kind::Number:
+      return "number";
+    case Kind::String:
+      return "string";
+    case Kind::Table:
+      return "table";
+    case Kind::Function:
+      return "function";
   }
   return "userdata";
 }

@@ -95,23 +95,23 @@ enum class Kind : uint8_t { Nil, Boolean, Number, String, Table, Function };
 class Value {
  public:
   Value() = default;
-  Value(std::nullptr_t) {}  // NOLINT
-  Value(bool b) : kind_(Kind::Boolean) { u_.b = b; }  // NOLINT
-  Value(double n) : kind_(Kind::Number) { u_.n = n; }  // NOLINT
-  Value(int n) : Value(double(n)) {}  // NOLINT
-  Value(long n) : Value(double(n)) {}  // NOLINT
-  Value(long long n) : Value(double(n)) {}  // NOLINT
-  Value(unsigned n) : Value(double(n)) {}  // NOLINT
-  Value(unsigned long n) : Value(double(n)) {}  // NOLINT
-  Value(const char* s) : Value(Str::intern(s)) {}  // NOLINT
-  Value(std::string_view s) : Value(Str::intern(s)) {}  // NOLINT
+  Value(std::nullptr_t) {}                                // NOLINT
+  Value(bool b) : kind_(Kind::Boolean) { u_.b = b; }      // NOLINT
+  Value(double n) : kind_(Kind::Number) { u_.n = n; }     // NOLINT
+  Value(int n) : Value(double(n)) {}                      // NOLINT
+  Value(long n) : Value(double(n)) {}                     // NOLINT
+  Value(long long n) : Value(double(n)) {}                // NOLINT
+  Value(unsigned n) : Value(double(n)) {}                 // NOLINT
+  Value(unsigned long n) : Value(double(n)) {}            // NOLINT
+  Value(const char* s) : Value(Str::intern(s)) {}         // NOLINT
+  Value(std::string_view s) : Value(Str::intern(s)) {}    // NOLINT
   Value(const std::string& s) : Value(Str::intern(s)) {}  // NOLINT
-  Value(Str* s);  // NOLINT
-  Value(Table* t);  // NOLINT
-  Value(Function* f);  // NOLINT
+  Value(Str* s);                                          // NOLINT
+  Value(Table* t);                                        // NOLINT
+  Value(Function* f);                                     // NOLINT
   template <class T>
-    requires std::is_base_of_v<Table, T>
-  Value(const Ref<T>& t) : Value(static_cast<Table*>(t.get())) {}  // NOLINT
+  requires std::is_base_of_v<Table, T> Value(const Ref<T>& t)
+      : Value(static_cast<Table*>(t.get())) {}       // NOLINT
   Value(const Ref<Function>& f) : Value(f.get()) {}  // NOLINT
 
   Value(const Value& o) : kind_(o.kind_), u_(o.u_) { retain(); }
@@ -286,7 +286,9 @@ class ScriptError : public std::runtime_error {
 };
 
 const char* kindName(Kind k);
-inline const char* kindName(const Value& v) { return kindName(v.kind()); }
+inline const char* kindName(const Value& v) {
+  return kindName(v.kind());
+}
 
 // The i-th argument, nil when absent.
 inline const Value& arg(Args a, size_t i) {

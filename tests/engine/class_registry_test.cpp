@@ -92,7 +92,7 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   Table* c = deriveScriptClass("C", "B").get();
   auto calls = std::make_shared<std::vector<std::string>>();
   EXPECT_EQ(newInstance(c).asTable()->count(), 1u);  // only its class field
-  Value{c}[K::superInit](Value(Table::make()));  // no init in the chain: nothing
+  Value{c}[K::superInit](Value(Table::make()));      // no init in the chain: nothing
   a->rawset(K::init,
             fn([calls](Args args) { calls->push_back("A:" + std::to_string(args.size())); }));
   b->rawset(K::init, fn([calls, b](Args args) {
@@ -109,8 +109,9 @@ TEST_F(ClassRegistry, NewInitSuperInitAndText) {
   EXPECT_EQ(toText(obj), "an A");
   // Declared again over another base, the text form follows the new base.
   createNativeClass("Other");
-  setupClassTable(Value("Other"))
-      ->rawset(K::__tostring, fn([](Args) -> Values { return {Value("another")}; }));
+  setupClassTable(Value("Other"))->rawset(K::__tostring, fn([](Args) -> Values {
+                                            return {Value("another")};
+                                          }));
   deriveScriptClass("B", "Other");
   EXPECT_EQ(toText(obj), "another");
 }
@@ -120,8 +121,9 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
   setupClassTable(Value("Object"));
   deriveScriptClass("Shelf", "Object");
   Table& qf = globalTable("QF");
-  qf.rawset(Value("getNativeClassNames"),
-            fn([](Args) -> Values { return {Value(record({{Value("Object"), Value(true)}}))}; }));
+  qf.rawset(Value("getNativeClassNames"), fn([](Args) -> Values {
+              return {Value(record({{Value("Object"), Value(true)}}))};
+            }));
   EXPECT_EQ(getTopMostNativeClassName(Value("Shelf")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value("Object")), "Object");
   EXPECT_EQ(getTopMostNativeClassName(Value(1)), "");
@@ -135,8 +137,10 @@ TEST_F(ClassRegistry, TopMostNativeClassAndSetupCopy) {
   EXPECT_TRUE(lonely.ends_with(" while searching for Lonely")) << lonely;
 
   Value obj = newInstance(getClass("Shelf"));
-  auto setup = record({{Value("class"), Value("X")}, {Value("super"), Value(1)},
-                       {Value("className"), Value("Y")}, {Value("size"), Value(3)}});
+  auto setup = record({{Value("class"), Value("X")},
+                       {Value("super"), Value(1)},
+                       {Value("className"), Value("Y")},
+                       {Value("size"), Value(3)}});
   copySetupTable(obj.asTable(), setup.get());
   EXPECT_EQ(obj["size"].asNumber(), 3);
   EXPECT_EQ(obj[K::class_].asTable(), getClass("Shelf"));

@@ -33,7 +33,8 @@ TEST(Table, NilRemovesAndIterationIsInsertionOrdered) {
   ASSERT_EQ(keys.size(), 21u);
   EXPECT_EQ(keys.front(), "k1");
   EXPECT_EQ(keys.back(), "k0");  // re-inserted after removal goes last
-  for (int i = 1; i < 40; i += 2) EXPECT_EQ(t->rawget(Value("k" + std::to_string(i))).asNumber(), i);
+  for (int i = 1; i < 40; i += 2)
+    EXPECT_EQ(t->rawget(Value("k" + std::to_string(i))).asNumber(), i);
   EXPECT_TRUE(t->rawget(Value("k2")).isNil());
 }
 

@@ -159,9 +159,9 @@ TEST_F(TorLevel, DescriptionHooksBecomeLevelMethods) {
                  Value(getClass("TorLevel"))["onLevelInitialized"](arg(a, 0));
                }));
   desc->rawset(Value("handleTrigger"), fn([this](Args a) -> Values {
-    calls.push_back("handle " + arg(a, 1).str());
-    return Value(getClass("TorLevel"))["handleTrigger"].call(a);
-  }));
+                 calls.push_back("handle " + arg(a, 1).str());
+                 return Value(getClass("TorLevel"))["handleTrigger"].call(a);
+               }));
   Ref<Level> level = build(desc);
   EXPECT_TRUE(level->get(Value("initialized")).truthy());  // the class hook ran from its body
   invoke(Value(level), "fireTrigger", "startShift");
