@@ -2,6 +2,7 @@
 // chooser, profile reset and deletion by id, the book's paging, the back end's notices and the
 // browser's rules.
 #include <cmath>
+#include <memory>
 
 #include "platform/audio.h"
 #include "platform/browser.h"
@@ -105,6 +106,37 @@ TEST_F(FrontEnd, MenuSweepDrawsFiveFractionsAndVanillaHidesTheLinks) {
   run(300);
   EXPECT_FALSE(scenes().hasDialog("yes_no"));
   EXPECT_TRUE(scenes().hasDialog("main_menu"));
+}
+
+// The two confirmations whose Yes leaves the running scene do not close themselves: "GOTO_MAP"
+// goes to the map through the loading transition, "RETRY_LEVEL" hands the restart to the scene.
+TEST_F(FrontEnd, GotoMapAndRetryLevelLeaveTheSceneWithoutClosing) {
+  scenes().switchTo("map");
+  Value menu = open("main_menu");
+  invoke(menu, "setup");
+  auto retries = std::make_shared<int>(0);
+  global("scene").asTable()->set(Value("retryLevelClicked"), fn([retries](Args) -> Values {
+                                   ++*retries;
+                                   return {};
+                                 }));
+  invoke(menu, "askRestart");
+  Value retry = menu["dialogRetryLevel"];
+  ASSERT_TRUE(retry.isTable());
+  retry["yes"]();
+  run(16);
+  EXPECT_EQ(*retries, 1);
+  EXPECT_TRUE(scenes().hasDialog("yes_no"));
+  invoke(menu, "askGotoMap");
+  Value gotoMap = menu["dialogMapScene"];
+  ASSERT_TRUE(gotoMap.isTable());
+  size_t before = scenes().flow.size();
+  gotoMap["yes"]();
+  run(16);
+  EXPECT_FALSE(gotoMap["__deleted"].truthy());
+  run(1000);
+  ASSERT_GT(scenes().flow.size(), before);
+  EXPECT_NE(scenes().flow[before].find("transition splashTransition"), std::string::npos)
+      << scenes().flow[before];
 }
 
 TEST_F(FrontEnd, SettingsSwitchesTakeEffectAndSaveAtOnce) {
