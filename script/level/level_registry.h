@@ -17,7 +17,7 @@ struct LevelKey {
 
 // The four numbers of a scene-list path, each searched after the previous one's digits.
 LevelKey levelKeyOfPath(const std::string& path);
-// Files the spec under the path's key, as `bonus` when the bonus number is above 0.
+// Files the level record under the path's key, as `bonus` when the bonus number is above 0.
 void addLevelSpec(const std::string& path, const Value& spec);
 
 // The folder of the season's levels, relative to the content root.

@@ -28,7 +28,7 @@ double unitHeight();
 double scrollOffset(const Value& self);
 void setScrollOffset(const Value& self, double s);
 
-// Part 5.104's rules, called while the map builds and every frame.
+// The map's rules for nodes and pages, called while the map builds and every frame.
 void checkLevelUnlockState(const Value& self, const Value& node);
 void lockMetagame(const Value& self);
 void updateDressProgress(const Value& self);
