@@ -14,23 +14,11 @@
 #include "platform/scene.h"
 #include "platform/shift_score.h"
 #include "tests/script/game_test_support.h"
+#include "tests/script/stations/station_fixture.h"
 #include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {
-
-Value place(const char* cls, const char* name, double x, double y,
-            std::initializer_list<std::pair<Value, Value>> extra = {}) {
-  Value decl = rec({{"class", cls},
-                    {"name", name},
-                    {"x", x},
-                    {"y", y},
-                    {"width", 100},
-                    {"height", 100},
-                    {"clickable", true}});
-  for (const auto& [k, v] : extra) decl.asTable()->rawset(k, v);
-  return decl;
-}
 
 struct Result {
   std::string timeline;
