@@ -69,7 +69,15 @@ Values createOverhead(Args a) {
   GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
   if (!parent) parent = asNode(arg(a, 0));
   if (!parent) return {};
-  if (Table* old = parent->get(K::overhead).asTable()) invoke(Value(old), "remove");
+  // A node given first in the description is itself the overhead, under the parent.
+  Value given = desc ? desc->rawget(Value(1)) : Value();
+  if (Table* old = parent->get(K::overhead).asTable(); old && Value(old) != given)
+    invoke(Value(old), "remove");
+  if (GameNode* node = asNode(given)) {
+    if (node->parent() != parent) parent->addChild(Ref<GameNode>(node));
+    parent->set(K::overhead, given);
+    return {given};
+  }
   Value id = desc ? desc->get(K::id) : Value();
   Ref<Table> decl = record({{K::class_, "Sprite"},
                             {K::name, "overhead"},
