@@ -185,6 +185,7 @@ TEST_F(DJBooth, APlayedSongLeavesNewOrdersAndServesOnlyTheFirstDancerWithAnOrder
   EXPECT_EQ(chance("#songA"), Value(0));
   EXPECT_EQ(chance("#songA", "endlessStartChance"), Value(0));
   EXPECT_EQ(chance("#songB"), Value(100));
+  EXPECT_EQ(global("levelDesc")["productSettings"], global("level.productSettings"));
   EXPECT_EQ(drawn(), "#songB");
   EXPECT_EQ(calls.size(), 1u);
   invoke(object("songB"), "onClick");
