@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/call_log.h"
 #include "platform/node.h"
 #include "tests/script/events/event_fixture.h"
 
@@ -38,15 +37,6 @@ class ClickAndMeterScenario : public EventFixture {
                     {"mouseShowTime", 3000}})},
           40000);
     (*level)["values"].asTable()->set(Value("mouseBonus"), 100);
-  }
-
-  // What the event bar was told, without the progress it follows.
-  static std::vector<std::string> bar() {
-    std::vector<std::string> out;
-    for (const EngineCall& c : callLog().recent())
-      if (c.service == "eventBar" && c.name != "onProgressChanged")
-        out.push_back(c.name + (c.args.size() > 1 ? " " + toText(c.args[1]) : ""));
-    return out;
   }
 };
 
