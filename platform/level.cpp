@@ -138,6 +138,7 @@ void Level::initFromDescription(Table* desc) {
   set(Value("miceFound"), 0);
   set(Value("score"), 0);
   set(K::isPlaying, false);
+  set(K::inStoryMode, false);  // until a story starts
   Value scores = get(Value("scores"));
   Value row = scores.isTable() ? scores[1] : Value();
   for (int i = 1; i <= 3; ++i) {
