@@ -160,6 +160,20 @@ void installObjectClass() {
       .method<Object>("addJump", addJump)
       .method<Object>("onJumpComplete", onJumpComplete)
       .method("createOverhead", createOverhead)
+      .method<Object>("setAppearance",
+                      [](Object& self, Args a) -> Values {
+                        rawTableAt(self, K::appearance).rawset(arg(a, 0), arg(a, 1));
+                        return {};
+                      })
+      .method<Object>("removeAppearance",
+                      [](Object& self, Args a) -> Values {
+                        rawTableAt(self, K::appearance).rawset(arg(a, 0), Value());
+                        return {};
+                      })
+      .method<Object>("getAppearance",
+                      [](Object& self, Args a) -> Values {
+                        return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
+                      })
       .method<Object>("removeOverhead", [](Object& self, Args) { removeOverhead(self); })
       .readOnly<Object>("pendingWorkTaskWithCount",
                         [](Object& self) { return Value(pendingWorkTasks(Value(&self))); });
