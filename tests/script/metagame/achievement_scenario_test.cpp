@@ -1,9 +1,5 @@
 // A profile wins an achievement in a played shift through the one input path, sees its notice,
 // and after a restart finds it won in the book, which plays its unlock.
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "platform/achievement_manager.h"
 #include "platform/dialog.h"
 #include "platform/main_loop.h"
@@ -12,53 +8,36 @@
 namespace lo::test {
 namespace {
 
-namespace fs = std::filesystem;
-
+// A sewing machine restocking a rack of dresses through its workstation button at (600, 900).
 class AchievementScenario : public LevelTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "lorisa-achievement-play-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    folder = templ;
-    ::setenv("LORISA_DATA_DIR", folder.c_str(), 1);
-    LevelTest::SetUp();
+  // An object of the shop floor at (x, 900).
+  static Value at(const char* cls, const char* name, double x,
+                  std::initializer_list<std::pair<Value, Value>> more) {
+    Value o = obj({{"class", cls}, {"name", name}, {"x", x}, {"y", 900}});
+    for (const auto& [k, v] : more) o.asTable()->rawset(k, v);
+    return o;
   }
-  void TearDown() override {
-    ::unsetenv("LORISA_DATA_DIR");
-    fs::remove_all(folder);
-  }
-  // A sewing machine restocking a rack of dresses through its workstation button at (600, 900).
   Ref<Level> playShop() {
-    return playObjects({obj({{"class", "SewingMachine"},
-                             {"name", "sew"},
-                             {"x", 1000},
-                             {"y", 900},
-                             {"throwPosition", obj({{"x", 11}, {"y", 22}})},
-                             {"workPos", obj({{"x", 1000}, {"y", 1000}})}}),
-                        obj({{"class", "IngredientButton"},
-                             {"name", "rack"},
-                             {"x", 1400},
-                             {"y", 900},
-                             {"ingredientName", "#dress"},
-                             {"usesStock", true},
-                             {"stock", 0},
-                             {"maxStock", 5}}),
-                        obj({{"class", "WorkstationIngredientButton"},
-                             {"name", "button"},
-                             {"x", 600},
-                             {"y", 900},
-                             {"width", 120},
-                             {"height", 120},
-                             {"worth", 1},
-                             {"clickable", true},
-                             {"ingredientName", "#dress"},
-                             {"workstationName", "sew"},
-                             {"notifyObjectId", "rack"}})});
+    Value dress("#dress");
+    return playObjects({at("SewingMachine", "sew", 1000,
+                           {{"workPos", obj({{"x", 1000}, {"y", 1000}})},
+                            {"throwPosition", obj({{"x", 0}, {"y", 0}})}}),
+                        at("IngredientButton", "rack", 1400,
+                           {{"ingredientName", dress}, {"usesStock", true}, {"maxStock", 5}}),
+                        at("WorkstationIngredientButton", "button", 600,
+                           {{"ingredientName", dress},
+                            {"workstationName", "sew"},
+                            {"notifyObjectId", "rack"},
+                            {"worth", 1},
+                            {"clickable", true},
+                            {"width", 120},
+                            {"height", 120}})});
   }
   static Value achievement(const char* a) {
     return first(invoke(global("player")["achievementManager"], "getAchievement", a));
   }
-  fs::path folder;
+  TempDataFolder data;
 };
 
 TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {

@@ -1,7 +1,6 @@
 // The achievement manager (steps, unlock, the notice of a win, the profile), the achievement
 // popup and the achievements book on a narrow and a wide screen.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,17 +33,7 @@ std::string id(int n) {
 // A booted game over a fresh data folder, in a plain scene; reboot() is the next start.
 class Achievements : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "lorisa-achievements-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    folder = templ;
-    ::setenv("LORISA_DATA_DIR", folder.c_str(), 1);
-    reboot();
-  }
-  void TearDown() override {
-    ::unsetenv("LORISA_DATA_DIR");
-    fs::remove_all(folder);
-  }
+  void SetUp() override { reboot(); }
   static void reboot() {
     quietGame();
     globalTable("scenes").rawset(Value("plain"), Value(record({{"class", "Scene"}})));
@@ -52,7 +41,7 @@ class Achievements : public ::testing::Test {
   }
   // The first start over an empty data folder.
   void fresh() {
-    for (const auto& f : fs::directory_iterator(folder)) fs::remove_all(f.path());
+    data.clear();
     reboot();
   }
   static Value manager() { return global("player")["achievementManager"]; }
@@ -76,7 +65,7 @@ class Achievements : public ::testing::Test {
   static bool savedAchieved(const std::string& a) {
     return savedProfile(1)["achievements"][Value(a)]["achieved"].truthy();
   }
-  fs::path folder;
+  TempDataFolder data;
 };
 
 TEST_F(Achievements, StepsCountTowardsTheirTargetAndWinOnce) {
@@ -170,7 +159,7 @@ TEST_F(Achievements, UnknownIdsAndBadStepsAreRefusedWithAClearMessage) {
 }
 
 TEST_F(Achievements, ABrokenCatalogueIsReportedByFileAndLine) {
-  fs::path root = folder / "content";
+  fs::path root = data.path() / "content";
   fs::create_directories(root / "metagame");
   struct Case {
     const char* text;
