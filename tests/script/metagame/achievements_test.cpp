@@ -353,11 +353,11 @@ TEST_F(Book, NewUnlocksAnimateInIdOrderHalfASecondApart) {
   EXPECT_FALSE(sheen(book, 2)["visible"].truthy());
   EXPECT_TRUE(sheen(book, 3)["visible"].truthy());
   EXPECT_EQ(tabText(book, 3), Value("2 / 6"));
-  // Each button starts to grow at 600, 1100 and 1600 ms, shows its trophy 250 ms later and is
-  // marked seen once back at scale 1.
+  // Each button starts to grow at 600, 1100 and 1600 ms, shows its trophy and its caption 250 ms
+  // later and is marked seen once back at scale 1.
   struct Seen {
     int n;
-    double started = -1, revealed = -1, marked = -1;
+    double started = -1, revealed = -1, captioned = -1, marked = -1;
   };
   std::vector<Seen> seen = {{1}, {5}, {12}};
   for (double t = 10; t <= 2500; t += 10) {
@@ -366,6 +366,7 @@ TEST_F(Book, NewUnlocksAnimateInIdOrderHalfASecondApart) {
       Value b = trophy(book, s.n)["button"];
       if (s.started < 0 && b["scale"].asNumber() < 2) s.started = t;
       if (s.revealed < 0 && b["image"] == Value(folderImage(id(s.n)))) s.revealed = t;
+      if (s.captioned < 0 && trophy(book, s.n)["label"]["visible"].truthy()) s.captioned = t;
       if (s.marked < 0 && get(id(s.n))["seenUnlockAnimation"].truthy()) s.marked = t;
     }
   }
@@ -373,6 +374,7 @@ TEST_F(Book, NewUnlocksAnimateInIdOrderHalfASecondApart) {
     double start = 600 + 500.0 * double(i);
     EXPECT_EQ(seen[i].started, start + 10) << seen[i].n;
     EXPECT_EQ(seen[i].revealed, start + 250) << seen[i].n;
+    EXPECT_EQ(seen[i].captioned, start + 250) << seen[i].n;
     EXPECT_EQ(seen[i].marked, start + 500) << seen[i].n;
     EXPECT_TRUE(trophy(book, seen[i].n)["label"]["visible"].truthy());
   }
