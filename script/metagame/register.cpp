@@ -5,6 +5,9 @@ namespace lo {
 void registerMetagame() {
   installUpgradeCatalogue();
   installShopDialog();
+  installDressupDialog();
+  installDressupPopup();
+  installShareDressDialog();
 }
 
 }  // namespace lo
