@@ -21,16 +21,6 @@ namespace lo {
 
 namespace dressup {
 
-Value nodeValue(GameNode& n) {
-  return Value(static_cast<Table*>(&n));
-}
-
-Value sub(const Value& node, const char* name) {
-  GameNode* n = asNode(node);
-  GameNode* c = n ? n->findChild(name) : nullptr;
-  return c ? nodeValue(*c) : Value();
-}
-
 Value player() {
   return global("player");
 }
@@ -52,6 +42,13 @@ double nodeHeight(const Value& node) {
   GameNode* n = asNode(node);
   if (!n) return 0;
   return n->height > 0 ? n->height : imageSize(n->image).height;
+}
+
+void showPicture(const Value& sprite, const Value& image) {
+  ImageSize size = imageSize(toText(image));
+  map::put(sprite, K::image, image);
+  map::put(sprite, K::width, size.width);
+  map::put(sprite, K::height, size.height);
 }
 
 Value ensureTable(const char* field) {
@@ -79,6 +76,35 @@ Value itemList(int i) {
   return lists.isTable() ? global(toText(lists[Value(i)])) : Value();
 }
 
+Value loopingEffect(const char* name, const char* library, const char* emitter, DeclFields extra) {
+  Value d = metagame::effect(library, emitter, extra);
+  for (auto [k, v] :
+       {std::pair{"name", Value(name)}, {"loop", Value(true)}, {"additive", Value(true)}})
+    d.asTable()->rawset(Value(k), v);
+  return d;
+}
+
+Value diamondField(const char* name, double x, double y) {
+  return withChildren(
+      decl({{"class", "Button"},
+            {"name", name},
+            {"x", x},
+            {"y", y},
+            {"width", 300},
+            {"height", 50},
+            {"scale", 1.25},
+            {"setup", "btn"}}),
+      {decl({{"class", "BorderSprite"}, {"image", str(kCommon, "quantity_field")}, {"width", 320}}),
+       metagame::sprite("buyDiamondButton", str(kCommon, "btn_quantity_plus"), {{"x", 160}}),
+       metagame::sprite("diamondIcon", str(kCommon, "diamond_blackb"), {{"x", -160}}),
+       decl({{"class", "Label"},
+             {"name", "diamondCounter"},
+             {"text", "0"},
+             {"setup", "outline_small"},
+             {"textSize", 38},
+             {"align", "center"}})});
+}
+
 }  // namespace dressup
 
 namespace {
@@ -87,34 +113,13 @@ using namespace dressup;
 using map::call;
 using map::put;
 
-const char* const kMeta = "images/gui/dialog_metagame/";
-const char* const kCommon = "images/gui/common_components/";
 const char* const kTabImage = "images/gui/dialog_metagame/tab_blueb";
 const Value kActiveTabIndex{"activeTabIndex"}, kActiveItem{"activeItem"}, kDoFlash{"doFlash"},
     kData{"data"}, kUnlocked{"unlocked"}, kDialog{"dialog"}, kCategory{"category"},
     kOwnedItems{"ownedItems"}, kTotalItems{"totalItems"}, kTotalHeight{"totalHeight"},
     kSelectionRay{"selectionRay"}, kSeenDiamonds{"seenDiamonds"}, kSeenTab{"seenTab"};
 
-std::string str(const char* a, const std::string& b) {
-  return std::string(a) + b;
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  Value d = decl({{"class", "Sprite"}, {"name", name}, {"image", image}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value effect(const char* name, const char* library, const char* emitter, DeclFields extra = {}) {
-  Value d = decl({{"class", "ParticleEffect"},
-                  {"name", name},
-                  {"library", library},
-                  {"emitter", emitter},
-                  {"loop", true},
-                  {"additive", true}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
+using metagame::sprite;
 
 // ---- Declarations ----
 
@@ -136,7 +141,7 @@ Value dressupDeclaration() {
   Value camera = roundButton("camera", 380, h - 140, "btn_round_green",
                              "images/gui/dialog_metagame/photo_icon_green");
   camera[Value("children")].asTable()->push(
-      effect("buttonSheenShare", "particles/effectsUI", "buttonSheen"));
+      loopingEffect("buttonSheenShare", "particles/effectsUI", "buttonSheen"));
   return decl(
       {{"class", "DressupDialog"},
        {"modal", true},
@@ -145,17 +150,21 @@ Value dressupDeclaration() {
        {"doHideAnimation", false},
        {"components",
         children(
-            {sprite("background", str(kMeta, "bg"), {{"width", 2810}, {"anchor", "topLeft"}}),
-             sprite(
-                 "background_right", str(kMeta, "bg"),
-                 {{"width", 2810}, {"anchor", "topLeft"}, {"x", 2810}, {"flipHorizontal", true}}),
-             effect("bgSparkles", "particles/effectsUI", "splashScreenBg",
-                    {{"alpha", 0.5}, {"scale", 0.65}, {"speedMultiplier", 0.25}}),
-             effect("lightDust", "particles/effectsGeneric", "lightDust", {{"scale", 1}}),
-             effect("lightDust", "particles/effectsGeneric", "lightDust", {{"scale", 1.5}}),
+            {sprite("background", str(kMeta, "bg"),
+                    {{"width", 2810}, {"height", 1536}, {"anchor", "topLeft"}}),
+             sprite("background_right", str(kMeta, "bg"),
+                    {{"width", 2810},
+                     {"height", 1536},
+                     {"anchor", "topLeft"},
+                     {"x", 2810},
+                     {"flipHorizontal", true}}),
+             loopingEffect("bgSparkles", "particles/effectsUI", "splashScreenBg",
+                           {{"alpha", 0.5}, {"scale", 0.65}, {"speedMultiplier", 0.25}}),
+             loopingEffect("lightDust", "particles/effectsGeneric", "lightDust", {{"scale", 1}}),
+             loopingEffect("lightDust", "particles/effectsGeneric", "lightDust", {{"scale", 1.5}}),
              decl({{"class", "PaperDoll"}, {"name", "doll"}, {"x", 600}, {"y", 800}}),
              withChildren(decl({{"class", "GameNode"}, {"name", "collectionUI"}}),
-                          {decl({{"class", "GameNode"}, {"name", "tabs"}, {"x", 700}, {"y", 0}}),
+                          {decl({{"class", "GameNode"}, {"name", "tabs"}, {"x", 640}, {"y", 0}}),
                            decl({{"class", "ScrollPanel"},
                                  {"name", "items"},
                                  {"anchor", "topLeft"},
@@ -169,27 +178,7 @@ Value dressupDeclaration() {
                                  {"x", -520},
                                  {"y", 718},
                                  {"image", str(kCommon, "scrollbar")}})}),
-             withChildren(
-                 decl({{"class", "Button"},
-                       {"name", "diamondUI"},
-                       {"x", 240},
-                       {"y", 140},
-                       {"width", 300},
-                       {"height", 50},
-                       {"scale", 1.25},
-                       {"setup", "btn"}}),
-                 {decl({{"class", "BorderSprite"},
-                        {"image", str(kCommon, "quantity_field")},
-                        {"width", 320}}),
-                  sprite("buyDiamondButton", str(kCommon, "btn_quantity_plus"), {{"x", 160}}),
-                  sprite("diamondIcon", str(kCommon, "diamond_blackb"), {{"x", -160}}),
-                  decl({{"class", "Label"},
-                        {"name", "diamondCounter"},
-                        {"text", "0"},
-                        {"setup", "outline_small"},
-                        {"textSize", 38},
-                        {"align", "center"}})}),
-             camera,
+             diamondField("diamondUI", 240, 140), camera,
              roundButton("exit", 150, h - 140, "btn_round_purple",
                          "images/gui/common_components/back_icon_purple")})}});
 }
@@ -295,7 +284,7 @@ void setupTile(const Value& tile, const Value& rec) {
   put(tile, kData, rec);
   bool owned = isItemUnlocked(rec) || rec["unlockedAtStartup"].truthy();
   put(tile, kUnlocked, owned);
-  put(tile["itemImage"], K::image, rec["menuImage"]);
+  showPicture(tile["itemImage"], rec["menuImage"]);
   put(tile["priceText"], K::text, rec["cost"].isNil() ? Value("") : Value(toText(rec["cost"])));
   if (owned) {
     put(tile["overlay"], K::visible, false);
@@ -566,7 +555,7 @@ void tick(const Value& self) {
 
 void layoutDressup(const Value& self) {
   double w = screen().unitWidth, s = w / 2962;
-  Value ui = self["collectionUI"];
+  Value ui = self["collection"];
   put(ui, K::x, w - 800 * s - lerpBasedOnAR(0, 100));
   put(ui, K::scale, s);
 }

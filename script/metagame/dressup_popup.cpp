@@ -21,18 +21,9 @@ using namespace dressup;
 using map::call;
 using map::put;
 
-const char* const kCommon = "images/gui/common_components/";
 constexpr double kHeight = 1350;
 
-std::string str(const char* a, const std::string& b) {
-  return std::string(a) + b;
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  Value d = decl({{"class", "Sprite"}, {"name", name}, {"image", image}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
+using metagame::sprite;
 
 Value popupDeclaration() {
   double w0 = screen().unitWidth, h0 = screen().unitHeight;
@@ -60,44 +51,15 @@ Value popupDeclaration() {
             {"width", 500},
             {"height", 125},
             {"setup", "btn"}}),
-      {decl({{"class", "BorderSprite"},
-             {"name", "buy_button_image"},
-             {"image", str(kCommon, "btn_rect_green")},
-             {"width", 500},
-             {"height", 125},
-             {"border", 50}}),
+      {metagame::buyButtonFrame(str(kCommon, "btn_rect_green"), 50),
        sprite("moneyIcon", str(kCommon, "diamond_greenb"), {{"scale", 0.9}, {"x", -150}}),
-       decl({{"class", "Label"},
-             {"name", "moneyField"},
-             {"textId", "MENU_BUY"},
-             {"setup", "outline"},
-             {"textSize", 55},
-             {"color1", 0x006200},
-             {"anchor", "left"},
-             {"x", -90}}),
+       metagame::buyLabel({{"x", -90}}),
        decl({{"class", "ParticleEffect"},
              {"name", "buttonSheenFX"},
              {"library", "particles/effectsUI"},
              {"emitter", "buttonSheen"},
              {"loop", true}})});
-  Value diamondField = withChildren(
-      decl({{"class", "Button"},
-            {"name", "diamondUI2"},
-            {"x", -w0 / 2 + 240},
-            {"y", -h0 / 2 + 160},
-            {"width", 300},
-            {"height", 50},
-            {"scale", 1.25},
-            {"setup", "btn"}}),
-      {decl({{"class", "BorderSprite"}, {"image", str(kCommon, "quantity_field")}, {"width", 320}}),
-       sprite("buyDiamondButton", str(kCommon, "btn_quantity_plus"), {{"x", 160}}),
-       sprite("diamondIcon", str(kCommon, "diamond_blackb"), {{"x", -160}}),
-       decl({{"class", "Label"},
-             {"name", "diamondCounter"},
-             {"text", "0"},
-             {"setup", "outline_small"},
-             {"textSize", 38},
-             {"align", "center"}})});
+  Value field = diamondField("diamondUI2", -w0 / 2 + 240, -h0 / 2 + 160);
   return withChildren(decl({{"class", "DressupPopup"},
                             {"doDarkenBackground", true},
                             {"closeOnClickOutside", true},
@@ -147,7 +109,7 @@ Value popupDeclaration() {
                              {"width", 120},
                              {"height", 120},
                              {"setup", "btn"}}),
-                       diamondField});
+                       field});
 }
 
 double priceOf(const Value& rec) {
@@ -203,7 +165,7 @@ void setupPopup(const Value& self, const Value& tile) {
   put(self["title"], K::text, text(rec["titleID"]));
   put(self["description"], K::text, text(rec["descriptionID"]));
   Value icon = self["icon"];
-  put(icon, K::image, rec["menuImage"]);
+  showPicture(icon, rec["menuImage"]);
   double h = nodeHeight(icon);
   if (h > 0 && h < 440) put(icon, K::scale, std::min(440 / h, 1.5));
   Value buy = self["buyButton"], label = self["buyLabel"];

@@ -21,30 +21,9 @@ using namespace dressup;
 using map::call;
 using map::put;
 
-const char* const kCommon = "images/gui/common_components/";
-const char* const kMeta = "images/gui/dialog_metagame/";
 constexpr int kCountedPhotos = 3;
 
-std::string str(const char* a, const std::string& b) {
-  return std::string(a) + b;
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  Value d = decl({{"class", "Sprite"}, {"name", name}, {"image", image}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value effect(const char* name, const char* library, const char* emitter, DeclFields extra) {
-  Value d = decl({{"class", "ParticleEffect"},
-                  {"name", name},
-                  {"library", library},
-                  {"emitter", emitter},
-                  {"loop", true},
-                  {"additive", true}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
+using metagame::sprite;
 
 Value beams() {
   static const double angles[] = {-90, 90, -75, 75, -60, 60, -45, 45, -30, 30, -12, 12};
@@ -60,30 +39,17 @@ Value beams() {
                              {});
   Table* list = group[Value("children")].asTable();
   for (int i = 0; i < 12; ++i)
-    list->push(decl({{"class", "TransformObject"},
-                     {"name", Value("beam" + std::to_string(i + 1))},
-                     {"image", "images/FX/discoballglow/discoballBeam"},
-                     {"scaleX", 15},
-                     {"scaleY", 5},
-                     {"alpha", 0.2},
-                     {"blendMode", "additive"},
-                     {"anchor", "top"},
-                     {"rotation", angles[i]},
-                     {"y", i == 1 ? -700 : 0},
-                     {"scaleYAmount", 2},
-                     {"scaleYSpeed", 0.1},
-                     {"rotationAmount", 5},
-                     {"rotationSpeed", 0.01},
-                     {"alphaAmount", 0.15},
-                     {"alphaSpeed", 0.15},
-                     {"startRandom", true}}));
+    list->push(metagame::wobblingBeam(
+        "beam" + std::to_string(i + 1), angles[i],
+        {{"scaleX", 15}, {"scaleY", 5}, {"blendMode", "additive"}, {"y", i == 1 ? -700 : 0}}));
   return group;
 }
 
 Value stageDeclaration() {
   double w = screen().unitWidth, h = screen().unitHeight;
   Value decoration =
-      children({sprite("background", str(kMeta, "bg_share"), {{"width", w}, {"anchor", "center"}}),
+      children({sprite("background", str(kMeta, "bg_share"),
+                       {{"width", w}, {"height", h}, {"anchor", "center"}}),
                 sprite("logo", "images/gui/screen_start/crv_logo",
                        {{"scale", 0.6}, {"rotation", -10}, {"anchor", "topLeft"}}),
                 decl({{"class", "PaperDoll"},
@@ -93,32 +59,32 @@ Value stageDeclaration() {
                       {"padding_top", 20},
                       {"padding_bottom", 50},
                       {"anchor", "top"}}),
-                effect("bgSparkles", "particles/effectsUI", "splashScreenBg",
-                       {{"alpha", 0.5},
-                        {"scale", 0.65},
-                        {"speedMultiplier", 0.25},
-                        {"x", w / 2},
-                        {"y", h / 2}}),
-                effect("lightDust", "particles/effectsGeneric", "lightDust",
-                       {{"scale", 1}, {"x", w / 2}, {"y", h / 2}}),
-                effect("lightDust2", "particles/effectsGeneric", "lightDust",
-                       {{"scale", 1.5}, {"x", w / 2}, {"y", h / 2}}),
+                loopingEffect("bgSparkles", "particles/effectsUI", "splashScreenBg",
+                              {{"alpha", 0.5},
+                               {"scale", 0.65},
+                               {"speedMultiplier", 0.25},
+                               {"x", w / 2},
+                               {"y", h / 2}}),
+                loopingEffect("lightDust", "particles/effectsGeneric", "lightDust",
+                              {{"scale", 1}, {"x", w / 2}, {"y", h / 2}}),
+                loopingEffect("lightDust2", "particles/effectsGeneric", "lightDust",
+                              {{"scale", 1.5}, {"x", w / 2}, {"y", h / 2}}),
                 sprite("spot", str(kMeta, "spot"), {{"anchor", "top"}, {"alpha", 0.5}}),
                 sprite("imgToShare", str(kMeta, "meta_item"),
                        {{"x", w / 2 - 30}, {"y", h / 2 - 30}, {"scale", 1.65}, {"visible", false}}),
                 beams(),
-                effect("groundFog", "particles/effectsGeneric", "smokeLarge",
-                       {{"x", w / 2 - 30},
-                        {"y", h / 2 + 600},
-                        {"alpha", 0.75},
-                        {"scale", 2},
-                        {"speedMultiplier", 0.5}}),
-                effect("photoFlashFX1", "particles/effectsUI", "photoFlash",
-                       {{"scale", 1.5}, {"x", w / 2 - 1300}, {"y", h / 2 + 600}}),
-                effect("photoFlashFX2", "particles/effectsUI", "photoFlash",
-                       {{"scale", 1.5}, {"x", w / 2 + 1100}, {"y", h / 2 + 600}}),
+                loopingEffect("groundFog", "particles/effectsGeneric", "smokeLarge",
+                              {{"x", w / 2 - 30},
+                               {"y", h / 2 + 600},
+                               {"alpha", 0.75},
+                               {"scale", 2},
+                               {"speedMultiplier", 0.5}}),
+                loopingEffect("photoFlashFX1", "particles/effectsUI", "photoFlash",
+                              {{"scale", 1.5}, {"x", w / 2 - 1300}, {"y", h / 2 + 600}}),
+                loopingEffect("photoFlashFX2", "particles/effectsUI", "photoFlash",
+                              {{"scale", 1.5}, {"x", w / 2 + 1100}, {"y", h / 2 + 600}}),
                 sprite("audience", str(kMeta, "audience"),
-                       {{"width", w}, {"anchor", "bottom"}, {"y", 1536}}),
+                       {{"width", w}, {"height", 400}, {"anchor", "bottom"}, {"y", 1536}}),
                 decl({{"class", "GameNode"}, {"name", "buttonsGroup"}, {"anchor", "topLeft"}})});
   return decl({{"class", "ShareDressDialog"},
                {"modal", true},
