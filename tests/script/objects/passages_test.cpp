@@ -5,31 +5,15 @@
 
 #include "platform/audio.h"
 #include "platform/character.h"
-#include "platform/main_loop.h"
-#include "tests/script/level/level_test_support.h"
+#include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {
 namespace {
 
 constexpr const char* kDoorSound = "sound/crv4/story/revolving_doors";
 
-class Passages : public LevelTest {
+class Passages : public PropsTest {
  protected:
-  Ref<Level> withObjects(std::vector<Value> objects) {
-    Ref<Table> desc = baseDesc();
-    desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), 60000);
-    auto all = Table::make();
-    for (const Value& o : objects) all->push(o);
-    desc->rawset(Value("objects"), Value(all));
-    return build(desc);
-  }
-  static Value object(const char* name) {
-    return first(invoke(global("level"), "getSpriteExt", name));
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) mainLoop().tick(16);
-  }
-  static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
   static Value walker(const char* name, double x, double y) {
     return obj({{"class", "Character"}, {"name", name}, {"x", x}, {"y", y}, {"walkSpeed", 200}});
   }

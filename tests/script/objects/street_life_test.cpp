@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "platform/level_node.h"
-#include "platform/main_loop.h"
-#include "tests/script/level/level_test_support.h"
+#include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {
 namespace {
 
-class StreetLife : public LevelTest {
+class StreetLife : public PropsTest {
  protected:
   // math.Random answers each draw's lower bound, except a coin flip (0 to 1), which takes the
   // next of `coins` while there are any.
   void SetUp() override {
-    LevelTest::SetUp();
+    PropsTest::SetUp();
     global("math").asTable()->rawset(
         Value("Random"), fn([this](Args a) -> Values {
           if (arg(a, 0) == Value(0) && arg(a, 1) == Value(1) && !coins.empty()) {
@@ -28,19 +27,6 @@ class StreetLife : public LevelTest {
         }));
   }
   std::deque<double> coins;
-  Ref<Level> withObjects(std::initializer_list<Value> objects, double duration = 60000) {
-    Ref<Table> desc = baseDesc();
-    desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), duration);
-    desc->rawset(Value("objects"), Value(list(objects)));
-    return build(desc);
-  }
-  static Value object(const char* name) {
-    return first(invoke(global("level"), "getSpriteExt", name));
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) mainLoop().tick(16);
-  }
-  static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
   static double front(const Value& car) { return car["x"].asNumber() + car["frontX"].asNumber(); }
   static double back(const Value& car) { return car["x"].asNumber() + car["backX"].asNumber(); }
   static Value car(const Value& lane, size_t i) { return lane["vehicles"][double(i)]; }
