@@ -96,6 +96,43 @@ TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
   EXPECT_EQ(turns(), 2u);
 }
 
+TEST_F(Passages, AnAreaFiringToTheLevelAloneKeepsItsMapWhileInactive) {
+  withObjects({obj({{"class", "TriggerObject"},
+                    {"name", "area"},
+                    {"x", 300},
+                    {"y", 400},
+                    {"width", 100},
+                    {"height", 200},
+                    {"anchor", "topLeft"},
+                    {"triggerPrefix", "hall"},
+                    {"fireToLevel", true}}),
+               walker("c", 0, 0)});
+  std::vector<std::string> fired;
+  currentLevel()->observer.triggerFired = [&](double, const Value& name, const Value& e) {
+    fired.push_back(toText(name) + ":" + toText(e["characterName"]) +
+                    (e["triggerObject"] == object("area") ? "" : " without its area"));
+  };
+  Value area = object("area"), c = object("c");
+  struct Case {
+    double x;
+    bool active;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {350, true, {"hall_onEnter:c", "hall_onFirstEnter:nil"}},
+      {0, false, {}},
+      {0, true, {"hall_onLeave:c", "hall_onLastLeave:nil"}},
+  };
+  c.asTable()->set(Value("y"), 500);
+  for (const Case& k : cases) {
+    fired.clear();
+    c.asTable()->set(Value("x"), k.x);
+    area.asTable()->set(Value("active"), k.active);
+    frames(1);
+    EXPECT_EQ(fired, k.expected) << k.x << " " << k.active;
+  }
+}
+
 TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
   std::vector<Value> objects = {
       obj({{"class", "Escalator"},
