@@ -1,6 +1,7 @@
 // The shop-floor props on small layouts of their own, run frame by frame with 16 ms frames.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "platform/main_loop.h"
@@ -26,6 +27,24 @@ class PropsTest : public LevelTest {
     for (int i = 0; i < n; ++i) mainLoop().tick(16);
   }
   static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
+  // A character walking 200 pixels a second.
+  static Value walker(const char* name, double x, double y) {
+    return obj({{"class", "Character"}, {"name", name}, {"x", x}, {"y", y}, {"walkSpeed", 200}});
+  }
+  // math.Random answers each draw's lower bound, except a coin flip (0 to 1), which takes the
+  // next of `coins` while there are any.
+  void drawLowerBounds() {
+    global("math").asTable()->rawset(
+        Value("Random"), fn([this](Args a) -> Values {
+          if (arg(a, 0) == Value(0) && arg(a, 1) == Value(1) && !coins.empty()) {
+            double c = coins.front();
+            coins.pop_front();
+            return {c};
+          }
+          return {arg(a, 0)};
+        }));
+  }
+  std::deque<double> coins;
 };
 
 }  // namespace lo::test

@@ -1,5 +1,5 @@
-// Props that characters pass in 16 ms frames: the revolving door behind an area trigger, the
-// escalator's rides and steps, and the appearance handler's slots.
+// The revolving door behind an area trigger and the escalator's rides and steps, with walkers in
+// 16 ms frames.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,8 @@ namespace {
 
 constexpr const char* kDoorSound = "sound/crv4/story/revolving_doors";
 
-class Passages : public PropsTest {
+class EscalatorDoor : public PropsTest {
  protected:
-  static Value walker(const char* name, double x, double y) {
-    return obj({{"class", "Character"}, {"name", name}, {"x", x}, {"y", y}, {"walkSpeed", 200}});
-  }
   static void walk(const Value& c, double x, double y) {
     addActorTask(c, rec({{"class", "WalkToTask"}, {"target", pt(x, y)}}));
   }
@@ -48,7 +45,7 @@ class Passages : public PropsTest {
   static size_t turns() { return audio().sampleCounts[kDoorSound]; }
 };
 
-TEST_F(Passages, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
+TEST_F(EscalatorDoor, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
   std::vector<Value> objects = doorway();
   objects.push_back(walker("a", 100, 500));
   objects.push_back(walker("b", 100, 500));
@@ -83,7 +80,7 @@ TEST_F(Passages, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
   EXPECT_EQ(turns(), 3u);
 }
 
-TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
+TEST_F(EscalatorDoor, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
   withObjects(doorway());
   Value door = object("door");
   for (const char* type :
@@ -96,44 +93,7 @@ TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
   EXPECT_EQ(turns(), 2u);
 }
 
-TEST_F(Passages, AnAreaFiringToTheLevelAloneKeepsItsMapWhileInactive) {
-  withObjects({obj({{"class", "TriggerObject"},
-                    {"name", "area"},
-                    {"x", 300},
-                    {"y", 400},
-                    {"width", 100},
-                    {"height", 200},
-                    {"anchor", "topLeft"},
-                    {"triggerPrefix", "hall"},
-                    {"fireToLevel", true}}),
-               walker("c", 0, 0)});
-  std::vector<std::string> fired;
-  currentLevel()->observer.triggerFired = [&](double, const Value& name, const Value& e) {
-    fired.push_back(toText(name) + ":" + toText(e["characterName"]) +
-                    (e["triggerObject"] == object("area") ? "" : " without its area"));
-  };
-  Value area = object("area"), c = object("c");
-  struct Case {
-    double x;
-    bool active;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {350, true, {"hall_onEnter:c", "hall_onFirstEnter:nil"}},
-      {0, false, {}},
-      {0, true, {"hall_onLeave:c", "hall_onLastLeave:nil"}},
-  };
-  c.asTable()->set(Value("y"), 500);
-  for (const Case& k : cases) {
-    fired.clear();
-    c.asTable()->set(Value("x"), k.x);
-    area.asTable()->set(Value("active"), k.active);
-    frames(1);
-    EXPECT_EQ(fired, k.expected) << k.x << " " << k.active;
-  }
-}
-
-TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
+TEST_F(EscalatorDoor, TwoRidesEndingInOneFrameBothComplete) {
   std::vector<Value> objects = {
       obj({{"class", "Escalator"},
            {"name", "esc"},
@@ -169,36 +129,6 @@ TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
   for (const Value& c : {a, b}) {
     EXPECT_EQ(c["x"].asNumber(), 400);
     EXPECT_EQ(c["y"].asNumber(), 200);
-  }
-}
-
-TEST_F(Passages, TheAppearanceHandlerSetsAndRemovesSlotsOnEnterOnly) {
-  withObjects({obj({{"class", "AppearanceTriggerHandler"},
-                    {"name", "look"},
-                    {"addAppearances", Value(list({"hat", "bag"}))},
-                    {"removeAppearances", Value(list({"scarf"}))}}),
-               obj({{"class", "AppearanceTriggerHandler"}, {"name", "none"}}), walker("c", 0, 0)});
-  Value look = object("look"), c = object("c");
-  auto slots = [&] {
-    std::string out;
-    for (const char* s : {"hat", "bag", "scarf"})
-      out += toText(first(invoke(c, "getAppearance", s))) + " ";
-    return out;
-  };
-  invoke(c, "setAppearance", "scarf", "red");
-  struct Case {
-    const char* handler;
-    const char* type;
-    const char* slots;
-  };
-  const Case cases[] = {
-      {"look", "trigger_onLeave", "nil nil red "},      {"look", "door_onEnter", "nil nil red "},
-      {"look", "trigger_onFirstEnter", "nil nil red "}, {"none", "trigger_onEnter", "nil nil red "},
-      {"look", "trigger_onEnter", "hat bag nil "},      {"look", "trigger_onLeave", "hat bag nil "},
-  };
-  for (const Case& k : cases) {
-    invoke(object(k.handler), "handleTrigger", k.type, rec({{"character", c}}));
-    EXPECT_EQ(slots(), k.slots) << k.handler << " " << k.type;
   }
 }
 
