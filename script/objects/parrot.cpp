@@ -118,7 +118,6 @@ void featherSpawn(const Value& feather) {
 void featherLand(const Value& feather) {
   Table& f = *feather.asTable();
   f.set(kAvailable, true);
-  f.set(kFalling, false);
   f.set(K::clickable, true);
   invoke(feather, "setIngredientState", "available");
   f.set(kDecayTimer, f.get(kDecayTime));

@@ -177,5 +177,33 @@ TEST_F(Parrot, AClickSendsItUpAtOnceAndARefusedPickupLeavesTheFeatherOut) {
   EXPECT_FALSE(first(invoke(feather, "onWorkStart", task)).truthy()) << "not on the floor";
 }
 
+TEST_F(Parrot, ADeclarationWithoutAirPointsOrWithUnevenListsIsReported) {
+  const struct {
+    const char* key;
+    Value value;
+    const char* message;
+  } cases[] = {
+      {"airPoints", Value(), "No air points speficied!"},
+      {"landPointFloors", Value(list({pointValue(300, 800)})),
+       "The parrot arrays ingredient buttons, land points and land floor points are not the same "
+       "length!"},
+  };
+  for (const auto& c : cases) {
+    Value p = place("Parrot", "parrot", 400, 100,
+                    {{"airPoints", Value(list({pointValue(400, 100)}))},
+                     {"landPoints", Value(list({pointValue(300, 700), pointValue(500, 700)}))},
+                     {"landPointFloors", Value(list({pointValue(300, 800), pointValue(500, 800)}))},
+                     {"ingredientButtons", Value(list({Value("a"), Value("b")}))}});
+    p.asTable()->rawset(Value(c.key), c.value);
+    rt().assertions.clear();
+    playObjects({p});
+    parrot_ = get("parrot");
+    ASSERT_EQ(rt().assertions.size(), 1u) << c.key;
+    EXPECT_NE(rt().assertions[0].find(c.message), std::string::npos) << rt().assertions[0];
+    run(5000);
+    EXPECT_EQ(state(), "air") << "no feather source: it never lands";
+  }
+}
+
 }  // namespace
 }  // namespace lo::test
