@@ -59,13 +59,6 @@ class Parrot : public LevelTest {
     return done();
   }
   static void run(double ms) { mainLoop().runFor(ms); }
-  static int happenings(const char* name) {
-    int n = 0;
-    Table* req = global("eventManager")["requests"].asTable();
-    for (size_t i = 1; req && i <= req->length(); ++i)
-      if (req->rawget(Value(double(i)))[1] == Value(name)) ++n;
-    return n;
-  }
   std::string state() { return toText(parrot_["state"]); }
   static size_t hintCalls(const char* op, const Value& target) {
     size_t n = 0;

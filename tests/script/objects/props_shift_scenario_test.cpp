@@ -12,6 +12,7 @@
 #include "platform/main_loop.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
+#include "tests/script/stations/station_fixture.h"
 #include "tests/support/scripted_player.h"
 
 namespace lo::test {
@@ -32,15 +33,6 @@ bool trayHolds(Level& level, const char* id) {
 
 double stockOf(Level& level, const char* name) {
   return objectOf(level, name)["stock"].asNumber();
-}
-
-// The happenings the running events were sent, by name.
-int happenings(const char* name) {
-  int n = 0;
-  Table* req = global("eventManager")["requests"].asTable();
-  for (size_t i = 1; req && i <= req->length(); ++i)
-    if (req->rawget(Value(double(i)))[1] == Value(name)) ++n;
-  return n;
 }
 
 // What the achievement manager holds of "restock_dresses": its progress when it knows the id,
