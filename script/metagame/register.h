@@ -1,5 +1,6 @@
 // The metagame: the upgrade catalogue, the upgrade shop, its tiles and purchase popup, its
-// tutorial, and the coin-to-diamond exchange, registered in this order.
+// tutorial, the coin-to-diamond exchange, and the achievement popup and book, registered in this
+// order.
 #pragma once
 
 namespace lo {
@@ -10,5 +11,10 @@ void registerMetagame();
 void installUpgradeCatalogue();
 // The shop dialog `shopDialog`, its tiles and purchase popup.
 void installShopDialog();
+// The achievement popup `achievement_popup` (AchievementsPopup).
+void installAchievementPopup();
+// The achievements book `achievements` (AchievementsDialog) and its button preset `ach_btn`;
+// decides from the screen of the moment whether the book is narrow.
+void installAchievementsDialog();
 
 }  // namespace lo

@@ -38,6 +38,8 @@ void registerObjects() {
   installVehicles();
   installPigeons();
   installFixableObjects();
+  installMouse();
+  installHiddenObjects();
 }
 
 }  // namespace lo
