@@ -46,8 +46,7 @@ void initMouse(Args a) {
   callSuper("MouseEvent", K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  t.set(K::spawnDelay, numberOr(s, K::spawnDelay, 3000));
-  t.set(K::showTime, numberOr(s, K::showTime, 2000));
+  readNumbers(t, {{K::spawnDelay, 3000}, {K::showTime, 2000}});
   t.set(K::failWhenMiss, s[K::failWhenMiss].truthy());
   t.set(K::MouseObjects, Table::make());
   t.set(K::currentMouseIndex, 0);

@@ -249,8 +249,7 @@ void initTray(Args a) {
   callSuper("TrayEvent", K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  t.set(K::breakTime, numberOr(s, K::breakTime, 10000));
-  t.set(K::minBreakLevel, numberOr(s, K::minBreakLevel, 1));
+  readNumbers(t, {{K::breakTime, 10000}, {K::minBreakLevel, 1}});
   t.set(K::timer, t.get(K::breakTime));
 }
 
@@ -282,9 +281,7 @@ void initSleep(Args a) {
   callSuper("SleepEvent", K::init, a);
   Value s = arg(a, 0);
   Table& t = self(a);
-  t.set(K::awakeTime, numberOr(s, K::awakeTime, 5000));
-  t.set(K::sleepyTime, numberOr(s, K::sleepyTime, 2000));
-  t.set(K::sleepingTime, numberOr(s, K::sleepingTime, 4000));
+  readNumbers(t, {{K::awakeTime, 5000}, {K::sleepyTime, 2000}, {K::sleepingTime, 4000}});
   for (const Value& key : {K::sleepyAnimation, K::sleepingAnimation})
     qfAssert(s[key].isString(),
              "The sleep event '" + toText(s[K::name]) + "' needs " + key.str() + ".");

@@ -2,7 +2,6 @@
 // request object), RequestProductEvent (a product handed to the requester), RequestWorkEvent
 // (a worker's work on the request object), with BadMealEvent and EurekaWorkEvent over the work
 // request.
-#include <vector>
 
 #include "engine/runtime.h"
 #include "platform/node.h"
@@ -14,16 +13,6 @@ namespace lo {
 namespace {
 
 using namespace events;
-
-// The object's class function of that hook, called with the object and the arguments.
-Values classCall(const Value& obj, const Value& hook, Args rest = {}) {
-  Table* cls = classOf(obj.asTable());
-  Value f = cls ? Value(cls)[hook] : Value();
-  if (!f.isCallable()) return {};
-  std::vector<Value> all{obj};
-  all.insert(all.end(), rest.begin(), rest.end());
-  return f.call(Args(all.data(), all.size()));
-}
 
 void giveBackClassHook(const Value& obj, const Value& hook) {
   Table* cls = classOf(obj.asTable());
@@ -174,17 +163,17 @@ Values requesterClick(Args a) {
 
 Values requesterWorkStart(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
-  if (!event.isTable()) return classCall(obj, K::onWorkStart, a.subspan(1));
+  if (!event.isTable()) return callClassHook(obj, K::onWorkStart, a.subspan(1));
   if (first(invoke(event, K::giveProducts)).truthy()) {
     invoke(event, K::satisfyRequest);
-    return classCall(obj, K::onWorkStart, a.subspan(1));
+    return callClassHook(obj, K::onWorkStart, a.subspan(1));
   }
   invoke(event, K::resumeRequest);
   return {false};
 }
 
 Values requesterAllowWork(Args a) {
-  classCall(arg(a, 0), K::allowWork, a.subspan(1));
+  callClassHook(arg(a, 0), K::allowWork, a.subspan(1));
   return {true};
 }
 
@@ -254,7 +243,7 @@ void onRequesterClick(Args a) {
   Value s = arg(a, 0);
   if (!stateIs(s, "requesting") && !stateIs(s, "pending")) return;
   invoke(s, K::satisfyRequestPending);
-  classCall(requester(s), K::onClick);
+  callClassHook(requester(s), K::onClick);
 }
 
 // Work request.
@@ -279,7 +268,7 @@ Values workClick(Args a) {
   setClickable(obj, false);
   if (event.isTable()) invoke(event, K::satisfyRequestPending);
   obj.asTable()->set(K::onClick, Value());
-  return classCall(obj, K::onClick, a.subspan(1));
+  return callClassHook(obj, K::onClick, a.subspan(1));
 }
 
 Values workStart(Args a) {
@@ -290,14 +279,14 @@ Values workStart(Args a) {
   }
   setClickable(obj, false);
   obj.asTable()->set(K::onWorkStart, Value());
-  return classCall(obj, K::onWorkStart, a.subspan(1));
+  return callClassHook(obj, K::onWorkStart, a.subspan(1));
 }
 
 Values workFinish(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
   setClickable(obj, true);
   obj.asTable()->set(K::onWorkFinish, Value());
-  Values result = classCall(obj, K::onWorkFinish, a.subspan(1));
+  Values result = callClassHook(obj, K::onWorkFinish, a.subspan(1));
   if (event.isTable()) {
     setWorkState(event, obj, false, false);
     invoke(event, K::satisfyRequest);
@@ -308,7 +297,7 @@ Values workFinish(Args a) {
 Values workAllowWork(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
   if (!event.isTable() || !stateIs(event, "pending")) return {false};
-  return {first(classCall(obj, K::allowWork, a.subspan(1))).truthy()};
+  return {first(callClassHook(obj, K::allowWork, a.subspan(1))).truthy()};
 }
 
 void workRequest(Args a) {

@@ -123,6 +123,7 @@ TEST_F(Dressup, RecordRulesAndTheirAssertions) {
     rt().assertions.clear();
     rt().prints.clear();
     EXPECT_EQ(first(invoke(t, "isItemUnlocked", c.record)).truthy(), c.unlocked);
+    // An unknown achievement is also refused by the achievement manager itself.
     if (*c.assertion)
       EXPECT_EQ(assertionsWith(c.assertion), 1u);
     else

@@ -86,6 +86,8 @@ TEST_F(PoseModelTest, AClickedVisitScoresFlashesAndReturnsToRest) {
   ASSERT_EQ(requests("floaterManager", "addFloater"), 1);
   Value floater = global("floaterManager")["requests"][1][2];
   EXPECT_EQ(floater["score"], Value(50));
+  EXPECT_EQ(floater["startLocation"]["x"].asNumber(), 140);  // over her head at the pose spot
+  EXPECT_EQ(floater["startLocation"]["y"].asNumber(), 380);
   Value pose = first(invoke(model, "getAnimation"));
   EXPECT_TRUE(pose == Value("pose_a") || pose == Value("pose_b")) << toText(pose);
   EXPECT_EQ(model["currentCycles"], Value(1));
