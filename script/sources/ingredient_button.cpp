@@ -551,6 +551,12 @@ Values callClassMethod(const char* className, const char* method, Args a) {
   return f.isCallable() ? f.call(a) : Values{};
 }
 
+Values callClassMethod(const char* className, const char* method, Table& self, Args rest) {
+  std::vector<Value> all{Value(&self)};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return callClassMethod(className, method, Args(all.data(), all.size()));
+}
+
 Values askNotify(const Value& source, const char* op, std::initializer_list<Value> args) {
   Value n = notifyOf(source);
   Value f = n.isTable() ? n[Value(op)] : Value();
