@@ -454,6 +454,11 @@ void installLevelClasses() {
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("incCleanChain",
                      [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
+      .method<Level>("createScoreFloater",
+                     [](Level& self, Args a) -> Values {
+                       createScoreFloater(self, arg(a, 0));
+                       return {};
+                     })
       .method<Level>("getStars",
                      [](Level& self, Args) -> Values {
                        return {double(starsFor(self, self.get(K::score).asNumber(0)))};
