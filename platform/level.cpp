@@ -453,6 +453,8 @@ void installLevelClasses() {
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("incCleanChain",
                      [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
+      .method<Level>("createBonusFloater",
+                     [](Level& self, Args a) { createBonusFloater(self, arg(a, 0)); })
       .method<Level>("getStars",
                      [](Level& self, Args) -> Values {
                        return {double(starsFor(self, self.get(K::score).asNumber(0)))};

@@ -61,8 +61,8 @@ void installLevelServices() {
   setGlobal("productManager", Value(pm));
   installProductManager();
 
-  setGlobal("floaterManager",
-            Value(recordingService({"addFloater", "createFloater", "createScoreFloater"})));
+  setGlobal("floaterManager", Value(recordingService({"addFloater", "createBonusFloater",
+                                                      "createFloater", "createScoreFloater"})));
   setGlobal("FloaterCoinScore", Value(record({{K::class_, "FloaterCoinScore"}})));
   setGlobal(
       "hints",

@@ -100,6 +100,12 @@ void noteWorkFinished(Level& level, const Value& object) {
   if (!dynamic_cast<Station*>(object.asTable())) level.set(K::cleanChain, 0);
 }
 
+void createBonusFloater(Level& level, const Value& desc) {
+  if (!desc.isTable()) return;
+  addScore(level, desc[K::score].asNumber(0));
+  if (Value fm = global("floaterManager"); fm.isTable()) invoke(fm, "createBonusFloater", desc);
+}
+
 void addScore(Level& level, double amount) {
   level.set(K::score, level.get(K::score).asNumber(0) + amount);
 }

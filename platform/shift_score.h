@@ -45,6 +45,9 @@ double incCleanChain(Level& level, const Value& station);
 // Heard for every finished work: resets the cleaning chain as above.
 void noteWorkFinished(Level& level, const Value& object);
 
+// A bonus {score, textId, x, y}: the score goes to the level and the floater shows its text at the
+// point (global coordinates).
+void createBonusFloater(Level& level, const Value& desc);
 // Adds to the level's score (and tells the observer).
 void addScore(Level& level, double amount);
 // Stars of a score: how many of `star1Score`, `star2Score`, `star3Score` it reaches (a threshold of

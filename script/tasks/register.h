@@ -39,5 +39,8 @@ void installEffectTasks();
 // VehicleSpawnerStopVehicles, VehicleSpawnerContinueVehicles, CrowdPlayAnimationTask,
 // CrowdWalkToTask, StartFollowTask and StopFollowTask.
 void installPropTasks();
+// ProductTask, MinigameTask and Minigame_ImmediateTask: a story character's orders of products
+// or of a minigame service during a scripted event.
+void installOrderTasks();
 
 }  // namespace lo
