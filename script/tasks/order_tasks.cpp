@@ -14,6 +14,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "engine/table_ops.h"
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
@@ -150,12 +151,6 @@ void removeFirst(Table& list, const Value& v) {
   }
 }
 
-bool contains(Table& list, const Value& v) {
-  for (size_t i = 1; i <= list.length(); ++i)
-    if (list.rawget(Value(double(i))) == v) return true;
-  return false;
-}
-
 Values removeProductFromTheBalloon(Task& t, Args a) {
   Value product = arg(a, 0), balloon = t.get(kOrderBalloon);
   invoke(balloon, "removeSlot", iconOf(product));
@@ -185,7 +180,7 @@ Values productWorkStart(Args a) {
   if (Table* list = products.asTable())
     for (size_t i = 1; i <= list->length(); ++i) onTray.push_back(list->rawget(Value(double(i))));
   for (const Value& p : onTray) {
-    if (!t || !contains(listOf(*t, kShown), p[K::name])) continue;
+    if (!t || !tableContains(Value(&listOf(*t, kShown)), p[K::name])) continue;
     invoke(task, "giveProductsToCustomer", tray, p);
     ++delivered;
     classCall(K::onWorkStart, a);
@@ -497,6 +492,11 @@ Values immediateFinish(Task& t, Args a) {
   return {};
 }
 
+Values triggerAnimationMethod(Task& t, Args a) {
+  triggerAnimation(t, arg(a, 0));
+  return {};
+}
+
 }  // namespace
 
 void installOrderTasks() {
@@ -505,11 +505,7 @@ void installOrderTasks() {
       .method<Task>("start", productStart)
       .method<Task>("update", productUpdate)
       .method<Task>("finish", productFinish)
-      .method<Task>("triggerAnimation",
-                    [](Task& t, Args a) -> Values {
-                      triggerAnimation(t, arg(a, 0));
-                      return {};
-                    })
+      .method<Task>("triggerAnimation", triggerAnimationMethod)
       .method<Task>("updateAdditiveProducts", updateAdditiveProducts)
       .method<Task>("updateFullOrder", updateFullOrder)
       .method<Task>("makeAFullOrder", makeAFullOrder)
@@ -523,11 +519,7 @@ void installOrderTasks() {
       .method<Task>("start", minigameStart)
       .method<Task>("update", minigameUpdate)
       .method<Task>("finish", minigameFinish)
-      .method<Task>("triggerAnimation",
-                    [](Task& t, Args a) -> Values {
-                      triggerAnimation(t, arg(a, 0));
-                      return {};
-                    })
+      .method<Task>("triggerAnimation", triggerAnimationMethod)
       .method<Task>("minigameDelivered", minigameDelivered)
       .method<Task>("finishBlockingTask", finishBlockingTask);
   taskClass("Minigame_ImmediateTask")

@@ -152,6 +152,52 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
   EXPECT_FALSE(d["closing"].truthy());
 }
 
+// A press holds a button down (state 2) until the release, which the button hears wherever the
+// pointer then is; the pointer follows the moves between. A switch keeps its own state.
+TEST_F(DialogLife, APressHoldsAButtonUntilTheRelease) {
+  Value d = make();
+  invoke(scene, "openDialog", d);
+  Value button = first(invoke(
+      d, "addChild", rec({{"class", "Button"}, {"name", "b"}, {"width", 100}, {"height", 50}})));
+  Value sw = first(invoke(
+      d, "addChild",
+      rec({{"class", "Switch"}, {"name", "s"}, {"x", 300}, {"width", 100}, {"height", 100}})));
+  Lines got;
+  button.asTable()->set(Value("onMouseLeftUp"), fn([&](Args a) {
+                          got.push_back("up " + toText(arg(a, 1)) + "," + toText(arg(a, 2)));
+                        }));
+  mainLoop().queueMouseDown(16, 10, 10);
+  run(16);
+  EXPECT_EQ(button["state"], Value(2));
+  mainLoop().queueMove(32, 400, 300);
+  run(16);
+  EXPECT_EQ(button["state"], Value(2));
+  EXPECT_EQ(first(global("QF.getMouseCursorPos")())["x"], Value(400));
+  mainLoop().queueRelease(48, 400, 300);
+  run(16);
+  EXPECT_EQ(button["state"], Value(0));
+  EXPECT_EQ(got, (Lines{"up 400,300"}));
+  mainLoop().queueMouseDown(64, 300, 0);
+  run(16);
+  EXPECT_EQ(sw["state"], Value(false));
+  mainLoop().queueRelease(80, 300, 0);
+  run(16);
+  EXPECT_EQ(sw["state"], Value(true));  // the release clicked it
+}
+
+TEST_F(Scenes, AFanSpriteRefusesPointsBeyondItsAmount) {
+  Value fan = Value(buildNode(rec({{"class", "ClipFanSprite"}, {"name", "fill"}}).asTable()));
+  EXPECT_EQ(fan["clipFanPointAmount"], Value(15));
+  invoke(fan, "setClipFanPointLocation", 14, pointValue(1, 2));
+  invoke(fan, "setClipFanPointLocation", 15, pointValue(3, 4));
+  EXPECT_EQ(first(invoke(fan, "getClipFanPointLocation", 14))["y"], Value(2));
+  EXPECT_TRUE(first(invoke(fan, "getClipFanPointLocation", 15)).isNil());
+  EXPECT_EQ(rt().assertions, (Lines{"Fan point 15 is not one of the 15 points of 'fill'"}));
+  fan.asTable()->set(Value("clipFanPointAmount"), 100);
+  invoke(fan, "setClipFanPointLocation", 99, pointValue(5, 6));
+  EXPECT_EQ(first(invoke(fan, "getClipFanPointLocation", 99))["x"], Value(5));
+}
+
 TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {
   Value d = make();
   int layouts = 0;
