@@ -79,8 +79,8 @@ std::vector<Value> matchingProducts(const Value& customer, const Value& worker) 
 }
 
 // Work on a customer serves it: refused unless the worker carries something its order wants.
-Values customerWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values customerWorkStart(Customer& customer, Args a) {
+  Value self(&customer), task = arg(a, 0);
   if (!matchingProducts(self, task[K::actor]).empty()) return {true};
   if (self[K::doWrongAnimation].isCallable()) invoke(self, K::doWrongAnimation, task);
   return {false};
@@ -102,8 +102,8 @@ Ref<Table> deliveryMiniGames(const std::vector<Value>& ids) {
 // with the customer, then the delivery minigames open. The order counts what it got at once; it
 // stays open while a delivery minigame runs (the delivery state's `isMiniGameOnDeliveryRunning`,
 // which a passed minigame clears and a failed one leaves set).
-Values customerWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values customerWorkFinish(Customer& customer, Args a) {
+  Value self(&customer), task = arg(a, 0);
   Value worker = task[K::actor];
   std::vector<Value> products = matchingProducts(self, worker);
   Value group = self[K::group];
@@ -146,6 +146,28 @@ Values customerWorkFinish(Args a) {
   return {};
 }
 
+// The products the group's running order still waits for (empty without one).
+Table* remainingOrder(Customer& self) {
+  Value group = self.get(K::group);
+  Value order = group.isTable() ? group[K::orderTask] : Value();
+  return order.isTable() ? order[K::remaining].asTable() : nullptr;
+}
+
+// Every product still wanted arrives at once, as if delivered; the order ends in its next
+// update. A finish that is not ok leaves the order open.
+void finishOrder(Customer& self, Args a) {
+  Table* rem = remainingOrder(self);
+  if (!arg(a, 0).truthy() || !rem) return;
+  Value group = self.get(K::group), order = group[K::orderTask];
+  Table& delivered = rawTableAt(*group.asTable(), K::deliveredProducts);
+  while (rem->length() > 0) {
+    Value id = rem->rawget(Value(1));
+    products(self).push(id);
+    delivered.push(id);
+    deliverToOrder(order, id);
+  }
+}
+
 }  // namespace
 
 void installCustomerClasses() {
@@ -164,8 +186,8 @@ void installCustomerClasses() {
                         [](Customer& self, Args) -> Values {
                           return {Value(self.get(K::eatingTime).asNumber(0))};
                         })
-      .method("onWorkStart", customerWorkStart)
-      .method("onWorkFinish", customerWorkFinish)
+      .method<Customer>("onWorkStart", customerWorkStart)
+      .method<Customer>("onWorkFinish", customerWorkFinish)
       .method<Customer>(
           "getWorkPos",
           [](Customer& self, Args) -> Values {
@@ -187,6 +209,36 @@ void installCustomerClasses() {
                             p.rawset(Value(double(k)), p.rawget(Value(double(k + 1))));
                           p.rawset(Value(double(p.length())), Value());
                           return {true};
+                        })
+      .method<Customer>("hasOrder",
+                        [](Customer& self, Args) -> Values {
+                          Table* rem = remainingOrder(self);
+                          return {rem && rem->length() > 0};
+                        })
+      .method<Customer>("getProductsFromACustomer",
+                        [](Customer& self, Args) -> Values {
+                          Ref<Table> out = Table::make();
+                          Table* rem = remainingOrder(self);
+                          for (size_t i = 1; rem && i <= rem->length(); ++i)
+                            out->push(rem->rawget(Value(double(i))));
+                          return {Value(out)};
+                        })
+      .method<Customer>("getFirstProductNameInOrder",
+                        [](Customer& self, Args) -> Values {
+                          Table* rem = remainingOrder(self);
+                          return {rem ? rem->rawget(Value(1)) : Value()};
+                        })
+      .method<Customer>("finishOrder", finishOrder)
+      .method<Customer>("onOrderDelivered",
+                        [](Customer& self, Args) {
+                          Value level = global("level");
+                          if (level.isTable() && level[K::onOrderDelivered].isCallable())
+                            protectedInvoke(level, K::onOrderDelivered, Value(&self));
+                        })
+      .method<Customer>("forceRevokeHint",
+                        [](Customer& self, Args a) {
+                          if (Value hints = global("hints"); hints.isTable())
+                            protectedInvoke(hints, "revokeHint", arg(a, 0), Value(&self));
                         })
       .method<Customer>("changeMood", [](Customer& self, Args a) {
         Value group = self.get(K::group);

@@ -96,14 +96,14 @@ double incCleanChain(Level& level, const Value& station) {
   return amount;
 }
 
-void noteWorkFinished(Level& level, const Value& object) {
-  if (!dynamic_cast<Station*>(object.asTable())) level.set(K::cleanChain, 0);
+void createScoreFloater(Level& level, const Value& bonus) {
+  if (!bonus.isTable()) return;
+  addScore(level, bonus[K::score].asNumber(0));
+  if (Value fm = global("floaterManager"); fm.isTable()) invoke(fm, "createScoreFloater", bonus);
 }
 
-void createBonusFloater(Level& level, const Value& desc) {
-  if (!desc.isTable()) return;
-  addScore(level, desc[K::score].asNumber(0));
-  if (Value fm = global("floaterManager"); fm.isTable()) invoke(fm, "createBonusFloater", desc);
+void noteWorkFinished(Level& level, const Value& object) {
+  if (!dynamic_cast<Station*>(object.asTable())) level.set(K::cleanChain, 0);
 }
 
 void addScore(Level& level, double amount) {

@@ -42,12 +42,12 @@ void groupUnserved(Level& level, const Value& group);
 // chain - 1). It goes back to 0 when a worker finishes work on anything that is not a station
 // (a source, a customer): cleanings count as a chain only one after another.
 double incCleanChain(Level& level, const Value& station);
+// A bonus {score, textId, x, y}: it counts for the score at once and floats up from that level
+// position with its text.
+void createScoreFloater(Level& level, const Value& bonus);
 // Heard for every finished work: resets the cleaning chain as above.
 void noteWorkFinished(Level& level, const Value& object);
 
-// A bonus {score, textId, x, y}: the score goes to the level and the floater shows its text at the
-// point (global coordinates).
-void createBonusFloater(Level& level, const Value& desc);
 // Adds to the level's score (and tells the observer).
 void addScore(Level& level, double amount);
 // Stars of a score: how many of `star1Score`, `star2Score`, `star3Score` it reaches (a threshold of

@@ -34,6 +34,12 @@ inline double numberOr(const Value& self, const Value& key, double fallback) {
   return v.isNumber() ? v.asNumber() : fallback;
 }
 
+// Number keys read with their defaults into the object's fields of the same names.
+inline void readNumbers(Table& t, std::initializer_list<std::pair<Value, double>> keys) {
+  Value s(&t);
+  for (const auto& [key, fallback] : keys) t.set(key, numberOr(s, key, fallback));
+}
+
 inline Value levelCall(const char* op, const Value& a = Value()) {
   Value level = global("level");
   return level.isTable() ? first(invoke(level, op, a)) : Value();

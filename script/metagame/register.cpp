@@ -5,6 +5,11 @@ namespace lo {
 void registerMetagame() {
   installUpgradeCatalogue();
   installShopDialog();
+  installAchievementPopup();
+  installAchievementsDialog();
+  installDressupDialog();
+  installDressupPopup();
+  installShareDressDialog();
 }
 
 }  // namespace lo

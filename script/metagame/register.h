@@ -1,5 +1,6 @@
 // The metagame: the upgrade catalogue, the upgrade shop, its tiles and purchase popup, its
-// tutorial, and the coin-to-diamond exchange, registered in this order.
+// tutorial, the coin-to-diamond exchange, the achievement popup and book, the dress-up dialog,
+// its item popup and the picture stage, registered in this order.
 #pragma once
 
 namespace lo {
@@ -10,5 +11,16 @@ void registerMetagame();
 void installUpgradeCatalogue();
 // The shop dialog `shopDialog`, its tiles and purchase popup.
 void installShopDialog();
+// The achievement popup `achievement_popup` (AchievementsPopup).
+void installAchievementPopup();
+// The achievements book `achievements` (AchievementsDialog) and its button preset `ach_btn`;
+// decides from the screen of the moment whether the book is narrow.
+void installAchievementsDialog();
+// The doll's item lists, the dress-up dialog `dressup` and its tiles `dressupItem`.
+void installDressupDialog();
+// The dress-up item popup `dressupPopup` and its purchase.
+void installDressupPopup();
+// The picture stage `shareDress` and its button blueprints.
+void installShareDressDialog();
 
 }  // namespace lo

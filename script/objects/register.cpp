@@ -29,6 +29,7 @@ void registerObjects() {
   installVendingMachine();
   installSewingMachine();
   installRestocking();
+  installParrot();
   installPoseModel();
   installDJBoothParty();
   installAreaTriggers();
@@ -37,6 +38,8 @@ void registerObjects() {
   installVehicles();
   installPigeons();
   installFixableObjects();
+  installMouse();
+  installHiddenObjects();
 }
 
 }  // namespace lo

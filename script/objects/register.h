@@ -47,6 +47,8 @@ void installVendingMachine();
 void installSewingMachine();
 // Restocker and StockingProxy: the objects that refill the stock of product sources.
 void installRestocking();
+// Parrot: drops feathers, product sources whose pickup stocks another source.
+void installParrot();
 // The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
 // handler, the escalator, the revolving door, vehicles with wheels, pigeons.
 void installPoseModel();
@@ -59,5 +61,9 @@ void installPigeons();
 // FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
 // a worker repairs.
 void installFixableObjects();
+// Mouse: the collectable mouse of the shop interiors.
+void installMouse();
+// HiddenObjectAchievement and HiddenObject: objects found by a click.
+void installHiddenObjects();
 
 }  // namespace lo

@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
+#include "script/events/event_support.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 #include "script/tasks/register.h"
@@ -68,21 +69,16 @@ Value iconOf(const Value& product) {
   return pm.isTable() ? first(invoke(pm, "getProductIconId", product)) : product;
 }
 
-// The call at the end of a task's animation clears its mark; the task rides on the step's record.
-Values clearPlaying(Args a) {
-  Value task = a.empty() ? Value() : a.back()[kOwner];
-  if (Table* t = task.asTable()) t->set(kPlaying, false);
-  return {};
-}
-
+// Plays the animation unless one of the task's plays; its end clears the mark.
 void triggerAnimation(Task& t, const Value& id) {
   if (id.isNil() || t.get(kPlaying).truthy()) return;
-  Value ts = global("taskSystem");
-  Value anim = ts.isTable() ? first(invoke(ts, "createAnimation", id)) : Value();
-  if (!anim.isTable()) return;
   t.set(kPlaying, true);
-  invoke(anim, K::atEnd,
-         Value(record({{K::class_, "CallTask"}, {kOwner, me(t)}, {K::func, fn(clearPlaying)}})));
+  if (!events::playAnimation(id, me(t), "animationEnded").isTable()) t.set(kPlaying, false);
+}
+
+Values animationEnded(Task& t, Args) {
+  t.set(kPlaying, false);
+  return {};
 }
 
 // The order balloon over the actor, shown as its overhead.
@@ -506,6 +502,7 @@ void installOrderTasks() {
       .method<Task>("update", productUpdate)
       .method<Task>("finish", productFinish)
       .method<Task>("triggerAnimation", triggerAnimationMethod)
+      .method<Task>("animationEnded", animationEnded)
       .method<Task>("updateAdditiveProducts", updateAdditiveProducts)
       .method<Task>("updateFullOrder", updateFullOrder)
       .method<Task>("makeAFullOrder", makeAFullOrder)
@@ -520,6 +517,7 @@ void installOrderTasks() {
       .method<Task>("update", minigameUpdate)
       .method<Task>("finish", minigameFinish)
       .method<Task>("triggerAnimation", triggerAnimationMethod)
+      .method<Task>("animationEnded", animationEnded)
       .method<Task>("minigameDelivered", minigameDelivered)
       .method<Task>("finishBlockingTask", finishBlockingTask);
   taskClass("Minigame_ImmediateTask")

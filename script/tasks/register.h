@@ -39,6 +39,9 @@ void installEffectTasks();
 // VehicleSpawnerStopVehicles, VehicleSpawnerContinueVehicles, CrowdPlayAnimationTask,
 // CrowdWalkToTask, StartFollowTask and StopFollowTask.
 void installPropTasks();
+// AttentionBarTask, ClickTask, EventPassStep, EventFailStep and StartEventTask, over the running
+// scripted event `ActiveEvent`.
+void installEventTasks();
 // ProductTask, MinigameTask and Minigame_ImmediateTask: a story character's orders of products
 // or of a minigame service during a scripted event.
 void installOrderTasks();

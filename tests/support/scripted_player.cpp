@@ -1,9 +1,11 @@
 #include "tests/support/scripted_player.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/level_node.h"
 #include "platform/main_loop.h"
@@ -16,7 +18,10 @@ constexpr double kFrame = 16;
 
 const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
     kRemaining{"remaining"}, kMood{"mood"}, kIngredientName{"ingredientName"}, kState{"state"},
-    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"};
+    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
+    kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
+    kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
+    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -37,7 +42,50 @@ bool within(GameNode* hit, Table* node) {
   return false;
 }
 
+// The node and all its ancestors are visible.
+bool shown(GameNode* node) {
+  for (GameNode* n = node; n; n = n->parent())
+    if (!n->visible) return false;
+  return node != nullptr;
+}
+
+std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
+  if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
+  return {x, y};
+}
+
 }  // namespace
+
+bool ScriptedPlayer::playMinigame() {
+  Value dialog = level_->get(kActiveMiniGame);
+  Dialog* d = asDialog(dialog);
+  if (!d || !d->live()) return false;
+  for (const Value& item : listOf(dialog[kItems])) {
+    Value ctl = item[kElement];
+    auto* node = dynamic_cast<GameNode*>(ctl.asTable());
+    if (!node || !shown(node) || ctl[kStepReported].truthy()) continue;
+    double now = mainLoop().now();
+    if (derivesFrom(ctl, "MiniGameButton")) {
+      if (!shown(dynamic_cast<GameNode*>(ctl[kButton].asTable()))) continue;
+      auto [x, y] = globalOf(ctl[kButton]);
+      clickAt(x, y, ctl[kButton]);
+      return true;
+    }
+    auto [x, y] = globalOf(ctl[kSliderButton]);
+    mainLoop().queueMouseDown(now + kFrame, x, y);
+    double releaseAt = now + 2 * kFrame + ctl[kHoldTime].asNumber(0);
+    if (derivesFrom(ctl, "MiniGameSlider")) {
+      std::tie(x, y) = globalOf(ctl[kSliderContainer], ctl[kLength].asNumber(0));
+      mainLoop().queueMove(now + 2 * kFrame, x, y);
+      releaseAt = now + 4 * kFrame;
+    }
+    mainLoop().queueRelease(releaseAt, x, y);
+    clicks_.push_back({level_->shiftTime, x, y, toText(ctl[kSliderButton][kName])});
+    busyUntil_ = releaseAt + kFrame;
+    return true;
+  }
+  return true;
+}
 
 bool ScriptedPlayer::click(const Value& node) {
   auto* n = dynamic_cast<GameNode*>(node.asTable());
@@ -50,28 +98,42 @@ bool ScriptedPlayer::click(const Value& node) {
       at = {x0 + dx, y0 + dy};
       break;
     }
-  mainLoop().queueClick(mainLoop().now() + kFrame, at.first, at.second);
-  clicks_.push_back(
-      {level_->shiftTime, at.first, at.second, node[kName].isString() ? node[kName].str() : "?"});
-  busyUntil_ = mainLoop().now() + 2 * kFrame;
+  clickAt(at.first, at.second, node);
   return true;
+}
+
+void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
+  mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
+  clicks_.push_back({level_->shiftTime, x, y, node[kName].isString() ? node[kName].str() : "?"});
+  busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
 void ScriptedPlayer::frame() {
   Level& level = *level_;
   if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (playMinigame()) return;
   Value hero = global("hero");
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;
-  std::vector<Value> waiting, sources, dirty;
+  std::vector<Value> waiting, sources, dirty, dials;
   walkTree(level.gameLayer.get(), [&](Table* t) {
     if (isObsolete(t)) return false;
     Value v(t);
+    if (v[kIsGreen].isCallable() && shown(dynamic_cast<GameNode*>(t))) dials.push_back(v);
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
     return false;
   });
+  if (!dials.empty()) {
+    auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
+    if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
+      double x = 0, y = 0;
+      dial->toGlobal(x, y);
+      clickAt(x, y, dials.front());
+    }
+    return;
+  }
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });

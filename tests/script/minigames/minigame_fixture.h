@@ -90,11 +90,12 @@ class MinigameLevel : public StationLevel {
   static bool shown(const Value& node) { return asNode(node)->shownInTree(); }
   static bool gone(const Value& dialog) { return asNode(dialog)->deleted; }
 
+  // The quick bonuses floated so far.
   static int bonusFloaters() {
     Table* req = global("floaterManager")["requests"].asTable();
     int n = 0;
     for (size_t i = 1; req && i <= req->length(); ++i)
-      if (req->rawget(Value(double(i)))[1] == Value("createBonusFloater")) ++n;
+      if (req->rawget(Value(double(i)))[2]["textId"] == Value("QUICK_BONUS")) ++n;
     return n;
   }
 
