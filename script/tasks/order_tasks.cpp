@@ -493,16 +493,23 @@ Values triggerAnimationMethod(Task& t, Args a) {
   return {};
 }
 
+using Hook = Values (*)(Task&, Args);
+
+// An order task class with its life and its animation mark.
+ClassDef orderTaskClass(const char* name, Hook start, Hook update, Hook finish) {
+  return taskClass(name)
+      .method<Task>("start", start)
+      .method<Task>("update", update)
+      .method<Task>("finish", finish)
+      .method<Task>("triggerAnimation", triggerAnimationMethod)
+      .method<Task>("animationEnded", animationEnded);
+}
+
 }  // namespace
 
 void installOrderTasks() {
-  taskClass("ProductTask")
+  orderTaskClass("ProductTask", productStart, productUpdate, productFinish)
       .method<Task>("init", productInit)
-      .method<Task>("start", productStart)
-      .method<Task>("update", productUpdate)
-      .method<Task>("finish", productFinish)
-      .method<Task>("triggerAnimation", triggerAnimationMethod)
-      .method<Task>("animationEnded", animationEnded)
       .method<Task>("updateAdditiveProducts", updateAdditiveProducts)
       .method<Task>("updateFullOrder", updateFullOrder)
       .method<Task>("makeAFullOrder", makeAFullOrder)
@@ -512,12 +519,7 @@ void installOrderTasks() {
       .method<Task>("doOutOfTimeSteps", doOutOfTimeSteps)
       .method<Task>("giveProductsToCustomer", giveProductsToCustomer)
       .method<Task>("removeProductFromTheBalloon", removeProductFromTheBalloon);
-  taskClass("MinigameTask")
-      .method<Task>("start", minigameStart)
-      .method<Task>("update", minigameUpdate)
-      .method<Task>("finish", minigameFinish)
-      .method<Task>("triggerAnimation", triggerAnimationMethod)
-      .method<Task>("animationEnded", animationEnded)
+  orderTaskClass("MinigameTask", minigameStart, minigameUpdate, minigameFinish)
       .method<Task>("minigameDelivered", minigameDelivered)
       .method<Task>("finishBlockingTask", finishBlockingTask);
   taskClass("Minigame_ImmediateTask")

@@ -105,15 +105,21 @@ TEST_F(DialogLife, RequestedMenuIsMadeSetUpAndOpenedOnce) {
   EXPECT_TRUE(rt().assertions.empty());
 }
 
-TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
-  Value d = make();
-  d.asTable()->set(Value("x"), Value(1000));
-  d.asTable()->set(Value("y"), Value(500));
+// A button "b" at the dialog's origin and a switch "s" 300 to its right.
+std::pair<Value, Value> buttonAndSwitch(const Value& d) {
   Value button = first(invoke(
       d, "addChild", rec({{"class", "Button"}, {"name", "b"}, {"width", 100}, {"height", 50}})));
   Value sw = first(invoke(
       d, "addChild",
       rec({{"class", "Switch"}, {"name", "s"}, {"x", 300}, {"width", 100}, {"height", 100}})));
+  return {button, sw};
+}
+
+TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
+  Value d = make();
+  d.asTable()->set(Value("x"), Value(1000));
+  d.asTable()->set(Value("y"), Value(500));
+  auto [button, sw] = buttonAndSwitch(d);
   Lines got;
   button.asTable()->set(Value("onClick"), fn([&](Args) { got.push_back("click"); }));
   sw.asTable()->set(Value("valueChanged"),
@@ -157,11 +163,7 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
 TEST_F(DialogLife, APressHoldsAButtonUntilTheRelease) {
   Value d = make();
   invoke(scene, "openDialog", d);
-  Value button = first(invoke(
-      d, "addChild", rec({{"class", "Button"}, {"name", "b"}, {"width", 100}, {"height", 50}})));
-  Value sw = first(invoke(
-      d, "addChild",
-      rec({{"class", "Switch"}, {"name", "s"}, {"x", 300}, {"width", 100}, {"height", 100}})));
+  auto [button, sw] = buttonAndSwitch(d);
   Lines got;
   button.asTable()->set(Value("onMouseLeftUp"), fn([&](Args a) {
                           got.push_back("up " + toText(arg(a, 1)) + "," + toText(arg(a, 2)));
