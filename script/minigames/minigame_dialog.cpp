@@ -35,8 +35,8 @@ const Value kItems{"items"}, kSequential{"sequential"}, kType{"type"}, kId{"id"}
     kQuickBonus{"quickBonus"}, kStarted{"started"}, kFinished{"finished"}, kFailed{"failed"},
     kTraits{"minigameTraits"}, kBackground{"background"}, kLinked{"linkedFrameStripImage"},
     kNextFrame{"nextFrameButton"}, kModal{"modal"}, kDarken{"doDarkenBackground"},
-    kAfterClick{"afterClick"}, kButton{"button"}, kBar{"bar"}, kSliderButton{"sliderButton"},
-    kLocation{"location"}, kFrameCount{"frameCount"}, kIsPaused{"isPaused"};
+    kAfterClick{"afterClick"}, kBar{"bar"}, kSliderButton{"sliderButton"}, kLocation{"location"},
+    kFrameCount{"frameCount"}, kIsPaused{"isPaused"};
 
 constexpr double kTimeoutMs = 100000, kFinishDelayMs = 400;
 constexpr double kPanelWidth = 986, kPanelHeight = 884;

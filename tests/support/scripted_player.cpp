@@ -84,7 +84,7 @@ bool ScriptedPlayer::playMinigame() {
     busyUntil_ = releaseAt + kFrame;
     return true;
   }
-  return true;
+  return false;
 }
 
 bool ScriptedPlayer::click(const Value& node) {
