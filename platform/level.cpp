@@ -418,6 +418,12 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
 
 namespace {
 
+// A bonus {score, textId, x, y} for the score at once, floating up from there.
+Values scoreFloater(Level& self, Args a) {
+  createScoreFloater(self, arg(a, 0));
+  return {};
+}
+
 Values levelValue(Level& self, Args a) {
   Value values = self.get(K::values);
   Value v = values.isTable() ? values[arg(a, 0)] : Value();
@@ -454,11 +460,8 @@ void installLevelClasses() {
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("incCleanChain",
                      [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
-      .method<Level>("createScoreFloater",
-                     [](Level& self, Args a) -> Values {
-                       createScoreFloater(self, arg(a, 0));
-                       return {};
-                     })
+      .method<Level>("createScoreFloater", scoreFloater)
+      .method<Level>("createBonusFloater", scoreFloater)
       .method<Level>("getStars",
                      [](Level& self, Args) -> Values {
                        return {double(starsFor(self, self.get(K::score).asNumber(0)))};
