@@ -5,6 +5,8 @@
 
 #include "engine/runtime.h"
 #include "platform/call_log.h"
+#include "platform/input.h"
+#include "platform/main_loop.h"
 #include "platform/screen.h"
 #include "platform/social.h"
 #include "script/ui/declaration.h"
@@ -159,6 +161,30 @@ TEST_F(Dressup, TilesStackInTwoColumnsAndTabsCountOwnedItems) {
   EXPECT_FALSE(cat["visible"].truthy());
   EXPECT_EQ(child(first(invoke(d, "getTab", 1)), "tab_bg")["frame"].asNumber(), 1);
   EXPECT_EQ(child(first(invoke(d, "getTab", 2)), "tab_bg")["frame"].asNumber(), 0);
+}
+
+TEST_F(Dressup, ADragScrollsTheItemsUpAndDownWithinTheirHeight) {
+  Value d = dressup();
+  GameNode* panel = asNode(d["items"]);
+  double x = 300, y = 600;
+  panel->toGlobal(x, y);
+  auto drag = [&](double by) {
+    double t = mainLoop().now() + 1;
+    mainLoop().queueMouseDown(t, x, y);
+    mainLoop().queueInput({t + 1, InputEvent::Kind::Move, x, y + by, ""});
+    mainLoop().queueInput({t + 2, InputEvent::Kind::Release, x, y + by, ""});
+    run(48);
+  };
+  double s = asNode(d["collection"])->scaleX;
+  drag(-400 * s);
+  EXPECT_NEAR(d["items"]["scrollArea"]["y"].asNumber(), -400, 1e-6);
+  EXPECT_EQ(d["items"]["scrollArea"]["x"].asNumber(), 0);
+  drag(-10000);  // no further than the last row
+  EXPECT_NEAR(d["items"]["scrollArea"]["y"].asNumber(),
+              1236 - d["items"]["scrollAreaHeight"].asNumber(), 1e-6);
+  EXPECT_FALSE(scenes().hasDialog("dressupPopup"));  // a drag is no click
+  drag(10000);
+  EXPECT_EQ(d["items"]["scrollArea"]["y"].asNumber(), 0);
 }
 
 TEST_F(Dressup, AnUnsetListShowsAnEmptyTab) {
