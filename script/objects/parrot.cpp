@@ -177,15 +177,15 @@ void featherWorkFinish(const Value& feather, const Value& task) {
   if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "PickupFeather");
 }
 
-// The hooks a feather gets in place of its source's own, each bound to that feather.
+// The hooks a feather gets in place of its source's own, called on it as methods (the feather
+// first, so no hook holds the feather it is stored on).
 void makeFeather(Object& parrot, const Value& feather, double index) {
   Table& f = *feather.asTable();
-  Ref<Table> held(feather.asTable());
   auto hook = [&](const Value& name, std::function<Values(const Value&, Args)> step) {
     f.rawset(name, fn(
-                       [held, step](Args a) -> Values {
-                         Args rest = a.empty() ? a : Args(a.data() + 1, a.size() - 1);
-                         return step(Value(held), rest);
+                       [step](Args a) -> Values {
+                         if (!arg(a, 0).isTable()) return {};
+                         return step(arg(a, 0), Args(a.data() + 1, a.size() - 1));
                        },
                        name.str()));
   };
