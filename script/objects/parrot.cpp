@@ -108,9 +108,9 @@ void featherSpawn(const Value& feather) {
   auto move = [](double tx, double ty) {
     return decl({{K::x, tx}, {K::y, ty}, {K::duration, 500}, {K::ease, "easeInOut"}});
   };
-  Value first = move(x - 50, y - 150);
-  first.asTable()->set(K::scale, 1);
-  animateSteps(asNode(feather), {decl({{K::visible, true}, {K::scale, 0.1}}), first,
+  Value grow = move(x - 50, y - 150);
+  grow.asTable()->set(K::scale, 1);
+  animateSteps(asNode(feather), {decl({{K::visible, true}, {K::scale, 0.1}}), grow,
                                  move(x + 50, y - 100), move(x - 25, y - 50), move(x, y),
                                  decl({{K::call, callOn(feather, "onFeatherLand")}})});
 }
