@@ -7,6 +7,9 @@ void registerMetagame() {
   installShopDialog();
   installAchievementPopup();
   installAchievementsDialog();
+  installDressupDialog();
+  installDressupPopup();
+  installShareDressDialog();
 }
 
 }  // namespace lo

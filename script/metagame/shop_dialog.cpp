@@ -11,6 +11,7 @@
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
+#include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/declaration.h"
 #include "script/ui/world_dialog.h"
@@ -22,6 +23,7 @@ namespace {
 using map::call;
 using map::child;
 using map::put;
+using namespace metagame;
 
 constexpr int kUpgrades = 7;
 const char* const kCommon = "images/gui/common_components/";
@@ -34,35 +36,8 @@ const Value kChapterNum{"chapterNum"}, kItemNum{"itemNum"}, kPrice{"price"},
     kShopPopup{"shopPopup"}, kSelectedState{"selectedState"}, kBoughtFlag{"bought"},
     kItemButton{"itemButton"}, kDesc{"desc"}, kColor1{"color1"}, kColor0{"color0"};
 
-std::string str(const char* a, const std::string& b) {
-  return std::string(a) + b;
-}
-
 std::string num(double n) {
   return numberText(n);
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  Value d = decl({{"class", "Sprite"}, {"name", name}, {"image", image}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value effect(const char* library, const char* emitter, DeclFields extra = {}) {
-  Value d = decl({{"class", "ParticleEffect"}, {"library", library}, {"emitter", emitter}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value nodeValue(GameNode& n) {
-  return Value(static_cast<Table*>(&n));
-}
-
-// A descendant of the node by name, nil when there is none.
-Value sub(const Value& node, const char* name) {
-  GameNode* n = asNode(node);
-  GameNode* c = n ? n->findChild(name) : nullptr;
-  return c ? nodeValue(*c) : Value();
 }
 
 Value upgradeManager() {
@@ -105,22 +80,8 @@ void burst(const Value& node) {
 
 Value beam(int i) {
   static const double angles[] = {-90, 90, -75, 75, -60, 60, -45, 45, -30, 30, -12, 12};
-  std::string name = "beam" + std::to_string(i + 1);
-  return decl({{"class", "TransformObject"},
-               {"name", Value(name)},
-               {"image", "images/FX/discoballglow/discoballBeam"},
-               {"scale", 10},
-               {"alpha", 0.2},
-               {"additive", true},
-               {"anchor", "top"},
-               {"rotation", angles[i]},
-               {"scaleYAmount", 2},
-               {"scaleYSpeed", 0.1},
-               {"rotationAmount", 5},
-               {"rotationSpeed", 0.01},
-               {"alphaAmount", 0.15},
-               {"alphaSpeed", 0.15},
-               {"startRandom", true}});
+  return wobblingBeam("beam" + std::to_string(i + 1), angles[i],
+                      {{"scale", 10}, {"additive", true}});
 }
 
 Value shopBackground() {
@@ -267,20 +228,8 @@ Value popupBlueprint() {
                                   {"align", "left"}})});
   Value buy = withChildren(
       decl({{"class", "Button"}, {"name", "buy_button"}, {"setup", "btn"}, {"y", 425}}),
-      {decl({{"class", "BorderSprite"},
-             {"name", "buy_button_image"},
-             {"image", str(kCommon, "btn_rect_green_large")},
-             {"width", 500},
-             {"height", 125},
-             {"border", 55}}),
-       sprite("moneyIcon", str(kCommon, "coin_greenb")),
-       decl({{"class", "Label"},
-             {"name", "moneyField"},
-             {"textId", "MENU_BUY"},
-             {"setup", "outline"},
-             {"textSize", 55},
-             {"color1", 0x006200},
-             {"anchor", "left"}}),
+      {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
+       sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel(),
        effect("particles/effectsUI", "buttonSheen",
               {{"name", "buttonSheenFX"},
                {"scaleX", 25},

@@ -1,0 +1,74 @@
+#include "script/metagame/metagame_parts.h"
+
+namespace lo::metagame {
+
+namespace {
+
+Value withFields(Value d, DeclFields extra) {
+  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
+  return d;
+}
+
+}  // namespace
+
+Value nodeValue(GameNode& n) {
+  return Value(static_cast<Table*>(&n));
+}
+
+Value sub(const Value& node, const char* name) {
+  GameNode* n = asNode(node);
+  GameNode* c = n ? n->findChild(name) : nullptr;
+  return c ? nodeValue(*c) : Value();
+}
+
+std::string str(const char* a, const std::string& b) {
+  return std::string(a) + b;
+}
+
+Value sprite(const char* name, const std::string& image, DeclFields extra) {
+  return withFields(decl({{"class", "Sprite"}, {"name", name}, {"image", image}}), extra);
+}
+
+Value effect(const char* library, const char* emitter, DeclFields extra) {
+  return withFields(decl({{"class", "ParticleEffect"}, {"library", library}, {"emitter", emitter}}),
+                    extra);
+}
+
+Value wobblingBeam(const std::string& name, double angle, DeclFields extra) {
+  return withFields(decl({{"class", "TransformObject"},
+                          {"name", Value(name)},
+                          {"image", "images/FX/discoballglow/discoballBeam"},
+                          {"alpha", 0.2},
+                          {"anchor", "top"},
+                          {"rotation", angle},
+                          {"scaleYAmount", 2},
+                          {"scaleYSpeed", 0.1},
+                          {"rotationAmount", 5},
+                          {"rotationSpeed", 0.01},
+                          {"alphaAmount", 0.15},
+                          {"alphaSpeed", 0.15},
+                          {"startRandom", true}}),
+                    extra);
+}
+
+Value buyButtonFrame(const std::string& image, double border) {
+  return decl({{"class", "BorderSprite"},
+               {"name", "buy_button_image"},
+               {"image", image},
+               {"width", 500},
+               {"height", 125},
+               {"border", border}});
+}
+
+Value buyLabel(DeclFields extra) {
+  return withFields(decl({{"class", "Label"},
+                          {"name", "moneyField"},
+                          {"textId", "MENU_BUY"},
+                          {"setup", "outline"},
+                          {"textSize", 55},
+                          {"color1", 0x006200},
+                          {"anchor", "left"}}),
+                    extra);
+}
+
+}  // namespace lo::metagame

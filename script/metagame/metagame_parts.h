@@ -1,0 +1,25 @@
+// Declaration and node helpers that the metagame's dialogs share.
+#pragma once
+
+#include <string>
+
+#include "platform/node.h"
+#include "script/ui/declaration.h"
+
+namespace lo::metagame {
+
+Value nodeValue(GameNode& n);
+// A descendant of the node by name, nil when there is none.
+Value sub(const Value& node, const char* name);
+std::string str(const char* a, const std::string& b);
+Value sprite(const char* name, const std::string& image, DeclFields extra = {});
+Value effect(const char* library, const char* emitter, DeclFields extra = {});
+// A disco beam of the image "images/FX/discoballglow/discoballBeam", anchored at its top and
+// turned by angle degrees, wobbling in scale, turn and opacity; extra adds its own fields.
+Value wobblingBeam(const std::string& name, double angle, DeclFields extra);
+// The frame of a buy button: a BorderSprite "buy_button_image" of 500 x 125.
+Value buyButtonFrame(const std::string& image, double border);
+// The price label "moneyField" of a buy button, showing "MENU_BUY" until a price is set.
+Value buyLabel(DeclFields extra = {});
+
+}  // namespace lo::metagame
