@@ -5,9 +5,11 @@
 
 #include <string_view>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/event.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 
@@ -17,11 +19,6 @@ namespace lo::events {
 inline Value keyOr(const Value& self, const Value& key, const Value& fallback) {
   Value v = self[key];
   return v.isNil() || v.isFalse() ? fallback : v;
-}
-
-// The object a method was called on.
-inline Table& self(Args a) {
-  return *arg(a, 0).asTable();
 }
 
 // A list value, or a new empty list.

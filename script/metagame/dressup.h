@@ -26,7 +26,7 @@ using metagame::sub;
 Value player();
 double diamonds();
 void track(const char* name, const std::string& params);
-// Creates the dialog of that id and opens it.
+// Creates the dialog of that id and opens it; nothing while no dialog has that id.
 void openDialog(const char* id);
 // The declared height, else the height of its image.
 double nodeHeight(const Value& node);

@@ -34,6 +34,7 @@ void track(const char* name, const std::string& params) {
 }
 
 void openDialog(const char* id) {
+  if (!declaration("dialogs", id)) return;
   Value d = map::call(global("scene"), "createDialog", {Value(id)});
   if (d.isTable()) invoke(global("scene"), "openDialog", d);
 }

@@ -47,7 +47,9 @@ TEST_F(DressupScenario, BoughtWornAndPhotographedOutlastARestart) {
   // The camera: the stage opens 800 ms later with the dress on its doll and the picture kept.
   click(d["cameraButton"]);
   EXPECT_EQ(lastEvent("picture_taken"), "");
-  run(900);
+  run(700);
+  EXPECT_FALSE(scenes().hasDialog("shareDress"));
+  run(200);
   Value stage = dialog("shareDress");
   ASSERT_TRUE(stage.isTable());
   EXPECT_EQ(toText(first(invoke(stage["doll"], "itemInSlot", "dress"))), "Dress03");

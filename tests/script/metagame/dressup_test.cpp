@@ -5,6 +5,8 @@
 
 #include "engine/runtime.h"
 #include "platform/call_log.h"
+#include "platform/input.h"
+#include "platform/main_loop.h"
 #include "platform/screen.h"
 #include "platform/social.h"
 #include "script/ui/declaration.h"
@@ -121,8 +123,11 @@ TEST_F(Dressup, RecordRulesAndTheirAssertions) {
     rt().assertions.clear();
     rt().prints.clear();
     EXPECT_EQ(first(invoke(t, "isItemUnlocked", c.record)).truthy(), c.unlocked);
-    EXPECT_EQ(rt().assertions.size(), *c.assertion ? 1u : 0u);
-    if (*c.assertion) EXPECT_EQ(assertionsWith(c.assertion), 1u);
+    // An unknown achievement is also refused by the achievement manager itself.
+    if (*c.assertion)
+      EXPECT_EQ(assertionsWith(c.assertion), 1u);
+    else
+      EXPECT_TRUE(rt().assertions.empty());
     if (*c.print) EXPECT_TRUE(printed(c.print));
   }
 }
@@ -158,6 +163,30 @@ TEST_F(Dressup, TilesStackInTwoColumnsAndTabsCountOwnedItems) {
   EXPECT_FALSE(cat["visible"].truthy());
   EXPECT_EQ(child(first(invoke(d, "getTab", 1)), "tab_bg")["frame"].asNumber(), 1);
   EXPECT_EQ(child(first(invoke(d, "getTab", 2)), "tab_bg")["frame"].asNumber(), 0);
+}
+
+TEST_F(Dressup, ADragScrollsTheItemsUpAndDownWithinTheirHeight) {
+  Value d = dressup();
+  GameNode* panel = asNode(d["items"]);
+  double x = 300, y = 600;
+  panel->toGlobal(x, y);
+  auto drag = [&](double by) {
+    double t = mainLoop().now() + 1;
+    mainLoop().queueMouseDown(t, x, y);
+    mainLoop().queueInput({t + 1, InputEvent::Kind::Move, x, y + by, ""});
+    mainLoop().queueInput({t + 2, InputEvent::Kind::Release, x, y + by, ""});
+    run(48);
+  };
+  double s = asNode(d["collection"])->scaleX;
+  drag(-400 * s);
+  EXPECT_NEAR(d["items"]["scrollArea"]["y"].asNumber(), -400, 1e-6);
+  EXPECT_EQ(d["items"]["scrollArea"]["x"].asNumber(), 0);
+  drag(-10000);  // no further than the last row
+  EXPECT_NEAR(d["items"]["scrollArea"]["y"].asNumber(),
+              1236 - d["items"]["scrollAreaHeight"].asNumber(), 1e-6);
+  EXPECT_FALSE(scenes().hasDialog("dressupPopup"));  // a drag is no click
+  drag(10000);
+  EXPECT_EQ(d["items"]["scrollArea"]["y"].asNumber(), 0);
 }
 
 TEST_F(Dressup, AnUnsetListShowsAnEmptyTab) {

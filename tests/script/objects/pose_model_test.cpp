@@ -81,7 +81,9 @@ TEST_F(PoseModelTest, AClickedVisitScoresFlashesAndReturnsToRest) {
   ASSERT_GT(fractions.size(), 60u);
   for (size_t i = 1; i < fractions.size(); ++i)
     EXPECT_NEAR(fractions[i - 1] - fractions[i], 0.008, 1e-9) << i;
-  invoke(model, "onClick");
+  // The photo is taken by a click on her, through the input path.
+  mainLoop().queueClick(mainLoop().now() + 16, 140, 450);
+  run(16);
   EXPECT_EQ(model["state"], Value("posing"));
   ASSERT_EQ(requests("floaterManager", "addFloater"), 1);
   Value floater = global("floaterManager")["requests"][1][2];
