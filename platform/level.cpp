@@ -302,11 +302,10 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   if (pausedForEvent) return;
-  const Value onTick("onTick");
   for (const Value& obj : nodesOf<Object>(*this)) {
     if (isObsolete(obj.asTable())) continue;
     if (auto* source = fastCast<IngredientButton>(obj.asTable())) source->advance(dt);
-    if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+    if (obj[K::onTick].isCallable()) protectedInvoke(obj, K::onTick, dt);
   }
 }
 
