@@ -10,5 +10,9 @@ void registerMetagame();
 void installUpgradeCatalogue();
 // The shop dialog `shopDialog`, its tiles and purchase popup.
 void installShopDialog();
+// The shop's tutorial methods and its tip box.
+void installShopTutorial();
+// The coin-to-diamond exchange `buy_diamonds`.
+void installBuyDiamondsDialog();
 
 }  // namespace lo

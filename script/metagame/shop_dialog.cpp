@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "script/keys.h"
 #include "script/metagame/register.h"
+#include "script/metagame/shop_tutorial.h"
 #include "script/ui/declaration.h"
 #include "script/ui/world_dialog.h"
 
@@ -396,6 +397,7 @@ void installShop() {
                         put(self, kLevelInfo, info);
                         put(self["playButton"], K::onClick, fn([info](Args) { startLevel(info); }));
                         setupItems(self);
+                        startShopTutorialIfDue(self);
                       })
       .method<Dialog>("setupItems", [](Dialog& d, Args) { setupItems(nodeValue(d)); })
       .method<Dialog>("getUpgradeItem",
@@ -499,6 +501,12 @@ void unlockGraphics(GameNode& n) {
            decl({{"scale", 1}, {"duration", 250}, {"ease", "easeOut"}})});
 }
 
+// The button goes with the tile, so that a disabled tile's button takes no clicks at all.
+void setEnabled(GameNode& tile, bool enabled) {
+  tile.set(Value("enabled"), enabled);
+  put(tile.get(kItemButton), Value("enabled"), enabled);
+}
+
 void installUpgradeItem() {
   scriptClass("UpgradeItem", "GameNode")
       .method<GameNode>("init",
@@ -510,8 +518,8 @@ void installUpgradeItem() {
       .method<GameNode>("setup", [](GameNode& n, Args a) { setupTile(nodeValue(n), arg(a, 0)); })
       .method<GameNode>("updateTag", [](GameNode& n, Args) { updateTag(nodeValue(n)); })
       .method<GameNode>("unlockGraphics", [](GameNode& n, Args) { unlockGraphics(n); })
-      .method<GameNode>("disableButton", [](GameNode& n, Args) { n.set(Value("enabled"), false); })
-      .method<GameNode>("enableButton", [](GameNode& n, Args) { n.set(Value("enabled"), true); })
+      .method<GameNode>("disableButton", [](GameNode& n, Args) { setEnabled(n, false); })
+      .method<GameNode>("enableButton", [](GameNode& n, Args) { setEnabled(n, true); })
       .method<GameNode>("makeLorisaLookToProduct",
                         [](GameNode&, Args a) { put(arg(a, 0), K::image, kNeutral); });
   globalTable("blueprints").rawset(Value("UpgradeItem"), tileBlueprint());
@@ -634,6 +642,7 @@ void installShopPopup() {
         }
         Value mirror = sub(self[kShopDialog], "lorisaMirror");
         if (!mirror[kBoughtFlag].truthy()) put(mirror, K::image, kNeutral);
+        shopPopupHidden(self);
       });
   globalTable("blueprints").rawset(Value("shop_popup"), popupBlueprint());
 }
