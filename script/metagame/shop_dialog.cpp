@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/dialog.h"
+#include "platform/image_sizes.h"
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
@@ -172,6 +173,8 @@ Value shopBar() {
                              {"image", str(kCommon, "btn_x")},
                              {"scale", 0.9},
                              {"setup", "btn"},
+                             {"width", 130},
+                             {"height", 130},
                              {"x", left + lerpBasedOnAR(50, 160)}}),
                        withChildren(decl({{"class", "BorderSprite"},
                                           {"name", "money_field"},
@@ -191,6 +194,8 @@ Value shopBar() {
                                           {"name", "play_button"},
                                           {"setup", "btn"},
                                           {"anchor", "bottomRight"},
+                                          {"width", 400},
+                                          {"height", 125},
                                           {"x", right - lerpBasedOnAR(50, 160)}}),
                                     {decl({{"class", "BorderSprite"},
                                            {"image", str(kCommon, "btn_rect_green")},
@@ -266,28 +271,32 @@ Value popupBlueprint() {
                                   {"maxWidth", 750},
                                   {"wrapStyle", "word"},
                                   {"align", "left"}})});
-  Value buy = withChildren(
-      decl({{"class", "Button"}, {"name", "buy_button"}, {"setup", "btn"}, {"y", 425}}),
-      {decl({{"class", "BorderSprite"},
-             {"name", "buy_button_image"},
-             {"image", str(kCommon, "btn_rect_green_large")},
-             {"width", 500},
-             {"height", 125},
-             {"border", 55}}),
-       sprite("moneyIcon", str(kCommon, "coin_greenb")),
-       decl({{"class", "Label"},
-             {"name", "moneyField"},
-             {"textId", "MENU_BUY"},
-             {"setup", "outline"},
-             {"textSize", 55},
-             {"color1", 0x006200},
-             {"anchor", "left"}}),
-       effect("particles/effectsUI", "buttonSheen",
-              {{"name", "buttonSheenFX"},
-               {"scaleX", 25},
-               {"scaleY", 2},
-               {"speedMultiplier", 3},
-               {"loop", true}})});
+  Value buy = withChildren(decl({{"class", "Button"},
+                                 {"name", "buy_button"},
+                                 {"setup", "btn"},
+                                 {"y", 425},
+                                 {"width", 500},
+                                 {"height", 125}}),
+                           {decl({{"class", "BorderSprite"},
+                                  {"name", "buy_button_image"},
+                                  {"image", str(kCommon, "btn_rect_green_large")},
+                                  {"width", 500},
+                                  {"height", 125},
+                                  {"border", 55}}),
+                            sprite("moneyIcon", str(kCommon, "coin_greenb")),
+                            decl({{"class", "Label"},
+                                  {"name", "moneyField"},
+                                  {"textId", "MENU_BUY"},
+                                  {"setup", "outline"},
+                                  {"textSize", 55},
+                                  {"color1", 0x006200},
+                                  {"anchor", "left"}}),
+                            effect("particles/effectsUI", "buttonSheen",
+                                   {{"name", "buttonSheenFX"},
+                                    {"scaleX", 25},
+                                    {"scaleY", 2},
+                                    {"speedMultiplier", 3},
+                                    {"loop", true}})});
   return withChildren(decl({{"class", "ShopPopup"},
                             {"name", "shopPopup"},
                             {"anchor", "center"},
@@ -309,7 +318,9 @@ Value popupBlueprint() {
                              {"image", str(kCommon, "btn_x")},
                              {"setup", "btn"},
                              {"x", 800},
-                             {"y", -425}})});
+                             {"y", -425},
+                             {"width", 130},
+                             {"height", 130}})});
 }
 
 // ---- ShopDialog ----
@@ -461,6 +472,9 @@ void setupTile(const Value& tile, const Value& rec) {
   if (Table* fx = ux[Value("particleFx")].asTable()) asNode(tile)->addChild(buildNode(fx));
   std::string gfx = toText(ux[Value("itemButtonGfx")]);
   put(button, K::image, gfx);
+  ImageSize size = imageSize(gfx);
+  put(button, Value("width"), size.width);
+  put(button, Value("height"), size.height);
   Value tag = sub(tile, "moneyContainer");
   put(tag, K::x, field(rec, "labelOffsetX"));
   put(tag, K::y, field(rec, "labelOffsetY"));
