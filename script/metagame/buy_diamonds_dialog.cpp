@@ -10,32 +10,26 @@
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
+#include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/declaration.h"
-#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
+using namespace meta;
 
 constexpr double kDefaultPrice = 300;
 constexpr double kHeight = 1350;
 const char* const kCommon = "images/gui/common_components/";
+const char* const kGreen = "images/gui/common_components/btn_rect_green";
 
 const Value kDiamondPrice{"diamondPrice"}, kBuyButton{"buyButton"}, kBuyButtonText{"buyButtonText"},
-    kBuyButtonImage{"buyButtonImage"}, kMoneyIcon{"moneyIcon"}, kButtonSheen{"buttonSheen"},
-    kDiamondImage{"diamondImage"}, kEnabled{"enabled"}, kWidth{"width"};
+    kDiamondImage{"diamondImage"}, kEnabled{"enabled"};
 
 std::string common(const char* name) {
   return std::string(kCommon) + name;
-}
-
-Value nodeValue(GameNode& n) {
-  return Value(static_cast<Table*>(&n));
 }
 
 double dialogWidth() {
@@ -50,20 +44,6 @@ double price(const Value& self) {
   return self[kDiamondPrice].asNumber(kDefaultPrice);
 }
 
-Value with(Value d, DeclFields extra) {
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  return with(decl({{"class", "Sprite"}, {"name", name}, {"image", image}}), extra);
-}
-
-Value effect(const char* library, const char* emitter, DeclFields extra) {
-  return with(decl({{"class", "ParticleEffect"}, {"library", library}, {"emitter", emitter}}),
-              extra);
-}
-
 Value counter(const char* name, double x, double y, const char* icon, const char* label) {
   return withChildren(
       sprite(name, "", {{"x", x}, {"y", y}, {"scale", 1.25}}),
@@ -76,36 +56,6 @@ Value counter(const char* name, double x, double y, const char* icon, const char
              {"color0", 0xFFFFFF},
              {"color1", 0x002539},
              {"textSize", 38}})});
-}
-
-Value buyButton() {
-  return withChildren(decl({{"class", "Button"},
-                            {"name", "buy_button"},
-                            {"setup", "btn"},
-                            {"y", 655},
-                            {"width", 500},
-                            {"height", 125}}),
-                      {decl({{"class", "BorderSprite"},
-                             {"name", "buy_button_image"},
-                             {"image", common("btn_rect_green")},
-                             {"width", 500},
-                             {"height", 125},
-                             {"border", 50}}),
-                       sprite("moneyIcon", common("coin_greenb"), {{"x", -150}, {"scale", 0.8}}),
-                       decl({{"class", "Label"},
-                             {"name", "buy_button_text"},
-                             {"text", "000"},
-                             {"x", -90},
-                             {"setup", "outline"},
-                             {"textSize", 55},
-                             {"color1", 0x006200},
-                             {"anchor", "left"}}),
-                       effect("particles/effectsUI", "buttonSheen",
-                              {{"name", "buttonSheenFX"},
-                               {"scaleX", 25},
-                               {"scaleY", 2},
-                               {"speedMultiplier", 3},
-                               {"loop", true}})});
 }
 
 Value declaration() {
@@ -160,7 +110,8 @@ Value declaration() {
              {"align", "center"}}),
        sprite("sparkles", common("sparkle"), {{"x", -190}, {"y", -330}}),
        sprite("sparkles", common("sparkle"), {{"x", 200}, {"y", -280}}),
-       sprite("sparkles", common("sparkle"), {{"x", 150}, {"y", -60}}), box, buyButton(),
+       sprite("sparkles", common("sparkle"), {{"x", 150}, {"y", -60}}), box,
+       meta::buyButton({655, kGreen, 50, -150, 0.8, "buy_button_text", "text", "000", -90}),
        decl({{"class", "Button"},
              {"name", "button_close"},
              {"image", common("btn_x")},
@@ -194,15 +145,7 @@ void updateCount(const Value& self) {
 }
 
 void unaffordable(const Value& self) {
-  put(self[kBuyButton], kEnabled, false);
-  put(self[kButtonSheen], K::visible, false);
-  Value frame = self[kBuyButtonImage];
-  put(frame, Value("frame"), 1);
-  put(frame, kWidth, 500);
-  put(self[kMoneyIcon], K::image, common("coin_red"));
-  Value label = self[kBuyButtonText];
-  put(label, Value("color1"), 0x640339);
-  put(label, Value("color0"), 0xFD7170);
+  meta::showUnaffordable(self[kBuyButton], "buy_button_text", common("coin_red"));
 }
 
 void buyDiamond(const Value& self) {

@@ -12,18 +12,16 @@
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
+#include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/metagame/shop_tutorial.h"
 #include "script/ui/declaration.h"
-#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
+using namespace meta;
 
 constexpr int kUpgrades = 7;
 const char* const kCommon = "images/gui/common_components/";
@@ -42,22 +40,6 @@ std::string str(const char* a, const std::string& b) {
 
 std::string num(double n) {
   return numberText(n);
-}
-
-Value sprite(const char* name, const std::string& image, DeclFields extra = {}) {
-  Value d = decl({{"class", "Sprite"}, {"name", name}, {"image", image}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value effect(const char* library, const char* emitter, DeclFields extra = {}) {
-  Value d = decl({{"class", "ParticleEffect"}, {"library", library}, {"emitter", emitter}});
-  for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
-  return d;
-}
-
-Value nodeValue(GameNode& n) {
-  return Value(static_cast<Table*>(&n));
 }
 
 // A descendant of the node by name, nil when there is none.
@@ -271,32 +253,8 @@ Value popupBlueprint() {
                                   {"maxWidth", 750},
                                   {"wrapStyle", "word"},
                                   {"align", "left"}})});
-  Value buy = withChildren(decl({{"class", "Button"},
-                                 {"name", "buy_button"},
-                                 {"setup", "btn"},
-                                 {"y", 425},
-                                 {"width", 500},
-                                 {"height", 125}}),
-                           {decl({{"class", "BorderSprite"},
-                                  {"name", "buy_button_image"},
-                                  {"image", str(kCommon, "btn_rect_green_large")},
-                                  {"width", 500},
-                                  {"height", 125},
-                                  {"border", 55}}),
-                            sprite("moneyIcon", str(kCommon, "coin_greenb")),
-                            decl({{"class", "Label"},
-                                  {"name", "moneyField"},
-                                  {"textId", "MENU_BUY"},
-                                  {"setup", "outline"},
-                                  {"textSize", 55},
-                                  {"color1", 0x006200},
-                                  {"anchor", "left"}}),
-                            effect("particles/effectsUI", "buttonSheen",
-                                   {{"name", "buttonSheenFX"},
-                                    {"scaleX", 25},
-                                    {"scaleY", 2},
-                                    {"speedMultiplier", 3},
-                                    {"loop", true}})});
+  Value buy = meta::buyButton({425, "images/gui/common_components/btn_rect_green_large", 55, 0, 1,
+                               "moneyField", "textId", "MENU_BUY", 0});
   return withChildren(decl({{"class", "ShopPopup"},
                             {"name", "shopPopup"},
                             {"anchor", "center"},
@@ -560,17 +518,7 @@ void setupPopup(const Value& popup, const Value& tile) {
   put(popup, kItemButton, tile);
   bool bought = isBought(c, n);
   put(popup, Value("isUpgradeUnlocked"), bought);
-  if (cost > coins()) {
-    put(buy, Value("enabled"), false);
-    put(popup["buttonSheen"], K::visible, false);
-    Value frame = popup["buyButtonImage"];
-    put(frame, Value("frame"), 1);
-    put(frame, Value("width"), 500);
-    put(frame, Value("height"), 125);
-    put(price, kColor1, 0x640339);
-    put(price, kColor0, 0xFD7170);
-    put(popup["moneyIcon"], K::image, str(kCommon, "coin_red"));
-  }
+  if (cost > coins()) meta::showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
   if (bought) put(buy, K::visible, false);
   put(popup["previewImage"], K::image,
       "images/gui/dialog_store/chapter0" + num(c) + "/upgrade_" + num(c) + "_" + num(n) + "_scr");

@@ -19,17 +19,15 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "script/keys.h"
+#include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/declaration.h"
-#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
+using namespace meta;
 
 constexpr int kTiles = 7;
 constexpr int kTutorialTile = 5;
@@ -39,10 +37,6 @@ const char* const kHintBottomRight = "images/gui/hintdialog/hint_bottom_right";
 const Value kStep{"doTutorialStep"}, kTip{"shopDialogTip"}, kShopPopup{"shopPopup"},
     kShopDialog{"shopDialog"}, kSeen{"shopTutorialSeen"}, kEnabled{"enabled"},
     kCloseOutside{"closeOnClickOutside"}, kWidth{"width"}, kHeight{"height"};
-
-Value nodeValue(GameNode& n) {
-  return Value(static_cast<Table*>(&n));
-}
 
 Value tile(const Value& shop, int position) {
   return child(shop, ("Item_" + std::to_string(position)).c_str());
