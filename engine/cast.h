@@ -23,4 +23,11 @@ T& cast(const Value& v, std::string_view what) {
   throw ScriptError("bad self for '" + std::string(what) + "'");
 }
 
+// The object a game-class method is called on, its first argument; any other value raises
+// "bad self for 'what'".
+inline Table& selfTable(Args a, std::string_view what = "method") {
+  if (Table* t = arg(a, 0).asTable()) return *t;
+  throw ScriptError("bad self for '" + std::string(what) + "'");
+}
+
 }  // namespace lo

@@ -143,6 +143,28 @@ Values customerWorkFinish(Args a) {
   return {};
 }
 
+// The products the group's running order still waits for (empty without one).
+Table* remainingOrder(Customer& self) {
+  Value group = self.get(K::group);
+  Value order = group.isTable() ? group[K::orderTask] : Value();
+  return order.isTable() ? order[K::remaining].asTable() : nullptr;
+}
+
+// Every product still wanted arrives at once, as if delivered; the order ends in its next
+// update. A finish that is not ok leaves the order open.
+void finishOrder(Customer& self, Args a) {
+  Table* rem = remainingOrder(self);
+  if (!arg(a, 0).truthy() || !rem) return;
+  Value group = self.get(K::group), order = group[K::orderTask];
+  Table& delivered = rawTableAt(*group.asTable(), K::deliveredProducts);
+  while (rem->length() > 0) {
+    Value id = rem->rawget(Value(1));
+    products(self).push(id);
+    delivered.push(id);
+    deliverToOrder(order, id);
+  }
+}
+
 }  // namespace
 
 void installCustomerClasses() {
@@ -184,6 +206,36 @@ void installCustomerClasses() {
                             p.rawset(Value(double(k)), p.rawget(Value(double(k + 1))));
                           p.rawset(Value(double(p.length())), Value());
                           return {true};
+                        })
+      .method<Customer>("hasOrder",
+                        [](Customer& self, Args) -> Values {
+                          Table* rem = remainingOrder(self);
+                          return {rem && rem->length() > 0};
+                        })
+      .method<Customer>("getProductsFromACustomer",
+                        [](Customer& self, Args) -> Values {
+                          Ref<Table> out = Table::make();
+                          Table* rem = remainingOrder(self);
+                          for (size_t i = 1; rem && i <= rem->length(); ++i)
+                            out->push(rem->rawget(Value(double(i))));
+                          return {Value(out)};
+                        })
+      .method<Customer>("getFirstProductNameInOrder",
+                        [](Customer& self, Args) -> Values {
+                          Table* rem = remainingOrder(self);
+                          return {rem ? rem->rawget(Value(1)) : Value()};
+                        })
+      .method<Customer>("finishOrder", finishOrder)
+      .method<Customer>("onOrderDelivered",
+                        [](Customer& self, Args) {
+                          Value level = global("level");
+                          if (level.isTable() && level[K::onOrderDelivered].isCallable())
+                            protectedInvoke(level, K::onOrderDelivered, Value(&self));
+                        })
+      .method<Customer>("forceRevokeHint",
+                        [](Customer& self, Args a) {
+                          if (Value hints = global("hints"); hints.isTable())
+                            protectedInvoke(hints, "revokeHint", arg(a, 0), Value(&self));
                         })
       .method<Customer>("changeMood", [](Customer& self, Args a) {
         Value group = self.get(K::group);

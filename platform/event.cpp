@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -146,7 +147,7 @@ void init(Event& e, Args a) {
 
 // Happenings of the shop floor, kept in `requests` and broadcast to every running event.
 void broadcast(Args a) {
-  rawTableAt(*arg(a, 0).asTable(), K::requests).push(Value(list({arg(a, 1), arg(a, 2)})));
+  rawTableAt(selfTable(a), K::requests).push(Value(list({arg(a, 1), arg(a, 2)})));
   Level* level = levelOf();
   if (!level) return;
   for (const Value& ev : eventsOf(*level))

@@ -138,6 +138,7 @@ void Level::initFromDescription(Table* desc) {
   set(Value("miceFound"), 0);
   set(Value("score"), 0);
   set(K::isPlaying, false);
+  set(K::inStoryMode, false);  // until a story starts
   Value scores = get(Value("scores"));
   Value row = scores.isTable() ? scores[1] : Value();
   for (int i = 1; i <= 3; ++i) {
@@ -453,6 +454,11 @@ void installLevelClasses() {
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("incCleanChain",
                      [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
+      .method<Level>("createScoreFloater",
+                     [](Level& self, Args a) -> Values {
+                       createScoreFloater(self, arg(a, 0));
+                       return {};
+                     })
       .method<Level>("getStars",
                      [](Level& self, Args) -> Values {
                        return {double(starsFor(self, self.get(K::score).asNumber(0)))};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -163,8 +164,7 @@ void installHints() {
   if (!h) return;
   h->rawset(Value("createArrowFor"), fn(
                                          [](Args a) -> Values {
-                                           Table& arrows =
-                                               rawTableAt(*arg(a, 0).asTable(), kArrows);
+                                           Table& arrows = rawTableAt(selfTable(a), kArrows);
                                            Ref<Table> arrow = record({{kId, arg(a, 1)},
                                                                       {kDirection, arg(a, 2)},
                                                                       {kTarget, arg(a, 3)},
@@ -175,7 +175,7 @@ void installHints() {
                                          "createArrowFor"));
   h->rawset(Value("removeArrow"), fn(
                                       [](Args a) {
-                                        Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
+                                        Table& arrows = rawTableAt(selfTable(a), kArrows);
                                         Ref<Table> kept = Table::make();
                                         arrows.forEach([&](const Value&, const Value& x) {
                                           if (x[kId] != arg(a, 1)) kept->push(x);
@@ -186,7 +186,7 @@ void installHints() {
   h->rawset(Value("followArrow"),
             fn(
                 [](Args a) -> Values {
-                  Table& arrows = rawTableAt(*arg(a, 0).asTable(), kArrows);
+                  Table& arrows = rawTableAt(selfTable(a), kArrows);
                   Ref<Table> kept = Table::make();
                   bool any = false;
                   Values snapshot;

@@ -1,5 +1,6 @@
 #include "platform/level_services.h"
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/native_def.h"
@@ -19,7 +20,7 @@ Ref<Table> recordingService(std::initializer_list<const char*> ops) {
     std::string name = op;
     svc->rawset(Value(name), fn(
                                  [name](Args a) {
-                                   Table& self = *arg(a, 0).asTable();
+                                   Table& self = selfTable(a);
                                    auto call = list({Value(name)});
                                    for (size_t i = 1; i < a.size(); ++i)
                                      call->rawset(Value(double(i + 1)), a[i]);

@@ -25,7 +25,7 @@ Values calcValue(Object& self, Args a) {
 
 // Plays an animation (name, cycles, frameTime, whenFinished, reversed): cycles below 0 loop; the
 // frame time, when given, replaces the animation's.
-void playAnimation(Object& self, Args a) {
+void playAnimation(SpriteExt& self, Args a) {
   Value me(&self);
   Value name = arg(a, 0);
   if (!name.isString()) return;
@@ -43,7 +43,7 @@ void playAnimation(Object& self, Args a) {
 }
 
 // Stretches the playing animation's cycles over ms.
-void matchFrameTimeTo(Object& self, Args a) {
+void matchFrameTimeTo(SpriteExt& self, Args a) {
   Value me(&self);
   Value name = self.get(K::currentAnimation);
   if (!name.isString() || !arg(a, 0).isNumber()) return;
@@ -52,7 +52,7 @@ void matchFrameTimeTo(Object& self, Args a) {
   self.set(K::animationFrameTime, arg(a, 0).asNumber() / (cycles * anim.frames));
 }
 
-void playDefault(Object& self) {
+void playDefault(SpriteExt& self) {
   Value me(&self);
   stopLoopingAnimation(me);
   Value name = self.get(K::defaultAnimation);
@@ -69,7 +69,15 @@ Values createOverhead(Args a) {
   GameNode* parent = desc ? asNode(desc->get(Value("parent"))) : nullptr;
   if (!parent) parent = asNode(arg(a, 0));
   if (!parent) return {};
-  if (Table* old = parent->get(K::overhead).asTable()) invoke(Value(old), "remove");
+  // A node given first in the description is itself the overhead, under the parent.
+  Value given = desc ? desc->rawget(Value(1)) : Value();
+  if (Table* old = parent->get(K::overhead).asTable(); old && Value(old) != given)
+    invoke(Value(old), "remove");
+  if (GameNode* node = asNode(given)) {
+    if (node->parent() != parent) parent->addChild(Ref<GameNode>(node));
+    parent->set(K::overhead, given);
+    return {given};
+  }
   Value id = desc ? desc->get(K::id) : Value();
   Ref<Table> decl = record({{K::class_, "Sprite"},
                             {K::name, "overhead"},
@@ -128,6 +136,14 @@ int pendingWorkTasks(const Value& worker) {
 }
 
 void installObjectClass() {
+  // Every extended sprite plays animations and shows which one runs.
+  ClassDef(getClass("SpriteExt"))
+      .method<SpriteExt>("playAnimation", playAnimation)
+      .method<SpriteExt>("matchFrameTimeTo", matchFrameTimeTo)
+      .method<SpriteExt>("playDefaultAnimation", [](SpriteExt& self, Args) { playDefault(self); })
+      .method("getAnimation", [](Args a) -> Values { return {arg(a, 0)[K::currentAnimation]}; })
+      .readOnly<SpriteExt>("currentCycles",
+                           [](SpriteExt& self) { return self.get(K::animationCycles); });
   nativeClass<Object>("Object", "SpriteExt")
       .method("onClick", [](Args) -> Values { return {}; })
       .method("getWorkCharacter", [](Args) -> Values { return {global("hero")}; })
@@ -139,11 +155,6 @@ void installObjectClass() {
       .method<Object>("getWorkPos",
                       [](Object& self, Args) -> Values { return {self.get(K::workPos)}; })
       .method<Object>("calcValue", calcValue)
-      .method<Object>("playAnimation", playAnimation)
-      .method<Object>("matchFrameTimeTo", matchFrameTimeTo)
-      .method<Object>("playDefaultAnimation", [](Object& self, Args) { playDefault(self); })
-      .method("getAnimation", [](Args a) -> Values { return {arg(a, 0)[K::currentAnimation]}; })
-      .readOnly<Object>("currentCycles", [](Object& self) { return self.get(K::animationCycles); })
       .method("addJump", addJump)
       .method("onJumpComplete", onJumpComplete)
       .method("createOverhead", createOverhead)

@@ -7,6 +7,7 @@
 #include "engine/keys.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
+#include "platform/achievement_manager.h"
 #include "platform/keys.h"
 #include "platform/save_store.h"
 #include "platform/script_services.h"
@@ -50,63 +51,11 @@ bool canPlay(Player& self, const Value& info) {
   return c < uc || (c == uc && l <= ul);
 }
 
-constexpr int kAchievementCount = 18;
-// Every achievement is won at its first progress step; the catalogue has no other targets yet.
-constexpr double kTargetProgress = 1;
-
-bool isAchievementId(const Value& id) {
-  for (int i = 1; i <= kAchievementCount; ++i)
-    if (id.isString() && id.str() == "ACHIEVEMENT_" + std::to_string(i)) return true;
-  return false;
-}
-
 // The state table of the manager an operation was called on (with ':'), or null, reported.
 Table* stateOf(Args a, const char* operation) {
   if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
   qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
   return nullptr;
-}
-
-// An achievement's saved state, made on first use.
-Table& achievementState(Table& state, const Value& id) {
-  Table& entry = rawTableAt(state, id);
-  for (const char* k : {"achieved", "seenUnlockAnimation"})
-    if (entry.rawget(Value(k)).isNil()) entry.rawset(Value(k), false);
-  if (entry.rawget(Value("currentProgress")).isNil()) entry.rawset(Value("currentProgress"), 0);
-  return entry;
-}
-
-// The achievements' progress lives in the profile's `achievements` table (state of the manager).
-Ref<Table> achievementManager(Table& achievements) {
-  auto m = record({{K::state, Value(&achievements)}});
-  defineFunction(*m, "addProgress", [](Args a) {
-    Table* state = stateOf(a, "addProgress");
-    Value id = arg(a, 1);
-    if (!state) return;
-    if (!isAchievementId(id)) return qfAssert(false, "Unknown achievement " + toText(id));
-    Table& e = achievementState(*state, id);
-    double step = arg(a, 2).isNumber() ? arg(a, 2).asNumber() : 1;
-    double now = e.rawget(Value("currentProgress")).asNumber() + step;
-    e.rawset(Value("currentProgress"), now);
-    if (now >= kTargetProgress) e.rawset(Value("achieved"), true);
-  });
-  defineFunction(*m, "getAchievement", [](Args a) -> Values {
-    Table* state = stateOf(a, "getAchievement");
-    Value id = arg(a, 1);
-    if (!state || !isAchievementId(id)) return {};
-    Ref<Table> e(&achievementState(*state, id));
-    auto view = record({{"achieved", e->rawget(Value("achieved"))},
-                        {"seenUnlockAnimation", e->rawget(Value("seenUnlockAnimation"))},
-                        {"currentProgress", e->rawget(Value("currentProgress"))},
-                        {"targetProgress", kTargetProgress}});
-    view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
-                   e->rawset(Value("seenUnlockAnimation"), true);
-                   if (Table* t = arg(v, 0).asTable())
-                     t->rawset(Value("seenUnlockAnimation"), true);
-                 }));
-    return {Value(view)};
-  });
-  return m;
 }
 
 // Upgrades bought, by zero-based chapter and number, in the profile's `upgrades` table.
@@ -176,6 +125,7 @@ std::string levelKeyText(const Value& info) {
 }
 
 void installPlayerClasses() {
+  installAchievements();
   nativeClass<Player>("Player")
       .method<Player>(
           "init",
@@ -202,7 +152,7 @@ void installPlayerClasses() {
             if (self.get(Value("unlockedLevel")).isNil())
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
             self.rawset(Value("achievementManager"),
-                        Value(achievementManager(rawTableAt(self, K::achievements))));
+                        Value(makeAchievementManager(rawTableAt(self, K::achievements))));
             self.rawset(Value("upgradeManager"),
                         Value(upgradeManager(rawTableAt(self, K::upgrades))));
           })

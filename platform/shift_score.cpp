@@ -96,6 +96,12 @@ double incCleanChain(Level& level, const Value& station) {
   return amount;
 }
 
+void createScoreFloater(Level& level, const Value& bonus) {
+  if (!bonus.isTable()) return;
+  addScore(level, bonus[K::score].asNumber(0));
+  if (Value fm = global("floaterManager"); fm.isTable()) invoke(fm, "createScoreFloater", bonus);
+}
+
 void noteWorkFinished(Level& level, const Value& object) {
   if (!dynamic_cast<Station*>(object.asTable())) level.set(K::cleanChain, 0);
 }

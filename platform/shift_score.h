@@ -42,6 +42,9 @@ void groupUnserved(Level& level, const Value& group);
 // chain - 1). It goes back to 0 when a worker finishes work on anything that is not a station
 // (a source, a customer): cleanings count as a chain only one after another.
 double incCleanChain(Level& level, const Value& station);
+// A bonus {score, textId, x, y}: it counts for the score at once and floats up from that level
+// position with its text.
+void createScoreFloater(Level& level, const Value& bonus);
 // Heard for every finished work: resets the cleaning chain as above.
 void noteWorkFinished(Level& level, const Value& object);
 

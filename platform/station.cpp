@@ -1,5 +1,6 @@
 #include "platform/station.h"
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -35,7 +36,7 @@ bool sameGroup(const Value& a, const Value& b) {
 
 // Visible, and free or held by the customer's group unless groups share the station.
 Values mayOccupy(Args a) {
-  Table& self = *arg(a, 0).asTable();
+  Table& self = selfTable(a);
   if (auto* node = dynamic_cast<GameNode*>(&self); node && !node->visible) return {false};
   if (self.get(K::maxOccupants).asNumber(kDefaultMaxOccupants) >= kSharedStationSize) return {true};
   Table& occ = occupants(self);

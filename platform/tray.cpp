@@ -25,7 +25,8 @@ const Value kSource{"source"}, kTarget{"target"}, kOnCompoundInterrupt{"onCompou
 
 constexpr double kSlotStep = 110;  // units between the centres of two products on a tray
 constexpr double kProductSize = 100;
-constexpr double kFlightMs = 400;  // a product or icon flying to its target
+constexpr double kFlightMs = 400;           // a product or icon flying to its target
+constexpr double kProductDropHeight = 150;  // how far a dropped product falls
 
 Tray& self(Args a) {
   auto* t = dynamic_cast<Tray*>(arg(a, 0).asTable());
@@ -194,12 +195,13 @@ Ref<Tray> makeTray(Level& level, Table* worker) {
 
 void installTrayClass() {
   ClassDef d = nativeClass<Tray>("Tray", "Sprite");
+  auto size = [](Tray& t) { return Value(double(t.maxSize)); };
+  auto setSize = [](Tray& t, const Value& v) {
+    if (v.isNumber()) t.maxSize = int(v.asNumber());
+  };
   d.readOnly<Tray>("owner", [](Tray& t) { return t.owner ? Value(t.owner) : Value(); })
-      .property<Tray>(
-          "maxTraySize", [](Tray& t) { return Value(double(t.maxSize)); },
-          [](Tray& t, const Value& v) {
-            if (v.isNumber()) t.maxSize = int(v.asNumber());
-          })
+      .property<Tray>("maxTraySize", size, setSize)
+      .property<Tray>("maxSize", size, setSize)
       .method<Tray>("setVerticalLayout",
                     [](Tray& t, Args a) { t.verticalLayout = arg(a, 1).truthy(); })
       .method<Tray>("full", [](Tray& t, Args) -> Values { return {t.full()}; })
@@ -292,6 +294,18 @@ void installTrayClass() {
                       }
                       return {};
                     })
+      .method<Tray>("createDropProductEffect",
+                    [](Tray&, Args a) -> Values {
+                      // The product falls from its slot.
+                      GameNode* n = asNode(arg(a, 0));
+                      if (!n) return {};
+                      double fx, fy;
+                      productCentre(arg(a, 0), fx, fy);
+                      flyCopy(n->image, fx, fy, fx, fy + kProductDropHeight);
+                      return {};
+                    })
+      .method<Tray>("destroyProduct",
+                    [](Tray& t, Args a) -> Values { return {removeProductNode(t, arg(a, 0))}; })
       .method<Tray>("removeAllProductsFromTray",
                     [](Tray& t, Args) -> Values {
                       for (const Value& p : t.products()) removeProductNode(t, p);

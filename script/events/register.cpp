@@ -8,6 +8,9 @@ void registerEvents() {
   installScriptedEvents();
   installFixEvents();
   installCounterEvents();
+  installFindEvents();
+  installWorkRequests();
+  installMeterEvents();
 }
 
 }  // namespace lo

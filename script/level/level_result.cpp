@@ -53,6 +53,7 @@ void recordLevelResult(const Value& player, const LevelKey& key, const LevelResu
     LevelKey unlocked = keyOfLevelInfo(player["unlockedLevel"]);
     if (before(unlocked, next)) player.asTable()->set(Value("unlockedLevel"), levelInfoOf(next));
   }
+  if (result.score > 0) invoke(player, "addCoins", result.score);
   invoke(player, "saveToDisk");
 }
 

@@ -7,6 +7,8 @@ void registerMetagame() {
   installShopDialog();
   installShopTutorial();
   installBuyDiamondsDialog();
+  installAchievementPopup();
+  installAchievementsDialog();
 }
 
 }  // namespace lo

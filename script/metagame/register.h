@@ -1,5 +1,6 @@
 // The metagame: the upgrade catalogue, the upgrade shop, its tiles and purchase popup, its
-// tutorial, and the coin-to-diamond exchange, registered in this order.
+// tutorial, the coin-to-diamond exchange, and the achievement popup and book, registered in this
+// order.
 #pragma once
 
 namespace lo {
@@ -14,5 +15,10 @@ void installShopDialog();
 void installShopTutorial();
 // The coin-to-diamond exchange `buy_diamonds`.
 void installBuyDiamondsDialog();
+// The achievement popup `achievement_popup` (AchievementsPopup).
+void installAchievementPopup();
+// The achievements book `achievements` (AchievementsDialog) and its button preset `ach_btn`;
+// decides from the screen of the moment whether the book is narrow.
+void installAchievementsDialog();
 
 }  // namespace lo

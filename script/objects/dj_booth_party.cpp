@@ -4,7 +4,7 @@
 // the first waiting dancer when that dancer ordered it.
 //
 // The green band is the coffee timer's, 0.33 < f < 0.66 with both edges outside: with the default
-// phases a click counts from just after 1960 ms to just before 5920 ms of the request. When the
+// phases a click counts from just after 1980 ms to just before 5920 ms of the request. When the
 // shift ends a running request lapses unplayed (the disk hides, nothing is served); the song that
 // plays keeps playing, and the DJ's refusal animation plays out.
 #include "engine/keys.h"

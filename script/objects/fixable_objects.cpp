@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/cast.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
@@ -21,10 +22,6 @@ namespace lo {
 namespace {
 
 const char* const kBase = "FixableObject";
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 double num(const Value& v, const Value& key, double fallback = 0) {
   Value x = v[key];
@@ -49,7 +46,7 @@ Value createAnimation(const Value& id) {
 void init(Args a) {
   callSuper(kBase, K::init, a);
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   const std::pair<const char*, double> numbers[] = {{"fixDuration", 1},
                                                     {"fixAmount", 1},
                                                     {"spawnDelay", 0},
@@ -102,7 +99,7 @@ void updateAppearance(Args a) {
 
 void onEventInitialize(Args a) {
   Value s = arg(a, 0);
-  self(a).set(K::event, arg(a, 1));
+  selfTable(a).set(K::event, arg(a, 1));
   invoke(s, K::updateAppearance);
   if (Value swap = s[K::swapObj]; !swap.isNil())
     if (Value other = levelCall("getObject", swap); other.isTable())
@@ -112,7 +109,7 @@ void onEventInitialize(Args a) {
 
 void onEventTick(Args a) {
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   double dt = arg(a, 1).asNumber(0);
   if (double delay = num(s, K::spawnDelay); delay > 0) {
     t.set(K::spawnDelay, delay - dt);
@@ -143,7 +140,7 @@ void showExclamation(const Value& s) {
 
 void onBreak(Args a) {
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   t.set(K::clickable, true);
   t.set(K::isBroken, true);
   t.set(K::breakTime, 0);
@@ -166,7 +163,7 @@ void onBreak(Args a) {
 
 Values onClick(Args a) {
   Value s = arg(a, 0);
-  self(a).set(K::clickable, false);
+  selfTable(a).set(K::clickable, false);
   Value worker = first(invoke(s, K::getWorkCharacter));
   if (worker.isTable()) invoke(s, K::addWorkTaskFor, worker);
   invoke(s, K::removeOverhead, true);
@@ -183,7 +180,7 @@ void face(const Value& worker, const Value& direction) {
 
 Values onWorkStart(Args a) {
   Value s = arg(a, 0), task = arg(a, 1), worker = workerOf(task);
-  self(a).set(K::workTime, 0);
+  selfTable(a).set(K::workTime, 0);
   Value dir = s[K::workDirection];
   if (dir == Value("auto")) dir = first(global("getDirectionBetween")(worker, s));
   face(worker, dir);
@@ -208,7 +205,7 @@ Values shouldTaskEnd(Args a) {
 
 Values onWorkUpdate(Args a) {
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   double dt = arg(a, 2).asNumber(0);
   t.set(K::progress, num(s, K::progress) + dt);
   invoke(s[K::event], K::setProgress,
@@ -220,7 +217,7 @@ Values onWorkUpdate(Args a) {
 
 void onWorkEnd(Args a) {
   Value s = arg(a, 0), worker = workerOf(arg(a, 1));
-  Table& t = self(a);
+  Table& t = selfTable(a);
   if (num(s, K::progress) >= num(s, K::fixDuration, 1)) {
     invoke(s[K::event], K::passStep);
     t.set(K::fixedAmount, num(s, K::fixedAmount) + 1);
@@ -252,7 +249,7 @@ void showSwap(const Value& swap) {
 
 void onFix(Args a) {
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   GameNode* n = asNode(s);
   t.set(K::clickable, false);
   t.set(K::isBroken, false);
@@ -275,7 +272,7 @@ void onFix(Args a) {
 void initAnimated(Args a) {
   callSuper("FixableObjectAnimated", K::init, a);
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   Value list = s[K::fractionAnimations];
   if (!list.isTable()) t.set(K::fractionAnimations, list = Value(Table::make()));
   double n = double(list.asTable()->length());
@@ -288,7 +285,7 @@ void initAnimated(Args a) {
 Values onAnimatedWorkUpdate(Args a) {
   Values r = callSuper("FixableObjectAnimated", K::onWorkUpdate, a);
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   double f = std::min(1.0, num(s, K::progress) / num(s, K::fixDuration, 1));
   invoke(s[K::event], K::setProgress, f);
   Value list = s[K::fractionAnimations];
@@ -352,8 +349,8 @@ void installFixableObjects() {
       .method("onEventInitialize",
               [](Args a) {
                 callSuper("ElevatorFixableObject", K::onEventInitialize, a);
-                self(a).set(K::elevator,
-                            levelCall("getSpriteExt", arg(a, 0)[K::elevatorObjectName]));
+                selfTable(a).set(K::elevator,
+                                 levelCall("getSpriteExt", arg(a, 0)[K::elevatorObjectName]));
               })
       .method("onBreak", thenElevator(K::onBreak, "breakElevator"))
       .method("onFix", thenElevator(K::onFix, "fixElevator"));

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
@@ -14,14 +15,6 @@
 namespace lo {
 
 namespace {
-
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
-Table& obj(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 void setDefault(Table& t, const Value& key, const Value& v) {
   if (t.get(key).isNil()) t.set(key, v);
@@ -49,10 +42,10 @@ Value triggerOf(const Value& self, const Value& task) {
 }
 
 Values init(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value super = Value(getClass("Object"))[K::superInit];
   if (super.isCallable()) super(self, arg(a, 1));
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   Table* decl = arg(a, 1).asTable();
   auto declared = [&](const Value& key) { return decl ? decl->get(key) : o.get(key); };
   const std::pair<const char*, Value> defaults[] = {{"workSoundId", ""},
@@ -89,12 +82,12 @@ Values init(Args a) {
 // The worker for work on this object: its own work character on duty, the selected entertainer
 // at an entertainable station, else the engine's default worker.
 Values getWorkCharacter(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value wc = self[K::workCharacter];
   if (wc.isString()) {
     Value level = global("level");
     wc = level.isTable() ? first(invoke(level, "resolveSprite", wc)) : Value();
-    obj(a).set(K::workCharacter, wc);
+    selfTable(a).set(K::workCharacter, wc);
   }
   if (wc.isTable()) {
     if (wc[K::blockWork] == Value(true)) return {};
@@ -112,7 +105,7 @@ Values getWorkCharacter(Args a) {
 }
 
 Values getWorkTarget(Args a) {
-  Value self = self0(a), worker = arg(a, 1);
+  Value self = arg(a, 0), worker = arg(a, 1);
   Value level = global("level");
   Value station = self[K::station];
   if (level.isTable() && worker.isTable() && worker == level[K::entertainer] && station.isTable() &&
@@ -122,7 +115,7 @@ Values getWorkTarget(Args a) {
 }
 
 Values addWorkTaskFor(Args a) {
-  Value self = self0(a), worker = arg(a, 1);
+  Value self = arg(a, 0), worker = arg(a, 1);
   Value em = global("eventManager");
   if (em.isTable()) invoke(em, "eventTrigger", "onCharacterWorkAssigned", self);
   Ref<Table> rec =
@@ -132,7 +125,7 @@ Values addWorkTaskFor(Args a) {
 }
 
 Values onClickAddWorkTask(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value worker = first(invoke(self, "getWorkCharacter"));
   if (!worker.isTable()) return {};
   Value task = first(invoke(self, "addWorkTaskFor", worker));
@@ -142,13 +135,13 @@ Values onClickAddWorkTask(Args a) {
 
 Values onClick(Args a) {
   Values r = native("onClick", a);
-  if (!first(r).truthy()) invoke(self0(a), "onClickAddWorkTask");
+  if (!first(r).truthy()) invoke(arg(a, 0), "onClickAddWorkTask");
   return r;
 }
 
 Values setWorkAvailable(Args a) {
-  Value self = self0(a), available = arg(a, 1);
-  Table& o = obj(a);
+  Value self = arg(a, 0), available = arg(a, 1);
+  Table& o = selfTable(a);
   if (available.isNil() || o.get(K::hasWorkAvailable).isNil()) return {};
   o.set(K::hasWorkAvailable, available);
   o.set(K::clickable,
@@ -172,26 +165,26 @@ bool lockAllows(const Value& self, const Value& worker) {
 
 Values allowWorkOnBy(Args a) {
   if (!requireWorker(arg(a, 1))) return {false};
-  return {lockAllows(self0(a), arg(a, 1))};
+  return {lockAllows(arg(a, 0), arg(a, 1))};
 }
 
 Values allowWork(Args a) {
   if (!requireWorker(arg(a, 1))) return {false};
-  bool available = first(invoke(self0(a), "hasWorkAvailableFor", arg(a, 1))).truthy();
-  return {available && first(invoke(self0(a), "allowWorkOnBy", arg(a, 1))).truthy()};
+  bool available = first(invoke(arg(a, 0), "hasWorkAvailableFor", arg(a, 1))).truthy();
+  return {available && first(invoke(arg(a, 0), "allowWorkOnBy", arg(a, 1))).truthy()};
 }
 
 Values canOrStartWorkOnBy(Args a) {
-  if (!lockAllows(self0(a), arg(a, 1))) return {false};
-  obj(a).set(K::beingWorkedOnBy, arg(a, 1));
+  if (!lockAllows(arg(a, 0), arg(a, 1))) return {false};
+  selfTable(a).set(K::beingWorkedOnBy, arg(a, 1));
   return {true};
 }
 
 Values endWorkOnBy(Args a) {
-  Value self = self0(a), worker = arg(a, 1);
+  Value self = arg(a, 0), worker = arg(a, 1);
   Value holder = self[K::beingWorkedOnBy];
   if (holder.isTable() && holder == worker) {
-    obj(a).set(K::beingWorkedOnBy, Value());
+    selfTable(a).set(K::beingWorkedOnBy, Value());
     return {};
   }
   std::string msg =
@@ -203,7 +196,7 @@ Values endWorkOnBy(Args a) {
 }
 
 Values onWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value worker = task[K::actor];
   bool allowed = first(invoke(self, "allowWork", worker)).truthy() &&
                  first(invoke(self, "canOrStartWorkOnBy", worker)).truthy();
@@ -225,7 +218,7 @@ Values onWorkStart(Args a) {
 }
 
 Values getWorkDurationWith(Args a) {
-  Value self = self0(a), worker = arg(a, 1), keyword = arg(a, 2);
+  Value self = arg(a, 0), worker = arg(a, 1), keyword = arg(a, 2);
   qfAssert(keyword.isString(), "");
   if (!keyword.isString()) return {0};
   Value key(keyword.str() + "Duration");
@@ -237,7 +230,7 @@ Values getWorkDurationWith(Args a) {
 }
 
 Values defaultOnWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value keyword = arg(a, 2).isNil() ? Value("work") : arg(a, 2);
   Value worker = task[K::actor];
   double duration = arg(a, 3).isNumber()
@@ -264,7 +257,7 @@ Values getDirectionBetween(Args a) {
 }
 
 Values playAnimationWithKeyword(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   std::string kw = arg(a, 1).isString() ? arg(a, 1).str() : "work";
   Value actor = arg(a, 2).isTable() ? arg(a, 2) : self;
   auto field = [&](const char* suffix) { return self[Value(kw + suffix)]; };
@@ -289,7 +282,7 @@ Values playAnimationWithKeyword(Args a) {
 }
 
 Values doWrongAnimation(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value wd = self[K::wrongDuration];
   if (!wd.isNumber() || wd.asNumber() <= 0 || !task.isTable()) return {};
   task.asTable()->set(K::duration, wd);
@@ -305,12 +298,12 @@ Values doWrongAnimation(Args a) {
   if (Value s = self[K::wrongSoundId]; s.isString() && !s.str().empty())
     invoke(self, "playSample", s);
   if (!self[K::wrongIsBlocking].truthy()) return {};
-  obj(a).set(K::isDoingWrongAnimation, true);
+  selfTable(a).set(K::isDoingWrongAnimation, true);
   return {true};
 }
 
 Values onWorkFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   invoke(self, "endWorkOnBy", task[K::actor]);
   Value trig = triggerOf(self, task);
   if (trig.isTable() && trig[K::onWorkFinish].isCallable()) invoke(trig, K::onWorkFinish, task);
@@ -320,7 +313,7 @@ Values onWorkFinish(Args a) {
 }
 
 Values onWorkCancel(Args a) {
-  if (lockAllows(self0(a), arg(a, 1)[K::actor])) obj(a).set(K::beingWorkedOnBy, Value());
+  if (lockAllows(arg(a, 0), arg(a, 1)[K::actor])) selfTable(a).set(K::beingWorkedOnBy, Value());
   return {};
 }
 
@@ -333,11 +326,12 @@ Values characterOnWorkFinish(Args a) {
 }
 
 Values getWorkPos(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (Value rel = self[K::workPosRelative]; rel.isTable()) {
     Value global = first(invoke(self, "toGlobal", rel));
     Value level = ::lo::global("level");
-    obj(a).set(K::workPos, level.isTable() ? first(invoke(level, "toLocal", global)) : global);
+    selfTable(a).set(K::workPos,
+                     level.isTable() ? first(invoke(level, "toLocal", global)) : global);
   }
   Value pos = self[K::workPos];
   if (!pos.isTable() || (pos[K::x].asNumber(0) == 0 && pos[K::y].asNumber(0) == 0)) return {};
@@ -348,12 +342,12 @@ Value openMiniGame(Args a, const Value& id, const Value& location, const Value& 
   Value level = global("level");
   Value dialog =
       level.isTable() ? first(invoke(level, "createMiniGame", id, location, anchor)) : Value();
-  obj(a).set(K::activeMiniGame, dialog);
+  selfTable(a).set(K::activeMiniGame, dialog);
   return dialog;
 }
 
 Values createWorkMiniGame(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value id = self[K::workMiniGameID];
   if (id.isNil()) return {false};
   openMiniGame(a, id, self[K::workMiniGameLocation], Value());
@@ -361,7 +355,7 @@ Values createWorkMiniGame(Args a) {
 }
 
 Values createMiniGameIngredient(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   openMiniGame(a, arg(a, 1), arg(a, 2), arg(a, 3));
   Value worker = first(invoke(self, "getWorkCharacter"));
   Value task = worker.isTable()
@@ -373,7 +367,7 @@ Values createMiniGameIngredient(Args a) {
 }
 
 Values onActorWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value object = task[K::workObject];
   if (!object.isTable()) return {};
   if (!arg(a, 2).truthy()) {
@@ -388,7 +382,7 @@ Values onActorWorkStart(Args a) {
 }
 
 Values onActorWorkFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   invoke(self, "stopLoopSample");
   Value object = task[K::workObject];
   if (Value p = object.isTable() ? object[K::workParticle] : Value(); p.isTable())
@@ -397,19 +391,19 @@ Values onActorWorkFinish(Args a) {
 }
 
 Values onLevelInitialized(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value base = Value(getClass("SpriteExt"))["onLevelInitialized"];
   if (base.isCallable()) base.call(a);
   native("onLevelInitialized", a);
   Value id = self["workParticleId"];
   Value level = global("level");
   if (!id.isNil() && level.isTable())
-    obj(a).set(K::workParticle, first(invoke(level, "getChild", id)));
+    selfTable(a).set(K::workParticle, first(invoke(level, "getChild", id)));
   return {};
 }
 
 Values addTasks(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value ts = global("taskSystem");
   if (!ts.isTable()) return {Value(Table::make())};
   Value descs = first(invoke(ts, "wrapSingleTable", arg(a, 1)));
@@ -442,13 +436,13 @@ void installObjectScripts() {
       .method("init", init)
       .method("onLevelStart",
               [](Args a) -> Values {
-                invoke(self0(a), "setWorkAvailable", self0(a)[K::hasWorkAvailable]);
+                invoke(arg(a, 0), "setWorkAvailable", arg(a, 0)[K::hasWorkAvailable]);
                 return {};
               })
       .method("onLevelEnd",
               [](Args a) -> Values {
-                invoke(self0(a), "removeOverhead", true);
-                invoke(self0(a), "setWorkAvailable", false);
+                invoke(arg(a, 0), "removeOverhead", true);
+                invoke(arg(a, 0), "setWorkAvailable", false);
                 return {};
               })
       .method("onWorkCancel", onWorkCancel)
@@ -458,7 +452,7 @@ void installObjectScripts() {
       .method("addWorkTaskFor", addWorkTaskFor)
       .method("setWorkAvailable", setWorkAvailable)
       .method("hasWorkAvailableFor",
-              [](Args a) -> Values { return {!self0(a)[K::hasWorkAvailable].isFalse()}; })
+              [](Args a) -> Values { return {!arg(a, 0)[K::hasWorkAvailable].isFalse()}; })
       .method("allowWorkOnBy", allowWorkOnBy)
       .method("allowWork", allowWork)
       .method("canOrStartWorkOnBy", canOrStartWorkOnBy)
@@ -470,30 +464,30 @@ void installObjectScripts() {
       .method("doWrongAnimationOnCharacter",
               [](Args a) -> Values {
                 Value task(record({{K::actor, arg(a, 1)}}));
-                return invoke(self0(a), "doWrongAnimation", task, arg(a, 2));
+                return invoke(arg(a, 0), "doWrongAnimation", task, arg(a, 2));
               })
       .method("defaultOnWorkFinish",
               [](Args a) -> Values {
-                invoke(self0(a), "stopLoopSample");
-                return invoke(self0(a), "characterOnWorkFinish", arg(a, 1));
+                invoke(arg(a, 0), "stopLoopSample");
+                return invoke(arg(a, 0), "characterOnWorkFinish", arg(a, 1));
               })
       .method("characterOnWorkFinish", characterOnWorkFinish)
       .method("addTasks", addTasks)
       .method("addTask",
               [](Args a) -> Values {
-                Value tasks = first(invoke(self0(a), "addTasks", arg(a, 1)));
+                Value tasks = first(invoke(arg(a, 0), "addTasks", arg(a, 1)));
                 return {tasks.isTable() ? tasks[1] : Value()};
               })
       .method("createWorkMiniGame", createWorkMiniGame)
       .method("createMiniGameIngredient", createMiniGameIngredient)
       .method("hasActiveWorkMiniGame",
               [](Args a) -> Values {
-                Value m = self0(a)[K::activeMiniGame];
+                Value m = arg(a, 0)[K::activeMiniGame];
                 return {m.isTable() && m["finished"].truthy()};
               })
       .method("hasActiveIngredientMiniGame",
               [](Args a) -> Values {
-                Value m = self0(a)[K::activeMiniGame];
+                Value m = arg(a, 0)[K::activeMiniGame];
                 return {m.isTable() && m["started"].truthy()};
               })
       .method("onActorWorkStart", onActorWorkStart)

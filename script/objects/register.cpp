@@ -37,6 +37,8 @@ void registerObjects() {
   installVehicles();
   installPigeons();
   installFixableObjects();
+  installMouse();
+  installHiddenObjects();
 }
 
 }  // namespace lo

@@ -59,5 +59,9 @@ void installPigeons();
 // FixableObject, FixableObjectAnimated and ElevatorFixableObject: objects a fix event breaks and
 // a worker repairs.
 void installFixableObjects();
+// Mouse: the collectable mouse of the shop interiors.
+void installMouse();
+// HiddenObjectAchievement and HiddenObject: objects found by a click.
+void installHiddenObjects();
 
 }  // namespace lo

@@ -192,15 +192,19 @@ double globalX(const Value& node) {
 
 void wheelInit(Sprite& s, Args a) {
   callSuper("Wheel", K::init, s, a);
-  Value self(&s);
-  fieldOr(self, "rotSpeed", 1);
-  self.asTable()->set(kPreviousX, globalX(self));
+  fieldOr(Value(&s), "rotSpeed", 1);
 }
 
+// The first frame takes the wheel's global x: at creation it is not yet placed in its prefab.
 void wheelTick(Sprite& s, Args a) {
   Value self(&s);
   invoke(self, "tick", arg(a, 0));
-  double x = globalX(self), before = num(self, kPreviousX);
+  double x = globalX(self);
+  if (self[kPreviousX].isNil()) {
+    self.asTable()->set(kPreviousX, x);
+    return;
+  }
+  double before = num(self, kPreviousX);
   if (x == before) return;
   self.asTable()->set(Value("rotation"),
                       num(self, Value("rotation")) + (x - before) * num(self, kRotSpeed));

@@ -1,5 +1,6 @@
 // `AttendIngredient` (a source that spoils and must be attended, watching up to three others)
 // and `Grow` (a source used up by each collect that grows again, perhaps after a product brought).
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -16,14 +17,6 @@ const Value kState{"state"}, kWatched{"ingredientsToAttend"}, kAlertActive{"atte
     kClickable{"clickable"}, kVisible{"visible"}, kAvailable{"available"},
     kRequirementMet{"RequirementMet"}, kGrowRequirement{"growRequirement"},
     kOrderBalloon{"orderBalloon"}, kFrame{"frame"}, kFrameCount{"frameCount"}, kScale{"scale"};
-
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
-Table& obj(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 bool spoiled(const Value& self) {
   return self[kState] == Value("inactive") || self[kState] == Value("decay");
@@ -48,16 +41,16 @@ void showOverhead(const Value& self, const char* overhead, const char* sound, co
 }
 
 Values cancelAttendAppearance(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   invoke(self, "removeOverhead", true);
-  obj(a).set(kAlertActive, false);
+  selfTable(a).set(kAlertActive, false);
   if (!self["attendAlertLoop"].isNil()) invoke(self, "stopLoopSample");
   return {};
 }
 
 Values attendInit(Args a) {
   callClassMethod("IngredientButton", "init", a);
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   const std::pair<const char*, Value> defaults[] = {
       {"attendAlertTime", 5000},       {"actorPrepareAnimation", "work"},
       {"actorPrepareCycles", -1},      {"actorPrepareFrameTime", 100},
@@ -72,7 +65,7 @@ Values attendInit(Args a) {
 }
 
 Values attendProductsInitialized(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callClassMethod("SpriteExt", "onProductsInitialized", a);
   Value level = currentLevelValue();
   Value list = self[kWatched].isTable() ? self[kWatched] : Value(Table::make());
@@ -81,13 +74,13 @@ Values attendProductsInitialized(Args a) {
             invoke(level, "getObject", self[Value("ingredientToAttend" + std::to_string(i))]));
         w.isTable())
       list.asTable()->push(w);
-  obj(a).set(kWatched, list);
-  obj(a).set(kState, "available");
+  selfTable(a).set(kWatched, list);
+  selfTable(a).set(kState, "available");
   return {};
 }
 
 Values attendTick(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   invoke(self, "tick", arg(a, 1));
   Value timer = self[kTimer];
   if (self[kAlertActive].truthy() || self[kState] != Value("available") ||
@@ -98,17 +91,17 @@ Values attendTick(Args a) {
   showOverhead(self, "attendAlertOverhead", "attendAlertSound", "attendAlertOverheadFrameTime");
   if (!self["attendAlertAnimation"].isNil())
     invoke(self, "playAnimationWithKeyword", "attendAlert");
-  obj(a).set(kAlertActive, true);
+  selfTable(a).set(kAlertActive, true);
   return {};
 }
 
 Values attendWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (watchesOthers(self) || spoiled(self)) {
     bool wasSpoiled = spoiled(self);
     invoke(self, "cancelAttendAppearance");
-    obj(a).set(kState, "prepare");
-    obj(a).set(kIsPreparing, true);
+    selfTable(a).set(kState, "prepare");
+    selfTable(a).set(kIsPreparing, true);
     Value worker = task["actor"];
     Value key = wasSpoiled ? Value("actorPrepareDuration") : Value("prepareDuration");
     double mult =
@@ -122,34 +115,34 @@ Values attendWorkStart(Args a) {
   Values r = callClassMethod("IngredientButton", "onWorkStart", a);
   if (first(r).truthy()) {
     invoke(self, "cancelAttendAppearance");
-    obj(a).set(kWorkingOnMe, true);
+    selfTable(a).set(kWorkingOnMe, true);
   }
   return r;
 }
 
 Values attendWorkFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (self[kIsPreparing].truthy()) {
-    obj(a).set(kIsPreparing, false);
-    obj(a).set(kState, "available");
+    selfTable(a).set(kIsPreparing, false);
+    selfTable(a).set(kState, "available");
     invoke(self, "defaultOnWorkFinish", task);
     return {};
   }
-  obj(a).set(kWorkingOnMe, false);
+  selfTable(a).set(kWorkingOnMe, false);
   if (Value t = self[kTimer]; t.isTable()) invoke(t, "reset");
   return callClassMethod("IngredientButton", "onWorkFinish", a);
 }
 
 Values onlyShow(Args a) {
-  obj(a).set(kVisible, true);
+  selfTable(a).set(kVisible, true);
   return {};
 }
 
 Values attendDecay(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callClassMethod("IngredientButton", "onDecay", a);
   showOverhead(self, "attendOverhead", "attendSound", "attendOverheadFrameTime");
-  obj(a).set(kClickable, true);
+  selfTable(a).set(kClickable, true);
   bool keepShown = self["showInactiveButton"].truthy();
   eachWatched(self, [&](const Value& w) {
     w.asTable()->set(kState, "decay");
@@ -166,7 +159,7 @@ Value requiredId(const Value& self) {
 
 Values growInit(Args a) {
   callClassMethod("IngredientButton", "init", a);
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   if (o.get(Value("timeBeforeGrow")).isNil()) o.set(Value("timeBeforeGrow"), 2000);
   if (o.get(Value("growTime")).isNil()) o.set(Value("growTime"), 2000);
   for (const char* flag : {"startGrown", "scaleGrow"})
@@ -180,7 +173,7 @@ Values growInit(Args a) {
 }
 
 Values createOrderBalloon(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value balloon = first(invoke(self, "addChild", "order_balloon_products"));
   if (!balloon.isTable()) return {};
   Value pos = self["overheadPosition"];
@@ -194,13 +187,13 @@ Values createOrderBalloon(Args a) {
          first(invoke(global("productManager"), "getProductIconId", requiredId(self))));
   invoke(balloon, "update", 1, false);
   invoke(balloon, "show");
-  obj(a).set(kOrderBalloon, balloon);
+  selfTable(a).set(kOrderBalloon, balloon);
   return {};
 }
 
 Values resetGrow(Args a) {
-  Value self = self0(a);
-  Table& o = obj(a);
+  Value self = arg(a, 0);
+  Table& o = selfTable(a);
   auto* node = asNode(self);
   bool requirement = !self[kGrowRequirement].isNil();
   o.set(kAvailable, false);
@@ -241,20 +234,20 @@ Values resetGrow(Args a) {
 }
 
 Values checkRequirements(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (self[kGrowRequirement].isNil()) return invoke(self, "resetGrow");
   if (!self[kOrderBalloon].isTable())
     invoke(self, "createOrderBalloon");
   else
     invoke(self[kOrderBalloon], "show");
-  obj(a).set(kAvailable, false);
-  obj(a).set(kRequirementMet, false);
-  obj(a).set(kFrame, 0);
+  selfTable(a).set(kAvailable, false);
+  selfTable(a).set(kRequirementMet, false);
+  selfTable(a).set(kFrame, 0);
   return {};
 }
 
 Values hasRequiredProductOnTray(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value level = currentLevelValue();
   Value tray = level.isTable() ? first(invoke(level, "getTray", global("hero"))) : Value();
   if (!tray.isTable()) return {false};
@@ -272,7 +265,7 @@ Values hasRequiredProductOnTray(Args a) {
 }
 
 Values growWorkStart(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (!self[kRequirementMet].truthy() &&
       first(callClassMethod("Object", "onWorkStart", a)).truthy()) {
     if (first(invoke(self, "hasRequiredProductOnTray")).truthy()) {
@@ -287,9 +280,9 @@ Values growWorkStart(Args a) {
 }
 
 Values growWorkFinish(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (!self[kRequirementMet].truthy()) {
-    obj(a).set(kRequirementMet, true);
+    selfTable(a).set(kRequirementMet, true);
     invoke(self, "endWorkOnBy", arg(a, 1)["actor"]);
     invoke(self, "resetGrow");
     return {};
@@ -309,7 +302,7 @@ void installAttendIngredient() {
       .method("cancelAttendAppearance", cancelAttendAppearance)
       .method("getIngredientNameForTrayIcon",
               [](Args a) -> Values {
-                if (watchesOthers(self0(a)) || spoiled(self0(a))) return {Value("")};
+                if (watchesOthers(arg(a, 0)) || spoiled(arg(a, 0))) return {Value("")};
                 return callClassMethod("IngredientButton", "getIngredientNameForTrayIcon", a);
               })
       .method("onWorkStart", attendWorkStart)
@@ -317,15 +310,15 @@ void installAttendIngredient() {
       .method("onWorkCancel",
               [](Args a) -> Values {
                 callClassMethod("IngredientButton", "onWorkCancel", a);
-                if (Value t = self0(a)[kTimer]; t.isTable()) invoke(t, "reset");
-                invoke(self0(a), "cancelAttendAppearance");
+                if (Value t = arg(a, 0)[kTimer]; t.isTable()) invoke(t, "reset");
+                invoke(arg(a, 0), "cancelAttendAppearance");
                 return {};
               })
       .method("onStartPreparing",
               [](Args a) -> Values {
                 callClassMethod("IngredientButton", "onStartPreparing", a);
-                invoke(self0(a), "cancelAttendAppearance");
-                eachWatched(self0(a), [](const Value& w) {
+                invoke(arg(a, 0), "cancelAttendAppearance");
+                eachWatched(arg(a, 0), [](const Value& w) {
                   if (w[kState] != Value("preparing") && w[kState] != Value("available"))
                     w.asTable()->set(kState, "prepare");
                 });
@@ -334,13 +327,13 @@ void installAttendIngredient() {
       .method("onDecay", attendDecay)
       .method("onDeactivate",
               [](Args a) -> Values {
-                obj(a).set(kVisible, true);
-                obj(a).set(kClickable, true);
+                selfTable(a).set(kVisible, true);
+                selfTable(a).set(kClickable, true);
                 return {};
               })
       .method("needsHintArrow", [](Args a) -> Values {
-        return {self0(a)[kState] == Value("inactive") &&
-                self0(a)["workTaskCount"].asNumber(0) == 0};
+        return {arg(a, 0)[kState] == Value("inactive") &&
+                arg(a, 0)["workTaskCount"].asNumber(0) == 0};
       });
 }
 
@@ -350,18 +343,18 @@ void installGrow() {
       .method("onLevelStart",
               [](Args a) -> Values {
                 callClassMethod("Object", "onLevelStart", a);
-                if (!self0(a)["startGrown"].truthy())
-                  invoke(self0(a), "checkRequirements");
+                if (!arg(a, 0)["startGrown"].truthy())
+                  invoke(arg(a, 0), "checkRequirements");
                 else
-                  obj(a).set(kFrame, self0(a)[kFrameCount]);
-                if (self0(a)["startGrown"].truthy() && !self0(a)[kGrowRequirement].isNil())
-                  invoke(self0(a), "createOrderBalloon");
+                  selfTable(a).set(kFrame, arg(a, 0)[kFrameCount]);
+                if (arg(a, 0)["startGrown"].truthy() && !arg(a, 0)[kGrowRequirement].isNil())
+                  invoke(arg(a, 0), "createOrderBalloon");
                 return {};
               })
       .method(
           "hasWorkAvailableFor",
           [](Args a) -> Values {
-            Value self = self0(a);
+            Value self = arg(a, 0);
             if (self[kAvailable].truthy()) return {true};
             return {!self[kRequirementMet].truthy() &&
                     first(callClassMethod("IngredientButton", "hasWorkAvailableFor", a)).truthy()};

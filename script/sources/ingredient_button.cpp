@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -37,14 +38,6 @@ const Value kIngredientName{"ingredientName"}, kBaseAnimation{"baseAnimation"},
     kRestockableFromTray{"restockableFromTray"}, kMod{"mod"}, kTopLayer{"topLayer"},
     kIsDoingWrongAnimation{"isDoingWrongAnimation"}, kHasWorkAvailable{"hasWorkAvailable"},
     kActiveMiniGame{"activeMiniGame"}, kPendingProduct{"pendingProduct"}, kVisible{"visible"};
-
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
-Table& obj(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 std::string text(const Value& v) {
   return v.isString() ? v.str() : std::string();
@@ -76,7 +69,7 @@ Value notifyOf(const Value& self) {
 // --- ids ---------------------------------------------------------------------------------------
 
 Values getIngredientNameFromResource(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   std::string res = arg(a, 1).isString()
                         ? arg(a, 1).str()
                         : text(self[kBaseAnimation]) + text(self[kDefaultAnimation]);
@@ -84,7 +77,7 @@ Values getIngredientNameFromResource(Args a) {
 }
 
 Values setIngredientAndResource(Args a) {
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   if (arg(a, 1).isString()) o.set(kIngredientName, arg(a, 1));
   o.set(kDefaultAnimation, Value("button" + text(o.get(kIngredientName))));
   o.set(kBaseAnimation, Value(""));
@@ -92,7 +85,7 @@ Values setIngredientAndResource(Args a) {
 }
 
 Values nameFor(Args a, const char* op) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (Values r = askNotify(self, op, {self}); answered(r)) return {first(r)};
   return {self[kIngredientName]};
 }
@@ -100,10 +93,10 @@ Values nameFor(Args a, const char* op) {
 // --- init and level fan-outs --------------------------------------------------------------------
 
 Values init(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (Table* decl = arg(a, 1).asTable()) decl->set(kHasWorkAvailable, true);
   callClassMethod("Object", "init", a);
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   Table* decl = arg(a, 1).asTable();
   auto declared = [&](const char* key) { return decl ? decl->get(Value(key)) : Value(); };
   const std::pair<const char*, Value> defaults[] = {{"prepareAnimation", "prepare"},
@@ -136,20 +129,20 @@ Values init(Args a) {
 }
 
 Values onLevelInitialized(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callClassMethod("Object", "onLevelInitialized", a);
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
   Value n = first(invoke(level, "getSpriteExt", self[kNotifyObjectId]));
-  obj(a).set(kNotifyObject, n);
+  selfTable(a).set(kNotifyObject, n);
   if (n.isTable()) n.asTable()->set(kRestocker, self);
-  obj(a).set(kDependsOnIngredient,
-             first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
+  selfTable(a).set(kDependsOnIngredient,
+                   first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
   return {};
 }
 
 Values onProductsInitialized(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callClassMethod("SpriteExt", "onProductsInitialized", a);
   if (Value s = self[kInitialState]; !s.isNil()) invoke(self, "setIngredientState", s, false);
   return {};
@@ -158,7 +151,7 @@ Values onProductsInitialized(Args a) {
 // --- work start --------------------------------------------------------------------------------
 
 Values allowWork(Args a) {
-  Value self = self0(a), actor = arg(a, 1);
+  Value self = arg(a, 0), actor = arg(a, 1);
   bool mine = true;
   if (Values r = askNotify(self, "notify_allowWork", {self, actor}); answered(r)) {
     if (Value pr = global("pr"); pr.isCallable()) pr("allow = ", first(r));
@@ -176,7 +169,7 @@ bool trayHoldsProduct(const Value& tray, const Value& id) {
 }
 
 Values allowIngredientWork(Args a) {
-  Value self = self0(a), actor = arg(a, 1);
+  Value self = arg(a, 0), actor = arg(a, 1);
   Value id = self[kIngredientName];
   if (!id.isString() || id.str().empty()) return {false};
   Value tray = trayOf(actor);
@@ -194,7 +187,7 @@ Values allowIngredientWork(Args a) {
 }
 
 Values checkTrayAvailable(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (Values r = askNotify(self, "notify_checkTrayAvailable", {self, task}); answered(r))
     return {first(r)};
   Value actor = task[kActor];
@@ -204,7 +197,7 @@ Values checkTrayAvailable(Args a) {
 }
 
 Values startIngredient(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (self[kIgnoreCommitOnTray] == Value(true)) return {};
   Value actor = task[kActor];
   if (Value tray = trayOf(actor); tray.isTable())
@@ -221,11 +214,11 @@ void revokeRestockHint(const Value& self) {
 }
 
 Values onWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value actor = task[kActor];
   Values base = callClassMethod("Object", "onWorkStart", a);
   if (!first(base).truthy()) return base;
-  obj(a).set(kIsDoingWrongAnimation, false);
+  selfTable(a).set(kIsDoingWrongAnimation, false);
   invoke(self, "stopLoopSample");
   if (!first(invoke(self, "checkStock")).truthy()) {
     invoke(self, "playSample", "sound/gameplay/hero/stock_empty");
@@ -257,7 +250,7 @@ Values onWorkStart(Args a) {
 // --- finish and commit -------------------------------------------------------------------------
 
 Values onWorkFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   callClassMethod("Object", "onWorkFinish", a);
   invoke(self, "stopLoopSample");
   Value by = task[kTriggeredBy];
@@ -266,7 +259,7 @@ Values onWorkFinish(Args a) {
 }
 
 Values onIngredientFinished(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   Value actor = task[kActor];
   if (Values r = invoke(self, "onWorkFinish_doNotify", task); answered(r)) return {first(r)};
   Value tray = trayOf(actor);
@@ -342,7 +335,7 @@ Values miniGameComplete(Args) {
 }
 
 Values startMiniGameFromFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1), id = arg(a, 3), point = arg(a, 4);
+  Value self = arg(a, 0), task = arg(a, 1), id = arg(a, 3), point = arg(a, 4);
   Value actor = task[kActor];
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
@@ -367,7 +360,7 @@ Values startMiniGameFromFinish(Args a) {
 }
 
 Values onCommit(Args a) {
-  Value self = self0(a), task = arg(a, 1), id = arg(a, 2);
+  Value self = arg(a, 0), task = arg(a, 1), id = arg(a, 2);
   if (arg(a, 5).truthy() && notifyOf(self)["notify_onCommit"].isCallable())
     if (Values r = askNotify(self, "notify_onCommit", {task, self, id, arg(a, 3), arg(a, 4)});
         answered(r))
@@ -377,8 +370,8 @@ Values onCommit(Args a) {
 }
 
 Values defaultOnCommit(Args a) {
-  Value self = self0(a);
-  if (self[kDeactivateOnWorkFinish].truthy()) obj(a).set(kState, "inactive");
+  Value self = arg(a, 0);
+  if (self[kDeactivateOnWorkFinish].truthy()) selfTable(a).set(kState, "inactive");
   if (!self[kUsesStock].truthy() || self[kStock].asNumber(0) <= 0) return {};
   Value worker = first(invoke(self, "getWorkCharacter"));
   Value tray = trayOf(worker);
@@ -402,26 +395,26 @@ void playStateAnimation(const Value& self, const char* prefix, const Value& when
 }
 
 Values onStartPreparing(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (self["doPrepareAnimation"] != Value(false)) playStateAnimation(self, "prepare", Value());
-  obj(a).set(kVisible, self["prepareVisible"]);
+  selfTable(a).set(kVisible, self["prepareVisible"]);
   return {};
 }
 
 Values onDecay(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (self["doDecayAnimation"] != Value(false)) playStateAnimation(self, "decay", Value("stay"));
-  obj(a).set(kVisible, self["decayVisible"]);
+  selfTable(a).set(kVisible, self["decayVisible"]);
   askNotify(self, "notify_onDecay", {});
   return {};
 }
 
 Values onDeactivate(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   askNotify(self, "notify_onDeactivate", {});
   if (self["doInactiveAnimation"].truthy()) {
     invoke(self, "playAnimation", "inactive", 0, self["inactiveFrameTime"]);
-    obj(a).set(kVisible, true);
+    selfTable(a).set(kVisible, true);
   }
   return {};
 }
@@ -429,7 +422,7 @@ Values onDeactivate(Args a) {
 // --- the stocked side of the notify protocol ----------------------------------------------------
 
 Values allowIngredientWorkForNotifyObject(Args a) {
-  Value restocker = self0(a), stocked = arg(a, 1), worker = arg(a, 2);
+  Value restocker = arg(a, 0), stocked = arg(a, 1), worker = arg(a, 2);
   std::string mine = text(restocker[kIngredientName]), theirs = text(stocked[kIngredientName]);
   Value tray = trayOf(worker);
   if (mine == theirs) {
@@ -442,7 +435,7 @@ Values allowIngredientWorkForNotifyObject(Args a) {
 }
 
 Values notifyOnWorkStart(Args a) {
-  Value stocked = self0(a), restocker = arg(a, 1), task = arg(a, 2);
+  Value stocked = arg(a, 0), restocker = arg(a, 1), task = arg(a, 2);
   Value worker = task[kActor];
   bool ok =
       restocker[kState] == Value("available") &&
@@ -467,7 +460,7 @@ Values notifyOnWorkStart(Args a) {
 }
 
 Values commitTo(Args a) {
-  Value restocker = self0(a), stocked = arg(a, 1), id = arg(a, 2);
+  Value restocker = arg(a, 0), stocked = arg(a, 1), id = arg(a, 2);
   Value level = currentLevelValue();
   Value from = first(invoke(restocker, "getProductGlobalPositionCenter"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
@@ -500,15 +493,16 @@ Values commitTo(Args a) {
 // --- stock hooks and products taken back -------------------------------------------------------
 
 Values onStockChange(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double stock = self[kStock].asNumber(0);
   if (stock == 0) invoke(self, "onStockEmpty");
-  if (self[kHideWhenStockEmpty].truthy()) obj(a).set(kState, stock > 0 ? "available" : "inactive");
+  if (self[kHideWhenStockEmpty].truthy())
+    selfTable(a).set(kState, stock > 0 ? "available" : "inactive");
   return {};
 }
 
 Values onRemoveProductFromTray(Args a) {
-  Value self = self0(a), tray = arg(a, 1), product = arg(a, 2);
+  Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
   Value handler = self[kRemoveTrayHandler];
   Value level = currentLevelValue();
   if (handler == Value("self"))
@@ -525,13 +519,13 @@ Values onRemoveProductFromTray(Args a) {
 }
 
 Values handleRemoveProductFromTray(Args a) {
-  Value self = self0(a), tray = arg(a, 1), product = arg(a, 2);
+  Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
   invoke(tray, "removeProductsToTarget", tray, Value(list({product})), self);
   if (self[kUsesStock].truthy()) {
     Value source = product[kSource];
     invoke(self, "incStock", source.isTable() ? source[kWorth] : Value(1), true);
   }
-  if (self[kState] == Value("inactive")) obj(a).set(kState, "prepare");
+  if (self[kState] == Value("inactive")) selfTable(a).set(kState, "prepare");
   return {true};
 }
 
@@ -599,15 +593,15 @@ void installIngredientButtonScripts() {
       .method("onProductsInitialized", onProductsInitialized)
       .method(
           "getProductGlobalPositionCenter",
-          [](Args a) -> Values { return invoke(self0(a), "toGlobal", self0(a)["spriteCenter"]); })
+          [](Args a) -> Values { return invoke(arg(a, 0), "toGlobal", arg(a, 0)["spriteCenter"]); })
       .method("setIngredientAndResource", setIngredientAndResource)
       .method("getIngredientNameFromResource", getIngredientNameFromResource)
       .method("listPossibleIngredients",
               [](Args a) -> Values {
-                Value id = self0(a)[kIngredientName];
+                Value id = arg(a, 0)[kIngredientName];
                 return {Value(list({id.isString() ? id : Value("")}))};
               })
-      .method("getNotifyObject", [](Args a) -> Values { return {self0(a)[kNotifyObject]}; })
+      .method("getNotifyObject", [](Args a) -> Values { return {arg(a, 0)[kNotifyObject]}; })
       .method("getIngredientNameForLogic",
               [](Args a) { return nameFor(a, "notify_getIngredientNameForLogic"); })
       .method("getIngredientNameForTrayIcon",
@@ -619,24 +613,24 @@ void installIngredientButtonScripts() {
       .method("onDeactivate", onDeactivate)
       .method("doAvailableBlink",
               [](Args a) -> Values {
-                playBlink(self0(a), "availableBlink");
+                playBlink(arg(a, 0), "availableBlink");
                 return {};
               })
       .method("doAttentionBlink",
               [](Args a) -> Values {
-                playBlink(self0(a), "attentionBlink");
+                playBlink(arg(a, 0), "attentionBlink");
                 return {};
               })
       .method("onClick",
               [](Args a) -> Values {
-                Value self = self0(a);
+                Value self = arg(a, 0);
                 if (!answered(askNotify(self, "notify_onClick", {self})))
                   callClassMethod("Object", "onClick", a);
                 return {true};
               })
       .method("hasWorkAvailableFor",
               [](Args a) -> Values {
-                Value self = self0(a);
+                Value self = arg(a, 0);
                 return {!self[kUsesStock].truthy() || self[kStock].asNumber(0) > 0};
               })
       .method("allowWork", allowWork)
@@ -646,16 +640,17 @@ void installIngredientButtonScripts() {
       .method("onWorkStart", onWorkStart)
       .method("onWorkStart_doNotify",
               [](Args a) {
-                return askNotify(self0(a), "notify_onWorkStart", {self0(a), arg(a, 1)});
+                return askNotify(arg(a, 0), "notify_onWorkStart", {arg(a, 0), arg(a, 1)});
               })
-      .method("onWorkUpdate",
-              [](Args a) {
-                return askNotify(self0(a), "notify_onWorkUpdate", {self0(a), arg(a, 1), arg(a, 2)});
-              })
+      .method(
+          "onWorkUpdate",
+          [](Args a) {
+            return askNotify(arg(a, 0), "notify_onWorkUpdate", {arg(a, 0), arg(a, 1), arg(a, 2)});
+          })
       .method("onWorkFinish", onWorkFinish)
       .method("onWorkFinish_doNotify",
               [](Args a) {
-                return askNotify(self0(a), "notify_onWorkFinish", {self0(a), arg(a, 1)});
+                return askNotify(arg(a, 0), "notify_onWorkFinish", {arg(a, 0), arg(a, 1)});
               })
       .method("onIngredientFinished", onIngredientFinished)
       .method("startMiniGameFromFinish", startMiniGameFromFinish)
@@ -663,8 +658,8 @@ void installIngredientButtonScripts() {
       .method("defaultOnCommit", defaultOnCommit)
       .method("isValidProductForCommit",
               [](Args a) -> Values {
-                Values r = askNotify(self0(a), "notify_isValidProductForCommit",
-                                     {arg(a, 1), self0(a), arg(a, 2)});
+                Values r = askNotify(arg(a, 0), "notify_isValidProductForCommit",
+                                     {arg(a, 1), arg(a, 0), arg(a, 2)});
                 return {answered(r) ? first(r) : Value(false)};
               })
       // Answers as a notify object of a restocker.
@@ -675,7 +670,7 @@ void installIngredientButtonScripts() {
               [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
       .method("notify_allowWork",
               [](Args a) -> Values {
-                Value self = self0(a);
+                Value self = arg(a, 0);
                 double max = self[kMaxStock].asNumber(0);
                 bool ok = max <= 0 || self[kStock].asNumber(0) < max;
                 if (!ok) invoke(self, "doAttentionBlink");
@@ -686,7 +681,7 @@ void installIngredientButtonScripts() {
       .method("notify_isValidProductForCommit", [](Args) -> Values { return {true}; })
       .method("notify_onCommit",
               [](Args a) {
-                return invoke(arg(a, 2), "commitTo", self0(a), arg(a, 3), arg(a, 4), arg(a, 5));
+                return invoke(arg(a, 2), "commitTo", arg(a, 0), arg(a, 3), arg(a, 4), arg(a, 5));
               })
       .method("allowIngredientWork_forNotifyObject", allowIngredientWorkForNotifyObject)
       .method("commitTo", commitTo)
@@ -695,7 +690,7 @@ void installIngredientButtonScripts() {
       .method("onStockEmpty", [](Args) -> Values { return {}; })
       .method("onCompoundInterrupt",
               [](Args a) -> Values {
-                if (self0(a)[kUsesStock].truthy()) invoke(self0(a), "incStock", 1, true);
+                if (arg(a, 0)[kUsesStock].truthy()) invoke(arg(a, 0), "incStock", 1, true);
                 return {};
               })
       .method("onRemoveProductFromTray", onRemoveProductFromTray)

@@ -3,6 +3,7 @@
 // Three phases summing to 0 ms are an assertion: the clock then never runs.
 #include <cmath>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -23,14 +24,6 @@ const Value kTime{"time"}, kTotalTime{"totalTime"}, kTimeToFraction{"timeToFract
 
 constexpr int kStepEmpty = 0, kStepWait = 1, kStepAvailable = 2, kStepCooldown = 3;
 
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
-Table& obj(Args a) {
-  return *arg(a, 0).asTable();
-}
-
 double num(const Value& self, const Value& key) {
   return self[key].asNumber(0);
 }
@@ -45,20 +38,20 @@ void playIfSet(const Value& self, const char* key) {
 }
 
 Values calcTotalTime(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double total = num(self, kWaitTime) + num(self, kAvailableTime) + num(self, kCooldownTime);
   qfAssert(total > 0, "TimedIngredientButton '" + toText(self[K::name]) +
                           "': waitTime, availableTime and cooldownTime sum to 0");
-  obj(a).set(kTotalTime, total);
-  obj(a).set(kTimeToFraction, total > 0 ? 1 / total : 0);
+  selfTable(a).set(kTotalTime, total);
+  selfTable(a).set(kTimeToFraction, total > 0 ? 1 / total : 0);
   return {};
 }
 
 Values setStep(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   int step = int(arg(a, 1).asNumber(0));
   if (self[kCurrentStep] == Value(double(step))) return {};
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   o.set(kCurrentStep, double(step));
   bool ready = step == kStepAvailable;
   if (ready != self[kTimerReady].truthy()) {
@@ -84,7 +77,7 @@ Values setStep(Args a) {
   } else if (Value c = self["cooldownAppearance"]; step == kStepCooldown && !c.isNil()) {
     Value id(toText(self["ingredientName"]) + "_" + toText(c));
     Value image = first(invoke(global("productManager"), "getProductButtonId", id));
-    if (image.isString()) obj(a).set(Value("image"), image);
+    if (image.isString()) selfTable(a).set(Value("image"), image);
   } else {
     invoke(self, "removeAppearance", "state");
   }
@@ -93,17 +86,17 @@ Values setStep(Args a) {
 
 // A phase fraction of 1 shows the last frame, not one past it.
 Values updateStepState(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double fraction = arg(a, 2).isNil() ? 1 : arg(a, 2).asNumber(1);
   invoke(self, "setStep", arg(a, 1).isNil() ? Value(0) : arg(a, 1));
   double frames = self["frameCount"].asNumber(1);
   if (frames > 1 && !self[kLoopAnimation].truthy())
-    obj(a).set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
+    selfTable(a).set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
   return {};
 }
 
 Values updateFractions(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double t = arg(a, 1).asNumber(0);
   double wait = num(self, kWaitTime), avail = num(self, kAvailableTime);
   double overall = t * num(self, kTimeToFraction);
@@ -127,9 +120,9 @@ Values updateFractions(Args a) {
 }
 
 Values startTimer(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   invoke(self, "calcTotalTime");
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   o.set(kTime, 0);
   o.set(kTimerPaused, false);
   o.set(kTimerRunning, num(self, kTotalTime) > 0);
@@ -142,12 +135,12 @@ Values startTimer(Args a) {
 }
 
 Values stopTimer(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (!arg(a, 1).truthy() && self["usesStock"].truthy()) {
     invoke(self, "decStock", true);
     invoke(self, "eventDecay");
   }
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   o.set(kTimerRunning, false);
   o.set(kTimerPaused, false);
   o.set(kTime, 0);
@@ -157,13 +150,13 @@ Values stopTimer(Args a) {
 }
 
 Values onTick(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double dt = arg(a, 1).asNumber(0);
   invoke(self, "tick", dt);
   if (self[kTimerRunning].truthy() && !self[kTimerPaused].truthy()) {
     double total = num(self, kTotalTime);
     double t = std::min(total, num(self, kTime) + dt);
-    obj(a).set(kTime, t);
+    selfTable(a).set(kTime, t);
     invoke(self, "updateFractions", t);
     if (t >= total) invoke(self, "stopTimer", false);
   }
@@ -175,11 +168,11 @@ Values onTick(Args a) {
 }
 
 Values addWorkTaskFor(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   Value task = first(callClassMethod("Object", "addWorkTaskFor", a));
   if (task.isTable()) {
     if (self[kTimerRunning].truthy())
-      obj(a).set(kTimerPaused, true);
+      selfTable(a).set(kTimerPaused, true);
     else
       task.asTable()->set(kStartTimer, true);
   }
@@ -187,7 +180,7 @@ Values addWorkTaskFor(Args a) {
 }
 
 Values allowWork(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (self[kTimerRunning].truthy())
     return {self[kTimerReady].truthy() &&
             first(callClassMethod("IngredientButton", "allowWork", a)).truthy()};
@@ -195,14 +188,14 @@ Values allowWork(Args a) {
 }
 
 Values onWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (task[kStartTimer].truthy()) return callClassMethod("Object", "onWorkStart", a);
   if (self[kTimerReady].truthy()) return callClassMethod("IngredientButton", "onWorkStart", a);
   return {false};
 }
 
 Values onWorkFinish(Args a) {
-  Value self = self0(a), task = arg(a, 1);
+  Value self = arg(a, 0), task = arg(a, 1);
   if (task[kStartTimer].truthy()) {
     invoke(self, "startTimer");
     invoke(self, "endWorkOnBy", task["actor"]);
@@ -210,8 +203,8 @@ Values onWorkFinish(Args a) {
   }
   Values r = callClassMethod("IngredientButton", "onWorkFinish", a);
   if (first(r) != Value(false)) {
-    obj(a).set(kWithinGreen, true);
-    obj(a).set(kObjectStatus, "finished");
+    selfTable(a).set(kWithinGreen, true);
+    selfTable(a).set(kObjectStatus, "finished");
     invoke(self, "stopTimer", true);
   }
   return r;
@@ -219,7 +212,7 @@ Values onWorkFinish(Args a) {
 
 Values init(Args a) {
   callClassMethod("IngredientButton", "init", a);
-  Table& o = obj(a);
+  Table& o = selfTable(a);
   o.set(Value("stepEmpty"), kStepEmpty);
   o.set(Value("stepWait"), kStepWait);
   o.set(Value("stepAvailable"), kStepAvailable);
@@ -233,12 +226,12 @@ Values init(Args a) {
   o.set(kObjectStatus, "not_initialized");
   o.set(kWithinGreen, false);
   o.set(kVisualisations, Value(Table::make()));
-  invoke(self0(a), "calcTotalTime");
+  invoke(arg(a, 0), "calcTotalTime");
   return {};
 }
 
 Values onLevelInitialized(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callClassMethod("IngredientButton", "onLevelInitialized", a);
   Value level = currentLevelValue();
   auto found = Table::make();
@@ -247,8 +240,8 @@ Values onLevelInitialized(Args a) {
       if (Value d = first(invoke(level, "getSpriteExt", names->rawget(Value(double(i)))));
           d.isTable())
         found->push(d);
-  obj(a).set(kVisualisations, Value(found));
-  obj(a).set(kObjectStatus, "initialized");
+  selfTable(a).set(kVisualisations, Value(found));
+  selfTable(a).set(kObjectStatus, "initialized");
   invoke(self, "updateStepState");
   return {};
 }
@@ -263,33 +256,33 @@ void installTimedIngredientButton() {
       .method("addWorkTaskFor", addWorkTaskFor)
       .method("hasWorkAvailableFor",
               [](Args a) -> Values {
-                return {!self0(a)[kTimerRunning].truthy() || self0(a)[kTimerReady].truthy()};
+                return {!arg(a, 0)[kTimerRunning].truthy() || arg(a, 0)[kTimerReady].truthy()};
               })
       .method("allowWork", allowWork)
       .method("onWorkStart", onWorkStart)
       .method("onWorkCancel",
               [](Args a) -> Values {
                 callClassMethod("IngredientButton", "onWorkCancel", a);
-                obj(a).set(kTimerPaused, false);
+                selfTable(a).set(kTimerPaused, false);
                 return {};
               })
       .method("onWorkFinish", onWorkFinish)
       .method("onReceiveNotifyCommit",
               [](Args a) -> Values {
-                if (self0(a)["startTimerOnCommit"].truthy()) invoke(self0(a), "startTimer");
+                if (arg(a, 0)["startTimerOnCommit"].truthy()) invoke(arg(a, 0), "startTimer");
                 return {};
               })
       .method("getIngredientNameForTrayIcon",
               [](Args a) -> Values {
-                if (!self0(a)[kTimerReady].truthy()) return {Value("")};
+                if (!arg(a, 0)[kTimerReady].truthy()) return {Value("")};
                 return callClassMethod("IngredientButton", "getIngredientNameForTrayIcon", a);
               })
       .method("onTick", onTick)
       .method("setClickable",
               [](Args a) -> Values {
-                Value self = self0(a), flag = Value(arg(a, 1).truthy());
+                Value self = arg(a, 0), flag = Value(arg(a, 1).truthy());
                 if (self[kClickable] == flag) return {};
-                obj(a).set(kClickable, flag);
+                selfTable(a).set(kClickable, flag);
                 eachDisplay(self, [&](const Value& d) { invoke(d, "setClickable", flag); });
                 return {};
               })

@@ -1,6 +1,7 @@
 // WorkstationIngredientButton: a source beside a creation station; a click sends the station's
 // worker to the station with the button as the trigger, and the finished work restocks the
 // button's notify object from the station.
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
@@ -20,10 +21,6 @@ const Value kWorkstationName{"workstationName"}, kCreationStation{"creationStati
     kTriggeredBy{"triggeredBy"}, kTopLayer{"topLayer"}, kMod{"mod"}, kStocked{"stocked"},
     kOnLanded{"onLanded"};
 
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
 Value topLayer() {
   Value level = currentLevelValue();
   return level.isTable() ? level[kTopLayer] : Value();
@@ -37,13 +34,13 @@ Value globalLocation(const Value& node) {
 
 Values init(Args a) {
   callClassMethod("Object", "init", a);
-  self0(a).asTable()->set(kDummyProducts, true);
+  arg(a, 0).asTable()->set(kDummyProducts, true);
   return {};
 }
 
 Values onLevelInitialized(Args a) {
   callClassMethod("IngredientButton", "onLevelInitialized", a);
-  Value self = self0(a), level = currentLevelValue();
+  Value self = arg(a, 0), level = currentLevelValue();
   Value station =
       level.isTable() ? first(invoke(level, "getObject", self[kWorkstationName])) : Value();
   qfAssert(station.isTable(), "WorkstationIngredientButton '" + toText(self[K::name]) +
@@ -54,12 +51,12 @@ Values onLevelInitialized(Args a) {
 }
 
 Values getWorkCharacter(Args a) {
-  Value station = self0(a)[kCreationStation];
+  Value station = arg(a, 0)[kCreationStation];
   return station.isTable() ? invoke(station, "getWorkCharacter") : Values{};
 }
 
 Values onClick(Args a) {
-  Value self = self0(a), station = self[kCreationStation];
+  Value self = arg(a, 0), station = self[kCreationStation];
   if (!station.isTable()) return {false};
   Value worker = first(invoke(station, "getWorkCharacter"));
   if (!first(invoke(station, "allowWork", worker)).truthy()) return {false};
@@ -70,7 +67,7 @@ Values onClick(Args a) {
 }
 
 Values onWorkStart(Args a) {
-  Value self = self0(a), task = arg(a, 1), station = self[kCreationStation];
+  Value self = arg(a, 0), task = arg(a, 1), station = self[kCreationStation];
   // The station's lock is checked: a second worker cannot work through a station held by another.
   if (!first(invoke(station, "canOrStartWorkOnBy", task[K::actor])).truthy()) return {false};
   Value stocked = self[kNotifyObject];
@@ -86,12 +83,12 @@ Values onWorkStart(Args a) {
 }
 
 Values onWorkFinish(Args a) {
-  invoke(self0(a), "onIngredientFinished", arg(a, 1));
+  invoke(arg(a, 0), "onIngredientFinished", arg(a, 1));
   return {};
 }
 
 Values commitTo(Args a) {
-  Value self = self0(a), stocked = arg(a, 1), station = self[kCreationStation];
+  Value self = arg(a, 0), stocked = arg(a, 1), station = self[kCreationStation];
   Value from = first(invoke(station, "getThrowPosition"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
   Value copy = first(invoke(self, "throwCopy", from, to, topLayer()));

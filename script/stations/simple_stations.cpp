@@ -1,6 +1,7 @@
 // The game's `Station` (its sound on occupy and the `isStation` mark) and the simple stations:
 // entrance (spawn positions in turn, members started one after another), exit (removes the
 // customer), wait (a timed stay) and ordering (nothing of its own).
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/character.h"
@@ -98,7 +99,7 @@ using namespace stations;
 
 Values stationInit(Args a) {
   Value(getClass("Object"))[K::init].call(a);
-  Table& self = *arg(a, 0).asTable();
+  Table& self = selfTable(a);
   Table* decl = arg(a, 1).asTable();
   self.set(K::soundOnOccupy, decl ? decl->get(K::soundOnOccupy) : self.get(K::soundOnOccupy));
   self.set(K::isStation, true);
@@ -107,7 +108,7 @@ Values stationInit(Args a) {
 
 Values entranceInit(Args a) {
   baseInit("EntranceStation", a);
-  Table& self = *arg(a, 0).asTable();
+  Table& self = selfTable(a);
   defaults(self, {{"spawnDelay", 200}, {"spawnPositions", Value(Table::make())}});
   self.set(K::spawnIndex, 0);
   invoke(arg(a, 0), "setMaxOccupants", 100);
@@ -164,7 +165,7 @@ void installSimpleStations() {
       .method("init",
               [](Args a) -> Values {
                 baseInit("WaitStation", a);
-                defaults(*arg(a, 0).asTable(), {{"waitDuration", 10000}});
+                defaults(selfTable(a), {{"waitDuration", 10000}});
                 return {};
               })
       .method("behaviourOccupyTasks", [](Args a) -> Values {

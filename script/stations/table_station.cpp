@@ -2,6 +2,7 @@
 // dirty and is cleaned by a worker; the entertainer cheers up the group seated at it.
 #include <algorithm>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
@@ -18,10 +19,6 @@ namespace lo {
 namespace {
 
 using namespace stations;
-
-Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 Value groupOf(const Value& customer) {
   return customer.isTable() ? customer[K::group] : Value();
@@ -65,7 +62,7 @@ Value convert(const Value& from, const Value& to, const Value& point) {
 
 Values init(Args a) {
   baseInit("TableStation", a);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   Table* decl = arg(a, 1).asTable();
   defaults(t, {{"thinkAnimation", "read"},
                {"orderAnimation", "order"},
@@ -121,13 +118,13 @@ Values onLevelInitialized(Args a) {
                                        "Sprite");
     plates->push(Value(plate));
   }
-  self(a).set(K::chairs, Value(chairList));
-  self(a).set(K::plates, Value(plates));
+  selfTable(a).set(K::chairs, Value(chairList));
+  selfTable(a).set(K::plates, Value(plates));
   Ref<Table> states = Table::make();
   for (const Value& name : listOf(me[K::stateObjectIds]))
     if (Value obj = levelObject(name); obj.isTable()) states->push(obj);
-  self(a).set(K::stateObjects, Value(states));
-  self(a).set(K::cleanParticleNode, levelObject(me[K::cleanParticle]));
+  selfTable(a).set(K::stateObjects, Value(states));
+  selfTable(a).set(K::cleanParticleNode, levelObject(me[K::cleanParticle]));
   return {};
 }
 
@@ -171,7 +168,7 @@ Values behaviourOccupyTasks(Args a) {
 
 Values onTableReached(Args a) {
   Value me = arg(a, 0);
-  self(a).set(K::occupantsAtTable, me[K::occupantsAtTable].asNumber(0) + 1);
+  selfTable(a).set(K::occupantsAtTable, me[K::occupantsAtTable].asNumber(0) + 1);
   invoke(me, "checkMaySit");
   return {};
 }
@@ -199,7 +196,7 @@ Values checkMaySit(Args a) {
     return {};
   }
   Value main = group[K::main];
-  self(a).set(K::originalMainOverheadPos, main[K::overheadPosition]);
+  selfTable(a).set(K::originalMainOverheadPos, main[K::overheadPosition]);
   main.asTable()->set(K::overheadPosition, convert(me, main, me[K::orderBalloonPosition]));
   invoke(main, "setOrderStateThinking");
   invoke(group, "setMoodDropEnabled", false);
@@ -279,13 +276,13 @@ Values onFinishedEating(Args a) {
     invoke(me, "setDirty", true);
     invoke(me, "setPlateState", true);
     invoke(me, "changeObjectStates", "dirty");
-    self(a).set(K::hasEaten, true);
+    selfTable(a).set(K::hasEaten, true);
   }
   return {};
 }
 
 Values resetTable(Args a) {
-  Table& t = self(a);
+  Table& t = selfTable(a);
   t.set(K::state, "available");
   t.set(K::occupantsAtTable, 0);
   t.set(K::currentGroup, Value());
@@ -314,11 +311,11 @@ void happening(const char* name, const Value& arg) {
 Values setDirty(Args a) {
   Value me = arg(a, 0);
   bool dirty = arg(a, 1).truthy();
-  self(a).set(K::isDirty, dirty);
+  selfTable(a).set(K::isDirty, dirty);
   if (!dirty) {
     invoke(me, "removeOverhead", true);
     if (auto* b = asNode(me[K::orderBalloon])) b->remove();
-    self(a).set(K::orderBalloon, Value());
+    selfTable(a).set(K::orderBalloon, Value());
     revokeHint("DirtyStation", me);
     happening("CleanStation", me);
     invoke(me, "onClean");
@@ -338,8 +335,8 @@ Values setDirty(Args a) {
   Value icon = Value("#" + toText(me[K::dirtyIconName]));
   invoke(b, "addSlot", pm.isTable() ? first(invoke(pm, "getProductIconId", icon)) : icon);
   invoke(b, "update", 1, false);
-  self(a).set(K::orderBalloon, b);
-  self(a).set(K::overhead, b);
+  selfTable(a).set(K::orderBalloon, b);
+  selfTable(a).set(K::overhead, b);
   requestHint("DirtyStation", me);
   happening("DirtyStation", me);
   invoke(me, "onDirty");
@@ -468,7 +465,8 @@ Values onTick(Args a) {
   Value me = arg(a, 0);
   callSuper("TableStation", K::onTick, a);
   Value e = entertainer();
-  if (e.isTable() && me[K::currentGroup].isTable()) self(a).set(K::blink, e[K::selected].truthy());
+  if (e.isTable() && me[K::currentGroup].isTable())
+    selfTable(a).set(K::blink, e[K::selected].truthy());
   return {};
 }
 
@@ -481,7 +479,7 @@ void installTableStation() {
       .method("mayOccupy", mayOccupy)
       .method("behaviourComeInTasks",
               [](Args a) -> Values {
-                self(a).set(K::currentGroup, groupOf(arg(a, 1)));
+                selfTable(a).set(K::currentGroup, groupOf(arg(a, 1)));
                 return {};
               })
       .method("behaviourOccupyTasks", behaviourOccupyTasks)

@@ -13,6 +13,7 @@ void registerTasks() {
   installCharacterTasks();
   installEffectTasks();
   installPropTasks();
+  installEventTasks();
 }
 
 }  // namespace lo

@@ -39,5 +39,8 @@ void installEffectTasks();
 // VehicleSpawnerStopVehicles, VehicleSpawnerContinueVehicles, CrowdPlayAnimationTask,
 // CrowdWalkToTask, StartFollowTask and StopFollowTask.
 void installPropTasks();
+// AttentionBarTask, ClickTask, EventPassStep, EventFailStep and StartEventTask, over the running
+// scripted event `ActiveEvent`.
+void installEventTasks();
 
 }  // namespace lo

@@ -1,6 +1,7 @@
 // CoffeeTimer: a dial whose pointer turns a fraction of a full turn and whose face shows its
 // green frame while the fraction lies strictly between 0.33 and 0.66.
 #include "engine/keys.h"
+#include "platform/image_sizes.h"
 #include "platform/node.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"
@@ -16,7 +17,13 @@ bool isGreen(const Value& self) {
   return f > 0.33 && f < 0.66;
 }
 
+// A dial declared without a size takes its art's, which is its click area.
 void init(Button& node, Args) {
+  if (node.width <= 0 || node.height <= 0) {
+    ImageSize art = imageSize(node.image);
+    node.width = art.width;
+    node.height = art.height;
+  }
   Value self(&node);
   self.asTable()->set(kPointer, first(invoke(self, "findChild", "pointer")));
   self.asTable()->set(kFraction, 0);

@@ -16,7 +16,7 @@ constexpr double kFrame = 16;
 
 const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
     kRemaining{"remaining"}, kMood{"mood"}, kIngredientName{"ingredientName"}, kState{"state"},
-    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"};
+    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -37,6 +37,13 @@ bool within(GameNode* hit, Table* node) {
   return false;
 }
 
+// The node and all its ancestors are visible.
+bool shown(GameNode* node) {
+  for (GameNode* n = node; n; n = n->parent())
+    if (!n->visible) return false;
+  return node != nullptr;
+}
+
 }  // namespace
 
 bool ScriptedPlayer::click(const Value& node) {
@@ -50,11 +57,14 @@ bool ScriptedPlayer::click(const Value& node) {
       at = {x0 + dx, y0 + dy};
       break;
     }
-  mainLoop().queueClick(mainLoop().now() + kFrame, at.first, at.second);
-  clicks_.push_back(
-      {level_->shiftTime, at.first, at.second, node[kName].isString() ? node[kName].str() : "?"});
-  busyUntil_ = mainLoop().now() + 2 * kFrame;
+  clickAt(at.first, at.second, node);
   return true;
+}
+
+void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
+  mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
+  clicks_.push_back({level_->shiftTime, x, y, node[kName].isString() ? node[kName].str() : "?"});
+  busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
 void ScriptedPlayer::frame() {
@@ -63,15 +73,25 @@ void ScriptedPlayer::frame() {
   Value hero = global("hero");
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;
-  std::vector<Value> waiting, sources, dirty;
+  std::vector<Value> waiting, sources, dirty, dials;
   walkTree(level.gameLayer.get(), [&](Table* t) {
     if (isObsolete(t)) return false;
     Value v(t);
+    if (v[kIsGreen].isCallable() && shown(dynamic_cast<GameNode*>(t))) dials.push_back(v);
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
     return false;
   });
+  if (!dials.empty()) {
+    auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
+    if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
+      double x = 0, y = 0;
+      dial->toGlobal(x, y);
+      clickAt(x, y, dials.front());
+    }
+    return;
+  }
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });

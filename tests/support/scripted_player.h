@@ -1,9 +1,10 @@
 // A player for tests and benchmarks, outside the game: each frame it looks at what a player sees
 // (the orders over the customers, the heroine's tray, the sources, dirty stations) and, while the
-// heroine has nothing to do, clicks through the one input path by a fixed rule: the waiting
-// group with the lowest mood first (ties by the order it came in), a product of its order from
-// the tray when there is one, else that product from a source; with no order to work on, a dirty
-// station. Payment happens at the counter by itself.
+// heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
+// dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
+// mood first (ties by the order it came in), a product of its order from the tray when there is
+// one, else that product from a source; with no order to work on, a dirty station. Payment
+// happens at the counter by itself.
 #pragma once
 
 #include <string>
@@ -28,6 +29,7 @@ class ScriptedPlayer {
 
  private:
   bool click(const Value& node);
+  void clickAt(double x, double y, const Value& node);
   Level* level_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame

@@ -1,5 +1,10 @@
 #include "script/level/level_registry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/main_loop.h"
 #include "script/level/level_description.h"
 #include "tests/script/level/level_test_support.h"
 
@@ -98,14 +103,76 @@ TEST_F(Registry, ChapterSixDressSourcesMoveUpWithoutTheUpgrade) {
   }
 }
 
-TEST_F(Registry, ChapterFiveFishAndDiver) {
-  Ref<Level> level = buildLevelInScene(buildLevelDescription({2, 5, 4, 1}));
-  EXPECT_TRUE(findNodeByName(level->gameLayer.get(), "challenge2_diverStocker"));
-  EXPECT_FALSE(findNodeByName(level->gameLayer.get(), "diverStocker"));
-  Table* fish2 = findNodeByName(level->gameLayer.get(), "fish2");
-  ASSERT_TRUE(fish2);
-  EXPECT_EQ(fish2->get(Value("roamX")).asNumber(), 200);
-  EXPECT_EQ(fish2->get(Value("roamY")).asNumber(), 30);
+// The diver's click plays one animation, chosen by the level, the upgrade and the watched source.
+TEST_F(Registry, ChapterFiveDiverClick) {
+  struct Case {
+    LevelKey key;
+    bool bought, full;
+    const char *diver, *watched, *animation;
+  } cases[] = {
+      {{2, 5, 4, 1}, false, true, "challenge2_diverStocker", "c2-2", "challenge2_swim_shakeno"},
+      {{2, 5, 4, 1}, true, false, "challenge2_diverStocker", "c2-2", "challenge2_swim"},
+      {{2, 5, 1, 0}, true, false, "diverStocker", "s7", "swimfast"},
+      {{2, 5, 1, 0}, false, false, "diverStocker", "s7", "swim"},
+      {{2, 5, 1, 0}, false, true, "diverStocker", "s7", "swim_shakeno"},
+      {{2, 5, 6, 0}, false, true, "diverStocker", "c2-2", "swim_shakeno"},
+  };
+  for (const Case& c : cases) {
+    std::string label = levelName(c.key) + " " + c.animation;
+    quietGame();
+    if (c.bought) invoke(global("player.upgradeManager"), "buyUpgrade", 4, 0);
+    global("player").asTable()->set(Value("currentLevel"), levelInfoOf(c.key));
+    Ref<Level> level = buildLevelInScene(buildLevelDescription(c.key));
+    EXPECT_TRUE(rt().assertions.empty()) << label << ": " << rt().assertions.front();
+    std::vector<std::string> played;
+    global("taskSystem").asTable()->set(Value("createAnimation"), fn([&](Args a) -> Values {
+                                          played.push_back(toText(arg(a, 1)));
+                                          return {};
+                                        }));
+    Table* watched = findNodeByName(level->gameLayer.get(), c.watched);
+    Table* diver = findNodeByName(level->gameLayer.get(), c.diver);
+    ASSERT_TRUE(watched && diver) << label;
+    // The other source stays full, so only the watched one decides.
+    for (const char* name : {"s7", "c2-2"})
+      if (Table* s = findNodeByName(level->gameLayer.get(), name)) s->set(Value("stock"), 3);
+    watched->set(Value("stock"), c.full ? 3 : 1);
+    invoke(Value(diver), "onClick");
+    EXPECT_EQ(played, std::vector<std::string>{c.animation}) << label;
+    level->endLevel();
+  }
+}
+
+// Each leg ends on the side of home the fish faced, within roamX and 30 of its home.
+TEST_F(Registry, ChapterFiveFishLegsAlternateWithinBounds) {
+  global("player").asTable()->set(Value("currentLevel"), levelInfoOf({2, 5, 1, 0}));
+  Ref<Level> level = buildLevelInScene(buildLevelDescription({2, 5, 1, 0}));
+  for (auto [name, range] : {std::pair{"fish1", 100}, {"fish2", 200}, {"fish4", 250}}) {
+    Table* fish = findNodeByName(level->gameLayer.get(), name);
+    ASSERT_TRUE(fish) << name;
+    EXPECT_EQ(fish->get(Value("roamX")).asNumber(), range) << name;
+    double homeX = fish->get(Value("originalX")).asNumber();
+    double homeY = fish->get(Value("originalY")).asNumber();
+    double roamX = fish->get(Value("roamX")).asNumber();
+    bool facing = fish->get(Value("flipHorizontal")).truthy();
+    int legs = 0;
+    double worstY = 0;
+    std::string sides;
+    for (int frame = 0; frame < 4000 && legs < 6; ++frame) {
+      mainLoop().tick(16);
+      bool now = fish->get(Value("flipHorizontal")).truthy();
+      if (now == facing) continue;
+      double dx = fish->get(Value("x")).asNumber() - homeX;
+      sides += facing ? "L" : "R";
+      EXPECT_TRUE(facing ? dx < 0 && dx >= -roamX : dx > 0 && dx <= roamX) << name << " " << dx;
+      worstY = std::max(worstY, std::abs(fish->get(Value("y")).asNumber() - homeY));
+      facing = now;
+      ++legs;
+    }
+    EXPECT_EQ(legs, 6) << name;
+    EXPECT_TRUE(sides == "LRLRLR" || sides == "RLRLRL") << name << " " << sides;
+    EXPECT_LE(worstY, 30) << name;
+  }
+  level->endLevel();
 }
 
 }  // namespace

@@ -87,25 +87,28 @@ TEST_F(ShopScenario, AnUpgradeBoughtBeforeLevelTwoActsInItAndTheNextAndOutlastsA
   EXPECT_GT(two.shiftClicks, 0);
   EXPECT_EQ(tray, 5);  // the fixture's 4, and one from the upgrade
   EXPECT_GE(player()["levelStats"]["2-1-2-0"]["completionState"].asNumber(), 1);
+  double coins = player()["coins"].asNumber();
+  EXPECT_GE(coins, 500 - price);  // what is left, and the level's pay
 
-  // Level 1-3 after selling nothing: the upgrade acts again and nothing more is spent.
+  // Level 1-3 after buying nothing more: the upgrade acts again.
   tray = 0;
   RoundTripHooks next = trayWatch(tray);
-  next.inShop = [](Dialog& d) {
-    Value tile = child(Value(static_cast<Table*>(&d)), "Item_1");
-    EXPECT_TRUE(child(tile, "checkmark")["visible"].truthy());
+  next.inShop = [coins](Dialog& d) {
+    Value shop(static_cast<Table*>(&d));
+    EXPECT_TRUE(child(child(shop, "Item_1"), "checkmark")["visible"].truthy());
+    EXPECT_EQ(child(shop, "money_label")["text"].str(), numberText(coins));
   };
   RoundTrip three = playFromMap("1-3", 3600000, next);
   ASSERT_TRUE(three.backOnMap) << three.error;
   EXPECT_EQ(tray, 5);
-  EXPECT_EQ(player()["coins"].asNumber(), 500 - price);
+  coins = player()["coins"].asNumber();
 
   // A restart reads both back from the profile's store.
   saveStore().reset();
   quietGame();
   EXPECT_TRUE(bought(1));
-  EXPECT_FALSE(bought(2));
-  EXPECT_EQ(player()["coins"].asNumber(), 500 - price);
+  for (int n = 2; n <= 7; ++n) EXPECT_FALSE(bought(n)) << n;
+  EXPECT_EQ(player()["coins"].asNumber(), coins);
   EXPECT_GE(player()["levelStats"]["2-1-3-0"]["completionState"].asNumber(), 1);
 }
 

@@ -90,6 +90,13 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
   EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), 2);
   EXPECT_EQ(saved["unlockedLevel"]["levelID"].asNumber(), 2);
   EXPECT_EQ(saved["currentLevel"]["levelID"].asNumber(), 1);
+  // The shift's score is paid out in coins, once.
+  double score = -1;
+  for (const std::string& line : scenes().flow)
+    if (size_t at = line.find("result score "); at != std::string::npos)
+      score = std::stod(line.substr(at + 13));
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(saved["coins"].asNumber(), score);
 }
 
 }  // namespace

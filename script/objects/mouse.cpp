@@ -1,0 +1,234 @@
+// Mouse: a collectable that peeks out of its hole now and then during a shift; clicked while it
+// shows, it is found (the level's count grows, the in-level bar shows the found mouse and a bonus
+// floats up). Its show and hide are task chains on the mouse itself, so a hide cancels a show
+// that is still playing.
+#include <algorithm>
+
+#include "engine/runtime.h"
+#include "engine/table_ops.h"
+#include "platform/character.h"
+#include "platform/level.h"
+#include "platform/node.h"
+#include "platform/tasks/actor_state.h"
+#include "platform/widgets.h"
+#include "script/keys.h"
+#include "script/objects/register.h"
+#include "script/super_call.h"
+
+namespace lo {
+
+namespace {
+
+const char* const kClass = "Mouse";
+const char* const kShowSample = "sound/gameplay/mouse/mouse_appear";
+const char* const kFoundSample = "sound/gameplay/mouse/mouse_found";
+
+Table& me(Args a) {
+  return *arg(a, 0).asTable();
+}
+
+double numberOr(const Value& s, const Value& key, double fallback) {
+  Value v = s[key];
+  return v.isNumber() ? v.asNumber() : fallback;
+}
+
+Value levelValue() {
+  Value level = global("level");
+  return level.isTable() ? level : Value();
+}
+
+// The wait for showing runs while the shift adds level time (it has started, is not over and no
+// event holds it) and the level is not an endless one.
+bool waitRuns() {
+  Level* l = currentLevel();
+  if (!l || !l->shiftStarted || l->shiftFinished || l->pausedForEvent) return false;
+  Value info = global("gameInfo");
+  if (!info.isTable()) return true;
+  return !first(invoke(info, "isEndlessLevel", global("player")[K::currentLevel])).truthy();
+}
+
+void queue(const Value& mouse, const Value& task) {
+  addActorTask(mouse, task);
+}
+
+Value sampleTask(const Value& mouse, const char* sample) {
+  return Value(record({{K::class_, "PlaySoundTask"}, {K::actor, mouse}, {K::sound, sample}}));
+}
+
+// The animation once, frameTime ms a frame, staying on its last frame; the chain waits `total`
+// ms for it.
+void queueAnimation(const Value& mouse, const std::string& name, double frameTime, double total,
+                    bool reversed = false) {
+  queue(mouse, Value(record({{K::class_, "PlayAnimationTask"},
+                             {K::animation, name},
+                             {K::cycles, 1},
+                             {K::frameTime, frameTime},
+                             {K::reversed, reversed}})));
+  double played = spriteAnimationOf(mouse, name).frames * frameTime;
+  if (played < total)
+    queue(mouse, Value(record({{K::class_, "Task"}, {K::duration, total - played}})));
+}
+
+Value callOn(const Value& mouse, const char* method) {
+  Value name{method};
+  return Value(
+      record({{K::class_, "CallTask"},
+              {K::object, mouse},
+              {K::params, Value(Table::make())},
+              {K::func,
+               fn([name](Args a) -> Values { return callMethod(arg(a, 0), name, {}); }, method)}}));
+}
+
+std::string animationName(const Value& s, const char* suffix) {
+  return toText(s[K::startAnimation]) + suffix;
+}
+
+void pickNewShowDelay(Args a) {
+  Value s = arg(a, 0);
+  const Value bounds[] = {Value(numberOr(s, K::minShowDelay, 25000)),
+                          Value(numberOr(s, K::maxShowDelay, 60000))};
+  me(a).set(K::showDelay, mathRandom(Args(bounds, 2)));
+}
+
+void hideMouse(Args a) {
+  Value s = arg(a, 0);
+  me(a).set(K::visible, false);
+  me(a).set(K::showing, false);
+  if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Mouse", s);
+}
+
+void init(Args a) {
+  callSuper(kClass, K::init, a);
+  Value s = arg(a, 0);
+  Table& t = me(a);
+  if (!s[K::baseAnimation].isString()) t.set(K::baseAnimation, "images/animals/mouse");
+  t.set(K::startAnimation, s[K::defaultAnimation]);
+  t.set(K::mouseShowTime, numberOr(s, K::mouseShowTime, 5000));
+  t.set(K::minShowDelay, numberOr(s, K::minShowDelay, 25000));
+  t.set(K::maxShowDelay, numberOr(s, K::maxShowDelay, 60000));
+  if (s[K::MouseParticleEffect].isNil()) t.set(K::MouseParticleEffect, "shop_bought");
+  if (!s[K::floaterPosition].isTable()) t.set(K::floaterPosition, pointValue(0, -30));
+  if (s[K::scoreWhenFound].isNil()) t.set(K::scoreWhenFound, global("globalMouseScore"));
+  t.set(K::isInsidePriority, 99999);
+  t.set(K::shadowResource, "");
+  t.set(K::showing, false);
+  t.set(K::mouseShowTimer, 0);
+  t.set(K::clickable, true);
+  invoke(s, K::pickNewShowDelay);
+  invoke(s, K::hideMouse);
+  if (Value target = s[K::targetPos]; target.isTable()) {
+    t.set(K::x, target[K::x]);
+    t.set(K::y, target[K::y]);
+  }
+  Value level = levelValue();
+  if (!level.isTable()) return;
+  level.asTable()->set(K::mouse, s);
+  Value mice = level[K::mice];
+  if (!mice.isTable()) {
+    mice = Value(Table::make());
+    level.asTable()->set(K::mice, mice);
+  }
+  mice.asTable()->push(s);
+}
+
+void onTick(Args a) {
+  Value s = arg(a, 0);
+  double dt = arg(a, 1).asNumber(0);
+  invoke(s, K::tick, dt);
+  Table& t = me(a);
+  if (s[K::clickable].truthy() && !s[K::visible].truthy() && waitRuns()) {
+    double left = numberOr(s, K::showDelay, 0) - dt;
+    t.set(K::showDelay, left);
+    if (left <= 0) invoke(s, K::doShow);
+  }
+  if (s[K::showing].truthy()) {
+    double left = numberOr(s, K::mouseShowTimer, 0) - dt;
+    t.set(K::mouseShowTimer, left);
+    if (left <= 0) invoke(s, K::doHide, false);
+  }
+}
+
+void doShow(Args a) {
+  Value s = arg(a, 0);
+  qfAssert(!s[K::visible].truthy() && !s[K::showing].truthy(),
+           "The mouse was already showing, the show delay is lower than the hide delay.");
+  Table& t = me(a);
+  t.set(K::clickable, true);
+  Value level = levelValue();
+  Value time = level.isTable()
+                   ? first(invoke(level, K::calcValue, "mouseShowTime", s[K::mouseShowTime]))
+                   : s[K::mouseShowTime];
+  t.set(K::mouseShowTimer, time.asNumber(5000));
+  invoke(s, K::pickNewShowDelay);
+  queue(s, Value(record({{K::class_, "SetTask"},
+                         {K::actor, s},
+                         {K::values, Value(record({{K::visible, true}, {K::showing, true}}))}})));
+  queue(s, sampleTask(s, kShowSample));
+  queueAnimation(s, animationName(s, "_pop"), 100, 300);
+  queue(s, Value(record({{K::class_, "CallTask"},
+                         {K::object, s},
+                         {K::params, Value(Table::make())},
+                         {K::func, fn(
+                                       [](Args c) -> Values {
+                                         Value hints = global("hints");
+                                         if (hints.isTable())
+                                           invoke(hints, "requestHint", "Mouse", arg(c, 0));
+                                         return {};
+                                       },
+                                       "requestMouseHint")}})));
+}
+
+void doHide(Args a) {
+  Value s = arg(a, 0);
+  bool found = arg(a, 1).truthy();
+  if (Value ts = global("taskSystem"); ts.isTable()) invoke(ts, K::cancelAllTasksFor, s);
+  if (found) {
+    queueAnimation(s, animationName(s, "_hit"), 200, 600);
+    queue(s, sampleTask(s, kFoundSample));
+  } else {
+    queue(s, sampleTask(s, kShowSample));
+  }
+  queueAnimation(s, animationName(s, "_pop"), 100, 300, true);
+  queue(s, callOn(s, "hideMouse"));
+  me(a).set(K::showing, false);
+}
+
+Values onClick(Args a) {
+  Value s = arg(a, 0);
+  GameNode* n = asNode(s);
+  if (!n || !n->visible || !n->clickable) return {true};
+  n->clickable = false;
+  Level* level = currentLevel();
+  if (Value emitter = s[K::MouseParticleEffect]; emitter.isString() && level) {
+    Ref<ParticleEffect> burst = addParticleEffect(level->gameLayer ? *level->gameLayer : *level,
+                                                  "particles/effects", emitter.str(), 0, true);
+    burst->x = n->x + 47;
+    burst->y = n->y + 63;
+  }
+  if (Value bar = global("guiBar"); bar.isTable()) invoke(bar, K::showMouse);
+  if (level) {
+    Value lv(static_cast<Table*>(level));
+    level->set(K::miceFound, lv[K::miceFound].asNumber(0) + 1);
+    Value bonus = first(invoke(lv, K::calcValueI, "mouseBonus", 0));
+    invoke(
+        lv, K::createScoreFloater,
+        Value(record({{K::score, bonus}, {K::textId, "MOUSE_BONUS"}, {K::x, n->x}, {K::y, n->y}})));
+  }
+  invoke(s, K::doHide, true);
+  return {true};
+}
+
+}  // namespace
+
+void installMouse() {
+  scriptClass(kClass, "Object")
+      .method("init", init)
+      .method("onTick", onTick)
+      .method("onClick", onClick)
+      .method("doShow", doShow)
+      .method("doHide", doHide)
+      .method("hideMouse", hideMouse)
+      .method("pickNewShowDelay", pickNewShowDelay);
+}
+
+}  // namespace lo

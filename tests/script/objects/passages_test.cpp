@@ -1,0 +1,185 @@
+// Props that characters pass in 16 ms frames: the revolving door behind an area trigger, the
+// escalator's rides and steps, and the appearance handler's slots.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/character.h"
+#include "platform/main_loop.h"
+#include "tests/script/level/level_test_support.h"
+
+namespace lo::test {
+namespace {
+
+constexpr const char* kDoorSound = "sound/crv4/story/revolving_doors";
+
+class Passages : public LevelTest {
+ protected:
+  Ref<Level> withObjects(std::vector<Value> objects) {
+    Ref<Table> desc = baseDesc();
+    desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), 60000);
+    auto all = Table::make();
+    for (const Value& o : objects) all->push(o);
+    desc->rawset(Value("objects"), Value(all));
+    return build(desc);
+  }
+  static Value object(const char* name) {
+    return first(invoke(global("level"), "getSpriteExt", name));
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) mainLoop().tick(16);
+  }
+  static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
+  static Value walker(const char* name, double x, double y) {
+    return obj({{"class", "Character"}, {"name", name}, {"x", x}, {"y", y}, {"walkSpeed", 200}});
+  }
+  static void walk(const Value& c, double x, double y) {
+    addActorTask(c, rec({{"class", "WalkToTask"}, {"target", pt(x, y)}}));
+  }
+  // Frames until the character stands at x; -1 after 20 s.
+  static int until(const Value& c, double x) {
+    for (int i = 0; i < 1250; ++i) {
+      if (c["x"].asNumber() == x) return i;
+      frames(1);
+    }
+    return -1;
+  }
+  // The door in a 100 x 200 area from (300, 400); walkers at y 500 cross it.
+  static std::vector<Value> doorway() {
+    return {obj({{"class", "TriggerObject"},
+                 {"name", "doorArea"},
+                 {"x", 300},
+                 {"y", 400},
+                 {"width", 100},
+                 {"height", 200},
+                 {"anchor", "topLeft"},
+                 {"objectToTrigger1", "door"}}),
+            obj({{"class", "RevolvingDoor"},
+                 {"name", "door"},
+                 {"x", 350},
+                 {"y", 300},
+                 {"defaultAnimation", "revolve"},
+                 {"revolvingFrameTime", 120}})};
+  }
+  static size_t turns() { return audio().sampleCounts[kDoorSound]; }
+};
+
+TEST_F(Passages, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
+  std::vector<Value> objects = doorway();
+  objects.push_back(walker("a", 100, 500));
+  objects.push_back(walker("b", 100, 500));
+  withObjects(objects);
+  Value door = object("door"), a = object("a"), b = object("b");
+  EXPECT_FALSE(door["clickable"].truthy());
+  EXPECT_FALSE(door["doHighlight"].truthy());
+  Value anim = door["defaultAnim"];
+  EXPECT_EQ(anim["cycles"], Value(1));
+  EXPECT_EQ(anim["holdFirstFrameTime"], Value(-120));
+  EXPECT_EQ(anim["whenFinished"], Value("rewind"));
+  // a walks 600 pixels at 200 per second through the door: 3000 ms, as without it.
+  walk(a, 700, 500);
+  int frames1 = until(a, 700);
+  EXPECT_NEAR(frames1 * 16, 3000, 16);
+  EXPECT_EQ(a["y"].asNumber(), 500);
+  EXPECT_EQ(turns(), 1u);
+  EXPECT_EQ(first(invoke(door, "getAnimation")), Value("revolve"));
+  EXPECT_EQ(door["currentCycles"], Value(1));
+  // b enters, then a comes back while b still stands inside: no second turn.
+  walk(b, 350, 500);
+  ASSERT_GE(until(b, 350), 0);
+  EXPECT_EQ(turns(), 2u);
+  walk(a, 100, 500);
+  ASSERT_GE(until(a, 100), 0);
+  EXPECT_EQ(turns(), 2u);
+  // Once the area is empty, the next entry turns it again.
+  walk(b, 700, 500);
+  ASSERT_GE(until(b, 700), 0);
+  walk(b, 100, 500);
+  ASSERT_GE(until(b, 100), 0);
+  EXPECT_EQ(turns(), 3u);
+}
+
+TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
+  withObjects(doorway());
+  Value door = object("door");
+  for (const char* type :
+       {"trigger_onEnter", "trigger_onLeave", "trigger_onLastLeave", "door_onFirstEnter", "object"})
+    invoke(door, "handleTrigger", type, rec({}));
+  EXPECT_EQ(turns(), 0u);
+  invoke(door, "handleTrigger", "trigger_onFirstEnter", rec({}));
+  EXPECT_EQ(turns(), 1u);
+  invoke(door, "onClick");
+  EXPECT_EQ(turns(), 2u);
+}
+
+TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
+  std::vector<Value> objects = {
+      obj({{"class", "Escalator"},
+           {"name", "esc"},
+           {"jump1", pt(100, 500)},
+           {"jump2", pt(400, 200)},
+           {"speed", 150},
+           {"escalatorAnimation", "ride"}}),
+      obj({{"class", "Sprite"}, {"name", "escStep1"}, {"x", 150}, {"y", 450}, {"width", 20}}),
+      obj({{"class", "Sprite"}, {"name", "escStep2"}, {"x", 170}, {"y", 430}, {"width", 20}}),
+      obj({{"class", "Sprite"}, {"name", "escStep3"}, {"x", 90}, {"y", 520}, {"width", 20}}),
+      walker("a", 100, 500),
+      walker("b", 100, 500)};
+  withObjects(objects);
+  Value esc = object("esc"), a = object("a"), b = object("b");
+  EXPECT_EQ(esc["objects"]["steps"].asTable()->length(), 3u);
+  EXPECT_EQ(esc["stepWidth"], Value(20));
+  for (const Value& c : {a, b}) invoke(esc, "onJumpActivate", rec({}), 1, c);
+  frames(1);  // the rides start
+  EXPECT_EQ(first(invoke(a, "getAnimation")), Value("ride"));
+  EXPECT_EQ(a["currentCycles"], Value(-1));
+  EXPECT_EQ(b["direction"], Value("right"));
+  Value step1 = object("escStep1"), step3 = object("escStep3");
+  double x1 = step1["x"].asNumber(), y1 = step1["y"].asNumber(), y3 = step3["y"].asNumber();
+  frames(1);
+  // Steps inside the span move up and to the right; one outside it slides flat.
+  EXPECT_GT(step1["x"].asNumber(), x1);
+  EXPECT_LT(step1["y"].asNumber(), y1);
+  EXPECT_EQ(step3["y"].asNumber(), y3);
+  int ride = 1;
+  while (esc["activeJumps"].asTable()->length() == 2 && ride < 400) frames(1), ++ride;
+  EXPECT_EQ(ride, 177);
+  EXPECT_EQ(esc["activeJumps"].asTable()->length(), 0u);
+  for (const Value& c : {a, b}) {
+    EXPECT_EQ(c["x"].asNumber(), 400);
+    EXPECT_EQ(c["y"].asNumber(), 200);
+  }
+}
+
+TEST_F(Passages, TheAppearanceHandlerSetsAndRemovesSlotsOnEnterOnly) {
+  withObjects({obj({{"class", "AppearanceTriggerHandler"},
+                    {"name", "look"},
+                    {"addAppearances", Value(list({"hat", "bag"}))},
+                    {"removeAppearances", Value(list({"scarf"}))}}),
+               obj({{"class", "AppearanceTriggerHandler"}, {"name", "none"}}), walker("c", 0, 0)});
+  Value look = object("look"), c = object("c");
+  auto slots = [&] {
+    std::string out;
+    for (const char* s : {"hat", "bag", "scarf"})
+      out += toText(first(invoke(c, "getAppearance", s))) + " ";
+    return out;
+  };
+  invoke(c, "setAppearance", "scarf", "red");
+  struct Case {
+    const char* handler;
+    const char* type;
+    const char* slots;
+  };
+  const Case cases[] = {
+      {"look", "trigger_onLeave", "nil nil red "},      {"look", "door_onEnter", "nil nil red "},
+      {"look", "trigger_onFirstEnter", "nil nil red "}, {"none", "trigger_onEnter", "nil nil red "},
+      {"look", "trigger_onEnter", "hat bag nil "},      {"look", "trigger_onLeave", "hat bag nil "},
+  };
+  for (const Case& k : cases) {
+    invoke(object(k.handler), "handleTrigger", k.type, rec({{"character", c}}));
+    EXPECT_EQ(slots(), k.slots) << k.handler << " " << k.type;
+  }
+}
+
+}  // namespace
+}  // namespace lo::test
