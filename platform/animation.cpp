@@ -287,10 +287,11 @@ void ModifierFraction::reach() {
     if (!r->get(K::scaleX).isNumber()) tracks_.push_back({&n->scaleX, n->scaleX, s.asNumber()});
     if (!r->get(K::scaleY).isNumber()) tracks_.push_back({&n->scaleY, n->scaleY, s.asNumber()});
   }
-  // `follow`: towards a node's or a point's position, `offset` added to its y.
+  // `follow`: towards a node's or a point's position on a curve that `offset` bends in y; the
+  // step ends on the position.
   if (Value f = r->get(K::follow); f.isTable()) {
     tracks_.push_back({&n->x, n->x, f[K::x].asNumber(0)});
-    tracks_.push_back({&n->y, n->y, f[K::y].asNumber(0) + number(r, K::offset)});
+    tracks_.push_back({&n->y, n->y, f[K::y].asNumber(0), number(r, K::offset)});
   }
   if (r->get(K::visible).asBool()) n->visible = true;
   if (Value s = r->get(K::sound); !s.isNil()) playSample(n, s);
@@ -312,7 +313,8 @@ void ModifierFraction::reach() {
 void ModifierFraction::apply(double elapsed) {
   double f = duration_ > 0 ? std::clamp(elapsed / duration_, 0.0, 1.0) : 1;
   double e = eased(ease_, f);
-  for (const Track& t : tracks_) *t.value = f >= 1 ? t.to : t.from + (t.to - t.from) * e;
+  for (const Track& t : tracks_)
+    *t.value = f >= 1 ? t.to : t.from + (t.to - t.from) * e + t.bend * 4 * e * (1 - e);
   GameNode* n = node.get();
   if (!n) return;
   if (frames_ && frameTime_ > 0) {

@@ -103,6 +103,7 @@ class ModifierFraction : public Modifier {
   struct Track {
     double* value;
     double from, to;
+    double bend = 0;  // added at the middle of the way, none at either end
   };
   std::vector<Track> tracks_;
   double delayLeft_ = 0, duration_ = 0, elapsed_ = 0;

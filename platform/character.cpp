@@ -24,22 +24,8 @@ void installCharacterClasses() {
                          [](Character& self, Args a) -> Values {
                            return {addActorTask(Value(&self), arg(a, 0), false)};
                          })
-      .method<Character>("addTaskAtFront",
-                         [](Character& self, Args a) -> Values {
-                           return {addActorTask(Value(&self), arg(a, 0), true)};
-                         })
-      .method<Character>("setAppearance",
-                         [](Character& self, Args a) -> Values {
-                           rawTableAt(self, K::appearance).rawset(arg(a, 0), arg(a, 1));
-                           return {};
-                         })
-      .method<Character>("removeAppearance",
-                         [](Character& self, Args a) -> Values {
-                           rawTableAt(self, K::appearance).rawset(arg(a, 0), Value());
-                           return {};
-                         })
-      .method<Character>("getAppearance", [](Character& self, Args a) -> Values {
-        return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
+      .method<Character>("addTaskAtFront", [](Character& self, Args a) -> Values {
+        return {addActorTask(Value(&self), arg(a, 0), true)};
       });
   // A staff member with a waiting spot: `selected` by a click (the entertainer), and, with
   // `blockWork`, nobody sends it work through an object's `workCharacter`.

@@ -79,8 +79,8 @@ std::vector<Value> matchingProducts(const Value& customer, const Value& worker) 
 }
 
 // Work on a customer serves it: refused unless the worker carries something its order wants.
-Values customerWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values customerWorkStart(Customer& customer, Args a) {
+  Value self(&customer), task = arg(a, 0);
   if (!matchingProducts(self, task[K::actor]).empty()) return {true};
   if (self[K::doWrongAnimation].isCallable()) invoke(self, K::doWrongAnimation, task);
   return {false};
@@ -100,8 +100,8 @@ Ref<Table> deliveryMiniGames(const std::vector<Value>& ids) {
 // Delivery: the level's `onDeliver` (the running event) may take it; else the matching tray
 // products go to the customer, each checked by "CheckIfBadProduct", then "CheckLastProduct"
 // with the customer, then the delivery minigames open. The order counts what it got at once.
-Values customerWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values customerWorkFinish(Customer& customer, Args a) {
+  Value self(&customer), task = arg(a, 0);
   Value worker = task[K::actor];
   std::vector<Value> products = matchingProducts(self, worker);
   Value group = self[K::group];
@@ -183,8 +183,8 @@ void installCustomerClasses() {
                         [](Customer& self, Args) -> Values {
                           return {Value(self.get(K::eatingTime).asNumber(0))};
                         })
-      .method("onWorkStart", customerWorkStart)
-      .method("onWorkFinish", customerWorkFinish)
+      .method<Customer>("onWorkStart", customerWorkStart)
+      .method<Customer>("onWorkFinish", customerWorkFinish)
       .method<Customer>(
           "getWorkPos",
           [](Customer& self, Args) -> Values {

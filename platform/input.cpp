@@ -24,7 +24,7 @@ double gMouseX = 0, gMouseY = 0;
 constexpr double kDragSlop = 12;
 struct Drag {
   Ref<ScrollPanel> panel;
-  double lastX = 0, moved = 0;
+  double lastX = 0, lastY = 0, moved = 0;
 };
 Drag gDrag;
 
@@ -34,24 +34,30 @@ void beginDrag(double x, double y) {
   if (!p) return;
   gDrag.panel = Ref<ScrollPanel>(p);
   gDrag.lastX = x;
+  gDrag.lastY = y;
   p->isTouching = true;
 }
 
-void dragTo(double x) {
+void dragTo(double x, double y) {
   if (!gDrag.panel) return;
   if (gDrag.panel->deleted) {
     gDrag = Drag{};
     return;
   }
-  gDrag.panel->dragBy(x - gDrag.lastX);
-  gDrag.moved += std::abs(x - gDrag.lastX);
+  // The content moves in the panel's own units, however the panel is scaled on the screen.
+  double fromX = gDrag.lastX, fromY = gDrag.lastY, toX = x, toY = y;
+  gDrag.panel->toLocal(fromX, fromY);
+  gDrag.panel->toLocal(toX, toY);
+  gDrag.panel->dragBy(toX - fromX, toY - fromY);
+  gDrag.moved += std::abs(gDrag.panel->vertical ? y - gDrag.lastY : x - gDrag.lastX);
   gDrag.lastX = x;
+  gDrag.lastY = y;
 }
 
 // Ends a drag; true when it moved far enough to be no click.
-bool endDrag(double x) {
+bool endDrag(double x, double y) {
   if (!gDrag.panel) return false;
-  dragTo(x);
+  dragTo(x, y);
   bool dragged = gDrag.moved > kDragSlop;
   gDrag.panel->isTouching = false;
   gDrag = Drag{};
@@ -221,10 +227,10 @@ void deliver(const InputEvent& e) {
       beginDrag(e.x, e.y);
       break;
     case InputEvent::Kind::Release:
-      if (!endDrag(e.x)) release(e.x, e.y);
+      if (!endDrag(e.x, e.y)) release(e.x, e.y);
       break;
     case InputEvent::Kind::Move:
-      dragTo(e.x);
+      dragTo(e.x, e.y);
       break;
     case InputEvent::Kind::Key:
       key(e.key);

@@ -233,8 +233,8 @@ void installVideo() {
 }
 
 void installLevelLookups() {
-  ClassDef(getClass("Level")).method("getCharacter", [](Args a) -> Values {
-    Value c = first(invoke(arg(a, 0), "getSpriteExt", arg(a, 1)));
+  ClassDef(getClass("Level")).method<Level>("getCharacter", [](Level& level, Args a) -> Values {
+    Value c = first(invoke(Value(&level), "getSpriteExt", arg(a, 0)));
     return {derivesFrom(c, "Character") ? c : Value()};
   });
 }

@@ -350,7 +350,12 @@ void installNodeClasses() {
   registerTreeOperations(node);
   registerPlacement(node);
   nativeClass<Sprite>("Sprite", "GameNode");
-  registerLabelBox(nativeClass<Label>("Label", "GameNode"));
+  ClassDef label = nativeClass<Label>("Label", "GameNode");
+  registerLabelBox(label);
+  // setLayerColor(layer, colour): layer 0 the fill, 1 the outline, kept as `color0`, `color1`.
+  label.method<Label>("setLayerColor", [](Label& l, Args a) {
+    l.set(Value("color" + numberText(arg(a, 0).asNumber())), arg(a, 1));
+  });
   nativeClass<Button>("Button", "Sprite");
 }
 

@@ -103,19 +103,19 @@ bool isWorkTask(const Value& v) {
 const Value kJumps{"jumps"}, kJumpPhase{"jumpPhase"};
 
 // A walking shortcut from one level point to another, kept on the level; the walks take it.
-Values addJump(Args a) {
+Values addJump(Object& object, Args a) {
   Value level = global("level");
   if (!level.isTable()) return {};
   Table& jumps = rawTableAt(*level.asTable(), kJumps);
   double id = double(jumps.length() + 1);
-  jumps.push(
-      Value(record({{K::id, id}, {"owner", arg(a, 0)}, {"from", arg(a, 1)}, {"to", arg(a, 2)}})));
+  jumps.push(Value(
+      record({{K::id, id}, {"owner", Value(&object)}, {"from", arg(a, 0)}, {"to", arg(a, 1)}})));
   return {Value(id)};
 }
 
 // The walk held on a shortcut goes on from its far end.
-Values onJumpComplete(Args a) {
-  if (Task* walk = asTask(arg(a, 1)); walk && walk->get(kJumpPhase) == Value(2))
+Values onJumpComplete(Object& object, Args a) {
+  if (Task* walk = asTask(arg(a, 0)); walk && walk->get(kJumpPhase) == Value(2))
     walk->set(kJumpPhase, 3);
   return {};
 }
@@ -141,7 +141,9 @@ void installObjectClass() {
       .method<SpriteExt>("playAnimation", playAnimation)
       .method<SpriteExt>("matchFrameTimeTo", matchFrameTimeTo)
       .method<SpriteExt>("playDefaultAnimation", [](SpriteExt& self, Args) { playDefault(self); })
-      .method("getAnimation", [](Args a) -> Values { return {arg(a, 0)[K::currentAnimation]}; })
+      .method<SpriteExt>(
+          "getAnimation",
+          [](SpriteExt& spriteExt, Args) -> Values { return {spriteExt[K::currentAnimation]}; })
       .readOnly<SpriteExt>("currentCycles",
                            [](SpriteExt& self) { return self.get(K::animationCycles); });
   nativeClass<Object>("Object", "SpriteExt")
@@ -155,9 +157,23 @@ void installObjectClass() {
       .method<Object>("getWorkPos",
                       [](Object& self, Args) -> Values { return {self.get(K::workPos)}; })
       .method<Object>("calcValue", calcValue)
-      .method("addJump", addJump)
-      .method("onJumpComplete", onJumpComplete)
+      .method<Object>("addJump", addJump)
+      .method<Object>("onJumpComplete", onJumpComplete)
       .method("createOverhead", createOverhead)
+      .method<Object>("setAppearance",
+                      [](Object& self, Args a) -> Values {
+                        rawTableAt(self, K::appearance).rawset(arg(a, 0), arg(a, 1));
+                        return {};
+                      })
+      .method<Object>("removeAppearance",
+                      [](Object& self, Args a) -> Values {
+                        rawTableAt(self, K::appearance).rawset(arg(a, 0), Value());
+                        return {};
+                      })
+      .method<Object>("getAppearance",
+                      [](Object& self, Args a) -> Values {
+                        return {rawTableAt(self, K::appearance).rawget(arg(a, 0))};
+                      })
       .method<Object>("removeOverhead", [](Object& self, Args) { removeOverhead(self); })
       .readOnly<Object>("pendingWorkTaskWithCount",
                         [](Object& self) { return Value(pendingWorkTasks(Value(&self))); });

@@ -18,6 +18,7 @@
 #include "platform/level_story.h"
 #include "platform/main_loop.h"
 #include "platform/node.h"
+#include "platform/paper_doll.h"
 #include "platform/profiles.h"
 #include "platform/save_store.h"
 #include "platform/scene.h"
@@ -43,6 +44,7 @@ void bootPlatform(uint64_t seed) {
   installText();
   installNodeClasses();
   installWidgetClasses();
+  installPaperDoll();
   installImageSizes();
   installDialogClasses();
   installScenes();

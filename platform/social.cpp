@@ -31,9 +31,10 @@ void installSocial() {
   query(qf, "IsUsingFacebook", &SocialState::usingFacebook);
   query(qf, "hasConnectionToFacebook", &SocialState::connected);
   query(qf, "hasInternetConnection", &SocialState::internet);
-  for (const char* op :
-       {"facebookLogin", "facebookLogout", "shareImageOnFacebook", "shareImageNative"})
-    recordedService(qf, op, "social");
+  for (const char* op : {"facebookLogin", "facebookLogout"}) recordedService(qf, op, "social");
+  // Nothing leaves the machine: a share is recorded and answers why it went nowhere.
+  for (const char* op : {"shareImageOnFacebook", "shareImageNative"})
+    recordedService(qf, op, "social", Value("not connected"));
 }
 
 }  // namespace lo

@@ -213,8 +213,12 @@ void installTrayClass() {
                       for (const Value& p : t.products()) out->push(p);
                       return {Value(out)};
                     })
+      // One ingredient that is a product by itself is no compound, also while it is committed.
       .method<Tray>("isMakingCompound",
-                    [](Tray& t, Args) -> Values { return {!t.ingredients.empty()}; })
+                    [](Tray& t, Args) -> Values {
+                      return {t.ingredients.size() > 1 ||
+                              (!t.ingredients.empty() && !isProduct(t.ingredientIds))};
+                    })
       .method<Tray>(
           "makesValidProductOrStart",
           [](Tray& t, Args a) -> Values { return {t.makesProduct(toText(arg(a, 1)), true)}; })

@@ -1,6 +1,8 @@
 // The engine's `Tray`: the products one worker carries (children named by product id, each with
 // its `source`), at most the level value "maxTraySize" of them, and the compound product the
-// worker is assembling from the ingredients of several sources.
+// worker is assembling from the ingredients of several sources. Its number of places reads and
+// writes as `maxTraySize` and as `maxSize`; `createDropProductEffect` shows a product falling
+// from its slot and `destroyProduct` takes it off the tray.
 #pragma once
 
 #include <string>

@@ -62,9 +62,12 @@ GameNode& ScrollPanel::area() {
   return *a;
 }
 
-void ScrollPanel::dragBy(double dx) {
+void ScrollPanel::dragBy(double dx, double dy) {
   GameNode& a = area();
-  a.x = std::clamp(a.x + dx, std::min(0.0, width - scrollAreaWidth), 0.0);
+  if (vertical)
+    a.y = std::clamp(a.y + dy, std::min(0.0, height - scrollAreaHeight), 0.0);
+  else
+    a.x = std::clamp(a.x + dx, std::min(0.0, width - scrollAreaWidth), 0.0);
 }
 
 ScrollPanel* scrollPanelAt(double x, double y) {
@@ -88,8 +91,10 @@ void installScrollPanel() {
   flagField(scroll, "isTouching", &ScrollPanel::isTouching);
   scroll.readOnly<ScrollPanel>(
       "scrollArea", [](ScrollPanel& p) { return Value(static_cast<Table*>(&p.area())); });
-  scroll.method<ScrollPanel>("createScrollNode",
-                             [](ScrollPanel& p, Args a) { p.scrollable = arg(a, 0).truthy(); });
+  scroll.method<ScrollPanel>("createScrollNode", [](ScrollPanel& p, Args a) {
+    p.scrollable = true;
+    p.vertical = !arg(a, 0).truthy();
+  });
   // addComponent(node or declaration) -> the node, put into the scrolling content.
   scroll.method<ScrollPanel>("addComponent", [](ScrollPanel& p, Args a) -> Values {
     Ref<GameNode> child(asNode(arg(a, 0)));

@@ -37,15 +37,17 @@ Ref<ParticleEffect> addParticleEffect(GameNode& parent, const std::string& libra
 // Runs every particle effect under root on by dt ms.
 void advanceParticleEffects(GameNode& root, double dt);
 
-// A panel whose content node `scrollArea` (its offset `x`, 0 or negative) slides sideways under a
-// drag once `createScrollNode(true)` made it scrollable, within `scrollAreaWidth`.
+// A panel whose content node `scrollArea` slides under a drag once `createScrollNode` made it
+// scrollable: sideways for `createScrollNode(true)` (its offset `x`, 0 or negative, within
+// `scrollAreaWidth`), else up and down (`y` within `scrollAreaHeight`).
 class ScrollPanel : public GameNode {
  public:
   double scrollX = 0, scrollY = 0, scrollAreaWidth = 0, scrollAreaHeight = 0;
-  bool isTouching = false, scrollable = false;
+  bool isTouching = false, scrollable = false, vertical = false;
   GameNode& area();
-  // The offset moved by dx, kept where the content still covers the panel.
-  void dragBy(double dx);
+  // The offset moved by the drag along the panel's way, kept where the content still covers the
+  // panel.
+  void dragBy(double dx, double dy = 0);
 };
 
 // The scrollable panel under a screen point, or nullptr.

@@ -24,4 +24,15 @@ inline Values callSuper(std::string_view className, const Value& method, Table& 
   return callSuper(className, method, Args(all.data(), all.size()));
 }
 
+// The object's class function of that hook (not one the object holds itself), called with the
+// object and the arguments.
+inline Values callClassHook(const Value& obj, const Value& hook, Args rest = {}) {
+  Table* cls = classOf(obj.asTable());
+  Value f = cls ? Value(cls)[hook] : Value();
+  if (!f.isCallable()) return {};
+  std::vector<Value> all{obj};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return f.call(Args(all.data(), all.size()));
+}
+
 }  // namespace lo

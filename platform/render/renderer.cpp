@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/keys.h"
 #include "platform/main_loop.h"
+#include "platform/paper_doll.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/text_measure.h"
@@ -370,6 +371,34 @@ struct Renderer::Impl {
     if (GameNode* t = scenes().transition()) drawNode(*t, Affine{}, 1);
   }
 
+  // The scene drawn now, the screen rectangle (units) of it encoded as PNG; "" when it cannot.
+  std::string pictureOf(double ux, double uy, double uw, double uh) {
+    draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    view.toPixels(ux, uy, x0, y0);
+    view.toPixels(ux + uw, uy + uh, x1, y1);
+    int left = std::clamp(int(std::floor(x0)), 0, w), top = std::clamp(int(std::floor(y0)), 0, h);
+    int right = std::clamp(int(std::ceil(x1)), 0, w), bottom = std::clamp(int(std::ceil(y1)), 0, h);
+    if (right <= left || bottom <= top) return "";
+    SDL_Rect area{left, top, right - left, bottom - top};
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+    // Deflate never grows raw pixels by more than a small share; the headers fit in the rest.
+    std::vector<char> buffer(size_t(area.w) * area.h * 5 + 4096);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    std::string png;
+    if (frame && out &&
+        SDL_RenderReadPixels(sdl, &area, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) ==
+            0 &&
+        IMG_SavePNG_RW(frame, out, 0) == 0)
+      png.assign(buffer.data(), size_t(SDL_RWtell(out)));
+    if (out) SDL_RWclose(out);
+    SDL_FreeSurface(frame);
+    return png;
+  }
+
   // ---- Window input ----
 
   bool toUnits(int px, int py, double& ux, double& uy) const {
@@ -427,8 +456,14 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Renderer::~Renderer() = default;
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  setPictureMaker(
+      [this](double x, double y, double w, double h) { return impl_->pictureOf(x, y, w, h); });
+}
+
+Renderer::~Renderer() {
+  setPictureMaker(nullptr);
+}
 
 std::unique_ptr<Renderer> Renderer::offscreen(int width, int height, std::string& error) {
   auto impl = std::make_unique<Impl>();

@@ -9,6 +9,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/level.h"
 #include "script/effects/register.h"
 #include "script/keys.h"
 
@@ -166,8 +167,8 @@ void applyBought(int chapter, bool objectPhase) {
   }
 }
 
-Values applyUpgradeEffects(Args a) {
-  Value chapterId = arg(a, 0)[kChapterID];
+Values applyUpgradeEffects(Level& level, Args) {
+  Value chapterId = level[kChapterID];
   if (chapterId.isNumber()) applyBought(int(chapterId.asNumber()), true);
   return {};
 }
@@ -206,7 +207,7 @@ void installUpgradeEffects() {
   effects.set(
       Value("modifyObject"),
       fn([](Args a) { modifyObject(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)); }, "modifyObject"));
-  ClassDef(getClass("TorLevel")).method("applyUpgradeEffects", applyUpgradeEffects);
+  ClassDef(getClass("TorLevel")).method<Level>("applyUpgradeEffects", applyUpgradeEffects);
 }
 
 }  // namespace lo

@@ -18,9 +18,9 @@ bool inList(const Value& list, const Value& v) {
   return list.isTable() && tableContains(list, v);
 }
 
-void initCounter(Args a) {
-  callSuper("GamePlayEvents", K::init, a);
-  Value s = arg(a, 0);
+void initCounter(Event& event, Args a) {
+  callSuper("GamePlayEvents", K::init, event, a);
+  Value s(&event);
   const std::pair<Value, std::pair<Value, Value>> rules[] = {
       {K::pass, {K::triggerTypePass, K::optionalValuePass}},
       {K::fail, {K::triggerTypeFail, K::optionalValueFail}},
@@ -28,27 +28,27 @@ void initCounter(Args a) {
   const char* actions[] = {"passStep", "failStep", "removeStep"};
   int i = 0;
   for (const auto& [rule, keys] : rules)
-    self(a).set(rule, Value(record({{K::type, s[keys.first]},
-                                    {K::optional, s[keys.second]},
-                                    {K::trigger, actions[i++]},
-                                    {K::uniqueTable, Value(Table::make())}})));
-  self(a).set(K::uniqueValues, s[K::uniqueValues].truthy());
+    event.set(rule, Value(record({{K::type, s[keys.first]},
+                                  {K::optional, s[keys.second]},
+                                  {K::trigger, actions[i++]},
+                                  {K::uniqueTable, Value(Table::make())}})));
+  event.set(K::uniqueValues, s[K::uniqueValues].truthy());
 }
 
 // The first rule whose happening this is handles it.
-void onCounterTrigger(Args a) {
-  Value s = arg(a, 0), name = arg(a, 1);
+void onCounterTrigger(Event& event, Args a) {
+  Value s(&event), name = arg(a, 0);
   for (const Value& key : {K::pass, K::fail, K::remove}) {
     Value rule = s[key];
     if (rule.isTable() && !rule[K::type].isNil() && rule[K::type] == name) {
-      invoke(s, K::processTrigger, rule, arg(a, 2));
+      invoke(s, K::processTrigger, rule, arg(a, 1));
       return;
     }
   }
 }
 
-void processTrigger(Args a) {
-  Value s = arg(a, 0), rule = arg(a, 1), argument = arg(a, 2);
+void processTrigger(Event& event, Args a) {
+  Value s(&event), rule = arg(a, 0), argument = arg(a, 1);
   bool acts;
   if (s[K::uniqueValues].truthy()) {
     Table& seen = *rule[K::uniqueTable].asTable();
@@ -61,8 +61,8 @@ void processTrigger(Args a) {
   if (acts) invoke(s, rule[K::trigger]);
 }
 
-void onBadProductTrigger(Args a) {
-  Value s = arg(a, 0), name = arg(a, 1), argument = arg(a, 2);
+void onBadProductTrigger(Event& event, Args a) {
+  Value s(&event), name = arg(a, 0), argument = arg(a, 1);
   Value bad = s[K::badProducts];
   if (name == Value("CheckIfBadProduct")) {
     if (!argument.isNil() && listLength(bad) > 0 && inList(bad, argument)) invoke(s, K::failStep);
@@ -72,11 +72,11 @@ void onBadProductTrigger(Args a) {
   }
 }
 
-void initTimed(Args a) {
-  callSuper("TimedTriggerEvent", K::init, a);
-  Value s = arg(a, 0);
-  self(a).set(K::eventTime, numberOr(s, K::eventTimer, 20000));
-  self(a).set(K::timers, Table::make());
+void initTimed(Event& event, Args a) {
+  callSuper("TimedTriggerEvent", K::init, event, a);
+  Value s(&event);
+  event.set(K::eventTime, numberOr(s, K::eventTimer, 20000));
+  event.set(K::timers, Table::make());
 }
 
 bool isTarget(const Value& s, const Value& object) {
@@ -89,8 +89,8 @@ void forEntriesOf(const Value& s, const Value& station, const std::function<void
     if (Value e = at(timers, i); e[K::target] == station) f(*e.asTable());
 }
 
-void onTimedTrigger(Args a) {
-  Value s = arg(a, 0), name = arg(a, 1), station = arg(a, 2);
+void onTimedTrigger(Event& event, Args a) {
+  Value s(&event), name = arg(a, 0), station = arg(a, 1);
   if (!isTarget(s, station)) return;
   if (name == Value("DirtyStation")) {
     Value balloon = station[K::orderBalloon];
@@ -121,9 +121,9 @@ void onTimedTrigger(Args a) {
   }
 }
 
-void onTimedTick(Args a) {
-  Value s = arg(a, 0), timers = s[K::timers];
-  double dt = arg(a, 1).asNumber(0), total = s[K::eventTime].asNumber(20000);
+void onTimedTick(Event& event, Args a) {
+  Value s(&event), timers = s[K::timers];
+  double dt = arg(a, 0).asNumber(0), total = s[K::eventTime].asNumber(20000);
   for (double i = 1; i <= listLength(timers); ++i) {
     Value e = at(timers, i);
     if (!e[K::time].isNumber() || e[K::playerAssigned].truthy()) continue;
@@ -135,10 +135,10 @@ void onTimedTick(Args a) {
   }
 }
 
-void initFunction(Args a) {
-  callSuper("FunctionEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initFunction(Event& event, Args a) {
+  callSuper("FunctionEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::targetObjects, listOr(s[K::targetObjects]));
   for (const Value& key : {K::targetPassFunction, K::targetFailFunction, K::targetRemoveFunction})
     t.set(key, keyOr(s, key, ""));
@@ -174,8 +174,8 @@ Value counting(const Value& own, const std::string& step) {
       step);
 }
 
-void onFunctionInitialize(Args a) {
-  Value s = arg(a, 0), names = s[K::targetObjects];
+void onFunctionInitialize(Event& owner, Args) {
+  Value s(&owner), names = s[K::targetObjects];
   for (double i = 1; i <= listLength(names); ++i) {
     Value name = at(names, i);
     Value target = events::levelCall("getObject", name);
@@ -202,26 +202,27 @@ void onFunctionInitialize(Args a) {
 
 void installCounterEvents() {
   scriptClass("GamePlayEvents", "Event")
-      .method("init", initCounter)
-      .method("onEventTrigger", onCounterTrigger)
-      .method("processTrigger", processTrigger);
+      .method<Event>("init", initCounter)
+      .method<Event>("onEventTrigger", onCounterTrigger)
+      .method<Event>("processTrigger", processTrigger);
   scriptClass("BadProductEvent", "Event")
-      .method("init",
-              [](Args a) {
-                callSuper("BadProductEvent", K::init, a);
-                self(a).set(K::badProducts, listOr(arg(a, 0)[K::badProduct]));
-              })
-      .method("onEventTrigger", onBadProductTrigger);
-  scriptClass("EndlessLevelEvent", "Event").method("onEventTrigger", [](Args a) {
-    if (arg(a, 1) == Value("CustomerGroupLeave")) invoke(arg(a, 0), K::passStep);
-  });
+      .method<Event>("init",
+                     [](Event& event, Args a) {
+                       callSuper("BadProductEvent", K::init, event, a);
+                       event.set(K::badProducts, listOr(event[K::badProduct]));
+                     })
+      .method<Event>("onEventTrigger", onBadProductTrigger);
+  scriptClass("EndlessLevelEvent", "Event")
+      .method<Event>("onEventTrigger", [](Event& event, Args a) {
+        if (arg(a, 0) == Value("CustomerGroupLeave")) invoke(Value(&event), K::passStep);
+      });
   scriptClass("TimedTriggerEvent", "Event")
-      .method("init", initTimed)
-      .method("onEventTrigger", onTimedTrigger)
-      .method("onEventTick", onTimedTick);
+      .method<Event>("init", initTimed)
+      .method<Event>("onEventTrigger", onTimedTrigger)
+      .method<Event>("onEventTick", onTimedTick);
   scriptClass("FunctionEvent", "Event")
-      .method("init", initFunction)
-      .method("onEventInitialize", onFunctionInitialize);
+      .method<Event>("init", initFunction)
+      .method<Event>("onEventInitialize", onFunctionInitialize);
 }
 
 }  // namespace lo

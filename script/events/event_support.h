@@ -5,9 +5,11 @@
 
 #include <string_view>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
+#include "platform/event.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 
@@ -19,11 +21,6 @@ inline Value keyOr(const Value& self, const Value& key, const Value& fallback) {
   return v.isNil() || v.isFalse() ? fallback : v;
 }
 
-// The object a method was called on.
-inline Table& self(Args a) {
-  return *arg(a, 0).asTable();
-}
-
 // A list value, or a new empty list.
 inline Value listOr(const Value& v) {
   return v.isTable() ? v : Value(Table::make());
@@ -32,6 +29,12 @@ inline Value listOr(const Value& v) {
 inline double numberOr(const Value& self, const Value& key, double fallback) {
   Value v = self[key];
   return v.isNumber() ? v.asNumber() : fallback;
+}
+
+// Number keys read with their defaults into the object's fields of the same names.
+inline void readNumbers(Table& t, std::initializer_list<std::pair<Value, double>> keys) {
+  Value s(&t);
+  for (const auto& [key, fallback] : keys) t.set(key, numberOr(s, key, fallback));
 }
 
 inline Value levelCall(const char* op, const Value& a = Value()) {

@@ -11,15 +11,15 @@ namespace {
 
 using namespace events;
 
-void initHidden(Args a) {
-  callSuper("HiddenObjectEvent", K::init, a);
-  Value s = arg(a, 0);
-  self(a).set(K::hiddenObjectNames, listOr(s[K::hiddenObjectNames]));
-  self(a).set(K::hiddenObjects, Table::make());
+void initHidden(Event& event, Args a) {
+  callSuper("HiddenObjectEvent", K::init, event, a);
+  Value s(&event);
+  event.set(K::hiddenObjectNames, listOr(s[K::hiddenObjectNames]));
+  event.set(K::hiddenObjects, Table::make());
 }
 
-void hiddenInitialize(Args a) {
-  Value s = arg(a, 0), names = s[K::hiddenObjectNames];
+void hiddenInitialize(Event& event, Args) {
+  Value s(&event), names = s[K::hiddenObjectNames];
   Table& found = *s[K::hiddenObjects].asTable();
   for (double i = 1; i <= listLength(names); ++i) {
     Value obj = levelCall("getObject", at(names, i));
@@ -27,7 +27,7 @@ void hiddenInitialize(Args a) {
     found.push(obj);
     invoke(obj, K::onEventInitialize, s);
   }
-  self(a).set(K::eventSteps, double(found.length()));
+  event.set(K::eventSteps, double(found.length()));
 }
 
 Function::Fn toHiddenObjects(const Value& hook) {
@@ -42,12 +42,11 @@ void setState(const Value& s, const char* state) {
   s.asTable()->set(K::eventState, state);
 }
 
-void initMouse(Args a) {
-  callSuper("MouseEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
-  t.set(K::spawnDelay, numberOr(s, K::spawnDelay, 3000));
-  t.set(K::showTime, numberOr(s, K::showTime, 2000));
+void initMouse(Event& event, Args a) {
+  callSuper("MouseEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
+  readNumbers(t, {{K::spawnDelay, 3000}, {K::showTime, 2000}});
   t.set(K::failWhenMiss, s[K::failWhenMiss].truthy());
   t.set(K::MouseObjects, Table::make());
   t.set(K::currentMouseIndex, 0);
@@ -66,11 +65,11 @@ Values mouseClicked(Args a) {
   return {true};
 }
 
-void mouseInitialize(Args a) {
-  Value s = arg(a, 0);
+void mouseInitialize(Event& owner, Args) {
+  Value s(&owner);
   Value mice = listOr(levelCall("getObjectsByExactType", "Mouse"));
-  self(a).set(K::MouseObjects, mice);
-  self(a).set(K::eventSteps, listLength(mice));
+  owner.set(K::MouseObjects, mice);
+  owner.set(K::eventSteps, listLength(mice));
   for (double i = 1; i <= listLength(mice); ++i) {
     Table& mouse = *at(mice, i).asTable();
     mouse.set(K::event, s);
@@ -79,13 +78,13 @@ void mouseInitialize(Args a) {
   }
 }
 
-void selectNewMouse(Args a) {
-  Value s = arg(a, 0), mice = s[K::MouseObjects];
+void selectNewMouse(Event& event, Args) {
+  Value s(&event), mice = s[K::MouseObjects];
   double n = listLength(mice);
   if (s[K::ended].truthy() || n == 0) return;
   double index = drawIndex(n);
   Value mouse = at(mice, index);
-  Table& t = self(a);
+  Table& t = event;
   t.set(K::currentMouse, mouse);
   t.set(K::currentMouseIndex, index);
   invoke(mouse, K::doShow);
@@ -93,10 +92,10 @@ void selectNewMouse(Args a) {
   t.set(K::eventTimer, s[K::showTime]);
 }
 
-void mouseEventTick(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
-  double timer = s[K::eventTimer].asNumber(0) - arg(a, 1).asNumber(0);
+void mouseEventTick(Event& event, Args a) {
+  Value s(&event);
+  Table& t = event;
+  double timer = s[K::eventTimer].asNumber(0) - arg(a, 0).asNumber(0);
   t.set(K::eventTimer, timer);
   if (timer >= 0) return;
   if (s[K::eventState] == Value("spawn")) {
@@ -111,14 +110,14 @@ void mouseEventTick(Args a) {
 
 // Only the mouse that shows is found: one that was missed stays clickable while it hides, and a
 // click then counts nothing.
-void mouseClick(Args a) {
-  Value s = arg(a, 0), clicked = arg(a, 1), current = s[K::currentMouse];
+void mouseClick(Event& event, Args a) {
+  Value s(&event), clicked = arg(a, 0), current = s[K::currentMouse];
   if (s[K::eventState] != Value("showing") || clicked != current) return;
   invoke(current, K::doHide);
   invoke(s, K::passStep);
   if (Table* mice = s[K::MouseObjects].asTable())
     removeAt(*mice, s[K::currentMouseIndex].asNumber(0));
-  self(a).set(K::eventTimer, s[K::spawnDelay]);
+  event.set(K::eventTimer, s[K::spawnDelay]);
   setState(s, "spawn");
   if (GameNode* n = asNode(clicked)) n->clickable = false;
   if (Value player = global("player"); player.isTable())
@@ -129,8 +128,8 @@ void mouseClick(Args a) {
   level.asTable()->set(K::miceFound, 1);
 }
 
-void mouseEventEnded(Args a) {
-  Value current = arg(a, 0)[K::currentMouse];
+void mouseEventEnded(Event& event, Args) {
+  Value current = event[K::currentMouse];
   if (current[K::showing].truthy()) invoke(current, K::doHide);
 }
 
@@ -138,18 +137,18 @@ void mouseEventEnded(Args a) {
 
 void installFindEvents() {
   scriptClass("HiddenObjectEvent", "Event")
-      .method("init", initHidden)
-      .method("onEventInitialize", hiddenInitialize)
+      .method<Event>("init", initHidden)
+      .method<Event>("onEventInitialize", hiddenInitialize)
       .method("onEventStart", toHiddenObjects(K::onEventStart))
       .method("onEventEnded", toHiddenObjects(K::onEventEnded));
   scriptClass("MouseEvent", "Event")
-      .method("init", initMouse)
-      .method("onEventInitialize", mouseInitialize)
+      .method<Event>("init", initMouse)
+      .method<Event>("onEventInitialize", mouseInitialize)
       .method("onEventStart", [](Args) {})
-      .method("onEventTick", mouseEventTick)
-      .method("onEventEnded", mouseEventEnded)
-      .method("selectNewMouse", selectNewMouse)
-      .method("mouseClick", mouseClick);
+      .method<Event>("onEventTick", mouseEventTick)
+      .method<Event>("onEventEnded", mouseEventEnded)
+      .method<Event>("selectNewMouse", selectNewMouse)
+      .method<Event>("mouseClick", mouseClick);
 }
 
 }  // namespace lo

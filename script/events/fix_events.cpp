@@ -11,15 +11,15 @@ namespace {
 
 using namespace events;
 
-void initFix(Args a) {
-  callSuper("FixEvent", K::init, a);
-  Value s = arg(a, 0);
-  self(a).set(K::fixObjectNames, listOr(s[K::fixObjectNames]));
-  self(a).set(K::fixObjects, Table::make());
+void initFix(Event& event, Args a) {
+  callSuper("FixEvent", K::init, event, a);
+  Value s(&event);
+  event.set(K::fixObjectNames, listOr(s[K::fixObjectNames]));
+  event.set(K::fixObjects, Table::make());
 }
 
-void onFixInitialize(Args a) {
-  Value s = arg(a, 0), names = s[K::fixObjectNames];
+void onFixInitialize(Event& event, Args) {
+  Value s(&event), names = s[K::fixObjectNames];
   Table& objects = *s[K::fixObjects].asTable();
   double steps = 0;
   for (double i = 1; i <= listLength(names); ++i) {
@@ -29,7 +29,7 @@ void onFixInitialize(Args a) {
     objects.push(obj);
     steps += obj[K::fixAmount].asNumber(0);
   }
-  self(a).set(K::eventSteps, steps);
+  event.set(K::eventSteps, steps);
 }
 
 // Passes the hook on to every fix object, in order, with the same argument.
@@ -49,10 +49,10 @@ void setClickable(const Value& node, bool on) {
   if (GameNode* n = asNode(node)) n->clickable = on;
 }
 
-void initSabotage(Args a) {
-  callSuper("SabotageEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initSabotage(Event& event, Args a) {
+  callSuper("SabotageEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::sabotageDuration, numberOr(s, K::sabotageDuration, 5000));
   t.set(K::sabotageAmount, numberOr(s, K::sabotageAmount, -1));
   t.set(K::shooAnimation, keyOr(s, K::shooAnimation, ""));
@@ -111,9 +111,9 @@ Values saboteurWorkTask(Args a) {
   return {addActorTask(worker, shooTask(worker, me[K::sabotageEvent]), false)};
 }
 
-void onSabotageInitialize(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void onSabotageInitialize(Event& owner, Args) {
+  Value s(&owner);
+  Table& t = owner;
   Value id = s[K::sabotagingObjectID];
   Value who = events::levelCall("getObject", id);
   qfAssert(who.isTable(), "Saboteur '" + toText(id) + "' of the sabotage event '" +
@@ -129,27 +129,27 @@ void onSabotageInitialize(Args a) {
   who.asTable()->set(K::addWorkTaskFor, fn(saboteurWorkTask, "addWorkTaskFor"));
 }
 
-void startSneakSequence(Args a) {
-  Value s = arg(a, 0);
+void startSneakSequence(Event& event, Args) {
+  Value s(&event);
   if (s[K::ended].truthy() || !saboteur(s).isTable()) return;
-  self(a).set(K::currentAnimation,
-              playAnimation(s[K::sneakAnimation], s, "startSabotageSequence", saboteur(s)));
+  event.set(K::currentAnimation,
+            playAnimation(s[K::sneakAnimation], s, "startSabotageSequence", saboteur(s)));
   setClickable(saboteur(s), true);
 }
 
-void startSabotageSequence(Args a) {
-  Value s = arg(a, 0);
+void startSabotageSequence(Event& event, Args) {
+  Value s(&event);
   setClickable(saboteur(s), false);
-  self(a).set(K::currentAnimation, Value());
+  event.set(K::currentAnimation, Value());
   playAnimation(s[K::sabotageAnimation], s, "failStep", saboteur(s));
 }
 
-void cancelSneakSequence(Args a) {
-  Value s = arg(a, 0);
+void cancelSneakSequence(Event& event, Args) {
+  Value s(&event);
   Value ts = global("taskSystem");
   if (ts.isTable() && s[K::currentAnimation].isTable())
     invoke(ts, K::removeAnimation, s[K::currentAnimation]);
-  self(a).set(K::currentAnimation, Value());
+  event.set(K::currentAnimation, Value());
   setClickable(saboteur(s), false);
 }
 
@@ -173,9 +173,9 @@ Values sourceBack(Args a) {
   return {};
 }
 
-void failStep(Args a) {
-  callSuper("SabotageEvent", K::failStep, a);
-  Value s = arg(a, 0), source = s[K::sabotagedProduct];
+void failStep(Event& event, Args a) {
+  callSuper("SabotageEvent", K::failStep, event, a);
+  Value s(&event), source = s[K::sabotagedProduct];
   double duration = s[K::sabotageDuration].asNumber(5000);
   if (GameNode* n = asNode(source)) {
     n->clickable = false;
@@ -190,7 +190,7 @@ void failStep(Args a) {
                                        {K::func, fn(sourceBack, "sourceBack")}})));
   }
   double left = s[K::sabotageAmount].asNumber(-1) - 1;
-  self(a).set(K::sabotageAmount, left);
+  event.set(K::sabotageAmount, left);
   if (left == 0) return;
   invoke(s, K::cancelSneakSequence);
   addActorTask(saboteur(s), walkBack(s), true);
@@ -198,8 +198,8 @@ void failStep(Args a) {
   invoke(s, K::startSneakSequence);
 }
 
-void onSabotageEnded(Args a) {
-  Value s = arg(a, 0);
+void onSabotageEnded(Event& event, Args) {
+  Value s(&event);
   double left = s[K::eventSteps].asNumber(0) - s[K::eventStepsAdded].asNumber(0);
   for (double i = 0; i < left; ++i) invoke(s, K::passStep);
   if (!s[K::passed].truthy() || !saboteur(s).isTable()) return;
@@ -211,20 +211,21 @@ void onSabotageEnded(Args a) {
 
 void installFixEvents() {
   scriptClass("FixEvent", "Event")
-      .method("init", initFix)
-      .method("onEventInitialize", onFixInitialize)
+      .method<Event>("init", initFix)
+      .method<Event>("onEventInitialize", onFixInitialize)
       .method("onEventStart", forward(K::onEventStart))
       .method("onEventTick", forward(K::onEventTick))
       .method("onEventEnded", forward(K::onEventEnded));
   scriptClass("SabotageEvent", "Event")
-      .method("init", initSabotage)
-      .method("onEventInitialize", onSabotageInitialize)
-      .method("onEventStart", [](Args a) { invoke(arg(a, 0), K::startSneakSequence); })
-      .method("onEventEnded", onSabotageEnded)
-      .method("failStep", failStep)
-      .method("startSneakSequence", startSneakSequence)
-      .method("startSabotageSequence", startSabotageSequence)
-      .method("cancelSneakSequence", cancelSneakSequence);
+      .method<Event>("init", initSabotage)
+      .method<Event>("onEventInitialize", onSabotageInitialize)
+      .method<Event>("onEventStart",
+                     [](Event& event, Args) { invoke(Value(&event), K::startSneakSequence); })
+      .method<Event>("onEventEnded", onSabotageEnded)
+      .method<Event>("failStep", failStep)
+      .method<Event>("startSneakSequence", startSneakSequence)
+      .method<Event>("startSabotageSequence", startSabotageSequence)
+      .method<Event>("cancelSneakSequence", cancelSneakSequence);
 }
 
 }  // namespace lo

@@ -81,10 +81,10 @@ void setProgress(const Value& s, double fraction) {
 
 // Measure event.
 
-void initMeasure(Args a) {
-  callSuper("MeasureEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initMeasure(Event& event, Args a) {
+  callSuper("MeasureEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::targetObjects, listOr(s[K::targetObjects]));
   t.set(K::targetValuesNames, listOr(s[K::targetValuesNames]));
   t.set(K::maxLimit, numberOr(s, K::maxLimitParam, 30000));
@@ -97,46 +97,46 @@ double counterFraction(const Value& s) {
   return s[K::counter].asNumber(0) / s[K::maxLimit].asNumber(30000);
 }
 
-void moveBar(Args a) {
-  Value s = arg(a, 0);
-  double change = arg(a, 1).asNumber(0);
+void moveBar(Event& event, Args a) {
+  Value s(&event);
+  double change = arg(a, 0).asNumber(0);
   double counter = s[K::counter].asNumber(0) + (s[K::reverse].truthy() ? -change : change);
-  self(a).set(K::counter, counter);
+  event.set(K::counter, counter);
   if (counter >= s[K::maxLimit].asNumber(30000))
     invoke(s, K::passStep);
   else
     setProgress(s, counterFraction(s));
 }
 
-void measureTick(Args a) {
-  Value s = arg(a, 0);
+void measureTick(Event& event, Args) {
+  Value s(&event);
   invoke(s, K::CompareValues);
   if (s[K::reverse].truthy() && s[K::counter].asNumber(0) < 0) invoke(s, K::MeasureEventFails);
 }
 
-void measureCompare(Args a) {
-  compareValues(arg(a, 0), [](const Value& s, double change) {
+void measureCompare(Event& event, Args) {
+  compareValues(Value(&event), [](const Value& s, double change) {
     invoke(s, K::MoveBarAccordingToPresets, change);
   });
 }
 
 // What went beyond the limit is lost.
-void measurePassStep(Args a) {
-  if (!arg(a, 0)[K::reverse].truthy()) self(a).set(K::counter, 0);
+void measurePassStep(Event& event, Args) {
+  if (!event[K::reverse].truthy()) event.set(K::counter, 0);
 }
 
-void measureFails(Args a) {
-  Value s = arg(a, 0);
+void measureFails(Event& event, Args) {
+  Value s(&event);
   invoke(s, K::failStep);
-  self(a).set(K::counter, s[K::maxLimit]);
+  event.set(K::counter, s[K::maxLimit]);
 }
 
 // Timer event.
 
-void initTimer(Args a) {
-  callSuper("TimerEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initTimer(Event& event, Args a) {
+  callSuper("TimerEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::reverseTimer, s[K::reverseTimer].truthy());
   t.set(K::eventTimeLimit, numberOr(s, K::eventTimeLimit, 30000));
   t.set(K::targetObjects, listOr(s[K::targetObjects]));
@@ -165,55 +165,55 @@ void replaceTargetFunction(const Value& s, const Value& target) {
   t.set(name, fn(timedCall, name.str()));
 }
 
-void resetTimer(Args a) {
-  Value s = arg(a, 0);
-  self(a).set(K::eventTimer, s[K::reverseTimer].truthy() ? s[K::eventTimeLimit] : Value(0));
+void resetTimer(Event& event, Args) {
+  Value s(&event);
+  event.set(K::eventTimer, s[K::reverseTimer].truthy() ? s[K::eventTimeLimit] : Value(0));
 }
 
 double timerFraction(const Value& s) {
   return s[K::eventTimer].asNumber(0) / s[K::eventTimeLimit].asNumber(30000);
 }
 
-void reverseTimerTick(Args a) {
-  Value s = arg(a, 0);
+void reverseTimerTick(Event& event, Args a) {
+  Value s(&event);
   double timer = s[K::eventTimer].asNumber(0);
   if (timer > 0) {
-    self(a).set(K::eventTimer, timer - arg(a, 1).asNumber(0));
+    event.set(K::eventTimer, timer - arg(a, 0).asNumber(0));
     setProgress(s, timerFraction(s));
   } else {
     invoke(s, K::TimerEventFails);
   }
 }
 
-void timerTick(Args a) {
-  Value s = arg(a, 0);
-  self(a).set(K::eventTimer, s[K::eventTimer].asNumber(0) + arg(a, 1).asNumber(0));
+void timerTick(Event& event, Args a) {
+  Value s(&event);
+  event.set(K::eventTimer, s[K::eventTimer].asNumber(0) + arg(a, 0).asNumber(0));
   setProgress(s, timerFraction(s));
 }
 
-void timerEventTick(Args a) {
-  Value s = arg(a, 0);
-  invoke(s, s[K::reverseTimer].truthy() ? K::OnEventReverseTimer : K::OnEventTimer, arg(a, 1));
+void timerEventTick(Event& event, Args a) {
+  Value s(&event);
+  invoke(s, s[K::reverseTimer].truthy() ? K::OnEventReverseTimer : K::OnEventTimer, arg(a, 0));
   invoke(s, K::CompareValues);
 }
 
-void timerFails(Args a) {
-  invoke(arg(a, 0), K::failStep);
-  invoke(arg(a, 0), K::resetTimer);
+void timerFails(Event& event, Args) {
+  invoke(Value(&event), K::failStep);
+  invoke(Value(&event), K::resetTimer);
 }
 
 // Walk event.
 
-void initWalk(Args a) {
-  callSuper("WalkEvent", K::init, a);
-  Value s = arg(a, 0);
+void initWalk(Event& owner, Args a) {
+  callSuper("WalkEvent", K::init, owner, a);
+  Value s(&owner);
   for (const Value& key : {K::walkspeedMin, K::walkspeedMax, K::walkingModifier})
     qfAssert(s[key].isNumber(),
              "The walk event '" + toText(s[K::name]) + "' needs " + key.str() + ".");
   qfAssert(
       numberOr(s, K::walkspeedMax, 0) > numberOr(s, K::walkspeedMin, 0),
       "The walk event '" + toText(s[K::name]) + "' needs walkspeedMax greater than walkspeedMin.");
-  self(a).set(K::currentWalkSpeed, numberOr(s, K::walkspeedMax, 0));
+  owner.set(K::currentWalkSpeed, numberOr(s, K::walkspeedMax, 0));
 }
 
 Value heroLocation() {
@@ -221,48 +221,47 @@ Value heroLocation() {
   return hero ? pointValue(hero->x, hero->y) : Value();
 }
 
-void walkStart(Args a) {
-  Value s = arg(a, 0), hero = global("hero");
-  self(a).set(K::previousLocation, heroLocation());
+void walkStart(Event& event, Args) {
+  Value s(&event), hero = global("hero");
+  event.set(K::previousLocation, heroLocation());
   if (hero.isTable()) hero.asTable()->set(K::walkSpeed, s[K::walkspeedMax]);
   setProgress(s, 1);
 }
 
 // The speed changes by the same step on every frame, whatever the frame's length.
-void walkTick(Args a) {
-  Value s = arg(a, 0), hero = global("hero"), now = heroLocation(), before = s[K::previousLocation];
+void walkTick(Event& event, Args) {
+  Value s(&event), hero = global("hero"), now = heroLocation(), before = s[K::previousLocation];
   if (!hero.isTable() || !now.isTable()) return;
   double low = numberOr(s, K::walkspeedMin, 0), high = numberOr(s, K::walkspeedMax, 0);
   double step = numberOr(s, K::walkingModifier, 0);
   bool moved = !before.isTable() || before[K::x] != now[K::x] || before[K::y] != now[K::y];
   double speed = s[K::currentWalkSpeed].asNumber(high);
   speed = moved ? std::max(low, speed - step) : std::min(high, speed + step);
-  self(a).set(K::currentWalkSpeed, speed);
+  event.set(K::currentWalkSpeed, speed);
   hero.asTable()->set(K::walkSpeed, speed);
-  self(a).set(K::previousLocation, now);
+  event.set(K::previousLocation, now);
   if (high > low) setProgress(s, (speed - low) / (high - low));
 }
 
 // Tray event.
 
-void initTray(Args a) {
-  callSuper("TrayEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
-  t.set(K::breakTime, numberOr(s, K::breakTime, 10000));
-  t.set(K::minBreakLevel, numberOr(s, K::minBreakLevel, 1));
+void initTray(Event& event, Args a) {
+  callSuper("TrayEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
+  readNumbers(t, {{K::breakTime, 10000}, {K::minBreakLevel, 1}});
   t.set(K::timer, t.get(K::breakTime));
 }
 
-void trayTick(Args a) {
-  Value s = arg(a, 0), tray = s[K::targetTray];
+void trayTick(Event& event, Args a) {
+  Value s(&event), tray = s[K::targetTray];
   if (!tray.isTable()) return;
   double places = tray[K::maxSize].asNumber(0);
   if (places <= s[K::minBreakLevel].asNumber(1)) return;
-  double timer = s[K::timer].asNumber(0) - arg(a, 1).asNumber(0);
-  self(a).set(K::timer, timer);
+  double timer = s[K::timer].asNumber(0) - arg(a, 0).asNumber(0);
+  event.set(K::timer, timer);
   if (timer > 0) return;
-  self(a).set(K::timer, s[K::breakTime]);
+  event.set(K::timer, s[K::breakTime]);
   places -= 1;
   tray.asTable()->set(K::maxSize, places);
   Value products = first(invoke(tray, K::getProducts));
@@ -278,13 +277,11 @@ void trayTick(Args a) {
 
 // Sleep event.
 
-void initSleep(Args a) {
-  callSuper("SleepEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
-  t.set(K::awakeTime, numberOr(s, K::awakeTime, 5000));
-  t.set(K::sleepyTime, numberOr(s, K::sleepyTime, 2000));
-  t.set(K::sleepingTime, numberOr(s, K::sleepingTime, 4000));
+void initSleep(Event& owner, Args a) {
+  callSuper("SleepEvent", K::init, owner, a);
+  Value s(&owner);
+  Table& t = owner;
+  readNumbers(t, {{K::awakeTime, 5000}, {K::sleepyTime, 2000}, {K::sleepingTime, 4000}});
   for (const Value& key : {K::sleepyAnimation, K::sleepingAnimation})
     qfAssert(s[key].isString(),
              "The sleep event '" + toText(s[K::name]) + "' needs " + key.str() + ".");
@@ -292,29 +289,29 @@ void initSleep(Args a) {
   t.set(K::eventTimer, t.get(K::awakeTime));
 }
 
-void sleepInitialize(Args a) {
-  Value s = arg(a, 0), hero = global("hero");
+void sleepInitialize(Event& event, Args) {
+  Value s(&event), hero = global("hero");
   if (!hero.isTable()) return;
-  Table& t = self(a);
+  Table& t = event;
   t.set(K::originalHeroTick, hero[K::onTick]);
   t.set(K::originalHeroClick, hero[K::onClick]);
   t.set(K::originalAnimation, hero[K::defaultAnimation]);
   invoke(s, K::createProgressBar);
 }
 
-void createProgressBar(Args a) {
-  Value s = arg(a, 0), l = level();
+void createProgressBar(Event& event, Args) {
+  Value s(&event), l = level();
   Value bar =
       l.isTable() ? first(invoke(l[K::gameLayer], K::addChild, "progressbar_big")) : Value();
   if (!bar.isTable()) return;
-  self(a).set(K::progressBar, bar);
+  event.set(K::progressBar, bar);
   invoke(s, K::positionEventBar);
   if (GameNode* n = asNode(bar)) n->alpha = 0;
   invoke(bar, K::setProgress, 1);
 }
 
-void positionEventBar(Args a) {
-  Value bar = arg(a, 0)[K::progressBar], hero = global("hero");
+void positionEventBar(Event& event, Args) {
+  Value bar = event[K::progressBar], hero = global("hero");
   GameNode *n = asNode(bar), *h = asNode(hero);
   if (!n || !h) return;
   n->x = h->x;
@@ -346,9 +343,9 @@ void loop(const Value& hero, const Value& animation) {
   if (animation.isString()) invoke(hero, K::playAnimation, animation, -1);
 }
 
-void makeSleepy(Args a) {
-  Value s = arg(a, 0), hero = global("hero");
-  Table& t = self(a);
+void makeSleepy(Event& event, Args) {
+  Value s(&event), hero = global("hero");
+  Table& t = event;
   t.set(K::eventState, "sleepy");
   t.set(K::eventTimer, s[K::sleepyTime]);
   if (Table* h = hero.asTable()) {
@@ -362,9 +359,9 @@ void makeSleepy(Args a) {
   invoke(s, K::showProgressBar);
 }
 
-void makeAsleep(Args a) {
-  Value s = arg(a, 0), hero = global("hero");
-  Table& t = self(a);
+void makeAsleep(Event& event, Args) {
+  Value s(&event), hero = global("hero");
+  Table& t = event;
   t.set(K::eventState, "sleeping");
   t.set(K::eventTimer, s[K::sleepingTime]);
   if (Table* h = hero.asTable()) h->set(K::clickable, false);
@@ -373,9 +370,9 @@ void makeAsleep(Args a) {
   invoke(s, K::hideProgressBar);
 }
 
-void makeAwake(Args a) {
-  Value s = arg(a, 0), hero = global("hero");
-  Table& t = self(a);
+void makeAwake(Event& event, Args) {
+  Value s(&event), hero = global("hero");
+  Table& t = event;
   t.set(K::eventState, "awake");
   if (Table* h = hero.asTable()) {
     h->set(K::onTick, s[K::originalHeroTick]);
@@ -387,12 +384,12 @@ void makeAwake(Args a) {
   invoke(s, K::hideProgressBar);
 }
 
-void sleepTick(Args a) {
-  Value s = arg(a, 0);
+void sleepTick(Event& event, Args a) {
+  Value s(&event);
   Value state = s[K::eventState];
   if (state == Value("finished")) return;
-  double timer = s[K::eventTimer].asNumber(0) - arg(a, 1).asNumber(0);
-  self(a).set(K::eventTimer, timer);
+  double timer = s[K::eventTimer].asNumber(0) - arg(a, 0).asNumber(0);
+  event.set(K::eventTimer, timer);
   if (state == Value("awake")) {
     if (timer <= 0) invoke(s, K::makeHeroSleepy);
   } else if (state == Value("sleepy")) {
@@ -404,63 +401,69 @@ void sleepTick(Args a) {
   }
 }
 
-void sleepEnded(Args a) {
-  invoke(arg(a, 0), K::makeHeroAwake);
-  self(a).set(K::eventState, "finished");
+void sleepEnded(Event& event, Args) {
+  invoke(Value(&event), K::makeHeroAwake);
+  event.set(K::eventState, "finished");
 }
 
 }  // namespace
 
 void installMeterEvents() {
   scriptClass("MeasureEvent", "Event")
-      .method("init", initMeasure)
-      .method("onEventInitialize", [](Args a) { findTargets(arg(a, 0), true, nullptr); })
-      .method("onEventStart", [](Args a) { setProgress(arg(a, 0), counterFraction(arg(a, 0))); })
-      .method("onEventTick", measureTick)
-      .method("onPassStep", measurePassStep)
-      .method("CompareValues", measureCompare)
-      .method("MoveBarAccordingToPresets", moveBar)
-      .method("MeasureEventFails", measureFails);
+      .method<Event>("init", initMeasure)
+      .method<Event>("onEventInitialize",
+                     [](Event& event, Args) { findTargets(Value(&event), true, nullptr); })
+      .method<Event>(
+          "onEventStart",
+          [](Event& event, Args) { setProgress(Value(&event), counterFraction(Value(&event))); })
+      .method<Event>("onEventTick", measureTick)
+      .method<Event>("onPassStep", measurePassStep)
+      .method<Event>("CompareValues", measureCompare)
+      .method<Event>("MoveBarAccordingToPresets", moveBar)
+      .method<Event>("MeasureEventFails", measureFails);
   scriptClass("TimerEvent", "Event")
-      .method("init", initTimer)
-      .method("onEventInitialize",
-              [](Args a) { findTargets(arg(a, 0), false, replaceTargetFunction); })
-      .method("onEventTick", timerEventTick)
-      .method("OnEventTimer", timerTick)
-      .method("OnEventReverseTimer", reverseTimerTick)
-      .method("CompareValues",
-              [](Args a) {
-                compareValues(arg(a, 0), [](const Value& s, double) { invoke(s, K::resetTimer); });
-              })
-      .method("resetTimer", resetTimer)
-      .method("TimerEventFails", timerFails);
+      .method<Event>("init", initTimer)
+      .method<Event>(
+          "onEventInitialize",
+          [](Event& event, Args) { findTargets(Value(&event), false, replaceTargetFunction); })
+      .method<Event>("onEventTick", timerEventTick)
+      .method<Event>("OnEventTimer", timerTick)
+      .method<Event>("OnEventReverseTimer", reverseTimerTick)
+      .method<Event>("CompareValues",
+                     [](Event& event, Args) {
+                       compareValues(Value(&event),
+                                     [](const Value& s, double) { invoke(s, K::resetTimer); });
+                     })
+      .method<Event>("resetTimer", resetTimer)
+      .method<Event>("TimerEventFails", timerFails);
   scriptClass("WalkEvent", "Event")
-      .method("init", initWalk)
-      .method("onEventStart", walkStart)
-      .method("onEventTick", walkTick);
+      .method<Event>("init", initWalk)
+      .method<Event>("onEventStart", walkStart)
+      .method<Event>("onEventTick", walkTick);
   scriptClass("TrayEvent", "Event")
-      .method("init", initTray)
-      .method("onEventInitialize",
-              [](Args a) { self(a).set(K::targetTray, levelCall("getDefaultTray")); })
-      .method("onEventTick", trayTick);
+      .method<Event>("init", initTray)
+      .method<Event>(
+          "onEventInitialize",
+          [](Event& event, Args) { event.set(K::targetTray, levelCall("getDefaultTray")); })
+      .method<Event>("onEventTick", trayTick);
   scriptClass("SleepEvent", "Event")
-      .method("init", initSleep)
-      .method("onEventInitialize", sleepInitialize)
-      .method("onEventTick", sleepTick)
-      .method("onEventEnded", sleepEnded)
-      .method("makeHeroAwake", makeAwake)
-      .method("makeHeroSleepy", makeSleepy)
-      .method("makeHeroAsleep", makeAsleep)
+      .method<Event>("init", initSleep)
+      .method<Event>("onEventInitialize", sleepInitialize)
+      .method<Event>("onEventTick", sleepTick)
+      .method<Event>("onEventEnded", sleepEnded)
+      .method<Event>("makeHeroAwake", makeAwake)
+      .method<Event>("makeHeroSleepy", makeSleepy)
+      .method<Event>("makeHeroAsleep", makeAsleep)
       .method("HeroTick", [](Args) {})
-      .method("HeroClick",
-              [](Args a) {
-                invoke(arg(a, 0), K::passStep);
-                invoke(arg(a, 0), K::makeHeroAwake);
-              })
-      .method("createProgressBar", createProgressBar)
-      .method("positionEventBar", positionEventBar)
-      .method("showProgressBar", [](Args a) { fadeBar(arg(a, 0), 1); })
-      .method("hideProgressBar", [](Args a) { fadeBar(arg(a, 0), 0); });
+      .method<Event>("HeroClick",
+                     [](Event& event, Args) {
+                       invoke(Value(&event), K::passStep);
+                       invoke(Value(&event), K::makeHeroAwake);
+                     })
+      .method<Event>("createProgressBar", createProgressBar)
+      .method<Event>("positionEventBar", positionEventBar)
+      .method<Event>("showProgressBar", [](Event& event, Args) { fadeBar(Value(&event), 1); })
+      .method<Event>("hideProgressBar", [](Event& event, Args) { fadeBar(Value(&event), 0); });
 }
 
 }  // namespace lo

@@ -51,7 +51,7 @@ void init(Args a) {
   }
   const Value args[] = {s, passed};
   callSuper(kClass, K::init, Args(args, 2));
-  Table& t = self(a);
+  Table& t = selfTable(a);
   double times = 1;
   if (Value declaredTimes = declared(K::timesToRequest); declaredTimes.isNumber())
     times = declaredTimes.asNumber();
@@ -83,8 +83,8 @@ Values balloonClick(Args a) {
   return target ? invoke(Value(target), K::onClick) : Values{};
 }
 
-Values addRequestBalloon(Args a) {
-  Value s = arg(a, 0), target = arg(a, 1);
+Values addRequestBalloon(Event& event, Args a) {
+  Value s(&event), target = arg(a, 0);
   GameNode* node = asNode(target);
   if (!node) return {};
   Value balloon = first(invoke(target, K::addChild, "timed_order_balloon"));
@@ -107,8 +107,8 @@ void appendTimes(Table& p, const Value& object, double times) {
 }
 
 // Fills the pool: each request object `timesToRequest` times in a row, else the requester.
-void resetRequestObjects(Args a) {
-  Value s = arg(a, 0);
+void resetRequestObjects(Event& event, Args) {
+  Value s(&event);
   Ref<Table> p = Table::make();
   double times = s[K::timesToRequest].asNumber(1);
   Value ids = names(s);
@@ -123,8 +123,8 @@ void resetRequestObjects(Args a) {
   s.asTable()->set(K::requestObjectsPoolCursor, 1);
 }
 
-void onEventInitialize(Args a) {
-  Value s = arg(a, 0);
+void onEventInitialize(Event& owner, Args) {
+  Value s(&owner);
   Value name = s[K::requester];
   qfAssert(!name.isNil(), "No requester specified for the request event!");
   Value requester = name.isNil() ? Value() : events::levelCall("resolveSprite", name);
@@ -139,11 +139,11 @@ void onEventInitialize(Args a) {
   if (s[K::requestRandomOrder].truthy()) invoke(s, K::shuffleRequestsPool, true);
 }
 
-void onEventTick(Args a) {
-  Value s = arg(a, 0);
+void onEventTick(Event& event, Args a) {
+  Value s(&event);
   Value state = s[K::eventState];
   if (state == Value("finished")) return;
-  double dt = arg(a, 1).asNumber(0);
+  double dt = arg(a, 0).asNumber(0);
   if (state != Value("pending")) s.asTable()->set(K::eventTimer, s[K::eventTimer].asNumber() - dt);
   double timer = s[K::eventTimer].asNumber();
   if (state == Value("waiting")) {
@@ -156,9 +156,9 @@ void onEventTick(Args a) {
   }
 }
 
-void queueRequest(Args a) {
-  Value s = arg(a, 0);
-  bool atOnce = !arg(a, 1).isFalse();
+void queueRequest(Event& event, Args a) {
+  Value s(&event);
+  bool atOnce = !arg(a, 0).isFalse();
   // An id that names no animation shows the request at once instead of waiting for an end.
   if (atOnce && playAnimation(s[K::preRequestAnimationID], s, "startRequest").isTable())
     atOnce = false;
@@ -167,16 +167,16 @@ void queueRequest(Args a) {
   if (atOnce) invoke(s, K::startRequest);
 }
 
-void startRequest(Args a) {
-  Value s = arg(a, 0);
+void startRequest(Event& event, Args) {
+  Value s(&event);
   setState(s, "requesting");
   double time = s[K::requestTime].asNumber(0);
   s.asTable()->set(K::eventTimer, time == 0 ? 1e18 : time);
   invoke(s, K::onRequest, first(invoke(s, K::getRequestObjects)));
 }
 
-void onRequest(Args a) {
-  Value s = arg(a, 0), balloon = s[K::orderBalloon];
+void onRequest(Event& event, Args) {
+  Value s(&event), balloon = s[K::orderBalloon];
   if (balloon.isTable()) {
     invoke(balloon, K::show);
     invoke(balloon, K::setFraction, 1);
@@ -186,8 +186,8 @@ void onRequest(Args a) {
   invoke(s, K::playSample, s[K::requestSound]);
 }
 
-void removeRequest(Args a) {
-  Value balloon = arg(a, 0)[K::orderBalloon];
+void removeRequest(Event& event, Args) {
+  Value balloon = event[K::orderBalloon];
   if (!balloon.isTable()) return;
   invoke(balloon, K::hide);
   balloon.asTable()->set(K::clickable, false);
@@ -197,8 +197,8 @@ void countMade(const Value& s) {
   s.asTable()->set(K::requestsMade, s[K::requestsMade].asNumber() + 1);
 }
 
-void requestFail(Args a) {
-  Value s = arg(a, 0);
+void requestFail(Event& event, Args) {
+  Value s(&event);
   if (s[K::failWhenMiss].truthy()) {
     countMade(s);
     invoke(s, K::failStep);
@@ -208,8 +208,8 @@ void requestFail(Args a) {
   playAnimation(s[K::requestFailAnimationID]);
 }
 
-void satisfyRequest(Args a) {
-  Value s = arg(a, 0);
+void satisfyRequest(Event& event, Args) {
+  Value s(&event);
   countMade(s);
   invoke(s, K::removeRequest);
   invoke(s, K::removeRequestedObjectsFromPool);
@@ -224,9 +224,9 @@ void clearRequest(Table& t) {
 }
 
 // After the event's end no further request is made.
-void finishRequest(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void finishRequest(Event& event, Args) {
+  Value s(&event);
+  Table& t = event;
   clearRequest(t);
   if (s[K::requestsMade] != s[K::eventSteps] && !s[K::ended].truthy()) {
     setState(s, "waiting");
@@ -237,42 +237,42 @@ void finishRequest(Args a) {
   }
 }
 
-Values getNextRequestPoolIndex(Args a) {
-  Value s = arg(a, 0);
+Values getNextRequestPoolIndex(Event& event, Args) {
+  Value s(&event);
   double cursor = s[K::requestObjectsPoolCursor].asNumber(1) + 1;
   if (cursor > listLength(pool(s))) cursor = 1;
   s.asTable()->set(K::requestObjectsPoolCursor, cursor);
   return {cursor};
 }
 
-void generateNewRequest(Args a) {
-  Value s = arg(a, 0);
+void generateNewRequest(Event& event, Args) {
+  Value s(&event);
   if (listLength(pool(s)) == 0) invoke(s, K::resetRequestObjects);
   if (s[K::requestObjectsPoolCursor].asNumber(1) + 1 > listLength(pool(s)))
     invoke(s, K::shuffleRequestsPool, false);
   double index = first(invoke(s, K::getNextRequestPoolIndex)).asNumber(1);
   Value object = at(pool(s), index);
-  self(a).set(K::requestedObjects, object.isNil() ? Table::make() : list({object}));
-  self(a).set(K::requestObjectsIndices, list({Value(index)}));
+  event.set(K::requestedObjects, object.isNil() ? Table::make() : list({object}));
+  event.set(K::requestObjectsIndices, list({Value(index)}));
 }
 
-void removeRequestedObjectsFromPool(Args a) {
-  Value s = arg(a, 0);
+void removeRequestedObjectsFromPool(Event& event, Args) {
+  Value s(&event);
   Value index = at(s[K::requestObjectsIndices], 1);
   Table* p = pool(s).asTable();
   if (p && index.isNumber()) events::removeAt(*p, index.asNumber());
-  clearRequest(self(a));
+  clearRequest(event);
   if (s[K::requestObjectsPoolCursor].asNumber(1) > listLength(pool(s))) {
     invoke(s, K::shuffleRequestsPool, false);
-    self(a).set(K::requestObjectsPoolCursor, 1);
+    event.set(K::requestObjectsPoolCursor, 1);
   }
 }
 
 // Swaps drawn positions, never bringing the entry that stood last (any entry of its object)
 // to the front, unless the shuffle is the initial one.
-void shuffleRequestsPool(Args a) {
-  Value s = arg(a, 0);
-  bool initial = arg(a, 1).truthy();
+void shuffleRequestsPool(Event& event, Args a) {
+  Value s(&event);
+  bool initial = arg(a, 0).truthy();
   Table* p = pool(s).asTable();
   if (!p || p->length() <= 2) return;
   double n = double(p->length());
@@ -292,27 +292,31 @@ void shuffleRequestsPool(Args a) {
 void installRequestBaseEvent() {
   scriptClass(kClass, "Event")
       .method("init", init)
-      .method("onEventInitialize", onEventInitialize)
-      .method("onEventTick", onEventTick)
-      .method("onEventEnded", [](Args a) { setState(arg(a, 0), "finished"); })
-      .method("addRequestBalloon", addRequestBalloon)
-      .method("onRequest", onRequest)
-      .method("removeRequest", removeRequest)
-      .method("requestFail", requestFail)
-      .method("queueRequest", queueRequest)
-      .method("startRequest", startRequest)
-      .method("satisfyRequest", satisfyRequest)
-      .method("satisfyRequestPending", [](Args a) { setState(arg(a, 0), "pending"); })
-      .method("resumeRequest", [](Args a) { setState(arg(a, 0), "requesting"); })
-      .method("finishRequest", finishRequest)
-      .method("getRequestObjects",
-              [](Args a) -> Values { return {arg(a, 0)[K::requestedObjects]}; })
-      .method("setState", [](Args a) { setState(arg(a, 0), arg(a, 1).str().c_str()); })
-      .method("generateNewRequest", generateNewRequest)
-      .method("getNextRequestPoolIndex", getNextRequestPoolIndex)
-      .method("removeRequestedObjectsFromPool", removeRequestedObjectsFromPool)
-      .method("resetRequestObjects", resetRequestObjects)
-      .method("shuffleRequestsPool", shuffleRequestsPool);
+      .method<Event>("onEventInitialize", onEventInitialize)
+      .method<Event>("onEventTick", onEventTick)
+      .method<Event>("onEventEnded",
+                     [](Event& event, Args) { setState(Value(&event), "finished"); })
+      .method<Event>("addRequestBalloon", addRequestBalloon)
+      .method<Event>("onRequest", onRequest)
+      .method<Event>("removeRequest", removeRequest)
+      .method<Event>("requestFail", requestFail)
+      .method<Event>("queueRequest", queueRequest)
+      .method<Event>("startRequest", startRequest)
+      .method<Event>("satisfyRequest", satisfyRequest)
+      .method<Event>("satisfyRequestPending",
+                     [](Event& event, Args) { setState(Value(&event), "pending"); })
+      .method<Event>("resumeRequest",
+                     [](Event& event, Args) { setState(Value(&event), "requesting"); })
+      .method<Event>("finishRequest", finishRequest)
+      .method<Event>("getRequestObjects",
+                     [](Event& event, Args) -> Values { return {event[K::requestedObjects]}; })
+      .method<Event>("setState",
+                     [](Event& event, Args a) { setState(Value(&event), arg(a, 0).str().c_str()); })
+      .method<Event>("generateNewRequest", generateNewRequest)
+      .method<Event>("getNextRequestPoolIndex", getNextRequestPoolIndex)
+      .method<Event>("removeRequestedObjectsFromPool", removeRequestedObjectsFromPool)
+      .method<Event>("resetRequestObjects", resetRequestObjects)
+      .method<Event>("shuffleRequestsPool", shuffleRequestsPool);
 }
 
 }  // namespace lo

@@ -27,10 +27,10 @@ bool stateIs(const Value& s, const char* state) {
   return s[K::eventState] == Value(state);
 }
 
-void init(Args a) {
-  callSuper(kClass, K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void init(Event& event, Args a) {
+  callSuper(kClass, K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   Value products = listOr(s[K::requestProducts]);
   t.set(K::requestProducts, products);
   t.set(K::requestRandomProducts, s[K::requestRandomProducts].truthy());
@@ -60,9 +60,9 @@ Values actorClick(Args a) {
   return event.isTable() ? invoke(event, K::onRequestActorClick) : Values{};
 }
 
-void onEventInitialize(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void onEventInitialize(Event& owner, Args) {
+  Value s(&owner);
+  Table& t = owner;
   qfAssert(!s[K::pointObject].isNil(), "No pointObject specified for the request event!");
   qfAssert(!s[K::requestActor].isNil(), "No requestActor specified for the request event!");
   Value points = levelCall("resolveSprite", s[K::pointObject]);
@@ -103,25 +103,25 @@ void walkTo(const Value& s, const char* pointOp, const char* then) {
   setState(s, "walking");
 }
 
-void onStartReached(Args a) {
-  Value s = arg(a, 0);
+void onStartReached(Event& event, Args) {
+  Value s(&event);
   if (s[K::requestsMade].asNumber() <= s[K::eventSteps].asNumber()) {
     setState(s, "waiting");
-    self(a).set(K::eventTimer, s[K::restTime]);
+    event.set(K::eventTimer, s[K::restTime]);
   } else {
     setState(s, "completed");
   }
 }
 
-void walkToEnd(Args a) {
-  Value s = arg(a, 0);
+void walkToEnd(Event& event, Args) {
+  Value s(&event);
   walkTo(s, "getEndPoint", "onEndReached");
   if (Value pre = s[K::preRequestAppearance]; !pre.isNil())
     invoke(s[K::requestActor], K::setAppearance, kSlot, pre);
 }
 
-Values getNextProduct(Args a) {
-  Value s = arg(a, 0), products = s[K::requestProducts];
+Values getNextProduct(Event& event, Args) {
+  Value s(&event), products = s[K::requestProducts];
   double n = listLength(products);
   if (n == 0) return {};
   if (s[K::requestRandomProducts].truthy()) return {at(products, events::drawIndex(n))};
@@ -134,9 +134,9 @@ Value locationName() {
   return first(invoke(info, "getLocationName", player["currentLevel"], player["sceneID"]));
 }
 
-void createRequest(Args a) {
-  Value s = arg(a, 0), actor = s[K::requestActor], balloon = s[K::orderBalloon];
-  Table& t = self(a);
+void createRequest(Event& event, Args) {
+  Value s(&event), actor = s[K::requestActor], balloon = s[K::orderBalloon];
+  Table& t = event;
   setState(s, "requesting");
   if (s[K::showBalloon].truthy()) invoke(balloon, K::show);
   double time = s[K::requestTime].asNumber(0);
@@ -155,15 +155,15 @@ void createRequest(Args a) {
     icon->image = "locations/" + toText(locationName()) + "/images/icons/product" + order.str();
 }
 
-void removeRequest(Args a) {
-  Value s = arg(a, 0);
+void removeRequest(Event& event, Args) {
+  Value s(&event);
   invoke(s[K::orderBalloon], K::hide);
   if (Table* actor = s[K::requestActor].asTable()) actor->set(K::clickable, false);
 }
 
 void onEventTick(Args a) {
   Value s = arg(a, 0);
-  Table& t = self(a);
+  Table& t = selfTable(a);
   bool waiting = stateIs(s, "waiting");
   if (!waiting && !stateIs(s, "requesting")) return;
   double timer = s[K::eventTimer].asNumber() - arg(a, 1).asNumber(0);
@@ -186,12 +186,12 @@ void onEventTick(Args a) {
   invoke(s, K::walkToStart);
 }
 
-void onTick(Args a) {
-  Value s = arg(a, 0);
-  invoke(s, K::tick, arg(a, 1));
+void onTick(Event& event, Args a) {
+  Value s(&event);
+  invoke(s, K::tick, arg(a, 0));
   if (!stateIs(s, "message")) return;
-  double timer = s[K::eventTimer].asNumber() - arg(a, 1).asNumber(0);
-  self(a).set(K::eventTimer, timer);
+  double timer = s[K::eventTimer].asNumber() - arg(a, 0).asNumber(0);
+  event.set(K::eventTimer, timer);
   if (timer > 0) return;
   invoke(s[K::requestActor], K::hideMessageDialog, s[K::shownMessage], true);
   invoke(s, K::walkToStart);
@@ -219,8 +219,8 @@ Value turnTowards() {
       "turnTowards");
 }
 
-void onRequestActorClick(Args a) {
-  Value s = arg(a, 0), actor = s[K::requestActor], hero = global("hero");
+void onRequestActorClick(Event& event, Args) {
+  Value s(&event), actor = s[K::requestActor], hero = global("hero");
   if (!stateIs(s, "requesting") || !hero.isTable()) return;
   setState(s, "delivering");
   auto add = [&](Ref<Table> rec) { invoke(hero, K::addTask, Value(rec)); };
@@ -257,8 +257,8 @@ Value orderedProduct(const Value& tray, const Value& order) {
   return {};
 }
 
-void onHeroArrive(Args a) {
-  Value s = arg(a, 0), actor = s[K::requestActor], hero = global("hero");
+void onHeroArrive(Event& event, Args) {
+  Value s(&event), actor = s[K::requestActor], hero = global("hero");
   Value tray = levelCall("getTray", hero);
   Value product = orderedProduct(tray, s[K::currentOrder]);
   if (s[K::requestAttention].truthy() || product.isTable()) {
@@ -272,7 +272,7 @@ void onHeroArrive(Args a) {
     invoke(s, K::updateUpdateObject);
     if (!s[K::resetPorgressOnly].truthy()) {
       invoke(s, K::passStep);
-      self(a).set(K::requestsMade, s[K::requestsMade].asNumber() + 1);
+      event.set(K::requestsMade, s[K::requestsMade].asNumber() + 1);
     }
   } else {
     invoke(hero, K::playAnimation, "shakeno", 1, 150, "default");
@@ -282,8 +282,8 @@ void onHeroArrive(Args a) {
   if (Table* t = actor.asTable()) t->set(K::blink, false);
 }
 
-void removeRequestAppearance(Args a) {
-  Value s = arg(a, 0), actor = s[K::requestActor];
+void removeRequestAppearance(Event& event, Args) {
+  Value s(&event), actor = s[K::requestActor];
   Value post = s[K::postRequestAppearance], pre = s[K::preRequestAppearance];
   if (post.isNil())
     invoke(actor, K::removeAppearance, kSlot);
@@ -291,13 +291,13 @@ void removeRequestAppearance(Args a) {
     invoke(actor, K::setAppearance, kSlot, post);
 }
 
-void showMessage(Args a) {
-  Value s = arg(a, 0), actor = s[K::requestActor];
+void showMessage(Event& event, Args) {
+  Value s(&event), actor = s[K::requestActor];
   setState(s, "message");
-  self(a).set(K::eventTimer, 5000);
+  event.set(K::eventTimer, 5000);
   double n = s[K::requestsMade].asNumber(1);
   Value text = at(s[K::requestMessages], n);
-  self(a).set(K::shownMessage, text);
+  event.set(K::shownMessage, text);
   if (text.isNil()) {
     invoke(s, K::walkToStart);
     return;
@@ -320,8 +320,8 @@ Values flownIconArrived(Args a) {
   return {};
 }
 
-void updateUpdateObject(Args a) {
-  Value s = arg(a, 0), target = s[K::updateObject];
+void updateUpdateObject(Event& event, Args) {
+  Value s(&event), target = s[K::updateObject];
   GameNode* actor = asNode(s[K::requestActor]);
   GameNode* icon = asNode(s[K::orderBalloon][K::icon]);
   if (!asNode(target) || !actor) return;
@@ -338,8 +338,8 @@ void updateUpdateObject(Args a) {
                       Value(record({{K::call, fn(flownIconArrived, "updateObjectFrame")}}))});
 }
 
-void updateObjectFrame(Args a) {
-  Value s = arg(a, 0);
+void updateObjectFrame(Event& event, Args) {
+  Value s(&event);
   GameNode* target = asNode(s[K::updateObject]);
   if (!target) return;
   double frames = s[K::updateObject][K::frameCount].asNumber(1);
@@ -350,23 +350,26 @@ void updateObjectFrame(Args a) {
 
 void installRequestEvent() {
   scriptClass(kClass, "Event")
-      .method("init", init)
-      .method("onEventInitialize", onEventInitialize)
+      .method<Event>("init", init)
+      .method<Event>("onEventInitialize", onEventInitialize)
       .method("onEventTick", onEventTick)
-      .method("onTick", onTick)
-      .method("walkToStart", [](Args a) { walkTo(arg(a, 0), "getStartPoint", "onStartReached"); })
-      .method("onStartReached", onStartReached)
-      .method("walkToEnd", walkToEnd)
-      .method("onEndReached", [](Args a) { invoke(arg(a, 0), K::createRequest); })
-      .method("createRequest", createRequest)
-      .method("GetNextProduct", getNextProduct)
-      .method("removeRequest", removeRequest)
-      .method("onRequestActorClick", onRequestActorClick)
-      .method("onHeroArrive", onHeroArrive)
-      .method("removeRequestAppearance", removeRequestAppearance)
-      .method("showMessage", showMessage)
-      .method("updateUpdateObject", updateUpdateObject)
-      .method("updateObjectFrame", updateObjectFrame);
+      .method<Event>("onTick", onTick)
+      .method<Event>(
+          "walkToStart",
+          [](Event& event, Args) { walkTo(Value(&event), "getStartPoint", "onStartReached"); })
+      .method<Event>("onStartReached", onStartReached)
+      .method<Event>("walkToEnd", walkToEnd)
+      .method<Event>("onEndReached",
+                     [](Event& event, Args) { invoke(Value(&event), K::createRequest); })
+      .method<Event>("createRequest", createRequest)
+      .method<Event>("GetNextProduct", getNextProduct)
+      .method<Event>("removeRequest", removeRequest)
+      .method<Event>("onRequestActorClick", onRequestActorClick)
+      .method<Event>("onHeroArrive", onHeroArrive)
+      .method<Event>("removeRequestAppearance", removeRequestAppearance)
+      .method<Event>("showMessage", showMessage)
+      .method<Event>("updateUpdateObject", updateUpdateObject)
+      .method<Event>("updateObjectFrame", updateObjectFrame);
 }
 
 }  // namespace lo

@@ -12,10 +12,10 @@ namespace {
 
 using namespace events;
 
-void initScripted(Args a) {
-  callSuper("PlayAnimationEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initScripted(Event& event, Args a) {
+  callSuper("PlayAnimationEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   Value ids = s[K::StartAnimationIDs];
   qfAssert(ids.isTable(),
            "PlayAnimationEvent '" + toText(s[K::name]) + "' has no list of 'StartAnimationIDs'");
@@ -57,44 +57,44 @@ bool play(const Value& s, const Value& id, bool keep) {
   return true;
 }
 
-void startAnimation(Args a) {
-  Value s = arg(a, 0);
-  play(s, at(s[K::playStartAnimationIDs], arg(a, 1).asNumber(0)), true);
+void startAnimation(Event& event, Args a) {
+  Value s(&event);
+  play(s, at(s[K::playStartAnimationIDs], arg(a, 0).asNumber(0)), true);
 }
 
-void onEventTick(Args a) {
-  Value s = arg(a, 0);
+void onEventTick(Event& event, Args a) {
+  Value s(&event);
   if (s[K::isEventFinished].truthy() || s[K::playingAnim].truthy()) return;
-  double timer = s[K::eventTimer].asNumber() - arg(a, 1).asNumber(0);
-  self(a).set(K::eventTimer, timer);
+  double timer = s[K::eventTimer].asNumber() - arg(a, 0).asNumber(0);
+  event.set(K::eventTimer, timer);
   if (timer > 0) return;
   Value index = s[K::makeRandom].truthy() ? first(invoke(s, K::giveMeRandom)) : s[K::idx];
   invoke(s, K::startAnimation, index);
-  self(a).set(K::eventTimer, s[K::totalTimer]);
+  event.set(K::eventTimer, s[K::totalTimer]);
 }
 
-void onEventStart(Args a) {
-  setGlobal("ActiveEvent", arg(a, 0));
-  self(a).set(K::isEventFinished, false);
+void onEventStart(Event& event, Args) {
+  setGlobal("ActiveEvent", Value(&event));
+  event.set(K::isEventFinished, false);
 }
 
-void onEventEnded(Args a) {
-  Value s = arg(a, 0);
+void onEventEnded(Event& event, Args) {
+  Value s(&event);
   Value running = s[K::eventAnimation];
   Value ts = global("taskSystem");
   if (running.isTable() && ts.isTable()) invoke(ts, K::skipAnimation, running);
   Value active = global("ActiveEvent");
   if (active.isTable() && active[K::ended].truthy()) {
-    self(a).set(K::isEventFinished, true);
+    event.set(K::isEventFinished, true);
     invoke(s, active[K::passed].truthy() ? K::startPassedAnimation : K::startFailAnimation);
   }
   setGlobal("ActiveEvent", Value());
 }
 
-void initSequential(Args a) {
-  callSuper("SequentialEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initSequential(Event& event, Args a) {
+  callSuper("SequentialEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::eventNames, listOr(s[K::eventNames]));
   t.set(K::events, Table::make());
   t.set(K::currentEvent, 0);
@@ -116,9 +116,9 @@ Value relay(const Value& saved, std::string op) {
       op);
 }
 
-void onSequenceInitialize(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void onSequenceInitialize(Event& event, Args) {
+  Value s(&event);
+  Table& t = event;
   Table& found = *s[K::events].asTable();
   Value names = s[K::eventNames];
   double total = 0;
@@ -146,12 +146,12 @@ void onSequenceInitialize(Args a) {
   t.set(K::eventSteps, total);
 }
 
-void startNextEvent(Args a) {
-  Value s = arg(a, 0);
+void startNextEvent(Event& event, Args) {
+  Value s(&event);
   Value list = s[K::events];
   double current = s[K::currentEvent].asNumber(0);
   if (current >= listLength(list)) return;
-  self(a).set(K::currentEvent, current + 1);
+  event.set(K::currentEvent, current + 1);
   invoke(at(list, current + 1), K::start);
 }
 
@@ -159,26 +159,30 @@ void startNextEvent(Args a) {
 
 void installScriptedEvents() {
   scriptClass("PlayAnimationEvent", "Event")
-      .method("init", initScripted)
-      .method("onEventStart", onEventStart)
-      .method("onEventTick", onEventTick)
-      .method("onPassStep", [](Args a) { self(a).set(K::idx, arg(a, 0)[K::idx].asNumber(1) + 1); })
-      .method("onEventEnded", onEventEnded)
-      .method("startAnimation", startAnimation)
-      .method("startPassedAnimation",
-              [](Args a) { play(arg(a, 0), arg(a, 0)[K::successAnimationID], false); })
-      .method("startFailAnimation",
-              [](Args a) { play(arg(a, 0), arg(a, 0)[K::failAnimationID], false); })
-      .method("giveMeRandom", [](Args a) -> Values {
-        return {events::drawIndex(listLength(arg(a, 0)[K::playStartAnimationIDs]))};
+      .method<Event>("init", initScripted)
+      .method<Event>("onEventStart", onEventStart)
+      .method<Event>("onEventTick", onEventTick)
+      .method<Event>("onPassStep",
+                     [](Event& event, Args) { event.set(K::idx, event[K::idx].asNumber(1) + 1); })
+      .method<Event>("onEventEnded", onEventEnded)
+      .method<Event>("startAnimation", startAnimation)
+      .method<Event>(
+          "startPassedAnimation",
+          [](Event& event, Args) { play(Value(&event), event[K::successAnimationID], false); })
+      .method<Event>(
+          "startFailAnimation",
+          [](Event& event, Args) { play(Value(&event), event[K::failAnimationID], false); })
+      .method<Event>("giveMeRandom", [](Event& event, Args) -> Values {
+        return {events::drawIndex(listLength(event[K::playStartAnimationIDs]))};
       });
   scriptClass("SequentialEvent", "Event")
-      .method("init", initSequential)
-      .method("onEventInitialize", onSequenceInitialize)
-      .method("onEventStart", [](Args a) { invoke(arg(a, 0), K::startNextEvent); })
+      .method<Event>("init", initSequential)
+      .method<Event>("onEventInitialize", onSequenceInitialize)
+      .method<Event>("onEventStart",
+                     [](Event& event, Args) { invoke(Value(&event), K::startNextEvent); })
       .method("onEventEnded", [](Args) {})
       .method("onEventTick", [](Args) {})
-      .method("startNextEvent", startNextEvent);
+      .method<Event>("startNextEvent", startNextEvent);
 }
 
 }  // namespace lo

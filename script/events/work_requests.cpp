@@ -2,7 +2,6 @@
 // request object), RequestProductEvent (a product handed to the requester), RequestWorkEvent
 // (a worker's work on the request object), with BadMealEvent and EurekaWorkEvent over the work
 // request.
-#include <vector>
 
 #include "engine/runtime.h"
 #include "platform/node.h"
@@ -14,16 +13,6 @@ namespace lo {
 namespace {
 
 using namespace events;
-
-// The object's class function of that hook, called with the object and the arguments.
-Values classCall(const Value& obj, const Value& hook, Args rest = {}) {
-  Table* cls = classOf(obj.asTable());
-  Value f = cls ? Value(cls)[hook] : Value();
-  if (!f.isCallable()) return {};
-  std::vector<Value> all{obj};
-  all.insert(all.end(), rest.begin(), rest.end());
-  return f.call(Args(all.data(), all.size()));
-}
 
 void giveBackClassHook(const Value& obj, const Value& hook) {
   Table* cls = classOf(obj.asTable());
@@ -73,10 +62,10 @@ void endedGivingBackAllowWork(const char* cls, Args a) {
 
 // Click request.
 
-void initClick(Args a) {
-  callSuper("RequestClickEvent", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void initClick(Event& event, Args a) {
+  callSuper("RequestClickEvent", K::init, event, a);
+  Value s(&event);
+  Table& t = event;
   t.set(K::amountOfClicks, numberOr(s, K::amountClicks, 10));
   t.set(K::resetWhenFails, s[K::resetClicks].truthy());
   t.set(K::animationOnClick, s[K::onClickAnimation]);
@@ -97,9 +86,9 @@ Values requestObjectClick(Args a) {
   return {true};
 }
 
-void onClickRequest(Args a) {
-  callSuper("RequestClickEvent", K::onRequest, a);
-  Value s = arg(a, 0), objects = requestObjects(s);
+void onClickRequest(Event& event, Args a) {
+  callSuper("RequestClickEvent", K::onRequest, event, a);
+  Value s(&event), objects = requestObjects(s);
   for (double i = 1; i <= listLength(objects); ++i) {
     Value obj = at(objects, i);
     if (!obj.isTable()) continue;
@@ -112,9 +101,9 @@ void onClickRequest(Args a) {
 
 // The click that reaches "amountClicks" completes the request: it is satisfied once (one step
 // passes) and the count starts again for the next request.
-void increaseBar(Args a) {
-  Value s = arg(a, 0);
-  Table& t = self(a);
+void increaseBar(Event& event, Args) {
+  Value s(&event);
+  Table& t = event;
   double count = s[K::counterClicks].asNumber(0), amount = s[K::amountOfClicks].asNumber(10);
   if (count > amount) {
     t.set(K::counterClicks, 0);
@@ -129,13 +118,13 @@ void increaseBar(Args a) {
   }
 }
 
-void removeClickRequest(Args a) {
-  callSuper("RequestClickEvent", K::removeRequest, a);
-  Value s = arg(a, 0);
+void removeClickRequest(Event& event, Args a) {
+  callSuper("RequestClickEvent", K::removeRequest, event, a);
+  Value s(&event);
   printLine("removeRequest");
   if (s[K::resetWhenFails].truthy()) {
     invoke(s, K::setProgress, 0);
-    self(a).set(K::counterClicks, 0);
+    event.set(K::counterClicks, 0);
   }
   Value objects = requestObjects(s);
   for (double i = 1; i <= listLength(objects); ++i) setClickable(at(objects, i), false);
@@ -174,22 +163,22 @@ Values requesterClick(Args a) {
 
 Values requesterWorkStart(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
-  if (!event.isTable()) return classCall(obj, K::onWorkStart, a.subspan(1));
+  if (!event.isTable()) return callClassHook(obj, K::onWorkStart, a.subspan(1));
   if (first(invoke(event, K::giveProducts)).truthy()) {
     invoke(event, K::satisfyRequest);
-    return classCall(obj, K::onWorkStart, a.subspan(1));
+    return callClassHook(obj, K::onWorkStart, a.subspan(1));
   }
   invoke(event, K::resumeRequest);
   return {false};
 }
 
 Values requesterAllowWork(Args a) {
-  classCall(arg(a, 0), K::allowWork, a.subspan(1));
+  callClassHook(arg(a, 0), K::allowWork, a.subspan(1));
   return {true};
 }
 
-void productStart(Args a) {
-  Value s = arg(a, 0), who = requester(s);
+void productStart(Event& event, Args) {
+  Value s(&event), who = requester(s);
   if (!who.isTable() || heroRequests(s)) return;
   Table& r = *who.asTable();
   r.set(K::orig_clickable, r.get(K::clickable).truthy());
@@ -201,26 +190,26 @@ void productStart(Args a) {
   r.set(K::allowWork, fn(requesterAllowWork, "allowWork"));
 }
 
-void productEnded(Args a) {
-  callSuper("RequestProductEvent", K::onEventEnded, a);
-  Value s = arg(a, 0), who = requester(s);
+void productEnded(Event& event, Args a) {
+  callSuper("RequestProductEvent", K::onEventEnded, event, a);
+  Value s(&event), who = requester(s);
   if (!who.isTable() || heroRequests(s)) return;
   who.asTable()->set(K::clickable, who[K::orig_clickable].truthy());
   for (const Value& hook : {K::onClick, K::onWorkStart, K::allowWork}) giveBackClassHook(who, hook);
 }
 
-void productRequest(Args a) {
-  callSuper("RequestProductEvent", K::onRequest, a);
-  Value s = arg(a, 0), obj = at(requestObjects(s), 1);
+void productRequest(Event& event, Args a) {
+  callSuper("RequestProductEvent", K::onRequest, event, a);
+  Value s(&event), obj = at(requestObjects(s), 1);
   Value pm = global("productManager");
   GameNode* icon = asNode(s[K::orderBalloon][K::icon]);
   if (!obj.isTable() || !pm.isTable() || !icon) return;
   icon->image = toText(first(invoke(pm, K::getProductIconId, productId(obj))));
 }
 
-void productTick(Args a) {
-  callSuper("RequestProductEvent", K::onEventTick, a);
-  Value s = arg(a, 0);
+void productTick(Event& event, Args a) {
+  callSuper("RequestProductEvent", K::onEventTick, event, a);
+  Value s(&event);
   if (!heroRequests(s) || listLength(requestObjects(s)) == 0) return;
   if (first(invoke(s, K::hasRequestedProductOnTray, false)).truthy()) {
     if (!stateIs(s, "pending")) invoke(s, K::satisfyRequestPending);
@@ -230,15 +219,15 @@ void productTick(Args a) {
   }
 }
 
-Values hasRequestedProductOnTray(Args a) {
-  Value s = arg(a, 0), objects = requestObjects(s), tray = heroTray();
+Values hasRequestedProductOnTray(Event& event, Args a) {
+  Value s(&event), objects = requestObjects(s), tray = heroTray();
   for (double i = 1; i <= listLength(objects); ++i)
-    if (productOnTray(tray, productId(at(objects, i)), arg(a, 1)).isNil()) return {false};
+    if (productOnTray(tray, productId(at(objects, i)), arg(a, 0)).isNil()) return {false};
   return {true};
 }
 
-Values giveProducts(Args a) {
-  Value s = arg(a, 0), objects = requestObjects(s), tray = heroTray();
+Values giveProducts(Event& event, Args) {
+  Value s(&event), objects = requestObjects(s), tray = heroTray();
   bool given = false;
   for (double i = 1; i <= listLength(objects); ++i) {
     Value product = productOnTray(tray, productId(at(objects, i)), false);
@@ -250,11 +239,11 @@ Values giveProducts(Args a) {
   return {given};
 }
 
-void onRequesterClick(Args a) {
-  Value s = arg(a, 0);
+void onRequesterClick(Event& event, Args) {
+  Value s(&event);
   if (!stateIs(s, "requesting") && !stateIs(s, "pending")) return;
   invoke(s, K::satisfyRequestPending);
-  classCall(requester(s), K::onClick);
+  callClassHook(requester(s), K::onClick);
 }
 
 // Work request.
@@ -279,7 +268,7 @@ Values workClick(Args a) {
   setClickable(obj, false);
   if (event.isTable()) invoke(event, K::satisfyRequestPending);
   obj.asTable()->set(K::onClick, Value());
-  return classCall(obj, K::onClick, a.subspan(1));
+  return callClassHook(obj, K::onClick, a.subspan(1));
 }
 
 Values workStart(Args a) {
@@ -290,14 +279,14 @@ Values workStart(Args a) {
   }
   setClickable(obj, false);
   obj.asTable()->set(K::onWorkStart, Value());
-  return classCall(obj, K::onWorkStart, a.subspan(1));
+  return callClassHook(obj, K::onWorkStart, a.subspan(1));
 }
 
 Values workFinish(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
   setClickable(obj, true);
   obj.asTable()->set(K::onWorkFinish, Value());
-  Values result = classCall(obj, K::onWorkFinish, a.subspan(1));
+  Values result = callClassHook(obj, K::onWorkFinish, a.subspan(1));
   if (event.isTable()) {
     setWorkState(event, obj, false, false);
     invoke(event, K::satisfyRequest);
@@ -308,12 +297,12 @@ Values workFinish(Args a) {
 Values workAllowWork(Args a) {
   Value obj = arg(a, 0), event = eventOf(obj);
   if (!event.isTable() || !stateIs(event, "pending")) return {false};
-  return {first(classCall(obj, K::allowWork, a.subspan(1))).truthy()};
+  return {first(callClassHook(obj, K::allowWork, a.subspan(1))).truthy()};
 }
 
-void workRequest(Args a) {
-  callSuper("RequestWorkEvent", K::onRequest, a);
-  Value s = arg(a, 0), objects = requestObjects(s);
+void workRequest(Event& event, Args a) {
+  callSuper("RequestWorkEvent", K::onRequest, event, a);
+  Value s(&event), objects = requestObjects(s);
   for (double i = 1; i <= listLength(objects); ++i) {
     Value obj = at(objects, i);
     if (!obj.isTable()) continue;
@@ -327,29 +316,29 @@ void workRequest(Args a) {
   }
 }
 
-void removeWorkRequest(Args a) {
-  callSuper("RequestWorkEvent", K::removeRequest, a);
-  Value s = arg(a, 0), objects = requestObjects(s);
+void removeWorkRequest(Event& event, Args a) {
+  callSuper("RequestWorkEvent", K::removeRequest, event, a);
+  Value s(&event), objects = requestObjects(s);
   for (double i = 1; i <= listLength(objects); ++i) setWorkState(s, at(objects, i), false, false);
 }
 
-void badMealFail(Args a) {
+void badMealFail(Event& event, Args a) {
   Value ts = global("taskSystem");
-  if (ts.isTable()) invoke(ts, K::cancelAllTasksFor, requester(arg(a, 0)));
-  callSuper("BadMealEvent", K::requestFail, a);
+  if (ts.isTable()) invoke(ts, K::cancelAllTasksFor, requester(Value(&event)));
+  callSuper("BadMealEvent", K::requestFail, event, a);
 }
 
 // Eureka work.
 
-void initEureka(Args a) {
-  callSuper("EurekaWorkEvent", K::init, a);
-  Value s = arg(a, 0);
-  self(a).set(K::eurakaAnimation, keyOr(s, K::eurakaAnimation, "eureka"));
-  self(a).set(K::eurakaAnimationDuration, numberOr(s, K::eurakaAnimationDuration, 1000));
+void initEureka(Event& event, Args a) {
+  callSuper("EurekaWorkEvent", K::init, event, a);
+  Value s(&event);
+  event.set(K::eurakaAnimation, keyOr(s, K::eurakaAnimation, "eureka"));
+  event.set(K::eurakaAnimationDuration, numberOr(s, K::eurakaAnimationDuration, 1000));
 }
 
-void eurekaQueue(Args a) {
-  Value s = arg(a, 0);
+void eurekaQueue(Event& event, Args) {
+  Value s(&event);
   const Value args[] = {s, Value(false)};
   callSuper("EurekaWorkEvent", K::queueRequest, Args(args, 2));
   Value obj = at(requestObjects(s), 1);
@@ -369,29 +358,30 @@ void eurekaQueue(Args a) {
 
 void installWorkRequests() {
   scriptClass("RequestClickEvent", "RequestBaseEvent")
-      .method("init", initClick)
-      .method("onRequest", onClickRequest)
-      .method("removeRequest", removeClickRequest)
-      .method("IncreaseBar", increaseBar)
-      .method("clickAnimationEnded", [](Args a) { self(a).set(K::playingAnimation, false); })
+      .method<Event>("init", initClick)
+      .method<Event>("onRequest", onClickRequest)
+      .method<Event>("removeRequest", removeClickRequest)
+      .method<Event>("IncreaseBar", increaseBar)
+      .method<Event>("clickAnimationEnded",
+                     [](Event& event, Args) { event.set(K::playingAnimation, false); })
       .method("onEventEnded", [](Args a) { endedGivingBackAllowWork("RequestClickEvent", a); });
   scriptClass("RequestProductEvent", "RequestBaseEvent")
-      .method("onEventStart", productStart)
-      .method("onEventEnded", productEnded)
-      .method("onRequest", productRequest)
-      .method("onEventTick", productTick)
-      .method("hasRequestedProductOnTray", hasRequestedProductOnTray)
-      .method("giveProducts", giveProducts)
-      .method("onRequesterClick", onRequesterClick);
+      .method<Event>("onEventStart", productStart)
+      .method<Event>("onEventEnded", productEnded)
+      .method<Event>("onRequest", productRequest)
+      .method<Event>("onEventTick", productTick)
+      .method<Event>("hasRequestedProductOnTray", hasRequestedProductOnTray)
+      .method<Event>("giveProducts", giveProducts)
+      .method<Event>("onRequesterClick", onRequesterClick);
   scriptClass("RequestWorkEvent", "RequestBaseEvent")
       .method("updateWorkObjectState", updateWorkObjectState)
-      .method("onRequest", workRequest)
-      .method("removeRequest", removeWorkRequest)
+      .method<Event>("onRequest", workRequest)
+      .method<Event>("removeRequest", removeWorkRequest)
       .method("onEventEnded", [](Args a) { endedGivingBackAllowWork("RequestWorkEvent", a); });
-  scriptClass("BadMealEvent", "RequestWorkEvent").method("requestFail", badMealFail);
+  scriptClass("BadMealEvent", "RequestWorkEvent").method<Event>("requestFail", badMealFail);
   scriptClass("EurekaWorkEvent", "RequestWorkEvent")
-      .method("init", initEureka)
-      .method("queueRequest", eurekaQueue);
+      .method<Event>("init", initEureka)
+      .method<Event>("queueRequest", eurekaQueue);
 }
 
 }  // namespace lo

@@ -233,12 +233,10 @@ void unlockAnimation(const Value& trophy, const std::string& a, int k) {
       asNode(trophy["bg"]),
       {decl({{"delay", start}, {"call", fn([](Args c) { burst(arg(c, 0)); }, "trophyBurst")}})});
   if (GameNode* caption = asNode(trophy["label"]))
-    animateSteps(caption, {decl({{"delay", start + 100},
-                                 {"scale", 1.3},
-                                 {"duration", 250},
-                                 {"ease", "easeIn"},
-                                 {"visible", true}}),
-                           decl({{"scale", 1}, {"duration", 250}, {"ease", "easeOut"}})});
+    animateSteps(
+        caption,
+        {decl({{"delay", start + 100}, {"scale", 1.3}, {"duration", 250}, {"ease", "easeIn"}}),
+         decl({{"visible", true}}), decl({{"scale", 1}, {"duration", 250}, {"ease", "easeOut"}})});
 }
 
 void initAchievementPicture(const Value& me, const Value& trophy) {
@@ -371,8 +369,7 @@ void init(Dialog& d, Args) {
   }
   for (int k = 1; k <= kPages; ++k) {
     std::string n = "page" + std::to_string(k);
-    lookUp(me, {{(n).c_str(), n.c_str()}});
-    for (const char* suffix : {"tab", "tabLabel", "NewAchievement"})
+    for (const char* suffix : {"", "tab", "tabLabel", "NewAchievement"})
       put(me, (n + suffix).c_str(), part(me, (n + suffix).c_str()));
     onClick(me[Value(n + "tab")], kClass, "onTabClick");
   }

@@ -13,12 +13,16 @@
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/declaration.h"
+#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using namespace meta;
+using map::call;
+using map::child;
+using map::put;
+using namespace metagame;
 
 constexpr double kDefaultPrice = 300;
 constexpr double kHeight = 1350;
@@ -111,7 +115,12 @@ Value declaration() {
        sprite("sparkles", common("sparkle"), {{"x", -190}, {"y", -330}}),
        sprite("sparkles", common("sparkle"), {{"x", 200}, {"y", -280}}),
        sprite("sparkles", common("sparkle"), {{"x", 150}, {"y", -60}}), box,
-       meta::buyButton({655, kGreen, 50, -150, 0.8, "buy_button_text", "text", "000", -90}),
+       buyButton(
+           655,
+           {buyButtonFrame(kGreen, 50),
+            sprite("moneyIcon", common("coin_greenb"), {{"x", -150}, {"scale", 0.8}}),
+            buyLabel(
+                {{"name", "buy_button_text"}, {"textId", Value()}, {"text", "000"}, {"x", -90}})}),
        decl({{"class", "Button"},
              {"name", "button_close"},
              {"image", common("btn_x")},
@@ -145,7 +154,7 @@ void updateCount(const Value& self) {
 }
 
 void unaffordable(const Value& self) {
-  meta::showUnaffordable(self[kBuyButton], "buy_button_text", common("coin_red"));
+  showUnaffordable(self[kBuyButton], "buy_button_text", common("coin_red"));
 }
 
 void buyDiamond(const Value& self) {

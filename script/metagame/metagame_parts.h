@@ -1,39 +1,31 @@
-// Parts the metagame's dialogs share: declarations of sprites, particle effects and the green buy
-// button with its price, and the look that button takes when the price exceeds the player's money.
+// Declaration and node helpers that the metagame's dialogs share.
 #pragma once
 
 #include <string>
 
 #include "platform/node.h"
 #include "script/ui/declaration.h"
-#include "script/ui/world_dialog.h"
 
-namespace lo::meta {
-
-using map::call;
-using map::child;
-using map::put;
+namespace lo::metagame {
 
 Value nodeValue(GameNode& n);
+// A descendant of the node by name, nil when there is none.
+Value sub(const Value& node, const char* name);
+std::string str(const char* a, const std::string& b);
 Value sprite(const char* name, const std::string& image, DeclFields extra = {});
 Value effect(const char* library, const char* emitter, DeclFields extra = {});
-
-// The button `buy_button` at y: the frame `buy_button_image` (500 by 125), the coin icon
-// `moneyIcon`, the price label and the looping sheen `buttonSheenFX`.
-struct BuyButton {
-  double y;
-  const char* frameImage;
-  double border;
-  double iconX, iconScale;
-  const char* priceName;
-  const char* priceKey;  // "text" or "textId"
-  const char* priceValue;
-  double priceX;
-};
-Value buyButton(const BuyButton& b);
-
-// Disabled, sheen hidden, the frame on frame 1 at 500 by 125, the price label's outline 0x640339
-// and fill 0xFD7170, and the red currency icon.
+// A disco beam of the image "images/FX/discoballglow/discoballBeam", anchored at its top and
+// turned by angle degrees, wobbling in scale, turn and opacity; extra adds its own fields.
+Value wobblingBeam(const std::string& name, double angle, DeclFields extra);
+// The frame of a buy button: a BorderSprite "buy_button_image" of 500 x 125.
+Value buyButtonFrame(const std::string& image, double border);
+// The price label "moneyField" of a buy button, showing "MENU_BUY" until a price is set.
+Value buyLabel(DeclFields extra = {});
+// The button "buy_button" at y, 500 x 125, holding the parts and then the looping sheen
+// "buttonSheenFX".
+Value buyButton(double y, std::initializer_list<Value> parts);
+// The unaffordable look of a buy button: disabled, its sheen hidden, its frame on frame 1 at
+// 500 x 125, the price label's outline 0x640339 and fill 0xFD7170, and the red currency icon.
 void showUnaffordable(const Value& button, const char* priceName, const std::string& redIcon);
 
-}  // namespace lo::meta
+}  // namespace lo::metagame

@@ -9,6 +9,9 @@ void registerMetagame() {
   installBuyDiamondsDialog();
   installAchievementPopup();
   installAchievementsDialog();
+  installDressupDialog();
+  installDressupPopup();
+  installShareDressDialog();
 }
 
 }  // namespace lo

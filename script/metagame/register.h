@@ -1,6 +1,6 @@
 // The metagame: the upgrade catalogue, the upgrade shop, its tiles and purchase popup, its
-// tutorial, the coin-to-diamond exchange, and the achievement popup and book, registered in this
-// order.
+// tutorial, the coin-to-diamond exchange, the achievement popup and book, the dress-up dialog,
+// its item popup and the picture stage, registered in this order.
 #pragma once
 
 namespace lo {
@@ -20,5 +20,11 @@ void installAchievementPopup();
 // The achievements book `achievements` (AchievementsDialog) and its button preset `ach_btn`;
 // decides from the screen of the moment whether the book is narrow.
 void installAchievementsDialog();
+// The doll's item lists, the dress-up dialog `dressup` and its tiles `dressupItem`.
+void installDressupDialog();
+// The dress-up item popup `dressupPopup` and its purchase.
+void installDressupPopup();
+// The picture stage `shareDress` and its button blueprints.
+void installShareDressDialog();
 
 }  // namespace lo

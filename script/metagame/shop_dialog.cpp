@@ -16,12 +16,16 @@
 #include "script/metagame/register.h"
 #include "script/metagame/shop_tutorial.h"
 #include "script/ui/declaration.h"
+#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using namespace meta;
+using map::call;
+using map::child;
+using map::put;
+using namespace metagame;
 
 constexpr int kUpgrades = 7;
 const char* const kCommon = "images/gui/common_components/";
@@ -34,19 +38,8 @@ const Value kChapterNum{"chapterNum"}, kItemNum{"itemNum"}, kPrice{"price"},
     kShopPopup{"shopPopup"}, kSelectedState{"selectedState"}, kBoughtFlag{"bought"},
     kItemButton{"itemButton"}, kDesc{"desc"}, kColor1{"color1"}, kColor0{"color0"};
 
-std::string str(const char* a, const std::string& b) {
-  return std::string(a) + b;
-}
-
 std::string num(double n) {
   return numberText(n);
-}
-
-// A descendant of the node by name, nil when there is none.
-Value sub(const Value& node, const char* name) {
-  GameNode* n = asNode(node);
-  GameNode* c = n ? n->findChild(name) : nullptr;
-  return c ? nodeValue(*c) : Value();
 }
 
 Value upgradeManager() {
@@ -89,22 +82,8 @@ void burst(const Value& node) {
 
 Value beam(int i) {
   static const double angles[] = {-90, 90, -75, 75, -60, 60, -45, 45, -30, 30, -12, 12};
-  std::string name = "beam" + std::to_string(i + 1);
-  return decl({{"class", "TransformObject"},
-               {"name", Value(name)},
-               {"image", "images/FX/discoballglow/discoballBeam"},
-               {"scale", 10},
-               {"alpha", 0.2},
-               {"additive", true},
-               {"anchor", "top"},
-               {"rotation", angles[i]},
-               {"scaleYAmount", 2},
-               {"scaleYSpeed", 0.1},
-               {"rotationAmount", 5},
-               {"rotationSpeed", 0.01},
-               {"alphaAmount", 0.15},
-               {"alphaSpeed", 0.15},
-               {"startRandom", true}});
+  return wobblingBeam("beam" + std::to_string(i + 1), angles[i],
+                      {{"scale", 10}, {"additive", true}});
 }
 
 Value shopBackground() {
@@ -253,8 +232,8 @@ Value popupBlueprint() {
                                   {"maxWidth", 750},
                                   {"wrapStyle", "word"},
                                   {"align", "left"}})});
-  Value buy = meta::buyButton({425, "images/gui/common_components/btn_rect_green_large", 55, 0, 1,
-                               "moneyField", "textId", "MENU_BUY", 0});
+  Value buy = buyButton(425, {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
+                              sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel()});
   return withChildren(decl({{"class", "ShopPopup"},
                             {"name", "shopPopup"},
                             {"anchor", "center"},
@@ -518,7 +497,7 @@ void setupPopup(const Value& popup, const Value& tile) {
   put(popup, kItemButton, tile);
   bool bought = isBought(c, n);
   put(popup, Value("isUpgradeUnlocked"), bought);
-  if (cost > coins()) meta::showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
+  if (cost > coins()) showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
   if (bought) put(buy, K::visible, false);
   put(popup["previewImage"], K::image,
       "images/gui/dialog_store/chapter0" + num(c) + "/upgrade_" + num(c) + "_" + num(n) + "_scr");

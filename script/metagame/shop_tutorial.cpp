@@ -22,12 +22,16 @@
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/declaration.h"
+#include "script/ui/world_dialog.h"
 
 namespace lo {
 
 namespace {
 
-using namespace meta;
+using map::call;
+using map::child;
+using map::put;
+using namespace metagame;
 
 constexpr int kTiles = 7;
 constexpr int kTutorialTile = 5;

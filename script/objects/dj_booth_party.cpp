@@ -7,6 +7,7 @@
 // phases a click counts from just after 1980 ms to just before 5920 ms of the request. When the
 // shift ends a running request lapses unplayed (the disk hides, nothing is served); the song that
 // plays keeps playing, and the DJ's refusal animation plays out.
+#include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
@@ -187,7 +188,8 @@ void setTimerRotation(SpriteExt& s, Args) {
     f = (1 + (t - wait) / num(self, kAvailableTime)) / 3;
     if (!self[kBlinked].truthy()) {
       self.asTable()->set(kBlinked, true);
-      Value blink = global("IngredientButton.availableBlink");
+      Table* sources = getClass("IngredientButton");
+      Value blink = sources ? sources->rawget(Value("availableBlink")) : Value();
       if (GameNode* fader = asNode(self[kCrossFader]); fader && blink.isTable())
         animateSteps(fader, {Value(record({{"blink", blink}}))});
     }

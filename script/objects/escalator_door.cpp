@@ -40,6 +40,8 @@ void escalatorInit(SpriteExt& s, Args a) {
   s.set(kJump2, pointOr(self["jump2"]));
   s.set(kSpeed, self["speed"]);
   qfAssert(self["speed"].asNumber(0) > 0, "Escalator needs a speed above 0");
+  qfAssert(px(self[kJump1]) != px(self[kJump2]),
+           "Escalator " + toText(self[K::name]) + " needs its two points at different x");
   s.set(kAnimation, self["escalatorAnimation"]);
   fieldOr(self, "escalatorAnimationSpeed", 100);
   s.set(kActiveJumps, Value(Table::make()));
@@ -99,6 +101,7 @@ void slideSteps(const Value& self, double dt, double dx, double dy) {
   double slope = dy / dx, width = self[kStepWidth].asNumber(0);
   double dir = self[kDirection].asNumber(1);
   double period = width / (self[kSpeed].asNumber() * slope) * 1000;
+  if (!std::isfinite(period) || period == 0) return;
   double t = self[kAnimTime].asNumber(0) + dt;
   t = t - std::floor(t / period) * period;
   self.asTable()->set(kAnimTime, t);
@@ -117,7 +120,9 @@ void escalatorTick(SpriteExt& s, Args a) {
   double dt = arg(a, 0).asNumber(0);
   Value p1 = self[kJump1], p2 = self[kJump2];
   double dx = px(p2) - px(p1), dy = py(p2) - py(p1);
-  double duration = std::hypot(dx, dy) / self[kSpeed].asNumber(1) * 1000;
+  // Without a speed above 0 a ride ends at once.
+  double speed = self[kSpeed].asNumber(0);
+  double duration = speed > 0 ? std::hypot(dx, dy) / speed * 1000 : 0;
   Table& rides = *self[kActiveJumps].asTable();
   for (size_t i = 1; i <= rides.length(); ++i) {
     Table& ride = *rides.rawget(Value(double(i))).asTable();
@@ -128,7 +133,8 @@ void escalatorTick(SpriteExt& s, Args a) {
     }
     double left = std::max(0.0, run[kDur].asNumber() - dt);
     run.asTable()->set(kDur, left);
-    double share = (run[kFullDur].asNumber() - left) / run[kFullDur].asNumber();
+    double full = run[kFullDur].asNumber();
+    double share = full > 0 ? (full - left) / full : 1;
     place(ride.get(kCharacter), px(p1) + dx * share, py(p1) + dy * share);
   }
   Ref<Table> going = Table::make();

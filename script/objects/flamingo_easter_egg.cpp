@@ -5,6 +5,7 @@
 #include "platform/animation.h"
 #include "platform/image_sizes.h"
 #include "platform/node.h"
+#include "platform/tasks/actor_state.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
@@ -37,9 +38,16 @@ void hideFlamingo(GameNode& n, Args) {
 void showFlamingo(GameNode& n, Args) {
   Value o = self(n);
   n.visible = true;
-  // Its pop-up animation: the frames of its image once, 150 ms each.
-  int frames = imageSize(n.image).frames;
-  animateSteps(&n, {decl({{K::startframe, 0}, {K::endframe, frames - 1}, {K::frametime, 150}})});
+  // Its pop-up animation once, 150 ms a frame: the declared `defaultAnimation`, else the frames
+  // of its image.
+  if (Value anim = o[K::defaultAnimation]; anim.isString()) {
+    SpriteAnimation clip = spriteAnimationOf(o, anim.str());
+    clip.frameTime = 150;
+    playAnimationCycles(o, anim.str(), clip, 1, false, Value());
+  } else {
+    int frames = imageSize(n.image).frames;
+    animateSteps(&n, {decl({{K::startframe, 0}, {K::endframe, frames - 1}, {K::frametime, 150}})});
+  }
   Value hide = fn([](Args a) { invoke(arg(a, 0), "hideFlamingo"); }, "hideFlamingo");
   animateSteps(&n, {decl({{K::particle, "particles/effectsMapscene"},
                           {K::emitter, "leafExplosion"},

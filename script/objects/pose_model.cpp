@@ -131,12 +131,19 @@ void requestNewPose(Character& s, Args) {
   if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, "setFraction", 1);
 }
 
+// The balloon anchor: the character's own when it has one, else the global point over her head
+// where her balloon hangs.
+Value balloonPosition(const Value& self) {
+  if (Value at = self["balloonPosition"]; at.isTable()) return at;
+  return first(invoke(self, "toGlobal", point(0, -self["height"].asNumber(0))));
+}
+
 void scorePose(Character& s, Args) {
   Value self(&s);
   self.asTable()->set(kState, "posing");
   Value floater = global("FloaterCoinScore");
   if (floater.isTable()) {
-    floater.asTable()->set(Value("startLocation"), self["balloonPosition"]);
+    floater.asTable()->set(Value("startLocation"), balloonPosition(self));
     floater.asTable()->set(K::score, self[K::score]);
     invoke(global("floaterManager"), "addFloater", floater);
   }

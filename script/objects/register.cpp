@@ -29,6 +29,7 @@ void registerObjects() {
   installVendingMachine();
   installSewingMachine();
   installRestocking();
+  installParrot();
   installPoseModel();
   installDJBoothParty();
   installAreaTriggers();

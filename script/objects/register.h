@@ -47,6 +47,8 @@ void installVendingMachine();
 void installSewingMachine();
 // Restocker and StockingProxy: the objects that refill the stock of product sources.
 void installRestocking();
+// Parrot: drops feathers, product sources whose pickup stocks another source.
+void installParrot();
 // The shop-floor props: the pose model, the DJ booth party, area triggers with the appearance
 // handler, the escalator, the revolving door, vehicles with wheels, pigeons.
 void installPoseModel();

@@ -5,6 +5,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/ingredient_button.h"
 #include "platform/node.h"
 #include "script/sources/sources.h"
 
@@ -40,17 +41,17 @@ void showOverhead(const Value& self, const char* overhead, const char* sound, co
   if (Value f = self[Value(ft)]; o.isTable() && !f.isNil()) o.asTable()->set(Value("frameTime"), f);
 }
 
-Values cancelAttendAppearance(Args a) {
-  Value self = arg(a, 0);
+Values cancelAttendAppearance(IngredientButton& source, Args) {
+  Value self(&source);
   invoke(self, "removeOverhead", true);
-  selfTable(a).set(kAlertActive, false);
+  source.set(kAlertActive, false);
   if (!self["attendAlertLoop"].isNil()) invoke(self, "stopLoopSample");
   return {};
 }
 
-Values attendInit(Args a) {
-  callClassMethod("IngredientButton", "init", a);
-  Table& o = selfTable(a);
+Values attendInit(IngredientButton& source, Args a) {
+  callClassMethod("IngredientButton", "init", source, a);
+  Table& o = source;
   const std::pair<const char*, Value> defaults[] = {
       {"attendAlertTime", 5000},       {"actorPrepareAnimation", "work"},
       {"actorPrepareCycles", -1},      {"actorPrepareFrameTime", 100},
@@ -64,9 +65,9 @@ Values attendInit(Args a) {
   return {};
 }
 
-Values attendProductsInitialized(Args a) {
-  Value self = arg(a, 0);
-  callClassMethod("SpriteExt", "onProductsInitialized", a);
+Values attendProductsInitialized(IngredientButton& source, Args a) {
+  Value self(&source);
+  callClassMethod("SpriteExt", "onProductsInitialized", source, a);
   Value level = currentLevelValue();
   Value list = self[kWatched].isTable() ? self[kWatched] : Value(Table::make());
   for (int i = 1; i <= 3 && level.isTable(); ++i)
@@ -74,14 +75,14 @@ Values attendProductsInitialized(Args a) {
             invoke(level, "getObject", self[Value("ingredientToAttend" + std::to_string(i))]));
         w.isTable())
       list.asTable()->push(w);
-  selfTable(a).set(kWatched, list);
-  selfTable(a).set(kState, "available");
+  source.set(kWatched, list);
+  source.set(kState, "available");
   return {};
 }
 
-Values attendTick(Args a) {
-  Value self = arg(a, 0);
-  invoke(self, "tick", arg(a, 1));
+Values attendTick(IngredientButton& source, Args a) {
+  Value self(&source);
+  invoke(self, "tick", arg(a, 0));
   Value timer = self[kTimer];
   if (self[kAlertActive].truthy() || self[kState] != Value("available") ||
       self["workTaskCount"].asNumber(0) > 0 || self[kIsPreparing].truthy() || !timer.isTable() ||
@@ -91,17 +92,17 @@ Values attendTick(Args a) {
   showOverhead(self, "attendAlertOverhead", "attendAlertSound", "attendAlertOverheadFrameTime");
   if (!self["attendAlertAnimation"].isNil())
     invoke(self, "playAnimationWithKeyword", "attendAlert");
-  selfTable(a).set(kAlertActive, true);
+  source.set(kAlertActive, true);
   return {};
 }
 
-Values attendWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values attendWorkStart(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   if (watchesOthers(self) || spoiled(self)) {
     bool wasSpoiled = spoiled(self);
     invoke(self, "cancelAttendAppearance");
-    selfTable(a).set(kState, "prepare");
-    selfTable(a).set(kIsPreparing, true);
+    source.set(kState, "prepare");
+    source.set(kIsPreparing, true);
     Value worker = task["actor"];
     Value key = wasSpoiled ? Value("actorPrepareDuration") : Value("prepareDuration");
     double mult =
@@ -112,25 +113,25 @@ Values attendWorkStart(Args a) {
     invoke(self, "defaultOnWorkStart", task, "actorPrepare", base * mult);
     return {true};
   }
-  Values r = callClassMethod("IngredientButton", "onWorkStart", a);
+  Values r = callClassMethod("IngredientButton", "onWorkStart", source, a);
   if (first(r).truthy()) {
     invoke(self, "cancelAttendAppearance");
-    selfTable(a).set(kWorkingOnMe, true);
+    source.set(kWorkingOnMe, true);
   }
   return r;
 }
 
-Values attendWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values attendWorkFinish(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   if (self[kIsPreparing].truthy()) {
-    selfTable(a).set(kIsPreparing, false);
-    selfTable(a).set(kState, "available");
+    source.set(kIsPreparing, false);
+    source.set(kState, "available");
     invoke(self, "defaultOnWorkFinish", task);
     return {};
   }
-  selfTable(a).set(kWorkingOnMe, false);
+  source.set(kWorkingOnMe, false);
   if (Value t = self[kTimer]; t.isTable()) invoke(t, "reset");
-  return callClassMethod("IngredientButton", "onWorkFinish", a);
+  return callClassMethod("IngredientButton", "onWorkFinish", source, a);
 }
 
 Values onlyShow(Args a) {
@@ -138,11 +139,11 @@ Values onlyShow(Args a) {
   return {};
 }
 
-Values attendDecay(Args a) {
-  Value self = arg(a, 0);
-  callClassMethod("IngredientButton", "onDecay", a);
+Values attendDecay(IngredientButton& source, Args a) {
+  Value self(&source);
+  callClassMethod("IngredientButton", "onDecay", source, a);
   showOverhead(self, "attendOverhead", "attendSound", "attendOverheadFrameTime");
-  selfTable(a).set(kClickable, true);
+  source.set(kClickable, true);
   bool keepShown = self["showInactiveButton"].truthy();
   eachWatched(self, [&](const Value& w) {
     w.asTable()->set(kState, "decay");
@@ -157,9 +158,9 @@ Value requiredId(const Value& self) {
   return Value("#" + toText(self[kGrowRequirement]));
 }
 
-Values growInit(Args a) {
-  callClassMethod("IngredientButton", "init", a);
-  Table& o = selfTable(a);
+Values growInit(IngredientButton& source, Args a) {
+  callClassMethod("IngredientButton", "init", source, a);
+  Table& o = source;
   if (o.get(Value("timeBeforeGrow")).isNil()) o.set(Value("timeBeforeGrow"), 2000);
   if (o.get(Value("growTime")).isNil()) o.set(Value("growTime"), 2000);
   for (const char* flag : {"startGrown", "scaleGrow"})
@@ -172,8 +173,8 @@ Values growInit(Args a) {
   return {};
 }
 
-Values createOrderBalloon(Args a) {
-  Value self = arg(a, 0);
+Values createOrderBalloon(IngredientButton& source, Args) {
+  Value self(&source);
   Value balloon = first(invoke(self, "addChild", "order_balloon_products"));
   if (!balloon.isTable()) return {};
   Value pos = self["overheadPosition"];
@@ -187,13 +188,13 @@ Values createOrderBalloon(Args a) {
          first(invoke(global("productManager"), "getProductIconId", requiredId(self))));
   invoke(balloon, "update", 1, false);
   invoke(balloon, "show");
-  selfTable(a).set(kOrderBalloon, balloon);
+  source.set(kOrderBalloon, balloon);
   return {};
 }
 
-Values resetGrow(Args a) {
-  Value self = arg(a, 0);
-  Table& o = selfTable(a);
+Values resetGrow(IngredientButton& source, Args a) {
+  Value self(&source);
+  Table& o = source;
   auto* node = asNode(self);
   bool requirement = !self[kGrowRequirement].isNil();
   o.set(kAvailable, false);
@@ -203,7 +204,7 @@ Values resetGrow(Args a) {
   bool multi = frames > 1;
   double s = multi && !self["scaleGrow"].truthy() ? 1 : 0;
   if (node) node->scaleX = node->scaleY = s;
-  if (arg(a, 1) == Value(false) || !node) return {};
+  if (arg(a, 0) == Value(false) || !node) return {};
   double growTime = self["growTime"].asNumber(2000);
   Ref<Table> grown = record({{"call", fn(
                                           [](Args c) -> Values {
@@ -233,21 +234,21 @@ Values resetGrow(Args a) {
   return {};
 }
 
-Values checkRequirements(Args a) {
-  Value self = arg(a, 0);
+Values checkRequirements(IngredientButton& source, Args) {
+  Value self(&source);
   if (self[kGrowRequirement].isNil()) return invoke(self, "resetGrow");
   if (!self[kOrderBalloon].isTable())
     invoke(self, "createOrderBalloon");
   else
     invoke(self[kOrderBalloon], "show");
-  selfTable(a).set(kAvailable, false);
-  selfTable(a).set(kRequirementMet, false);
-  selfTable(a).set(kFrame, 0);
+  source.set(kAvailable, false);
+  source.set(kRequirementMet, false);
+  source.set(kFrame, 0);
   return {};
 }
 
-Values hasRequiredProductOnTray(Args a) {
-  Value self = arg(a, 0);
+Values hasRequiredProductOnTray(IngredientButton& source, Args) {
+  Value self(&source);
   Value level = currentLevelValue();
   Value tray = level.isTable() ? first(invoke(level, "getTray", global("hero"))) : Value();
   if (!tray.isTable()) return {false};
@@ -264,30 +265,31 @@ Values hasRequiredProductOnTray(Args a) {
   return {false};
 }
 
-Values growWorkStart(Args a) {
-  Value self = arg(a, 0);
+Values growWorkStart(IngredientButton& source, Args a) {
+  Value self(&source);
   if (!self[kRequirementMet].truthy() &&
-      first(callClassMethod("Object", "onWorkStart", a)).truthy()) {
+      first(callClassMethod("Object", "onWorkStart", source, a)).truthy()) {
     if (first(invoke(self, "hasRequiredProductOnTray")).truthy()) {
       if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, "hide");
       return {true};
     }
-    invoke(self, "endWorkOnBy", arg(a, 1)["actor"]);
+    invoke(self, "endWorkOnBy", arg(a, 0)["actor"]);
     return {false};
   }
-  if (self[kAvailable].truthy()) return callClassMethod("IngredientButton", "onWorkStart", a);
+  if (self[kAvailable].truthy())
+    return callClassMethod("IngredientButton", "onWorkStart", source, a);
   return {false};
 }
 
-Values growWorkFinish(Args a) {
-  Value self = arg(a, 0);
+Values growWorkFinish(IngredientButton& source, Args a) {
+  Value self(&source);
   if (!self[kRequirementMet].truthy()) {
-    selfTable(a).set(kRequirementMet, true);
-    invoke(self, "endWorkOnBy", arg(a, 1)["actor"]);
+    source.set(kRequirementMet, true);
+    invoke(self, "endWorkOnBy", arg(a, 0)["actor"]);
     invoke(self, "resetGrow");
     return {};
   }
-  callClassMethod("IngredientButton", "onWorkFinish", a);
+  callClassMethod("IngredientButton", "onWorkFinish", source, a);
   invoke(self, "checkRequirements");
   return {};
 }
@@ -296,61 +298,64 @@ Values growWorkFinish(Args a) {
 
 void installAttendIngredient() {
   ClassDef(deriveScriptClass("AttendIngredient", "IngredientButton").get())
-      .method("init", attendInit)
-      .method("onProductsInitialized", attendProductsInitialized)
-      .method("onTick", attendTick)
-      .method("cancelAttendAppearance", cancelAttendAppearance)
-      .method("getIngredientNameForTrayIcon",
-              [](Args a) -> Values {
-                if (watchesOthers(arg(a, 0)) || spoiled(arg(a, 0))) return {Value("")};
-                return callClassMethod("IngredientButton", "getIngredientNameForTrayIcon", a);
-              })
-      .method("onWorkStart", attendWorkStart)
-      .method("onWorkFinish", attendWorkFinish)
-      .method("onWorkCancel",
-              [](Args a) -> Values {
-                callClassMethod("IngredientButton", "onWorkCancel", a);
-                if (Value t = arg(a, 0)[kTimer]; t.isTable()) invoke(t, "reset");
-                invoke(arg(a, 0), "cancelAttendAppearance");
-                return {};
-              })
-      .method("onStartPreparing",
-              [](Args a) -> Values {
-                callClassMethod("IngredientButton", "onStartPreparing", a);
-                invoke(arg(a, 0), "cancelAttendAppearance");
-                eachWatched(arg(a, 0), [](const Value& w) {
-                  if (w[kState] != Value("preparing") && w[kState] != Value("available"))
-                    w.asTable()->set(kState, "prepare");
-                });
-                return {};
-              })
-      .method("onDecay", attendDecay)
-      .method("onDeactivate",
-              [](Args a) -> Values {
-                selfTable(a).set(kVisible, true);
-                selfTable(a).set(kClickable, true);
-                return {};
-              })
-      .method("needsHintArrow", [](Args a) -> Values {
-        return {arg(a, 0)[kState] == Value("inactive") &&
-                arg(a, 0)["workTaskCount"].asNumber(0) == 0};
+      .method<IngredientButton>("init", attendInit)
+      .method<IngredientButton>("onProductsInitialized", attendProductsInitialized)
+      .method<IngredientButton>("onTick", attendTick)
+      .method<IngredientButton>("cancelAttendAppearance", cancelAttendAppearance)
+      .method<IngredientButton>("getIngredientNameForTrayIcon",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  if (watchesOthers(Value(&source)) || spoiled(Value(&source)))
+                                    return {Value("")};
+                                  return callClassMethod("IngredientButton",
+                                                         "getIngredientNameForTrayIcon", source, a);
+                                })
+      .method<IngredientButton>("onWorkStart", attendWorkStart)
+      .method<IngredientButton>("onWorkFinish", attendWorkFinish)
+      .method<IngredientButton>("onWorkCancel",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  callClassMethod("IngredientButton", "onWorkCancel", source, a);
+                                  if (Value t = source[kTimer]; t.isTable()) invoke(t, "reset");
+                                  invoke(Value(&source), "cancelAttendAppearance");
+                                  return {};
+                                })
+      .method<IngredientButton>(
+          "onStartPreparing",
+          [](IngredientButton& source, Args a) -> Values {
+            callClassMethod("IngredientButton", "onStartPreparing", source, a);
+            invoke(Value(&source), "cancelAttendAppearance");
+            eachWatched(Value(&source), [](const Value& w) {
+              if (w[kState] != Value("preparing") && w[kState] != Value("available"))
+                w.asTable()->set(kState, "prepare");
+            });
+            return {};
+          })
+      .method<IngredientButton>("onDecay", attendDecay)
+      .method<IngredientButton>("onDeactivate",
+                                [](IngredientButton& source, Args) -> Values {
+                                  source.set(kVisible, true);
+                                  source.set(kClickable, true);
+                                  return {};
+                                })
+      .method<IngredientButton>("needsHintArrow", [](IngredientButton& source, Args) -> Values {
+        return {source[kState] == Value("inactive") && source["workTaskCount"].asNumber(0) == 0};
       });
 }
 
 void installGrow() {
   ClassDef(deriveScriptClass("Grow", "IngredientButton").get())
-      .method("init", growInit)
-      .method("onLevelStart",
-              [](Args a) -> Values {
-                callClassMethod("Object", "onLevelStart", a);
-                if (!arg(a, 0)["startGrown"].truthy())
-                  invoke(arg(a, 0), "checkRequirements");
-                else
-                  selfTable(a).set(kFrame, arg(a, 0)[kFrameCount]);
-                if (arg(a, 0)["startGrown"].truthy() && !arg(a, 0)[kGrowRequirement].isNil())
-                  invoke(arg(a, 0), "createOrderBalloon");
-                return {};
-              })
+      .method<IngredientButton>("init", growInit)
+      .method<IngredientButton>(
+          "onLevelStart",
+          [](IngredientButton& source, Args a) -> Values {
+            callClassMethod("Object", "onLevelStart", source, a);
+            if (!source["startGrown"].truthy())
+              invoke(Value(&source), "checkRequirements");
+            else
+              source.set(kFrame, source[kFrameCount]);
+            if (source["startGrown"].truthy() && !source[kGrowRequirement].isNil())
+              invoke(Value(&source), "createOrderBalloon");
+            return {};
+          })
       .method(
           "hasWorkAvailableFor",
           [](Args a) -> Values {
@@ -359,12 +364,12 @@ void installGrow() {
             return {!self[kRequirementMet].truthy() &&
                     first(callClassMethod("IngredientButton", "hasWorkAvailableFor", a)).truthy()};
           })
-      .method("onWorkStart", growWorkStart)
-      .method("onWorkFinish", growWorkFinish)
-      .method("hasRequiredProductOnTray", hasRequiredProductOnTray)
-      .method("createOrderBalloon", createOrderBalloon)
-      .method("checkRequirements", checkRequirements)
-      .method("resetGrow", resetGrow);
+      .method<IngredientButton>("onWorkStart", growWorkStart)
+      .method<IngredientButton>("onWorkFinish", growWorkFinish)
+      .method<IngredientButton>("hasRequiredProductOnTray", hasRequiredProductOnTray)
+      .method<IngredientButton>("createOrderBalloon", createOrderBalloon)
+      .method<IngredientButton>("checkRequirements", checkRequirements)
+      .method<IngredientButton>("resetGrow", resetGrow);
 }
 
 }  // namespace lo

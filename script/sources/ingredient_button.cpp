@@ -68,17 +68,17 @@ Value notifyOf(const Value& self) {
 
 // --- ids ---------------------------------------------------------------------------------------
 
-Values getIngredientNameFromResource(Args a) {
-  Value self = arg(a, 0);
-  std::string res = arg(a, 1).isString()
-                        ? arg(a, 1).str()
+Values getIngredientNameFromResource(IngredientButton& source, Args a) {
+  Value self(&source);
+  std::string res = arg(a, 0).isString()
+                        ? arg(a, 0).str()
                         : text(self[kBaseAnimation]) + text(self[kDefaultAnimation]);
   return {Value(ingredientIdFromResource(res))};
 }
 
-Values setIngredientAndResource(Args a) {
-  Table& o = selfTable(a);
-  if (arg(a, 1).isString()) o.set(kIngredientName, arg(a, 1));
+Values setIngredientAndResource(IngredientButton& source, Args a) {
+  Table& o = source;
+  if (arg(a, 0).isString()) o.set(kIngredientName, arg(a, 0));
   o.set(kDefaultAnimation, Value("button" + text(o.get(kIngredientName))));
   o.set(kBaseAnimation, Value(""));
   return {};
@@ -92,12 +92,12 @@ Values nameFor(Args a, const char* op) {
 
 // --- init and level fan-outs --------------------------------------------------------------------
 
-Values init(Args a) {
-  Value self = arg(a, 0);
-  if (Table* decl = arg(a, 1).asTable()) decl->set(kHasWorkAvailable, true);
-  callClassMethod("Object", "init", a);
-  Table& o = selfTable(a);
-  Table* decl = arg(a, 1).asTable();
+Values init(IngredientButton& source, Args a) {
+  Value self(&source);
+  if (Table* decl = arg(a, 0).asTable()) decl->set(kHasWorkAvailable, true);
+  callClassMethod("Object", "init", source, a);
+  Table& o = source;
+  Table* decl = arg(a, 0).asTable();
   auto declared = [&](const char* key) { return decl ? decl->get(Value(key)) : Value(); };
   const std::pair<const char*, Value> defaults[] = {{"prepareAnimation", "prepare"},
                                                     {"prepareFrameTime", -1},
@@ -128,36 +128,36 @@ Values init(Args a) {
   return {};
 }
 
-Values onLevelInitialized(Args a) {
-  Value self = arg(a, 0);
-  callClassMethod("Object", "onLevelInitialized", a);
+Values onLevelInitialized(IngredientButton& source, Args a) {
+  Value self(&source);
+  callClassMethod("Object", "onLevelInitialized", source, a);
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
   Value n = first(invoke(level, "getSpriteExt", self[kNotifyObjectId]));
-  selfTable(a).set(kNotifyObject, n);
+  source.set(kNotifyObject, n);
   if (n.isTable()) n.asTable()->set(kRestocker, self);
-  selfTable(a).set(kDependsOnIngredient,
-                   first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
+  source.set(kDependsOnIngredient,
+             first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
   return {};
 }
 
-Values onProductsInitialized(Args a) {
-  Value self = arg(a, 0);
-  callClassMethod("SpriteExt", "onProductsInitialized", a);
+Values onProductsInitialized(IngredientButton& source, Args a) {
+  Value self(&source);
+  callClassMethod("SpriteExt", "onProductsInitialized", source, a);
   if (Value s = self[kInitialState]; !s.isNil()) invoke(self, "setIngredientState", s, false);
   return {};
 }
 
 // --- work start --------------------------------------------------------------------------------
 
-Values allowWork(Args a) {
-  Value self = arg(a, 0), actor = arg(a, 1);
+Values allowWork(IngredientButton& source, Args a) {
+  Value self(&source), actor = arg(a, 0);
   bool mine = true;
   if (Values r = askNotify(self, "notify_allowWork", {self, actor}); answered(r)) {
     if (Value pr = global("pr"); pr.isCallable()) pr("allow = ", first(r));
     mine = first(r).truthy();
   }
-  return {mine && first(callClassMethod("Object", "allowWork", a)).truthy()};
+  return {mine && first(callClassMethod("Object", "allowWork", source, a)).truthy()};
 }
 
 bool trayHoldsProduct(const Value& tray, const Value& id) {
@@ -168,8 +168,8 @@ bool trayHoldsProduct(const Value& tray, const Value& id) {
   return found;
 }
 
-Values allowIngredientWork(Args a) {
-  Value self = arg(a, 0), actor = arg(a, 1);
+Values allowIngredientWork(IngredientButton& source, Args a) {
+  Value self(&source), actor = arg(a, 0);
   Value id = self[kIngredientName];
   if (!id.isString() || id.str().empty()) return {false};
   Value tray = trayOf(actor);
@@ -186,8 +186,8 @@ Values allowIngredientWork(Args a) {
   return {true};
 }
 
-Values checkTrayAvailable(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values checkTrayAvailable(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   if (Values r = askNotify(self, "notify_checkTrayAvailable", {self, task}); answered(r))
     return {first(r)};
   Value actor = task[kActor];
@@ -196,8 +196,8 @@ Values checkTrayAvailable(Args a) {
   return {!first(invoke(tray, "makesValidProduct", actor, self[kIngredientName])).truthy()};
 }
 
-Values startIngredient(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values startIngredient(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   if (self[kIgnoreCommitOnTray] == Value(true)) return {};
   Value actor = task[kActor];
   if (Value tray = trayOf(actor); tray.isTable())
@@ -213,12 +213,12 @@ void revokeRestockHint(const Value& self) {
       invoke(hints, "revokeHint", "Restock", self);
 }
 
-Values onWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values onWorkStart(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   Value actor = task[kActor];
-  Values base = callClassMethod("Object", "onWorkStart", a);
+  Values base = callClassMethod("Object", "onWorkStart", source, a);
   if (!first(base).truthy()) return base;
-  selfTable(a).set(kIsDoingWrongAnimation, false);
+  source.set(kIsDoingWrongAnimation, false);
   invoke(self, "stopLoopSample");
   if (!first(invoke(self, "checkStock")).truthy()) {
     invoke(self, "playSample", "sound/gameplay/hero/stock_empty");
@@ -249,17 +249,17 @@ Values onWorkStart(Args a) {
 
 // --- finish and commit -------------------------------------------------------------------------
 
-Values onWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
-  callClassMethod("Object", "onWorkFinish", a);
+Values onWorkFinish(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
+  callClassMethod("Object", "onWorkFinish", source, a);
   invoke(self, "stopLoopSample");
   Value by = task[kTriggeredBy];
   if (by.isNil() || by == self) return invoke(self, "onIngredientFinished", task);
   return {};
 }
 
-Values onIngredientFinished(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values onIngredientFinished(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   Value actor = task[kActor];
   if (Values r = invoke(self, "onWorkFinish_doNotify", task); answered(r)) return {first(r)};
   Value tray = trayOf(actor);
@@ -334,8 +334,8 @@ Values miniGameComplete(Args) {
   return {};
 }
 
-Values startMiniGameFromFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1), id = arg(a, 3), point = arg(a, 4);
+Values startMiniGameFromFinish(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0), id = arg(a, 2), point = arg(a, 3);
   Value actor = task[kActor];
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
@@ -343,8 +343,8 @@ Values startMiniGameFromFinish(Args a) {
     shakeNo(self, actor);
     return {};
   }
-  Value where = arg(a, 6).isNil() ? self["position"] : arg(a, 6);
-  invoke(self, "createMiniGameIngredient", arg(a, 5), where, arg(a, 7));
+  Value where = arg(a, 5).isNil() ? self["position"] : arg(a, 5);
+  invoke(self, "createMiniGameIngredient", arg(a, 4), where, arg(a, 6));
   if (self[kActiveMiniGame].isNil()) {
     if (auto* blocking = asTask(global("MainTaskForIngredients")); blocking && taskSystem())
       taskSystem()->cancelTask(blocking);
@@ -359,19 +359,19 @@ Values startMiniGameFromFinish(Args a) {
   return {};
 }
 
-Values onCommit(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1), id = arg(a, 2);
-  if (arg(a, 5).truthy() && notifyOf(self)["notify_onCommit"].isCallable())
-    if (Values r = askNotify(self, "notify_onCommit", {task, self, id, arg(a, 3), arg(a, 4)});
+Values onCommit(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0), id = arg(a, 1);
+  if (arg(a, 4).truthy() && notifyOf(self)["notify_onCommit"].isCallable())
+    if (Values r = askNotify(self, "notify_onCommit", {task, self, id, arg(a, 2), arg(a, 3)});
         answered(r))
       return {first(r)};
-  if (validProduct(id)) invoke(self, "defaultOnCommit", id, arg(a, 3), arg(a, 4));
+  if (validProduct(id)) invoke(self, "defaultOnCommit", id, arg(a, 2), arg(a, 3));
   return {};
 }
 
-Values defaultOnCommit(Args a) {
-  Value self = arg(a, 0);
-  if (self[kDeactivateOnWorkFinish].truthy()) selfTable(a).set(kState, "inactive");
+Values defaultOnCommit(IngredientButton& source, Args) {
+  Value self(&source);
+  if (self[kDeactivateOnWorkFinish].truthy()) source.set(kState, "inactive");
   if (!self[kUsesStock].truthy() || self[kStock].asNumber(0) <= 0) return {};
   Value worker = first(invoke(self, "getWorkCharacter"));
   Value tray = trayOf(worker);
@@ -394,35 +394,35 @@ void playStateAnimation(const Value& self, const char* prefix, const Value& when
   }
 }
 
-Values onStartPreparing(Args a) {
-  Value self = arg(a, 0);
+Values onStartPreparing(IngredientButton& source, Args) {
+  Value self(&source);
   if (self["doPrepareAnimation"] != Value(false)) playStateAnimation(self, "prepare", Value());
-  selfTable(a).set(kVisible, self["prepareVisible"]);
+  source.set(kVisible, self["prepareVisible"]);
   return {};
 }
 
-Values onDecay(Args a) {
-  Value self = arg(a, 0);
+Values onDecay(IngredientButton& source, Args) {
+  Value self(&source);
   if (self["doDecayAnimation"] != Value(false)) playStateAnimation(self, "decay", Value("stay"));
-  selfTable(a).set(kVisible, self["decayVisible"]);
+  source.set(kVisible, self["decayVisible"]);
   askNotify(self, "notify_onDecay", {});
   return {};
 }
 
-Values onDeactivate(Args a) {
-  Value self = arg(a, 0);
+Values onDeactivate(IngredientButton& source, Args) {
+  Value self(&source);
   askNotify(self, "notify_onDeactivate", {});
   if (self["doInactiveAnimation"].truthy()) {
     invoke(self, "playAnimation", "inactive", 0, self["inactiveFrameTime"]);
-    selfTable(a).set(kVisible, true);
+    source.set(kVisible, true);
   }
   return {};
 }
 
 // --- the stocked side of the notify protocol ----------------------------------------------------
 
-Values allowIngredientWorkForNotifyObject(Args a) {
-  Value restocker = arg(a, 0), stocked = arg(a, 1), worker = arg(a, 2);
+Values allowIngredientWorkForNotifyObject(IngredientButton& source, Args a) {
+  Value restocker(&source), stocked = arg(a, 0), worker = arg(a, 1);
   std::string mine = text(restocker[kIngredientName]), theirs = text(stocked[kIngredientName]);
   Value tray = trayOf(worker);
   if (mine == theirs) {
@@ -434,8 +434,8 @@ Values allowIngredientWorkForNotifyObject(Args a) {
   return {!current.empty() && current + mine == theirs};
 }
 
-Values notifyOnWorkStart(Args a) {
-  Value stocked = arg(a, 0), restocker = arg(a, 1), task = arg(a, 2);
+Values notifyOnWorkStart(IngredientButton& source, Args a) {
+  Value stocked(&source), restocker = arg(a, 0), task = arg(a, 1);
   Value worker = task[kActor];
   bool ok =
       restocker[kState] == Value("available") &&
@@ -459,8 +459,8 @@ Values notifyOnWorkStart(Args a) {
   return {true};
 }
 
-Values commitTo(Args a) {
-  Value restocker = arg(a, 0), stocked = arg(a, 1), id = arg(a, 2);
+Values commitTo(IngredientButton& source, Args a) {
+  Value restocker(&source), stocked = arg(a, 0), id = arg(a, 1);
   Value level = currentLevelValue();
   Value from = first(invoke(restocker, "getProductGlobalPositionCenter"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
@@ -486,23 +486,22 @@ Values commitTo(Args a) {
     invoke(stocked, "onReceiveNotifyCommit");
     invoke(stocked, "updateStockVisuals");
   }
-  invoke(restocker, "defaultOnCommit", id, arg(a, 3), arg(a, 4));
+  invoke(restocker, "defaultOnCommit", id, arg(a, 2), arg(a, 3));
   return {mod.isNil() ? Value(true) : mod};
 }
 
 // --- stock hooks and products taken back -------------------------------------------------------
 
-Values onStockChange(Args a) {
-  Value self = arg(a, 0);
+Values onStockChange(IngredientButton& source, Args) {
+  Value self(&source);
   double stock = self[kStock].asNumber(0);
   if (stock == 0) invoke(self, "onStockEmpty");
-  if (self[kHideWhenStockEmpty].truthy())
-    selfTable(a).set(kState, stock > 0 ? "available" : "inactive");
+  if (self[kHideWhenStockEmpty].truthy()) source.set(kState, stock > 0 ? "available" : "inactive");
   return {};
 }
 
-Values onRemoveProductFromTray(Args a) {
-  Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
+Values onRemoveProductFromTray(IngredientButton& source, Args a) {
+  Value self(&source), tray = arg(a, 0), product = arg(a, 1);
   Value handler = self[kRemoveTrayHandler];
   Value level = currentLevelValue();
   if (handler == Value("self"))
@@ -518,14 +517,14 @@ Values onRemoveProductFromTray(Args a) {
   return {value, false};
 }
 
-Values handleRemoveProductFromTray(Args a) {
-  Value self = arg(a, 0), tray = arg(a, 1), product = arg(a, 2);
+Values handleRemoveProductFromTray(IngredientButton& owner, Args a) {
+  Value self(&owner), tray = arg(a, 0), product = arg(a, 1);
   invoke(tray, "removeProductsToTarget", tray, Value(list({product})), self);
   if (self[kUsesStock].truthy()) {
     Value source = product[kSource];
     invoke(self, "incStock", source.isTable() ? source[kWorth] : Value(1), true);
   }
-  if (self[kState] == Value("inactive")) selfTable(a).set(kState, "prepare");
+  if (self[kState] == Value("inactive")) owner.set(kState, "prepare");
   return {true};
 }
 
@@ -549,6 +548,12 @@ std::string ingredientIdFromResource(const std::string& resource) {
 Values callClassMethod(const char* className, const char* method, Args a) {
   Value f = Value(getClass(className))[Value(method)];
   return f.isCallable() ? f.call(a) : Values{};
+}
+
+Values callClassMethod(const char* className, const char* method, Table& self, Args rest) {
+  std::vector<Value> all{Value(&self)};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return callClassMethod(className, method, Args(all.data(), all.size()));
 }
 
 Values askNotify(const Value& source, const char* op, std::initializer_list<Value> args) {
@@ -588,113 +593,122 @@ void installIngredientButtonScripts() {
                                                      {"fadeOut", 200},
                                                      {"loops", 3}})));
   ClassDef(cls)
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("onProductsInitialized", onProductsInitialized)
+      .method<IngredientButton>("init", init)
+      .method<IngredientButton>("onLevelInitialized", onLevelInitialized)
+      .method<IngredientButton>("onProductsInitialized", onProductsInitialized)
       .method(
           "getProductGlobalPositionCenter",
           [](Args a) -> Values { return invoke(arg(a, 0), "toGlobal", arg(a, 0)["spriteCenter"]); })
-      .method("setIngredientAndResource", setIngredientAndResource)
-      .method("getIngredientNameFromResource", getIngredientNameFromResource)
-      .method("listPossibleIngredients",
-              [](Args a) -> Values {
-                Value id = arg(a, 0)[kIngredientName];
-                return {Value(list({id.isString() ? id : Value("")}))};
-              })
-      .method("getNotifyObject", [](Args a) -> Values { return {arg(a, 0)[kNotifyObject]}; })
+      .method<IngredientButton>("setIngredientAndResource", setIngredientAndResource)
+      .method<IngredientButton>("getIngredientNameFromResource", getIngredientNameFromResource)
+      .method<IngredientButton>("listPossibleIngredients",
+                                [](IngredientButton& source, Args) -> Values {
+                                  Value id = source[kIngredientName];
+                                  return {Value(list({id.isString() ? id : Value("")}))};
+                                })
+      .method<IngredientButton>(
+          "getNotifyObject",
+          [](IngredientButton& source, Args) -> Values { return {source[kNotifyObject]}; })
       .method("getIngredientNameForLogic",
               [](Args a) { return nameFor(a, "notify_getIngredientNameForLogic"); })
       .method("getIngredientNameForTrayIcon",
               [](Args a) { return nameFor(a, "notify_getIngredientNameForTrayIcon"); })
       .method("getIngredientNameForHints",
               [](Args a) { return nameFor(a, "notify_getIngredientNameForHints"); })
-      .method("onStartPreparing", onStartPreparing)
-      .method("onDecay", onDecay)
-      .method("onDeactivate", onDeactivate)
-      .method("doAvailableBlink",
-              [](Args a) -> Values {
-                playBlink(arg(a, 0), "availableBlink");
-                return {};
-              })
-      .method("doAttentionBlink",
-              [](Args a) -> Values {
-                playBlink(arg(a, 0), "attentionBlink");
-                return {};
-              })
-      .method("onClick",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                if (!answered(askNotify(self, "notify_onClick", {self})))
-                  callClassMethod("Object", "onClick", a);
-                return {true};
-              })
-      .method("hasWorkAvailableFor",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                return {!self[kUsesStock].truthy() || self[kStock].asNumber(0) > 0};
-              })
-      .method("allowWork", allowWork)
-      .method("allowIngredientWork", allowIngredientWork)
-      .method("checkTrayAvailable", checkTrayAvailable)
-      .method("startIngredient", startIngredient)
-      .method("onWorkStart", onWorkStart)
-      .method("onWorkStart_doNotify",
-              [](Args a) {
-                return askNotify(arg(a, 0), "notify_onWorkStart", {arg(a, 0), arg(a, 1)});
-              })
+      .method<IngredientButton>("onStartPreparing", onStartPreparing)
+      .method<IngredientButton>("onDecay", onDecay)
+      .method<IngredientButton>("onDeactivate", onDeactivate)
+      .method<IngredientButton>("doAvailableBlink",
+                                [](IngredientButton& source, Args) -> Values {
+                                  playBlink(Value(&source), "availableBlink");
+                                  return {};
+                                })
+      .method<IngredientButton>("doAttentionBlink",
+                                [](IngredientButton& source, Args) -> Values {
+                                  playBlink(Value(&source), "attentionBlink");
+                                  return {};
+                                })
+      .method<IngredientButton>("onClick",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  Value self(&source);
+                                  if (!answered(askNotify(self, "notify_onClick", {self})))
+                                    callClassMethod("Object", "onClick", source, a);
+                                  return {true};
+                                })
+      .method<IngredientButton>(
+          "hasWorkAvailableFor",
+          [](IngredientButton& source, Args) -> Values {
+            Value self(&source);
+            return {!self[kUsesStock].truthy() || self[kStock].asNumber(0) > 0};
+          })
+      .method<IngredientButton>("allowWork", allowWork)
+      .method<IngredientButton>("allowIngredientWork", allowIngredientWork)
+      .method<IngredientButton>("checkTrayAvailable", checkTrayAvailable)
+      .method<IngredientButton>("startIngredient", startIngredient)
+      .method<IngredientButton>("onWorkStart", onWorkStart)
+      .method<IngredientButton>(
+          "onWorkStart_doNotify",
+          [](IngredientButton& source, Args a) {
+            return askNotify(Value(&source), "notify_onWorkStart", {Value(&source), arg(a, 0)});
+          })
       .method(
           "onWorkUpdate",
           [](Args a) {
             return askNotify(arg(a, 0), "notify_onWorkUpdate", {arg(a, 0), arg(a, 1), arg(a, 2)});
           })
-      .method("onWorkFinish", onWorkFinish)
-      .method("onWorkFinish_doNotify",
-              [](Args a) {
-                return askNotify(arg(a, 0), "notify_onWorkFinish", {arg(a, 0), arg(a, 1)});
-              })
-      .method("onIngredientFinished", onIngredientFinished)
-      .method("startMiniGameFromFinish", startMiniGameFromFinish)
-      .method("onCommit", onCommit)
-      .method("defaultOnCommit", defaultOnCommit)
-      .method("isValidProductForCommit",
-              [](Args a) -> Values {
-                Values r = askNotify(arg(a, 0), "notify_isValidProductForCommit",
-                                     {arg(a, 1), arg(a, 0), arg(a, 2)});
-                return {answered(r) ? first(r) : Value(false)};
-              })
+      .method<IngredientButton>("onWorkFinish", onWorkFinish)
+      .method<IngredientButton>(
+          "onWorkFinish_doNotify",
+          [](IngredientButton& source, Args a) {
+            return askNotify(Value(&source), "notify_onWorkFinish", {Value(&source), arg(a, 0)});
+          })
+      .method<IngredientButton>("onIngredientFinished", onIngredientFinished)
+      .method<IngredientButton>("startMiniGameFromFinish", startMiniGameFromFinish)
+      .method<IngredientButton>("onCommit", onCommit)
+      .method<IngredientButton>("defaultOnCommit", defaultOnCommit)
+      .method<IngredientButton>("isValidProductForCommit",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  Values r =
+                                      askNotify(Value(&source), "notify_isValidProductForCommit",
+                                                {arg(a, 0), Value(&source), arg(a, 1)});
+                                  return {answered(r) ? first(r) : Value(false)};
+                                })
       // Answers as a notify object of a restocker.
       .method("notify_getIngredientNameForLogic",
               [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
       .method("notify_getIngredientNameForTrayIcon", [](Args) -> Values { return {Value("")}; })
       .method("notify_getIngredientNameForHints",
               [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
-      .method("notify_allowWork",
-              [](Args a) -> Values {
-                Value self = arg(a, 0);
-                double max = self[kMaxStock].asNumber(0);
-                bool ok = max <= 0 || self[kStock].asNumber(0) < max;
-                if (!ok) invoke(self, "doAttentionBlink");
-                return {ok};
-              })
-      .method("notify_onWorkStart", notifyOnWorkStart)
+      .method<IngredientButton>("notify_allowWork",
+                                [](IngredientButton& source, Args) -> Values {
+                                  Value self(&source);
+                                  double max = self[kMaxStock].asNumber(0);
+                                  bool ok = max <= 0 || self[kStock].asNumber(0) < max;
+                                  if (!ok) invoke(self, "doAttentionBlink");
+                                  return {ok};
+                                })
+      .method<IngredientButton>("notify_onWorkStart", notifyOnWorkStart)
       .method("notify_onWorkFinish", [](Args) -> Values { return {}; })
       .method("notify_isValidProductForCommit", [](Args) -> Values { return {true}; })
-      .method("notify_onCommit",
-              [](Args a) {
-                return invoke(arg(a, 2), "commitTo", arg(a, 0), arg(a, 3), arg(a, 4), arg(a, 5));
-              })
-      .method("allowIngredientWork_forNotifyObject", allowIngredientWorkForNotifyObject)
-      .method("commitTo", commitTo)
+      .method<IngredientButton>("notify_onCommit",
+                                [](IngredientButton& source, Args a) {
+                                  return invoke(arg(a, 1), "commitTo", Value(&source), arg(a, 2),
+                                                arg(a, 3), arg(a, 4));
+                                })
+      .method<IngredientButton>("allowIngredientWork_forNotifyObject",
+                                allowIngredientWorkForNotifyObject)
+      .method<IngredientButton>("commitTo", commitTo)
       .method("onReceiveNotifyCommit", [](Args) -> Values { return {}; })
-      .method("onStockChange", onStockChange)
+      .method<IngredientButton>("onStockChange", onStockChange)
       .method("onStockEmpty", [](Args) -> Values { return {}; })
-      .method("onCompoundInterrupt",
-              [](Args a) -> Values {
-                if (arg(a, 0)[kUsesStock].truthy()) invoke(arg(a, 0), "incStock", 1, true);
-                return {};
-              })
-      .method("onRemoveProductFromTray", onRemoveProductFromTray)
-      .method("handleRemoveProductFromTray", handleRemoveProductFromTray);
+      .method<IngredientButton>("onCompoundInterrupt",
+                                [](IngredientButton& source, Args) -> Values {
+                                  if (source[kUsesStock].truthy())
+                                    invoke(Value(&source), "incStock", 1, true);
+                                  return {};
+                                })
+      .method<IngredientButton>("onRemoveProductFromTray", onRemoveProductFromTray)
+      .method<IngredientButton>("handleRemoveProductFromTray", handleRemoveProductFromTray);
 }
 
 }  // namespace lo

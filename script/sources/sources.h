@@ -16,6 +16,8 @@ std::string ingredientIdFromResource(const std::string& resource);
 
 // A method of a class, called on the object of args (the base step of a subclass).
 Values callClassMethod(const char* className, const char* method, Args a);
+// The same from a typed method: its object, then the arguments after it.
+Values callClassMethod(const char* className, const char* method, Table& self, Args rest);
 // The source's notify object's answer to op (no values when it has none or answers nothing).
 Values askNotify(const Value& source, const char* op, std::initializer_list<Value> args);
 bool answered(const Values& r);

@@ -7,6 +7,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/ingredient_button.h"
 #include "platform/node.h"
 #include "script/sources/sources.h"
 
@@ -37,21 +38,21 @@ void playIfSet(const Value& self, const char* key) {
   if (Value s = self[Value(key)]; s.isString() && !s.str().empty()) invoke(self, "playSample", s);
 }
 
-Values calcTotalTime(Args a) {
-  Value self = arg(a, 0);
+Values calcTotalTime(IngredientButton& source, Args) {
+  Value self(&source);
   double total = num(self, kWaitTime) + num(self, kAvailableTime) + num(self, kCooldownTime);
   qfAssert(total > 0, "TimedIngredientButton '" + toText(self[K::name]) +
                           "': waitTime, availableTime and cooldownTime sum to 0");
-  selfTable(a).set(kTotalTime, total);
-  selfTable(a).set(kTimeToFraction, total > 0 ? 1 / total : 0);
+  source.set(kTotalTime, total);
+  source.set(kTimeToFraction, total > 0 ? 1 / total : 0);
   return {};
 }
 
-Values setStep(Args a) {
-  Value self = arg(a, 0);
-  int step = int(arg(a, 1).asNumber(0));
+Values setStep(IngredientButton& source, Args a) {
+  Value self(&source);
+  int step = int(arg(a, 0).asNumber(0));
   if (self[kCurrentStep] == Value(double(step))) return {};
-  Table& o = selfTable(a);
+  Table& o = source;
   o.set(kCurrentStep, double(step));
   bool ready = step == kStepAvailable;
   if (ready != self[kTimerReady].truthy()) {
@@ -77,7 +78,7 @@ Values setStep(Args a) {
   } else if (Value c = self["cooldownAppearance"]; step == kStepCooldown && !c.isNil()) {
     Value id(toText(self["ingredientName"]) + "_" + toText(c));
     Value image = first(invoke(global("productManager"), "getProductButtonId", id));
-    if (image.isString()) selfTable(a).set(Value("image"), image);
+    if (image.isString()) source.set(Value("image"), image);
   } else {
     invoke(self, "removeAppearance", "state");
   }
@@ -85,19 +86,19 @@ Values setStep(Args a) {
 }
 
 // A phase fraction of 1 shows the last frame, not one past it.
-Values updateStepState(Args a) {
-  Value self = arg(a, 0);
-  double fraction = arg(a, 2).isNil() ? 1 : arg(a, 2).asNumber(1);
-  invoke(self, "setStep", arg(a, 1).isNil() ? Value(0) : arg(a, 1));
+Values updateStepState(IngredientButton& source, Args a) {
+  Value self(&source);
+  double fraction = arg(a, 1).isNil() ? 1 : arg(a, 1).asNumber(1);
+  invoke(self, "setStep", arg(a, 0).isNil() ? Value(0) : arg(a, 0));
   double frames = self["frameCount"].asNumber(1);
   if (frames > 1 && !self[kLoopAnimation].truthy())
-    selfTable(a).set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
+    source.set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
   return {};
 }
 
-Values updateFractions(Args a) {
-  Value self = arg(a, 0);
-  double t = arg(a, 1).asNumber(0);
+Values updateFractions(IngredientButton& source, Args a) {
+  Value self(&source);
+  double t = arg(a, 0).asNumber(0);
   double wait = num(self, kWaitTime), avail = num(self, kAvailableTime);
   double overall = t * num(self, kTimeToFraction);
   int phase;
@@ -119,10 +120,10 @@ Values updateFractions(Args a) {
   return {};
 }
 
-Values startTimer(Args a) {
-  Value self = arg(a, 0);
+Values startTimer(IngredientButton& source, Args) {
+  Value self(&source);
   invoke(self, "calcTotalTime");
-  Table& o = selfTable(a);
+  Table& o = source;
   o.set(kTime, 0);
   o.set(kTimerPaused, false);
   o.set(kTimerRunning, num(self, kTotalTime) > 0);
@@ -134,13 +135,13 @@ Values startTimer(Args a) {
   return {};
 }
 
-Values stopTimer(Args a) {
-  Value self = arg(a, 0);
-  if (!arg(a, 1).truthy() && self["usesStock"].truthy()) {
+Values stopTimer(IngredientButton& source, Args a) {
+  Value self(&source);
+  if (!arg(a, 0).truthy() && self["usesStock"].truthy()) {
     invoke(self, "decStock", true);
     invoke(self, "eventDecay");
   }
-  Table& o = selfTable(a);
+  Table& o = source;
   o.set(kTimerRunning, false);
   o.set(kTimerPaused, false);
   o.set(kTime, 0);
@@ -149,14 +150,14 @@ Values stopTimer(Args a) {
   return {};
 }
 
-Values onTick(Args a) {
-  Value self = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+Values onTick(IngredientButton& source, Args a) {
+  Value self(&source);
+  double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
   if (self[kTimerRunning].truthy() && !self[kTimerPaused].truthy()) {
     double total = num(self, kTotalTime);
     double t = std::min(total, num(self, kTime) + dt);
-    selfTable(a).set(kTime, t);
+    source.set(kTime, t);
     invoke(self, "updateFractions", t);
     if (t >= total) invoke(self, "stopTimer", false);
   }
@@ -167,52 +168,53 @@ Values onTick(Args a) {
   return {};
 }
 
-Values addWorkTaskFor(Args a) {
-  Value self = arg(a, 0);
-  Value task = first(callClassMethod("Object", "addWorkTaskFor", a));
+Values addWorkTaskFor(IngredientButton& source, Args a) {
+  Value self(&source);
+  Value task = first(callClassMethod("Object", "addWorkTaskFor", source, a));
   if (task.isTable()) {
     if (self[kTimerRunning].truthy())
-      selfTable(a).set(kTimerPaused, true);
+      source.set(kTimerPaused, true);
     else
       task.asTable()->set(kStartTimer, true);
   }
   return {task};
 }
 
-Values allowWork(Args a) {
-  Value self = arg(a, 0);
+Values allowWork(IngredientButton& source, Args a) {
+  Value self(&source);
   if (self[kTimerRunning].truthy())
     return {self[kTimerReady].truthy() &&
-            first(callClassMethod("IngredientButton", "allowWork", a)).truthy()};
+            first(callClassMethod("IngredientButton", "allowWork", source, a)).truthy()};
   return {!self["usesStock"].truthy() || num(self, Value("stock")) > 0};
 }
 
-Values onWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
-  if (task[kStartTimer].truthy()) return callClassMethod("Object", "onWorkStart", a);
-  if (self[kTimerReady].truthy()) return callClassMethod("IngredientButton", "onWorkStart", a);
+Values onWorkStart(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
+  if (task[kStartTimer].truthy()) return callClassMethod("Object", "onWorkStart", source, a);
+  if (self[kTimerReady].truthy())
+    return callClassMethod("IngredientButton", "onWorkStart", source, a);
   return {false};
 }
 
-Values onWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values onWorkFinish(IngredientButton& source, Args a) {
+  Value self(&source), task = arg(a, 0);
   if (task[kStartTimer].truthy()) {
     invoke(self, "startTimer");
     invoke(self, "endWorkOnBy", task["actor"]);
     return {true};
   }
-  Values r = callClassMethod("IngredientButton", "onWorkFinish", a);
+  Values r = callClassMethod("IngredientButton", "onWorkFinish", source, a);
   if (first(r) != Value(false)) {
-    selfTable(a).set(kWithinGreen, true);
-    selfTable(a).set(kObjectStatus, "finished");
+    source.set(kWithinGreen, true);
+    source.set(kObjectStatus, "finished");
     invoke(self, "stopTimer", true);
   }
   return r;
 }
 
-Values init(Args a) {
-  callClassMethod("IngredientButton", "init", a);
-  Table& o = selfTable(a);
+Values init(IngredientButton& source, Args a) {
+  callClassMethod("IngredientButton", "init", source, a);
+  Table& o = source;
   o.set(Value("stepEmpty"), kStepEmpty);
   o.set(Value("stepWait"), kStepWait);
   o.set(Value("stepAvailable"), kStepAvailable);
@@ -226,13 +228,13 @@ Values init(Args a) {
   o.set(kObjectStatus, "not_initialized");
   o.set(kWithinGreen, false);
   o.set(kVisualisations, Value(Table::make()));
-  invoke(arg(a, 0), "calcTotalTime");
+  invoke(Value(&source), "calcTotalTime");
   return {};
 }
 
-Values onLevelInitialized(Args a) {
-  Value self = arg(a, 0);
-  callClassMethod("IngredientButton", "onLevelInitialized", a);
+Values onLevelInitialized(IngredientButton& source, Args a) {
+  Value self(&source);
+  callClassMethod("IngredientButton", "onLevelInitialized", source, a);
   Value level = currentLevelValue();
   auto found = Table::make();
   if (Table* names = self["timeVisualisationNames"].asTable(); names && level.isTable())
@@ -240,8 +242,8 @@ Values onLevelInitialized(Args a) {
       if (Value d = first(invoke(level, "getSpriteExt", names->rawget(Value(double(i)))));
           d.isTable())
         found->push(d);
-  selfTable(a).set(kVisualisations, Value(found));
-  selfTable(a).set(kObjectStatus, "initialized");
+  source.set(kVisualisations, Value(found));
+  source.set(kObjectStatus, "initialized");
   invoke(self, "updateStepState");
   return {};
 }
@@ -250,47 +252,51 @@ Values onLevelInitialized(Args a) {
 
 void installTimedIngredientButton() {
   ClassDef(deriveScriptClass("TimedIngredientButton", "IngredientButton").get())
-      .method("init", init)
-      .method("calcTotalTime", calcTotalTime)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("addWorkTaskFor", addWorkTaskFor)
-      .method("hasWorkAvailableFor",
-              [](Args a) -> Values {
-                return {!arg(a, 0)[kTimerRunning].truthy() || arg(a, 0)[kTimerReady].truthy()};
-              })
-      .method("allowWork", allowWork)
-      .method("onWorkStart", onWorkStart)
-      .method("onWorkCancel",
-              [](Args a) -> Values {
-                callClassMethod("IngredientButton", "onWorkCancel", a);
-                selfTable(a).set(kTimerPaused, false);
-                return {};
-              })
-      .method("onWorkFinish", onWorkFinish)
-      .method("onReceiveNotifyCommit",
-              [](Args a) -> Values {
-                if (arg(a, 0)["startTimerOnCommit"].truthy()) invoke(arg(a, 0), "startTimer");
-                return {};
-              })
-      .method("getIngredientNameForTrayIcon",
-              [](Args a) -> Values {
-                if (!arg(a, 0)[kTimerReady].truthy()) return {Value("")};
-                return callClassMethod("IngredientButton", "getIngredientNameForTrayIcon", a);
-              })
-      .method("onTick", onTick)
-      .method("setClickable",
-              [](Args a) -> Values {
-                Value self = arg(a, 0), flag = Value(arg(a, 1).truthy());
-                if (self[kClickable] == flag) return {};
-                selfTable(a).set(kClickable, flag);
-                eachDisplay(self, [&](const Value& d) { invoke(d, "setClickable", flag); });
-                return {};
-              })
-      .method("updateFractions", updateFractions)
-      .method("setStep", setStep)
-      .method("updateStepState", updateStepState)
-      .method("startTimer", startTimer)
-      .method("stopTimer", stopTimer)
+      .method<IngredientButton>("init", init)
+      .method<IngredientButton>("calcTotalTime", calcTotalTime)
+      .method<IngredientButton>("onLevelInitialized", onLevelInitialized)
+      .method<IngredientButton>("addWorkTaskFor", addWorkTaskFor)
+      .method<IngredientButton>(
+          "hasWorkAvailableFor",
+          [](IngredientButton& source, Args) -> Values {
+            return {!source[kTimerRunning].truthy() || source[kTimerReady].truthy()};
+          })
+      .method<IngredientButton>("allowWork", allowWork)
+      .method<IngredientButton>("onWorkStart", onWorkStart)
+      .method<IngredientButton>("onWorkCancel",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  callClassMethod("IngredientButton", "onWorkCancel", source, a);
+                                  source.set(kTimerPaused, false);
+                                  return {};
+                                })
+      .method<IngredientButton>("onWorkFinish", onWorkFinish)
+      .method<IngredientButton>("onReceiveNotifyCommit",
+                                [](IngredientButton& source, Args) -> Values {
+                                  if (source["startTimerOnCommit"].truthy())
+                                    invoke(Value(&source), "startTimer");
+                                  return {};
+                                })
+      .method<IngredientButton>("getIngredientNameForTrayIcon",
+                                [](IngredientButton& source, Args a) -> Values {
+                                  if (!source[kTimerReady].truthy()) return {Value("")};
+                                  return callClassMethod("IngredientButton",
+                                                         "getIngredientNameForTrayIcon", source, a);
+                                })
+      .method<IngredientButton>("onTick", onTick)
+      .method<IngredientButton>(
+          "setClickable",
+          [](IngredientButton& source, Args a) -> Values {
+            Value self(&source), flag = Value(arg(a, 0).truthy());
+            if (self[kClickable] == flag) return {};
+            source.set(kClickable, flag);
+            eachDisplay(self, [&](const Value& d) { invoke(d, "setClickable", flag); });
+            return {};
+          })
+      .method<IngredientButton>("updateFractions", updateFractions)
+      .method<IngredientButton>("setStep", setStep)
+      .method<IngredientButton>("updateStepState", updateStepState)
+      .method<IngredientButton>("startTimer", startTimer)
+      .method<IngredientButton>("stopTimer", stopTimer)
       .method("eventDecay", [](Args) -> Values { return {}; });
 }
 

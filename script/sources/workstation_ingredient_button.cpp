@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
+#include "platform/ingredient_button.h"
 #include "platform/node.h"
 #include "script/keys.h"
 #include "script/sources/register.h"
@@ -32,15 +33,15 @@ Value globalLocation(const Value& node) {
   return first(invoke(level, "toGlobal", at));
 }
 
-Values init(Args a) {
-  callClassMethod("Object", "init", a);
-  arg(a, 0).asTable()->set(kDummyProducts, true);
+Values init(IngredientButton& source, Args a) {
+  callClassMethod("Object", "init", source, a);
+  Value(&source).asTable()->set(kDummyProducts, true);
   return {};
 }
 
-Values onLevelInitialized(Args a) {
-  callClassMethod("IngredientButton", "onLevelInitialized", a);
-  Value self = arg(a, 0), level = currentLevelValue();
+Values onLevelInitialized(IngredientButton& source, Args a) {
+  callClassMethod("IngredientButton", "onLevelInitialized", source, a);
+  Value self(&source), level = currentLevelValue();
   Value station =
       level.isTable() ? first(invoke(level, "getObject", self[kWorkstationName])) : Value();
   qfAssert(station.isTable(), "WorkstationIngredientButton '" + toText(self[K::name]) +
@@ -50,13 +51,13 @@ Values onLevelInitialized(Args a) {
   return {};
 }
 
-Values getWorkCharacter(Args a) {
-  Value station = arg(a, 0)[kCreationStation];
+Values getWorkCharacter(IngredientButton& source, Args) {
+  Value station = source[kCreationStation];
   return station.isTable() ? invoke(station, "getWorkCharacter") : Values{};
 }
 
-Values onClick(Args a) {
-  Value self = arg(a, 0), station = self[kCreationStation];
+Values onClick(IngredientButton& source, Args) {
+  Value self(&source), station = self[kCreationStation];
   if (!station.isTable()) return {false};
   Value worker = first(invoke(station, "getWorkCharacter"));
   if (!first(invoke(station, "allowWork", worker)).truthy()) return {false};
@@ -82,13 +83,13 @@ Values onWorkStart(Args a) {
   return {true};
 }
 
-Values onWorkFinish(Args a) {
-  invoke(arg(a, 0), "onIngredientFinished", arg(a, 1));
+Values onWorkFinish(IngredientButton& source, Args a) {
+  invoke(Value(&source), "onIngredientFinished", arg(a, 0));
   return {};
 }
 
-Values commitTo(Args a) {
-  Value self = arg(a, 0), stocked = arg(a, 1), station = self[kCreationStation];
+Values commitTo(IngredientButton& source, Args a) {
+  Value self(&source), stocked = arg(a, 0), station = self[kCreationStation];
   Value from = first(invoke(station, "getThrowPosition"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
   Value copy = first(invoke(self, "throwCopy", from, to, topLayer()));
@@ -126,13 +127,13 @@ void landStockedCopy(const Value& copy, const Value& stocked) {
 
 void installWorkstationIngredientButton() {
   scriptClass("WorkstationIngredientButton", "IngredientButton")
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("getWorkCharacter", getWorkCharacter)
-      .method("onClick", onClick)
+      .method<IngredientButton>("init", init)
+      .method<IngredientButton>("onLevelInitialized", onLevelInitialized)
+      .method<IngredientButton>("getWorkCharacter", getWorkCharacter)
+      .method<IngredientButton>("onClick", onClick)
       .method("onWorkStart", onWorkStart)
-      .method("onWorkFinish", onWorkFinish)
-      .method("commitTo", commitTo);
+      .method<IngredientButton>("onWorkFinish", onWorkFinish)
+      .method<IngredientButton>("commitTo", commitTo);
 }
 
 }  // namespace lo

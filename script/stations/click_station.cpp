@@ -13,7 +13,7 @@ namespace {
 using namespace stations;
 
 Values init(Station& self, Args a) {
-  callBase("ClickStation", K::init, self, a);
+  callSuper("ClickStation", K::init, self, a);
   Table* decl = arg(a, 0).asTable();
   auto declared = [&](const Value& key) { return decl ? decl->get(key) : Value(); };
   self.set(K::targetObjects, declared(K::targetObject));
@@ -37,7 +37,7 @@ Values targetClick(Args a) {
 }
 
 Values onLevelInitialized(Station& self, Args a) {
-  callBase("ClickStation", K::onLevelInitialized, self, a);
+  callSuper("ClickStation", K::onLevelInitialized, self, a);
   Value name = self.get(K::targetObjects);
   Value target = levelObject(name);
   qfAssert(target.isTable(), "Failed to get object " + toText(name));

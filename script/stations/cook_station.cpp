@@ -26,7 +26,7 @@ Value ticketPosition(Table& self, size_t place) {
 }
 
 Values init(Station& self, Args a) {
-  callBase("CookStation", K::init, self, a);
+  callSuper("CookStation", K::init, self, a);
   Table* decl = arg(a, 0).asTable();
   defaults(self, {{"ticketPositions", Value(Table::make())},
                   {"servingQueueIDs", Value(Table::make())},
@@ -39,7 +39,7 @@ Values init(Station& self, Args a) {
 }
 
 Values onLevelInitialized(Station& self, Args a) {
-  callBase("CookStation", K::onLevelInitialized, self, a);
+  callSuper("CookStation", K::onLevelInitialized, self, a);
   Ref<Table> serving = Table::make();
   for (const Value& name : listOf(self.get(K::servingQueueIDs))) {
     Value button = levelObject(name);

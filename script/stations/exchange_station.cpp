@@ -14,13 +14,13 @@ namespace {
 using namespace stations;
 
 Values init(Station& self, Args a) {
-  callBase("IngredientExchangeStation", K::init, self, a);
+  callSuper("IngredientExchangeStation", K::init, self, a);
   defaults(self, {{"returnInsteadOfReceive", false}});
   return {};
 }
 
 Values onLevelInitialized(Station& self, Args a) {
-  callBase("IngredientExchangeStation", K::onLevelInitialized, self, a);
+  callSuper("IngredientExchangeStation", K::onLevelInitialized, self, a);
   Value level = global("level");
   Value name = self.get(K::ingredientButtonName);
   self.set(K::ingredientButton,

@@ -21,7 +21,7 @@ Values init(Station& self, Args a) {
     decl->set(K::initialClickable, true);
   }
   self.set(K::initialClickable, true);
-  callBase("PartyStation", K::init, self, a);
+  callSuper("PartyStation", K::init, self, a);
   Value me(&self);
   self.set(K::hasWorkAvailable, false);
   defaults(self, {{"restockAmount", 1},
@@ -36,7 +36,7 @@ Values init(Station& self, Args a) {
 }
 
 Values onLevelInitialized(Station& self, Args a) {
-  callBase("PartyStation", K::onLevelInitialized, self, a);
+  callSuper("PartyStation", K::onLevelInitialized, self, a);
   self.set(K::restockProduct, levelObject(self.get(K::restockProductName)));
   return {};
 }
@@ -57,7 +57,7 @@ Values setDirty(Station& self, Args a) {
 
 Values onWorkStart(Station& self, Args a) {
   Value me(&self), task = arg(a, 0);
-  Values r = callBase("PartyStation", K::onWorkStart, self, a);
+  Values r = callSuper("PartyStation", K::onWorkStart, self, a);
   if (!first(r).truthy()) return r;
   invoke(task[K::actor], "playAnimation", self.get(K::cleanAnimation), 1000);
   invoke(me, "loopSample", "sound/gameplay/hero/clean_fittingroom");
@@ -83,7 +83,7 @@ Values onWorkFinish(Station& self, Args a) {
   if (Value button = self.get(K::restockProduct); button.isTable())
     button.asTable()->set(K::stock,
                           button[K::stock].asNumber(0) + self.get(K::restockAmount).asNumber(0));
-  return callBase("PartyStation", K::onWorkFinish, self, a);
+  return callSuper("PartyStation", K::onWorkFinish, self, a);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void installPartyStation() {
           })
       .method<Station>("behaviourOccupyTasks",
                        [](Station& self, Args a) {
-                         callBase("PartyStation", K::behaviourOccupyTasks, self, a);
+                         callSuper("PartyStation", K::behaviourOccupyTasks, self, a);
                          addWait(arg(a, 0), self.get(K::waitDuration).asNumber(0));
                        })
       .method<Station>("behaviourLeaveTasks",

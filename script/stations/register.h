@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/value.h"
+#include "script/super_call.h"
 
 namespace lo {
 
@@ -27,10 +28,6 @@ void addWait(const Value& customer, double ms);
 Value levelObject(const Value& name);
 // Sets a field from the declaration, else the default, when the object has none.
 void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> pairs);
-// Runs the station's base class's init.
-void baseInit(const char* className, Args a);
-// The method of the class's base, called on the object with the arguments after it.
-Values callBase(const char* className, const Value& method, Table& self, Args rest);
 // The items of a list, in order.
 std::vector<Value> listOf(const Value& list);
 // A task that calls the object's method (with the parameter, when given).

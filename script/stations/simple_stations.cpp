@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/character.h"
+#include "platform/station.h"
 #include "platform/task_system.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
@@ -28,16 +29,6 @@ Value levelObject(const Value& name) {
 void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> pairs) {
   for (const auto& [key, v] : pairs)
     if (self.get(Value(key)).isNil()) self.set(Value(key), v);
-}
-
-void baseInit(const char* className, Args a) {
-  callSuper(className, K::init, a);
-}
-
-Values callBase(const char* className, const Value& method, Table& self, Args rest) {
-  std::vector<Value> all{Value(&self)};
-  all.insert(all.end(), rest.begin(), rest.end());
-  return callSuper(className, method, Args(all));
 }
 
 std::vector<Value> listOf(const Value& list) {
@@ -97,26 +88,25 @@ namespace {
 
 using namespace stations;
 
-Values stationInit(Args a) {
-  Value(getClass("Object"))[K::init].call(a);
-  Table& self = selfTable(a);
-  Table* decl = arg(a, 1).asTable();
+Values stationInit(Station& self, Args a) {
+  callSuper("Station", K::init, self, a);
+  Table* decl = arg(a, 0).asTable();
   self.set(K::soundOnOccupy, decl ? decl->get(K::soundOnOccupy) : self.get(K::soundOnOccupy));
   self.set(K::isStation, true);
   return {};
 }
 
-Values entranceInit(Args a) {
-  baseInit("EntranceStation", a);
-  Table& self = selfTable(a);
+Values entranceInit(Station& station, Args a) {
+  callSuper("EntranceStation", K::init, station, a);
+  Table& self = station;
   defaults(self, {{"spawnDelay", 200}, {"spawnPositions", Value(Table::make())}});
   self.set(K::spawnIndex, 0);
-  invoke(arg(a, 0), "setMaxOccupants", 100);
+  invoke(Value(&station), "setMaxOccupants", 100);
   return {};
 }
 
-Values entranceOverride(Args a) {
-  Value self = arg(a, 0);
+Values entranceOverride(Station& station, Args a) {
+  Value self(&station);
   if (Value hide = levelObject(self[K::objectToBeInvisible]); hide.isTable())
     hide.asTable()->set(K::visible, false);
   Table* positions = self[K::spawnPositions].asTable();
@@ -130,8 +120,8 @@ Values entranceOverride(Args a) {
   return {Value(answer)};
 }
 
-Values exitLeave(Args a) {
-  Value self = arg(a, 0), customer = arg(a, 1);
+Values exitLeave(Station& station, Args a) {
+  Value self(&station), customer = arg(a, 0);
   if (Value show = levelObject(self[K::objectToBeVisible]); show.isTable())
     show.asTable()->set(K::visible, true);
   invoke(customer, "setObsolete", true);
@@ -141,35 +131,35 @@ Values exitLeave(Args a) {
 }  // namespace
 
 void installStationScripts() {
-  ClassDef(getClass("Station")).method("init", stationInit);
+  ClassDef(getClass("Station")).method<Station>("init", stationInit);
 }
 
 void installSimpleStations() {
   scriptClass("EntranceStation", "Station")
-      .method("init", entranceInit)
-      .method("getEntranceOverride", entranceOverride)
-      .method("behaviourOccupyTasks", [](Args a) -> Values {
-        Value self = arg(a, 0), customer = arg(a, 1);
+      .method<Station>("init", entranceInit)
+      .method<Station>("getEntranceOverride", entranceOverride)
+      .method<Station>("behaviourOccupyTasks", [](Station& station, Args a) -> Values {
+        Value self(&station), customer = arg(a, 0);
         addWait(customer, self[K::spawnDelay].asNumber(0) * customer[K::customerIndex].asNumber(0));
         return {};
       });
   scriptClass("ExitStation", "Station")
-      .method("init",
-              [](Args a) -> Values {
-                baseInit("ExitStation", a);
-                invoke(arg(a, 0), "setMaxOccupants", 100);
-                return {};
-              })
-      .method("behaviourLeaveTasks", exitLeave);
+      .method<Station>("init",
+                       [](Station& station, Args a) -> Values {
+                         callSuper("ExitStation", K::init, station, a);
+                         invoke(Value(&station), "setMaxOccupants", 100);
+                         return {};
+                       })
+      .method<Station>("behaviourLeaveTasks", exitLeave);
   scriptClass("WaitStation", "Station")
-      .method("init",
-              [](Args a) -> Values {
-                baseInit("WaitStation", a);
-                defaults(selfTable(a), {{"waitDuration", 10000}});
-                return {};
-              })
-      .method("behaviourOccupyTasks", [](Args a) -> Values {
-        addWait(arg(a, 1), arg(a, 0)[K::waitDuration].asNumber(0));
+      .method<Station>("init",
+                       [](Station& station, Args a) -> Values {
+                         callSuper("WaitStation", K::init, station, a);
+                         defaults(station, {{"waitDuration", 10000}});
+                         return {};
+                       })
+      .method<Station>("behaviourOccupyTasks", [](Station& station, Args a) -> Values {
+        addWait(arg(a, 0), Value(&station)[K::waitDuration].asNumber(0));
         return {};
       });
   scriptClass("OrderingStation", "Station");

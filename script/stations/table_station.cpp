@@ -9,6 +9,7 @@
 #include "platform/animation.h"
 #include "platform/character.h"
 #include "platform/level_node.h"
+#include "platform/station.h"
 #include "platform/task_system.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
@@ -60,10 +61,10 @@ Value convert(const Value& from, const Value& to, const Value& point) {
   return first(invoke(to, "toLocal", global));
 }
 
-Values init(Args a) {
-  baseInit("TableStation", a);
-  Table& t = selfTable(a);
-  Table* decl = arg(a, 1).asTable();
+Values init(Station& station, Args a) {
+  callSuper("TableStation", K::init, station, a);
+  Table& t = station;
+  Table* decl = arg(a, 0).asTable();
   defaults(t, {{"thinkAnimation", "read"},
                {"orderAnimation", "order"},
                {"orderAnimationTime", 100},
@@ -89,9 +90,9 @@ Values init(Args a) {
   return {};
 }
 
-Values onLevelInitialized(Args a) {
-  callSuper("TableStation", K::onLevelInitialized, a);
-  Value me = arg(a, 0);
+Values onLevelInitialized(Station& station, Args a) {
+  callSuper("TableStation", K::onLevelInitialized, station, a);
+  Value me(&station);
   std::vector<Value> chairs;
   for (const Value& name : listOf(me[K::chairIds]))
     if (Value chair = levelObject(name); chair.isTable()) {
@@ -118,18 +119,18 @@ Values onLevelInitialized(Args a) {
                                        "Sprite");
     plates->push(Value(plate));
   }
-  selfTable(a).set(K::chairs, Value(chairList));
-  selfTable(a).set(K::plates, Value(plates));
+  station.set(K::chairs, Value(chairList));
+  station.set(K::plates, Value(plates));
   Ref<Table> states = Table::make();
   for (const Value& name : listOf(me[K::stateObjectIds]))
     if (Value obj = levelObject(name); obj.isTable()) states->push(obj);
-  selfTable(a).set(K::stateObjects, Value(states));
-  selfTable(a).set(K::cleanParticleNode, levelObject(me[K::cleanParticle]));
+  station.set(K::stateObjects, Value(states));
+  station.set(K::cleanParticleNode, levelObject(me[K::cleanParticle]));
   return {};
 }
 
-Values mayOccupy(Args a) {
-  Value me = arg(a, 0), customer = arg(a, 1);
+Values mayOccupy(Station& station, Args a) {
+  Value me(&station), customer = arg(a, 0);
   Value group = groupOf(customer), current = me[K::currentGroup];
   bool visible = me[K::visible].isNil() || me[K::visible].truthy();
   bool free = current.isNil() || current == group;
@@ -137,14 +138,14 @@ Values mayOccupy(Args a) {
   return {visible && free && fits && !me[K::isDirty].truthy()};
 }
 
-Values getFreeChair(Args a) {
-  for (const Value& chair : listOf(arg(a, 0)[K::chairs]))
+Values getFreeChair(Station& station, Args a) {
+  for (const Value& chair : listOf(Value(&station)[K::chairs]))
     if (!chair[K::reserved].truthy()) return {chair};
   return {};
 }
 
-Values behaviourOccupyTasks(Args a) {
-  Value me = arg(a, 0), customer = arg(a, 1);
+Values behaviourOccupyTasks(Station& station, Args a) {
+  Value me(&station), customer = arg(a, 0);
   Value wait =
       addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, -1}})), true);
   customer.asTable()->set(K::tableWaitTask, wait);
@@ -166,15 +167,15 @@ Values behaviourOccupyTasks(Args a) {
   return {};
 }
 
-Values onTableReached(Args a) {
-  Value me = arg(a, 0);
-  selfTable(a).set(K::occupantsAtTable, me[K::occupantsAtTable].asNumber(0) + 1);
+Values onTableReached(Station& station, Args a) {
+  Value me(&station);
+  station.set(K::occupantsAtTable, me[K::occupantsAtTable].asNumber(0) + 1);
   invoke(me, "checkMaySit");
   return {};
 }
 
-Values checkMaySit(Args a) {
-  Value me = arg(a, 0);
+Values checkMaySit(Station& station, Args a) {
+  Value me(&station);
   Value group = me[K::currentGroup];
   if (!group.isTable() || me[K::occupantsAtTable].asNumber(0) != group[K::size].asNumber(0))
     return {};
@@ -196,7 +197,7 @@ Values checkMaySit(Args a) {
     return {};
   }
   Value main = group[K::main];
-  selfTable(a).set(K::originalMainOverheadPos, main[K::overheadPosition]);
+  station.set(K::originalMainOverheadPos, main[K::overheadPosition]);
   main.asTable()->set(K::overheadPosition, convert(me, main, me[K::orderBalloonPosition]));
   invoke(main, "setOrderStateThinking");
   invoke(group, "setMoodDropEnabled", false);
@@ -206,8 +207,8 @@ Values checkMaySit(Args a) {
   return {};
 }
 
-Values placeOrder(Args a) {
-  Value me = arg(a, 0);
+Values placeOrder(Station& station, Args a) {
+  Value me(&station);
   Value main = mainOf(me);
   for (const Value& o : listOf(occupants(me)))
     playLooping(o, me[K::orderAnimation], me[K::orderAnimationTime]);
@@ -217,8 +218,8 @@ Values placeOrder(Args a) {
   return {};
 }
 
-Values addEatingTasks(Args a) {
-  Value me = arg(a, 0);
+Values addEatingTasks(Station& station, Args a) {
+  Value me(&station);
   Value main = mainOf(me);
   Value custom = me[K::customEatingTime];
   double eating =
@@ -231,8 +232,8 @@ Values addEatingTasks(Args a) {
   return {};
 }
 
-Values onOrderDelivered(Args a) {
-  Value me = arg(a, 0);
+Values onOrderDelivered(Station& station, Args a) {
+  Value me(&station);
   for (const Value& o : listOf(occupants(me)))
     playLooping(o, me[K::eatingAnimation], me[K::eatingAnimationTime]);
   invoke(me[K::currentGroup], "setMoodDropEnabled", false);
@@ -251,8 +252,8 @@ Values waitsForPayment(Args a) {
   return {table[K::currentGroup].isNil() || (main.isTable() && main[K::hasPaid].truthy())};
 }
 
-Values onFinishedEating(Args a) {
-  Value me = arg(a, 0);
+Values onFinishedEating(Station& station, Args a) {
+  Value me(&station);
   Value main = mainOf(me);
   bool same = main[K::isNextStationSame].truthy();
   for (const Value& o : listOf(occupants(me))) {
@@ -276,13 +277,13 @@ Values onFinishedEating(Args a) {
     invoke(me, "setDirty", true);
     invoke(me, "setPlateState", true);
     invoke(me, "changeObjectStates", "dirty");
-    selfTable(a).set(K::hasEaten, true);
+    station.set(K::hasEaten, true);
   }
   return {};
 }
 
-Values resetTable(Args a) {
-  Table& t = selfTable(a);
+Values resetTable(Station& station, Args a) {
+  Table& t = station;
   t.set(K::state, "available");
   t.set(K::occupantsAtTable, 0);
   t.set(K::currentGroup, Value());
@@ -291,8 +292,8 @@ Values resetTable(Args a) {
   return {};
 }
 
-Values onStationLeave(Args a) {
-  Value me = arg(a, 0), customer = arg(a, 1);
+Values onStationLeave(Station& station, Args a) {
+  Value me(&station), customer = arg(a, 0);
   if (Value chair = customer[K::chair]; chair.isTable()) {
     invoke(chair, "standUp");
     customer.asTable()->set(K::chair, Value());
@@ -308,14 +309,14 @@ void happening(const char* name, const Value& arg) {
   if (em.isTable()) invoke(em, "eventTrigger", name, arg);
 }
 
-Values setDirty(Args a) {
-  Value me = arg(a, 0);
-  bool dirty = arg(a, 1).truthy();
-  selfTable(a).set(K::isDirty, dirty);
+Values setDirty(Station& station, Args a) {
+  Value me(&station);
+  bool dirty = arg(a, 0).truthy();
+  station.set(K::isDirty, dirty);
   if (!dirty) {
     invoke(me, "removeOverhead", true);
     if (auto* b = asNode(me[K::orderBalloon])) b->remove();
-    selfTable(a).set(K::orderBalloon, Value());
+    station.set(K::orderBalloon, Value());
     revokeHint("DirtyStation", me);
     happening("CleanStation", me);
     invoke(me, "onClean");
@@ -335,38 +336,38 @@ Values setDirty(Args a) {
   Value icon = Value("#" + toText(me[K::dirtyIconName]));
   invoke(b, "addSlot", pm.isTable() ? first(invoke(pm, "getProductIconId", icon)) : icon);
   invoke(b, "update", 1, false);
-  selfTable(a).set(K::orderBalloon, b);
-  selfTable(a).set(K::overhead, b);
+  station.set(K::orderBalloon, b);
+  station.set(K::overhead, b);
   requestHint("DirtyStation", me);
   happening("DirtyStation", me);
   invoke(me, "onDirty");
   return {};
 }
 
-Values showPlates(Args a) {
-  Value me = arg(a, 0);
+Values showPlates(Station& station, Args a) {
+  Value me(&station);
   if (!me[K::plateImage].isString()) return {};
   std::vector<Value> chairs = listOf(me[K::chairs]), plates = listOf(me[K::plates]);
   for (size_t i = 0; i < plates.size(); ++i) {
-    bool show = arg(a, 1).truthy() && i < chairs.size() && chairs[i][K::occupied].truthy();
+    bool show = arg(a, 0).truthy() && i < chairs.size() && chairs[i][K::occupied].truthy();
     plates[i].asTable()->set(K::visible, show);
   }
   return {};
 }
 
-Values setPlateState(Args a) {
-  Value me = arg(a, 0);
+Values setPlateState(Station& station, Args a) {
+  Value me(&station);
   if (!me[K::plateImage].isString()) return {};
   for (const Value& plate : listOf(me[K::plates])) {
-    bool dirty = arg(a, 1).truthy() && plate[K::frameCount].asNumber(1) > 1;
+    bool dirty = arg(a, 0).truthy() && plate[K::frameCount].asNumber(1) > 1;
     plate.asTable()->set(K::frame, dirty ? 1 : 0);
   }
   return {};
 }
 
-Values changeObjectStates(Args a) {
-  std::string state = toText(arg(a, 1));
-  for (const Value& obj : listOf(arg(a, 0)[K::stateObjects])) {
+Values changeObjectStates(Station& station, Args a) {
+  std::string state = toText(arg(a, 0));
+  for (const Value& obj : listOf(Value(&station)[K::stateObjects])) {
     double frames = obj[K::frameCount].asNumber(1);
     Table& o = *obj.asTable();
     if (state == "clean") {
@@ -394,29 +395,29 @@ bool isEntertainer(const Value& worker) {
   return e.isTable() && worker == e;
 }
 
-Values getWorkCharacter(Args a) {
-  Value me = arg(a, 0);
+Values getWorkCharacter(Station& station, Args a) {
+  Value me(&station);
   Value e = entertainer();
   if (me[K::currentGroup].isTable() && e.isTable() && e[K::selected].truthy()) return {e};
   if (!me[K::isDirty].truthy()) return {global("hero")};
-  return callSuper("TableStation", K::getWorkCharacter, a);
+  return callSuper("TableStation", K::getWorkCharacter, station, a);
 }
 
-Values getWorkTarget(Args a) {
-  Value me = arg(a, 0), worker = arg(a, 1);
+Values getWorkTarget(Station& station, Args a) {
+  Value me(&station), worker = arg(a, 0);
   if (!isEntertainer(worker) && !me[K::isDirty].truthy() && me[K::currentGroup].isTable())
     return {mainOf(me)};
   return {me};
 }
 
-Values getWorkPos(Args a) {
-  Value me = arg(a, 0);
-  if (isEntertainer(arg(a, 1)) && me[K::entertainPos].isTable()) return {me[K::entertainPos]};
-  return callSuper("TableStation", K::getWorkPos, a);
+Values getWorkPos(Station& station, Args a) {
+  Value me(&station);
+  if (isEntertainer(arg(a, 0)) && me[K::entertainPos].isTable()) return {me[K::entertainPos]};
+  return callSuper("TableStation", K::getWorkPos, station, a);
 }
 
-Values onWorkStart(Args a) {
-  Value me = arg(a, 0), task = arg(a, 1);
+Values onWorkStart(Station& station, Args a) {
+  Value me(&station), task = arg(a, 0);
   Value worker = task[K::actor];
   if (isEntertainer(worker)) {
     invoke(worker, "startEntertaining", task, me);
@@ -432,8 +433,8 @@ Values onWorkStart(Args a) {
   return {true};
 }
 
-Values onWorkFinish(Args a) {
-  Value me = arg(a, 0), task = arg(a, 1);
+Values onWorkFinish(Station& station, Args a) {
+  Value me(&station), task = arg(a, 0);
   Value worker = task[K::actor];
   if (isEntertainer(worker)) {
     invoke(worker, "entertainObject", me);
@@ -461,12 +462,11 @@ Values onWorkFinish(Args a) {
   return {true};
 }
 
-Values onTick(Args a) {
-  Value me = arg(a, 0);
-  callSuper("TableStation", K::onTick, a);
+Values onTick(Station& station, Args a) {
+  Value me(&station);
+  callSuper("TableStation", K::onTick, station, a);
   Value e = entertainer();
-  if (e.isTable() && me[K::currentGroup].isTable())
-    selfTable(a).set(K::blink, e[K::selected].truthy());
+  if (e.isTable() && me[K::currentGroup].isTable()) station.set(K::blink, e[K::selected].truthy());
   return {};
 }
 
@@ -474,36 +474,36 @@ Values onTick(Args a) {
 
 void installTableStation() {
   scriptClass("TableStation", "Station")
-      .method("init", init)
-      .method("onLevelInitialized", onLevelInitialized)
-      .method("mayOccupy", mayOccupy)
-      .method("behaviourComeInTasks",
-              [](Args a) -> Values {
-                selfTable(a).set(K::currentGroup, groupOf(arg(a, 1)));
-                return {};
-              })
-      .method("behaviourOccupyTasks", behaviourOccupyTasks)
-      .method("onStationLeave", onStationLeave)
-      .method("getFreeChair", getFreeChair)
-      .method("onTableReached", onTableReached)
-      .method("checkMaySit", checkMaySit)
-      .method("placeOrder", placeOrder)
-      .method("addEatingTasks", addEatingTasks)
-      .method("onOrderDelivered", onOrderDelivered)
-      .method("onFinishedEating", onFinishedEating)
-      .method("resetTable", resetTable)
-      .method("setDirty", setDirty)
-      .method("showPlates", showPlates)
-      .method("setPlateState", setPlateState)
-      .method("changeObjectStates", changeObjectStates)
-      .method("onDirty", [](Args) -> Values { return {}; })
-      .method("onClean", [](Args) -> Values { return {}; })
-      .method("getWorkCharacter", getWorkCharacter)
-      .method("getWorkTarget", getWorkTarget)
-      .method("getWorkPos", getWorkPos)
-      .method("onWorkStart", onWorkStart)
-      .method("onWorkFinish", onWorkFinish)
-      .method("onTick", onTick);
+      .method<Station>("init", init)
+      .method<Station>("onLevelInitialized", onLevelInitialized)
+      .method<Station>("mayOccupy", mayOccupy)
+      .method<Station>("behaviourComeInTasks",
+                       [](Station& station, Args a) -> Values {
+                         station.set(K::currentGroup, groupOf(arg(a, 0)));
+                         return {};
+                       })
+      .method<Station>("behaviourOccupyTasks", behaviourOccupyTasks)
+      .method<Station>("onStationLeave", onStationLeave)
+      .method<Station>("getFreeChair", getFreeChair)
+      .method<Station>("onTableReached", onTableReached)
+      .method<Station>("checkMaySit", checkMaySit)
+      .method<Station>("placeOrder", placeOrder)
+      .method<Station>("addEatingTasks", addEatingTasks)
+      .method<Station>("onOrderDelivered", onOrderDelivered)
+      .method<Station>("onFinishedEating", onFinishedEating)
+      .method<Station>("resetTable", resetTable)
+      .method<Station>("setDirty", setDirty)
+      .method<Station>("showPlates", showPlates)
+      .method<Station>("setPlateState", setPlateState)
+      .method<Station>("changeObjectStates", changeObjectStates)
+      .method<Station>("onDirty", [](Station&, Args) -> Values { return {}; })
+      .method<Station>("onClean", [](Station&, Args) -> Values { return {}; })
+      .method<Station>("getWorkCharacter", getWorkCharacter)
+      .method<Station>("getWorkTarget", getWorkTarget)
+      .method<Station>("getWorkPos", getWorkPos)
+      .method<Station>("onWorkStart", onWorkStart)
+      .method<Station>("onWorkFinish", onWorkFinish)
+      .method<Station>("onTick", onTick);
 }
 
 }  // namespace lo

@@ -18,7 +18,7 @@ using namespace stations;
 const char* const kHint = "WorkStationOccupy";
 
 Values init(Station& self, Args a) {
-  callBase("WorkObjectStation", K::init, self, a);
+  callSuper("WorkObjectStation", K::init, self, a);
   defaults(self, {{"objectName", ""}, {"requestTime", 5000}, {"score", 0}});
   self.set(K::state, "empty");
   self.set(K::timer, 0);
@@ -26,7 +26,7 @@ Values init(Station& self, Args a) {
 }
 
 Values onLevelInitialized(Station& self, Args a) {
-  callBase("WorkObjectStation", K::onLevelInitialized, self, a);
+  callSuper("WorkObjectStation", K::onLevelInitialized, self, a);
   Value name = self.get(K::objectName);
   Value object = levelObject(name);
   qfAssert(object.isTable(), "Failed to get object " + toText(name));

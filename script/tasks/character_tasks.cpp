@@ -22,10 +22,8 @@ const Value kActor{"actor"}, kEmotion{"emotion"}, kChairName{"chairName"}, kChai
 using Act = void (*)(Task& t, Table& actor);
 
 ClassDef actorTask(const char* name, Act act) {
-  return taskClass(name).method("start", [act](Args a) -> Values {
-    Task* t = asTask(arg(a, 0));
-    if (!t) return {Value(false)};
-    if (Table* actor = t->get(kActor).asTable()) act(*t, *actor);
+  return taskClass(name).method<Task>("start", [act](Task& t, Args) -> Values {
+    if (Table* actor = t.get(kActor).asTable()) act(t, *actor);
     return {Value(false)};
   });
 }

@@ -3,7 +3,6 @@
 // (enough clicks on objects in time), EventPassStep, EventFailStep and StartEventTask. The two
 // request tasks take over the click and work handling of their objects while they run and give
 // it back when they finish.
-#include <vector>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
@@ -28,15 +27,6 @@ Value activeEvent() {
 
 void onActiveEvent(const Value& op) {
   if (Value e = activeEvent(); e.isTable()) invoke(e, op);
-}
-
-Values classCall(const Value& obj, const Value& hook, Args rest = {}) {
-  Table* cls = classOf(obj.asTable());
-  Value f = cls ? Value(cls)[hook] : Value();
-  if (!f.isCallable()) return {};
-  std::vector<Value> all{obj};
-  all.insert(all.end(), rest.begin(), rest.end());
-  return f.call(Args(all.data(), all.size()));
 }
 
 void setDefault(Task& t, const Value& key, const Value& v) {
@@ -98,16 +88,17 @@ Values initAttention(Task& t, Args) {
 Values attentionClick(Args a) {
   Value actor = arg(a, 0);
   Task* t = attentionTaskOf(actor);
-  if (!t) return classCall(actor, K::onClick, a.subspan(1));
+  if (!t) return callClassHook(actor, K::onClick, a.subspan(1));
   if (t->get(K::onlyFinishOnClick).truthy()) {
-    if (!t->get(K::onClickEventWorks).truthy()) return classCall(actor, K::onClick, a.subspan(1));
+    if (!t->get(K::onClickEventWorks).truthy())
+      return callClassHook(actor, K::onClick, a.subspan(1));
     triggerAnimation(*t, t->get(K::onPassedAnimation));
     invoke(Value(t), K::finish);
     return {true};
   }
   t->set(K::stopCounter, true);
   triggerAnimation(*t, t->get(K::onPassedAnimation));
-  classCall(actor, K::onClick, a.subspan(1));
+  callClassHook(actor, K::onClick, a.subspan(1));
   actor.asTable()->set(K::clickable, false);
   return {true};
 }
@@ -115,7 +106,7 @@ Values attentionClick(Args a) {
 Values attentionWorkStart(Args a) {
   Value actor = arg(a, 0), work = arg(a, 1);
   Task* t = attentionTaskOf(actor);
-  if (!t) return classCall(actor, K::onWorkStart, a.subspan(1));
+  if (!t) return callClassHook(actor, K::onWorkStart, a.subspan(1));
   Ref<Task> keep(t);
   if (t->get(K::onlyFinishOnClick).truthy()) {
     triggerAnimation(*t, t->get(K::onPassedAnimation));
@@ -123,7 +114,7 @@ Values attentionWorkStart(Args a) {
     return {false};
   }
   invoke(actor, K::defaultOnWorkStart, work);
-  classCall(actor, K::onWorkStart, a.subspan(1));
+  callClassHook(actor, K::onWorkStart, a.subspan(1));
   triggerAnimation(*t, t->get(K::onPassedAnimation));
   invoke(Value(t), K::finish);
   onActiveEvent(K::passStep);
@@ -303,14 +294,12 @@ void installEventTasks() {
       .method<Task>("finish", finishClick)
       .method<Task>("IncreaseBar", increaseBar)
       .method<Task>("animationEnded", clearAnimationMark);
-  taskClass("EventPassStep").method<Task>("start", [](Task&, Args) -> Values {
-    onActiveEvent(K::passStep);
-    return {};
-  });
-  taskClass("EventFailStep").method<Task>("start", [](Task&, Args) -> Values {
-    onActiveEvent(K::failStep);
-    return {};
-  });
+  for (const auto& [cls, op] :
+       {std::pair{"EventPassStep", K::passStep}, std::pair{"EventFailStep", K::failStep}})
+    taskClass(cls).method("start", [op](Args) -> Values {
+      onActiveEvent(op);
+      return {};
+    });
   taskClass("StartEventTask")
       .method<Task>("init",
                     [](Task& t, Args) {

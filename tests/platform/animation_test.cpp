@@ -29,6 +29,19 @@ TEST_F(Animation, EasesAndValueTracks) {
   EXPECT_FALSE(s->visible);
 }
 
+TEST_F(Animation, AFollowStepBendsItsWayByTheOffsetAndEndsOnTheTarget) {
+  Ref<GameNode> s = node("Sprite");
+  animateSteps(
+      s.get(),
+      {rec({{"duration", 100}, {"follow", rec({{"x", 200}, {"y", 100}})}, {"offset", 500}})});
+  run(50, 10);
+  EXPECT_DOUBLE_EQ(s->x, 100);
+  EXPECT_DOUBLE_EQ(s->y, 550);  // half the way, and the whole bend
+  run(60, 10);
+  EXPECT_DOUBLE_EQ(s->x, 200);
+  EXPECT_DOUBLE_EQ(s->y, 100);
+}
+
 TEST_F(Animation, FramesBlinksSoundsAndParticles) {
   Ref<GameNode> s = node("Sprite");
   animateSteps(s.get(),

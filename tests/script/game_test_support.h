@@ -1,7 +1,11 @@
 // The platform's fixtures with the whole game booted, for the game layer's tests.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "script/game.h"
 #include "tests/platform/platform_fixture.h"
@@ -14,6 +18,32 @@ inline void quietGame(uint64_t seed = 1) {
   bootGame(seed);
   recordQuietly();
 }
+
+// A fresh temporary LORISA_DATA_DIR for the profiles a test saves, gone with the object.
+class TempDataFolder {
+ public:
+  TempDataFolder() {
+    std::string templ = (std::filesystem::temp_directory_path() / "lorisa-data-XXXXXX").string();
+    if (::mkdtemp(templ.data())) path_ = templ;
+    ::setenv("LORISA_DATA_DIR", path_.c_str(), 1);
+  }
+  ~TempDataFolder() {
+    ::unsetenv("LORISA_DATA_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDataFolder(const TempDataFolder&) = delete;
+  TempDataFolder& operator=(const TempDataFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Empties the folder, so that the next boot is a first start.
+  void clear() const {
+    for (const auto& f : std::filesystem::directory_iterator(path_))
+      std::filesystem::remove_all(f.path());
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 namespace testing {
 

@@ -26,9 +26,10 @@ class ScriptedPlayer {
   // Looks at the floor and queues at most one click for the next frame.
   void frame();
   const std::vector<ScriptedClick>& clicks() const { return clicks_; }
+  // Queues a click on the node for the next frame, at a point over it that hits it.
+  bool click(const Value& node);
 
  private:
-  bool click(const Value& node);
   void clickAt(double x, double y, const Value& node);
   Level* level_;
   std::vector<ScriptedClick> clicks_;

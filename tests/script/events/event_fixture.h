@@ -10,6 +10,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/call_log.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
 #include "platform/scene.h"
@@ -68,6 +69,15 @@ class EventFixture : public ::testing::Test {
                                {"values", rec({{"levelDuration", duration}})}}),
                        observer);
     return level;
+  }
+
+  // What the event bar was told, without the progress it follows.
+  static std::vector<std::string> bar() {
+    std::vector<std::string> out;
+    for (const EngineCall& c : callLog().recent())
+      if (c.service == "eventBar" && c.name != "onProgressChanged")
+        out.push_back(c.name + (c.args.size() > 1 ? " " + toText(c.args[1]) : ""));
+    return out;
   }
 
   Value get(const char* name) const { return first(invoke(Value(level), "getSpriteExt", name)); }

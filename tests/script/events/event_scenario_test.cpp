@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/call_log.h"
 #include "script/level/playback.h"
 #include "tests/script/events/event_fixture.h"
 
@@ -36,15 +35,6 @@ class EventScenario : public EventFixture {
          declare("TorCharacter", "visitor", 600, 600,
                  {{"workDuration", 0}, {"workPos", pointValue(700, 650)}})},
         30000);
-  }
-
-  // What the event bar was told, without the progress it follows.
-  static std::vector<std::string> bar() {
-    std::vector<std::string> out;
-    for (const EngineCall& c : callLog().recent())
-      if (c.service == "eventBar" && c.name != "onProgressChanged")
-        out.push_back(c.name + (c.args.size() > 1 ? " " + toText(c.args[1]) : ""));
-    return out;
   }
 };
 

@@ -148,6 +148,26 @@ TEST_F(DJBooth, ARequestRunsThroughItsPhasesAndOnlyTheGreenDialPlays) {
   EXPECT_FALSE(booth["blinked"].truthy());
 }
 
+TEST_F(DJBooth, TheCrossFaderBlinksOnceAtTheStartOfTheAvailablePhase) {
+  start();
+  Value fader = booth["crossFader"];
+  for (int request = 0; request < 2; ++request) {
+    invoke(object("songA"), "onClick");
+    double first = -1, last = -1;
+    for (double t = 16; t <= 5000; t += 16) {
+      run(16);
+      if (fader["alpha"].asNumber(1) >= 1) continue;
+      if (first < 0) first = t;
+      last = t;
+    }
+    EXPECT_GE(first, 2000) << request;
+    EXPECT_LE(first, 2016) << request;
+    EXPECT_LE(last, 2000 + 600 + 32) << request;  // four fades out and in of 75 ms each
+    invoke(disk, "onClick");
+    EXPECT_FALSE(booth["active"].truthy());
+  }
+}
+
 TEST_F(DJBooth, TheGreenBandLiesStrictlyBetweenItsEdges) {
   start();
   invoke(object("songA"), "onClick");

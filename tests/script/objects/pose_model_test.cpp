@@ -81,11 +81,15 @@ TEST_F(PoseModelTest, AClickedVisitScoresFlashesAndReturnsToRest) {
   ASSERT_GT(fractions.size(), 60u);
   for (size_t i = 1; i < fractions.size(); ++i)
     EXPECT_NEAR(fractions[i - 1] - fractions[i], 0.008, 1e-9) << i;
-  invoke(model, "onClick");
+  // The photo is taken by a click on her, through the input path.
+  mainLoop().queueClick(mainLoop().now() + 16, 140, 450);
+  run(16);
   EXPECT_EQ(model["state"], Value("posing"));
   ASSERT_EQ(requests("floaterManager", "addFloater"), 1);
   Value floater = global("floaterManager")["requests"][1][2];
   EXPECT_EQ(floater["score"], Value(50));
+  EXPECT_EQ(floater["startLocation"]["x"].asNumber(), 140);  // over her head at the pose spot
+  EXPECT_EQ(floater["startLocation"]["y"].asNumber(), 380);
   Value pose = first(invoke(model, "getAnimation"));
   EXPECT_TRUE(pose == Value("pose_a") || pose == Value("pose_b")) << toText(pose);
   EXPECT_EQ(model["currentCycles"], Value(1));

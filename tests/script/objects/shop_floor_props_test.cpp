@@ -1,26 +1,11 @@
 // The shop-floor props on small layouts, frame by frame with 16 ms frames.
 #include "platform/character.h"
-#include "platform/main_loop.h"
-#include "tests/script/level/level_test_support.h"
+#include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {
 namespace {
 
-class ShopFloorProps : public LevelTest {
- protected:
-  Ref<Level> withObjects(std::initializer_list<Value> objects) {
-    Ref<Table> desc = baseDesc();
-    desc->rawset(Value("objects"), Value(list(objects)));
-    return build(desc);
-  }
-  static Value object(const char* name) {
-    return first(invoke(global("level"), "getSpriteExt", name));
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) mainLoop().tick(16);
-  }
-  static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
-};
+using ShopFloorProps = PropsTest;
 
 TEST_F(ShopFloorProps, AreaTriggerReportsEachEntryOnceAndItsEdges) {
   withObjects({obj({{"class", "TriggerObject"},

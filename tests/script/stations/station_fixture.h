@@ -48,6 +48,15 @@ inline Value spawn(double delay, double size = 1, const char* behaviour = "walk"
               {"orderSize", 1}});
 }
 
+// The happenings sent to the running events (`eventTrigger` of `eventManager`) by that name.
+inline int happenings(const char* name) {
+  int n = 0;
+  Table* req = global("eventManager")["requests"].asTable();
+  for (size_t i = 1; req && i <= req->length(); ++i)
+    if (req->rawget(Value(double(i)))[1] == Value(name)) ++n;
+  return n;
+}
+
 class StationLevel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,14 +137,6 @@ class StationLevel : public ::testing::Test {
     mainLoop().queueClick(mainLoop().now() + 16, x, y);
     mainLoop().tick(16);
     mainLoop().tick(16);
-  }
-
-  static int happenings(const char* name) {
-    int n = 0;
-    Table* req = global("eventManager")["requests"].asTable();
-    for (size_t i = 1; req && i <= req->length(); ++i)
-      if (req->rawget(Value(double(i)))[1] == Value(name)) ++n;
-    return n;
   }
 
   std::vector<std::string> life;

@@ -1,38 +1,19 @@
-// Props that characters pass in 16 ms frames: the revolving door behind an area trigger, the
-// escalator's rides and steps, and the appearance handler's slots.
+// The revolving door behind an area trigger and the escalator's rides and steps, with walkers in
+// 16 ms frames.
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/character.h"
-#include "platform/main_loop.h"
-#include "tests/script/level/level_test_support.h"
+#include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {
 namespace {
 
 constexpr const char* kDoorSound = "sound/crv4/story/revolving_doors";
 
-class Passages : public LevelTest {
+class EscalatorDoor : public PropsTest {
  protected:
-  Ref<Level> withObjects(std::vector<Value> objects) {
-    Ref<Table> desc = baseDesc();
-    desc->rawget(Value("values")).asTable()->rawset(Value("levelDuration"), 60000);
-    auto all = Table::make();
-    for (const Value& o : objects) all->push(o);
-    desc->rawset(Value("objects"), Value(all));
-    return build(desc);
-  }
-  static Value object(const char* name) {
-    return first(invoke(global("level"), "getSpriteExt", name));
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) mainLoop().tick(16);
-  }
-  static Value pt(double x, double y) { return rec({{"x", x}, {"y", y}}); }
-  static Value walker(const char* name, double x, double y) {
-    return obj({{"class", "Character"}, {"name", name}, {"x", x}, {"y", y}, {"walkSpeed", 200}});
-  }
   static void walk(const Value& c, double x, double y) {
     addActorTask(c, rec({{"class", "WalkToTask"}, {"target", pt(x, y)}}));
   }
@@ -64,7 +45,7 @@ class Passages : public LevelTest {
   static size_t turns() { return audio().sampleCounts[kDoorSound]; }
 };
 
-TEST_F(Passages, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
+TEST_F(EscalatorDoor, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
   std::vector<Value> objects = doorway();
   objects.push_back(walker("a", 100, 500));
   objects.push_back(walker("b", 100, 500));
@@ -99,7 +80,7 @@ TEST_F(Passages, AWalkerPassesTheDoorWithoutWaitAndItTurnsOncePerOccupation) {
   EXPECT_EQ(turns(), 3u);
 }
 
-TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
+TEST_F(EscalatorDoor, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
   withObjects(doorway());
   Value door = object("door");
   for (const char* type :
@@ -112,7 +93,7 @@ TEST_F(Passages, TheDoorTurnsOnlyOnTheFirstEnterTriggerAndAClick) {
   EXPECT_EQ(turns(), 2u);
 }
 
-TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
+TEST_F(EscalatorDoor, TwoRidesEndingInOneFrameBothComplete) {
   std::vector<Value> objects = {
       obj({{"class", "Escalator"},
            {"name", "esc"},
@@ -148,36 +129,6 @@ TEST_F(Passages, TwoRidesEndingInOneFrameBothComplete) {
   for (const Value& c : {a, b}) {
     EXPECT_EQ(c["x"].asNumber(), 400);
     EXPECT_EQ(c["y"].asNumber(), 200);
-  }
-}
-
-TEST_F(Passages, TheAppearanceHandlerSetsAndRemovesSlotsOnEnterOnly) {
-  withObjects({obj({{"class", "AppearanceTriggerHandler"},
-                    {"name", "look"},
-                    {"addAppearances", Value(list({"hat", "bag"}))},
-                    {"removeAppearances", Value(list({"scarf"}))}}),
-               obj({{"class", "AppearanceTriggerHandler"}, {"name", "none"}}), walker("c", 0, 0)});
-  Value look = object("look"), c = object("c");
-  auto slots = [&] {
-    std::string out;
-    for (const char* s : {"hat", "bag", "scarf"})
-      out += toText(first(invoke(c, "getAppearance", s))) + " ";
-    return out;
-  };
-  invoke(c, "setAppearance", "scarf", "red");
-  struct Case {
-    const char* handler;
-    const char* type;
-    const char* slots;
-  };
-  const Case cases[] = {
-      {"look", "trigger_onLeave", "nil nil red "},      {"look", "door_onEnter", "nil nil red "},
-      {"look", "trigger_onFirstEnter", "nil nil red "}, {"none", "trigger_onEnter", "nil nil red "},
-      {"look", "trigger_onEnter", "hat bag nil "},      {"look", "trigger_onLeave", "hat bag nil "},
-  };
-  for (const Case& k : cases) {
-    invoke(object(k.handler), "handleTrigger", k.type, rec({{"character", c}}));
-    EXPECT_EQ(slots(), k.slots) << k.handler << " " << k.type;
   }
 }
 

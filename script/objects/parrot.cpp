@@ -1,0 +1,394 @@
+// Parrot: flies between air points and land points; taking off from a land point it drops that
+// point's feather, a product source whose pickup stocks another source. It lands only where no
+// feather is out and the feather's target has room. A landed feather decays unless picked up.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/native_def.h"
+#include "engine/runtime.h"
+#include "platform/animation.h"
+#include "platform/node.h"
+#include "platform/object.h"
+#include "script/keys.h"
+#include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
+#include "script/super_call.h"
+#include "script/ui/declaration.h"
+
+namespace lo {
+
+namespace {
+
+const Value kTimeInAir{"timeInAir"}, kTimeOnGround{"timeOnGround"}, kFirstDelay{"firstDelay"},
+    kFlyTime{"flyTime"}, kAirPoints{"airPoints"}, kLandPoints{"landPoints"},
+    kLandPointFloors{"landPointFloors"}, kIngredientButtons{"ingredientButtons"},
+    kFeatherDecayTime{"featherDecayTime"}, kLandSound{"landSound"}, kFlyAwaySound{"flyAwaySound"},
+    kState{"state"}, kTimer{"timer"}, kCurrentId{"currentId"}, kFeatherStates{"featherStates"},
+    kFeatherLength{"featherLength"}, kParrot{"parrot"}, kFeatherId{"featherId"},
+    kOriginalLocation{"originalLocation"}, kDecayTime{"decayTime"}, kAvailable{"available"},
+    kQueued{"queued"}, kFalling{"falling"}, kDecaying{"decaying"}, kDecayTimer{"decayTimer"},
+    kNotifyObject{"notifyObject"}, kStock{"stock"}, kMaxStock{"maxStock"}, kFlip{"flipHorizontal"},
+    kHint{"DecayingIngredient"};
+
+const char* const kClass = "Parrot";
+
+Value me(Object& self) {
+  return Value(&self);
+}
+
+double num(const Value& t, const Value& key, double fallback = 0) {
+  return t[key].asNumber(fallback);
+}
+
+size_t lengthOf(const Value& v) {
+  return v.isTable() ? v.asTable()->length() : 0;
+}
+
+void playIfGiven(const Value& self, const Value& key) {
+  if (Value s = self[key]; s.isString() && !s.str().empty()) invoke(self, "playSample", s);
+}
+
+Value callOn(const Value& self, const char* name) {
+  return fn([self, name](Args) { invoke(self, name); }, name);
+}
+
+void init(Object& self, Args a) {
+  callSuper(kClass, K::init, self, a);
+  Value o = me(self);
+  fieldOr(o, "timeInAir", 5000);
+  fieldOr(o, "timeOnGround", 5000);
+  fieldOr(o, "firstDelay", 2000);
+  fieldOr(o, "flyTime", 2000);
+  fieldOr(o, "featherDecayTime", 5000);
+  for (const Value& k : {kLandPoints, kLandPointFloors, kIngredientButtons})
+    if (self.get(k).isNil()) self.set(k, Value(Table::make()));
+  self.set(kState, "air");
+  self.set(kTimer, num(o, kFirstDelay));
+  self.set(kFeatherStates, Value(Table::make()));
+  self.set(kFeatherLength, double(lengthOf(self.get(kIngredientButtons))));
+}
+
+// ---- feathers ----
+
+// The feather's class step (its base's for `onClick`), called on the feather.
+Values classStep(const Value& feather, const Value& method, bool base, Args rest) {
+  Table* cls = feather.isTable() ? classOf(feather.asTable()) : nullptr;
+  if (cls && base) cls = cls->rawget(K::super).asTable();
+  Value f = cls ? cls->get(method) : Value();
+  if (!f.isCallable()) return {};
+  std::vector<Value> all{feather};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return f.call(Args(all.data(), all.size()));
+}
+
+void revokeHint(const Value& feather) {
+  if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", kHint, feather);
+}
+
+// A decayed feather leaves the floor and frees its land point.
+void featherGone(const Value& feather) {
+  Table& f = *feather.asTable();
+  f.set(kAvailable, false);
+  f.set(K::clickable, false);
+  f.set(K::visible, false);
+  invoke(feather, "setIngredientState", "inactive");
+  revokeHint(feather);
+  invoke(f.get(kParrot), "onFeatherPickup", f.get(kFeatherId));
+}
+
+void featherSpawn(const Value& feather) {
+  Table& f = *feather.asTable();
+  f.set(kQueued, false);
+  f.set(kDecaying, false);
+  f.set(kFalling, true);
+  Value o = f.get(kOriginalLocation);
+  double x = px(o), y = py(o);
+  auto move = [](double tx, double ty) {
+    return decl({{K::x, tx}, {K::y, ty}, {K::duration, 500}, {K::ease, "easeInOut"}});
+  };
+  Value first = move(x - 50, y - 150);
+  first.asTable()->set(K::scale, 1);
+  animateSteps(asNode(feather), {decl({{K::visible, true}, {K::scale, 0.1}}), first,
+                                 move(x + 50, y - 100), move(x - 25, y - 50), move(x, y),
+                                 decl({{K::call, callOn(feather, "onFeatherLand")}})});
+}
+
+void featherLand(const Value& feather) {
+  Table& f = *feather.asTable();
+  f.set(kAvailable, true);
+  f.set(K::clickable, true);
+  invoke(feather, "setIngredientState", "available");
+  f.set(kDecayTimer, f.get(kDecayTime));
+  if (Value hints = global("hints"); hints.isTable()) invoke(hints, "requestHint", kHint, feather);
+}
+
+void featherTick(const Value& feather, double dt) {
+  invoke(feather, "tick", dt);
+  Table& f = *feather.asTable();
+  if (!f.get(kDecaying).truthy() && f.get(kAvailable).truthy() && !f.get(kQueued).truthy()) {
+    double left = num(feather, kDecayTimer) - dt;
+    f.set(kDecayTimer, left);
+    if (left <= 0) invoke(feather, "onFeatherDecay");
+  }
+  if (f.get(kFalling).truthy()) f.set(K::floor, py(f.get(kOriginalLocation)) - num(feather, K::y));
+}
+
+void featherDecay(const Value& feather) {
+  feather.asTable()->set(kDecaying, true);
+  Value end = fn(
+      [feather](Args) {
+        // A feather whose pickup has begun (no longer available) stays for that work.
+        if (!feather[kQueued].truthy() && feather[kAvailable].truthy()) featherGone(feather);
+        feather.asTable()->set(kDecaying, false);
+      },
+      "featherDecayEnd");
+  animateSteps(asNode(feather),
+               {decl({{"blink", feather["attentionBlink"]}}), decl({{K::call, end}})});
+}
+
+Values featherClick(const Value& feather) {
+  Values r = classStep(feather, K::onClick, true, {});
+  feather.asTable()->set(kQueued, true);
+  feather.asTable()->set(kFalling, false);
+  return r;
+}
+
+Values featherWorkStart(const Value& feather, const Value& task) {
+  Table& f = *feather.asTable();
+  if (!f.get(kAvailable).truthy()) return {false};
+  f.set(kQueued, false);
+  Values verdict = classStep(feather, K::onWorkStart, false, Args(&task, 1));
+  if (first(verdict).truthy()) {
+    f.set(kAvailable, false);
+    f.set(K::clickable, false);
+    // The feather is being picked up: nothing is decaying any more.
+    revokeHint(feather);
+  }
+  return verdict;
+}
+
+void featherWorkFinish(const Value& feather, const Value& task) {
+  classStep(feather, K::onWorkFinish, false, Args(&task, 1));
+  feather.asTable()->set(K::visible, false);
+  invoke(feather, "setIngredientState", "inactive");
+  invoke(feather[kParrot], "onFeatherPickup", feather[kFeatherId]);
+  if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "PickupFeather");
+}
+
+// The hooks a feather gets in place of its source's own, each bound to that feather.
+void makeFeather(Object& parrot, const Value& feather, double index) {
+  Table& f = *feather.asTable();
+  Ref<Table> held(feather.asTable());
+  auto hook = [&](const Value& name, std::function<Values(const Value&, Args)> step) {
+    f.rawset(name, fn(
+                       [held, step](Args a) -> Values {
+                         Args rest = a.empty() ? a : Args(a.data() + 1, a.size() - 1);
+                         return step(Value(held), rest);
+                       },
+                       name.str()));
+  };
+  hook(K::onTick, [](const Value& s, Args a) -> Values {
+    featherTick(s, arg(a, 0).asNumber(0));
+    return {};
+  });
+  hook(K::onClick, [](const Value& s, Args) { return featherClick(s); });
+  hook(K::onWorkStart, [](const Value& s, Args a) { return featherWorkStart(s, arg(a, 0)); });
+  hook(K::onWorkFinish, [](const Value& s, Args a) -> Values {
+    featherWorkFinish(s, arg(a, 0));
+    return {};
+  });
+  hook(Value("onFeatherSpawn"), [](const Value& s, Args) -> Values {
+    featherSpawn(s);
+    return {};
+  });
+  hook(Value("onFeatherLand"), [](const Value& s, Args) -> Values {
+    featherLand(s);
+    return {};
+  });
+  hook(Value("onFeatherDecay"), [](const Value& s, Args) -> Values {
+    featherDecay(s);
+    return {};
+  });
+  f.set(kParrot, me(parrot));
+  f.set(kFeatherId, index);
+  f.set(kOriginalLocation, point(num(feather, K::x), num(feather, K::y)));
+  f.set(kDecayTime, parrot.get(kFeatherDecayTime));
+  f.set(kAvailable, false);
+  f.set(kQueued, false);
+  f.set(kFalling, false);
+  f.set(kDecaying, false);
+  f.set(K::visible, false);
+}
+
+// ---- parrot ----
+
+void onLevelInitialized(Object& self, Args a) {
+  callSuper(kClass, K::onLevelInitialized, self, a);
+  qfAssert(self.get(kAirPoints).isTable(), "No air points speficied!");
+  size_t n = lengthOf(self.get(kIngredientButtons));
+  qfAssert(n == lengthOf(self.get(kLandPoints)) && n == lengthOf(self.get(kLandPointFloors)),
+           "The parrot arrays ingredient buttons, land points and land floor points are not the "
+           "same length!");
+  Value level = global("level");
+  Table* names = self.get(kIngredientButtons).asTable();
+  Ref<Table> feathers = Table::make();
+  Table* states = self.get(kFeatherStates).asTable();
+  for (size_t i = 1; names && i <= n; ++i) {
+    const Value index{double(i)};
+    Value feather =
+        level.isTable() ? first(invoke(level, "getObject", names->rawget(index))) : Value();
+    if (!feather.isTable()) continue;
+    makeFeather(self, feather, double(i));
+    feathers->rawset(index, feather);
+    states->rawset(index, false);
+  }
+  self.set(kIngredientButtons, Value(feathers));
+  invoke(me(self), "setRandomAirPos");
+}
+
+Values getRandomPointFromArray(Object&, Args a) {
+  size_t n = lengthOf(arg(a, 0));
+  if (n == 0) return {};
+  double i = randomInt(1, int(n));
+  return {arg(a, 0)[i], Value(i)};
+}
+
+void setRandomAirPos(Object& self, Args) {
+  Value p = first(invoke(me(self), "getRandomPointFromArray", self.get(kAirPoints)));
+  if (!p.isTable()) return;
+  self.set(K::x, px(p));
+  self.set(K::y, py(p));
+}
+
+Values getAvailablePositionIds(Object& self, Args) {
+  Ref<Table> ids = Table::make();
+  Value states = self.get(kFeatherStates), feathers = self.get(kIngredientButtons);
+  double n = num(me(self), kFeatherLength);
+  for (double i = 1; i <= n; ++i) {
+    if (!states[i].isFalse()) continue;
+    Value target = feathers[i][kNotifyObject];
+    if (target.isTable() && num(target, kStock) < num(target, kMaxStock)) ids->push(Value(i));
+  }
+  if (ids->length() == 0) return {};
+  return {Value(ids)};
+}
+
+void flipToPoint(Object& self, Args a) {
+  self.set(kFlip, !(num(me(self), K::x) < px(arg(a, 0))));
+}
+
+void flyAnimation(const Value& self) {
+  invoke(self, "playAnimation", "fly_right", -1, 50);
+  self.asTable()->set(kState, "flying");
+}
+
+void flyToGround(Object& self, Args) {
+  Value o = me(self);
+  Value ids = first(invoke(o, "getAvailablePositionIds"));
+  if (lengthOf(ids) == 0) {
+    self.set(kTimer, self.get(kTimeInAir));
+    return;
+  }
+  Value id = ids[double(randomInt(1, int(lengthOf(ids))))];
+  self.set(kCurrentId, id);
+  Value target = self.get(kLandPoints)[id];
+  invoke(o, "flipToPoint", target);
+  flyAnimation(o);
+  animateSteps(&self, {decl({{K::follow, pointOr(target)},
+                             {K::offset, 500},
+                             {K::duration, self.get(kFlyTime)},
+                             {K::ease, "easeOut"}}),
+                       decl({{K::call, callOn(o, "onLandGround")}})});
+}
+
+void onLandGround(Object& self, Args) {
+  Value o = me(self);
+  invoke(o, "playAnimation", "idleanim", -1);
+  self.clickable = true;
+  self.set(kState, "ground");
+  self.set(kTimer, self.get(kTimeOnGround));
+  playIfGiven(o, kLandSound);
+}
+
+void flyToAir(Object& self, Args) {
+  Value o = me(self);
+  Value to = first(invoke(o, "getRandomPointFromArray", self.get(kAirPoints)));
+  invoke(o, "flipToPoint", to);
+  flyAnimation(o);
+  animateSteps(&self, {decl({{K::x, px(to)},
+                             {K::y, py(to)},
+                             {K::duration, self.get(kFlyTime)},
+                             {K::ease, "easeIn"}}),
+                       decl({{K::call, callOn(o, "onAir")}})});
+  self.clickable = false;
+  Value id = self.get(kCurrentId);
+  if (Value feather = self.get(kIngredientButtons)[id]; GameNode* f = asNode(feather)) {
+    f->x = self.x;
+    f->y = self.y;
+    invoke(feather, "onFeatherSpawn");
+    self.get(kFeatherStates).asTable()->rawset(id, true);
+  }
+  playIfGiven(o, kFlyAwaySound);
+}
+
+void onAir(Object& self, Args) {
+  self.set(kState, "air");
+  self.set(kTimer, self.get(kTimeInAir));
+}
+
+void onTick(Object& self, Args a) {
+  Value o = me(self);
+  double dt = arg(a, 0).asNumber(0);
+  invoke(o, "tick", dt);
+  std::string state = toText(self.get(kState));
+  bool playing = levelPlaying();
+  if (playing && state != "flying") {
+    double left = num(o, kTimer) - dt;
+    self.set(kTimer, left);
+    if (left <= 0) {
+      if (state == "air") {
+        invoke(o, "setRandomAirPos");
+        invoke(o, "flyToGround");
+      } else if (state == "ground") {
+        invoke(o, "flyToAir");
+      }
+    }
+  } else if (!playing && state == "ground") {
+    invoke(o, "flyToAir");
+  }
+  if (toText(self.get(kState)) == "flying")
+    self.set(K::floor, py(self.get(kLandPointFloors)[self.get(kCurrentId)]) - self.y);
+}
+
+Values onClick(Object& self, Args) {
+  if (levelPlaying()) invoke(me(self), "flyToAir");
+  self.clickable = false;
+  return {};
+}
+
+void onFeatherPickup(Object& self, Args a) {
+  if (Table* states = self.get(kFeatherStates).asTable()) states->rawset(arg(a, 0), false);
+}
+
+}  // namespace
+
+void installParrot() {
+  scriptClass(kClass, "Object")
+      .method<Object>("init", init)
+      .method<Object>("onLevelInitialized", onLevelInitialized)
+      .method<Object>("onTick", onTick)
+      .method<Object>("onClick", onClick)
+      .method<Object>("getRandomPointFromArray", getRandomPointFromArray)
+      .method<Object>("setRandomAirPos", setRandomAirPos)
+      .method<Object>("getAvailablePositionIds", getAvailablePositionIds)
+      .method<Object>("flyToGround", flyToGround)
+      .method<Object>("flyToAir", flyToAir)
+      .method<Object>("onLandGround", onLandGround)
+      .method<Object>("onAir", onAir)
+      .method<Object>("flipToPoint", flipToPoint)
+      .method<Object>("onFeatherPickup", onFeatherPickup);
+}
+
+}  // namespace lo

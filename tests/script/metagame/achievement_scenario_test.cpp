@@ -1,0 +1,89 @@
+// A profile wins an achievement in a played shift through the one input path, sees its notice,
+// and after a restart finds it won in the book, which plays its unlock.
+#include "platform/achievement_manager.h"
+#include "platform/dialog.h"
+#include "platform/main_loop.h"
+#include "tests/script/level/level_test_support.h"
+
+namespace lo::test {
+namespace {
+
+// A sewing machine restocking a rack of dresses through its workstation button at (600, 900).
+class AchievementScenario : public LevelTest {
+ protected:
+  // An object of the shop floor at (x, 900).
+  static Value at(const char* cls, const char* name, double x,
+                  std::initializer_list<std::pair<Value, Value>> more) {
+    Value o = obj({{"class", cls}, {"name", name}, {"x", x}, {"y", 900}});
+    for (const auto& [k, v] : more) o.asTable()->rawset(k, v);
+    return o;
+  }
+  Ref<Level> playShop() {
+    Value dress("#dress");
+    return playObjects({at("SewingMachine", "sew", 1000,
+                           {{"workPos", obj({{"x", 1000}, {"y", 1000}})},
+                            {"throwPosition", obj({{"x", 0}, {"y", 0}})}}),
+                        at("IngredientButton", "rack", 1400,
+                           {{"ingredientName", dress}, {"usesStock", true}, {"maxStock", 5}}),
+                        at("WorkstationIngredientButton", "button", 600,
+                           {{"ingredientName", dress},
+                            {"workstationName", "sew"},
+                            {"notifyObjectId", "rack"},
+                            {"worth", 1},
+                            {"clickable", true},
+                            {"width", 120},
+                            {"height", 120}})});
+  }
+  static Value achievement(const char* a) {
+    return first(invoke(global("player")["achievementManager"], "getAchievement", a));
+  }
+  TempDataFolder data;
+};
+
+TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {
+  global("achievementCatalogue")["ACHIEVEMENT_1"].asTable()->rawset(Value("target"), 2);
+  Ref<Level> level = playShop();
+  Value rack = first(invoke(Value(level), "getObject", "rack"));
+  // Two restocks, each a click on the button.
+  Dialog* notice = nullptr;
+  double shownAt = -1;
+  for (int restock = 1; restock <= 2; ++restock) {
+    mainLoop().queueClick(mainLoop().now() + 16, 600, 900);
+    for (int f = 0; f < 600 && rack["stock"].asNumber() < restock; ++f) mainLoop().tick(16);
+    ASSERT_EQ(rack["stock"].asNumber(), restock);
+  }
+  EXPECT_EQ(achievement("ACHIEVEMENT_1")["currentProgress"], Value(2));
+  EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
+  for (int f = 0; f < 10 && !notice; ++f) {
+    mainLoop().tick(16);
+    notice = scenes().findDialog("achievement_popup");
+    shownAt = mainLoop().now();
+  }
+  ASSERT_NE(notice, nullptr) << "the win shows its notice in the shift";
+  Value shown(static_cast<Table*>(notice));
+  EXPECT_EQ(shown["header"]["text"], Value("Seamstress"));
+  EXPECT_EQ(shown["progress"]["text"], Value("2/2"));
+  // The shift goes on under the notice, which takes no click and closes by itself.
+  mainLoop().queueClick(mainLoop().now() + 16, 600, 900);
+  mainLoop().runFor(kAchievementNoticeMs - 100);
+  EXPECT_FALSE(notice->closing);
+  EXPECT_EQ(rack["stock"].asNumber(), 3);
+  mainLoop().runFor(400);
+  EXPECT_TRUE(notice->deleted);
+  EXPECT_GT(mainLoop().now(), shownAt + kAchievementNoticeMs);
+  EXPECT_TRUE(rt().assertions.empty()) << rt().assertions[0];
+
+  // The next start: the trophy is won and not yet seen; the book plays its unlock.
+  quietGame();
+  EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
+  EXPECT_FALSE(achievement("ACHIEVEMENT_1")["seenUnlockAnimation"].truthy());
+  scenes().switchTo("map");
+  Value book = first(invoke(global("scene"), "createDialog", "achievements"));
+  invoke(global("scene"), "openDialog", book);
+  EXPECT_EQ(book["newUnlocks"], Value(1));
+  mainLoop().runFor(1500);
+  EXPECT_TRUE(achievement("ACHIEVEMENT_1")["seenUnlockAnimation"].truthy());
+}
+
+}  // namespace
+}  // namespace lo::test

@@ -1,0 +1,48 @@
+// The dress-up dialog opened over the map of a booted game with a data folder of its own.
+#pragma once
+
+#include <string>
+
+#include "platform/call_log.h"
+#include "tests/script/ui/front_end/front_end_fixture.h"
+
+namespace lo::testing {
+
+class DressupTest : public FrontEndTest {
+ protected:
+  // A first start: the data folder emptied, the game booted anew.
+  void freshStart() {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    quietGame();
+  }
+  static Value player() { return global("player"); }
+  static void setDiamonds(double d) { player().asTable()->set(Value("diamonds"), d); }
+  static Value dressup() {
+    scenes().switchTo("map");
+    run(16);
+    return open("dressup");
+  }
+  static Value tile(const Value& dressup, int tab, const char* name) {
+    return child(first(invoke(dressup, "getCategory", tab)), name);
+  }
+  static Value worn(const char* slot) { return player()["equippedDollItems"][Value(slot)]; }
+  // Adds steps until the achievement is achieved, whatever its target.
+  static void achieve(const char* id) {
+    Value manager = player()["achievementManager"];
+    for (int i = 0; i < 100; ++i) {
+      if (first(invoke(manager, "getAchievement", id))["achieved"].truthy()) return;
+      invoke(manager, "addProgress", id);
+    }
+  }
+  // The parameters of the latest analytics event of that name, or "(none)".
+  static std::string lastEvent(const std::string& name) {
+    const auto& calls = callLog().recent();
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+      if (it->name == "trackEvent" && !it->args.empty() && toText(it->args[0]) == name)
+        return it->args.size() > 1 ? toText(it->args[1]) : "";
+    return "(none)";
+  }
+};
+
+}  // namespace lo::testing
