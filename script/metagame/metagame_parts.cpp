@@ -1,5 +1,8 @@
 #include "script/metagame/metagame_parts.h"
 
+#include "platform/animation.h"
+#include "platform/keys.h"
+
 namespace lo::metagame {
 
 namespace {
@@ -69,6 +72,12 @@ Value buyLabel(DeclFields extra) {
                           {"color1", 0x006200},
                           {"anchor", "left"}}),
                     extra);
+}
+
+void popIn(GameNode& n) {
+  n.set(K::scale, 0.01);
+  n.visible = true;
+  animateSteps(&n, {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
 }
 
 }  // namespace lo::metagame

@@ -21,5 +21,7 @@ Value wobblingBeam(const std::string& name, double angle, DeclFields extra);
 Value buyButtonFrame(const std::string& image, double border);
 // The price label "moneyField" of a buy button, showing "MENU_BUY" until a price is set.
 Value buyLabel(DeclFields extra = {});
+// Shows the node popping in: from a hundredth of its size to full size in 300 ms, overshooting.
+void popIn(GameNode& n);
 
 }  // namespace lo::metagame
