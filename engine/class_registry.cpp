@@ -80,8 +80,7 @@ const Value* ClassInfo::getterSlot(const Value& key) const {
 
 const ClassInfo::ReadCacheEntry& ClassInfo::cachedSteps(const Value& key) const {
   if (const ReadCacheEntry* hit = cachedHit(key)) return *hit;
-  if (!readCache) readCache = std::make_unique<std::array<ReadCacheEntry, kReadCacheSize>>();
-  ReadCacheEntry& e = (*readCache)[key.asStr()->hash() & (kReadCacheSize - 1)];
+  ReadCacheEntry& e = readCache[key.asStr()->hash() & (kReadCacheSize - 1)];
   uint64_t epoch = Table::classEpoch();
   e.key = key;
   e.field = classFieldSlot(key);

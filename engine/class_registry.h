@@ -5,7 +5,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -59,12 +58,12 @@ struct ClassInfo {
     uint64_t epoch = 0;
   };
   static constexpr size_t kReadCacheSize = 64;
-  mutable std::unique_ptr<std::array<ReadCacheEntry, kReadCacheSize>> readCache;
+  // Inside the record: one pointer less to follow on every class read.
+  mutable std::array<ReadCacheEntry, kReadCacheSize> readCache;
   const ReadCacheEntry& cachedSteps(const Value& key) const;
   // The cached entry of a string key when it is current, else nullptr.
   const ReadCacheEntry* cachedHit(const Value& key) const {
-    if (!readCache) return nullptr;
-    const ReadCacheEntry& e = (*readCache)[key.asStr()->hash() & (kReadCacheSize - 1)];
+    const ReadCacheEntry& e = readCache[key.asStr()->hash() & (kReadCacheSize - 1)];
     return e.epoch == Table::classEpoch() && e.key.identity() == key.identity() ? &e : nullptr;
   }
   const Value* classFieldSlot(const Value& key) const;
@@ -107,8 +106,14 @@ Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf);
 struct Invoke {
   template <class... A>
   Values operator()(const Value& obj, const Value& name, A&&... a) const {
-    const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
-    return callMethodWithSelf(obj, name, withSelf);
+    // Without arguments the caller's value is the whole list, uncopied, as in callMethod: it
+    // must outlive the call.
+    if constexpr (sizeof...(A) == 0) {
+      return callMethodWithSelf(obj, name, Args(&obj, 1));
+    } else {
+      const Value withSelf[] = {obj, Value(std::forward<A>(a))...};
+      return callMethodWithSelf(obj, name, withSelf);
+    }
   }
 };
 inline constexpr Invoke invoke{};

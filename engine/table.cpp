@@ -90,11 +90,20 @@ int Table::findEntry(const Value& key) const {
     return -1;
   }
   size_t mask = index_.size() - 1;
-  for (size_t h = keyHash(key) & mask;; h = (h + 1) & mask) {
-    uint32_t slot = index_[h];
-    if (slot == 0) return -1;
-    if (sameKey(entries_[slot - 1].key, key)) return int(slot - 1);
+  size_t hash = keyHash(key);
+  auto tag = uint32_t(hash >> 32);
+  for (size_t h = hash & mask;; h = (h + 1) & mask) {
+    Slot slot = index_[h];
+    if (slot.entry == 0) return -1;
+    if (slot.tag == tag && sameKey(entries_[slot.entry - 1].key, key)) return int(slot.entry - 1);
   }
+}
+
+void Table::indexEntry(size_t hash, size_t entry) {
+  size_t mask = index_.size() - 1;
+  size_t h = hash & mask;
+  while (index_[h].entry != 0) h = (h + 1) & mask;
+  index_[h] = {uint32_t(entry + 1), uint32_t(hash >> 32)};
 }
 
 const Value* Table::rawfind(const Value& key) const {
@@ -126,13 +135,8 @@ void Table::rebuildIndex() {
   if (entries_.size() <= kLinearLimit) return;
   size_t cap = 16;
   while (cap < entries_.size() * 2) cap <<= 1;
-  index_.assign(cap, 0);
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    size_t mask = cap - 1;
-    size_t h = keyHash(entries_[i].key) & mask;
-    while (index_[h] != 0) h = (h + 1) & mask;
-    index_[h] = uint32_t(i + 1);
-  }
+  index_.assign(cap, Slot{});
+  for (size_t i = 0; i < entries_.size(); ++i) indexEntry(keyHash(entries_[i].key), i);
 }
 
 void Table::insertEntry(const Value& key, Value value) {
@@ -147,10 +151,7 @@ void Table::insertEntry(const Value& key, Value value) {
     rebuildIndex();
     return;
   }
-  size_t mask = index_.size() - 1;
-  size_t h = keyHash(key) & mask;
-  while (index_[h] != 0) h = (h + 1) & mask;
-  index_[h] = uint32_t(entries_.size());
+  indexEntry(keyHash(key), entries_.size() - 1);
 }
 
 void Table::removeEntry(int idx) {
@@ -269,11 +270,13 @@ namespace {
 
 Value Table::get(const Value& key) const {
   // Own string fields of a small table are found without leaving this function.
-  if (key.isString() && index_.empty()) {
+  if (!key.isString()) {
+    if (const Value* v = rawfind(key)) return *v;
+  } else if (index_.empty()) {
     for (const Entry& e : entries_)
       if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
-  } else if (const Value* v = rawfind(key)) {
-    return *v;
+  } else if (int e = findEntry(key); e >= 0) {
+    return entries_[size_t(e)].value;
   }
   // A class field or an absent key already resolved for this class.
   if (const ClassInfo* c = hook_ ? hook_->classInfo() : nullptr; c && key.isString()) {

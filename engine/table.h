@@ -76,13 +76,20 @@ class Table : public RefCounted {
   Value* findSlot(const Value& key);
   int findEntry(const Value& key) const;
   void insertEntry(const Value& key, Value value);
+  void indexEntry(size_t hash, size_t entry);
   void removeEntry(int idx);
   void rebuildIndex();
   void migrateToArray();
 
   std::vector<Value> array_;
-  std::vector<Entry> entries_;   // dense, insertion order; removed entries have a nil key
-  std::vector<uint32_t> index_;  // open addressing into entries_ (+1), empty when small
+  std::vector<Entry> entries_;  // dense, insertion order; removed entries have a nil key
+  // Open addressing into entries_, empty when small. A slot keeps its key's hash beside the entry
+  // (+1, 0 when free), so that probing past other keys never touches their entries.
+  struct Slot {
+    uint32_t entry = 0;
+    uint32_t tag = 0;
+  };
+  std::vector<Slot> index_;
   uint32_t live_ = 0;
   Ref<Table> hook_;
   std::unique_ptr<ClassInfo> cls_;

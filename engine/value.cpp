@@ -1,9 +1,10 @@
 #include "engine/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/table.h"
 
@@ -11,34 +12,73 @@ namespace lo {
 
 namespace {
 
-struct StrHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  size_t operator()(const Str* s) const { return s->hash(); }
-};
-struct StrEq {
-  using is_transparent = void;
-  static std::string_view view(std::string_view s) { return s; }
-  static std::string_view view(const Str* s) { return s->text(); }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    return view(a) == view(b);
+// The interned strings: open addressing on the text's hash, at most half full. A slot keeps the
+// hash beside the string, so probing past other strings never reads them.
+class StrPool {
+ public:
+  Str* find(std::string_view text, size_t hash) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (!s.str) return nullptr;
+      if (s.hash == hash && s.str->text() == text) return s.str;
+    }
   }
+  void insert(Str* s) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place(s);
+    ++count_;
+  }
+  // Backward-shift deletion: the entries after the hole move up unless that would put them
+  // before their home slot, so every run stays unbroken without markers.
+  void erase(const Str* s) {
+    size_t hole = s->hash() & mask();
+    while (slots_[hole].str != s) hole = (hole + 1) & mask();
+    for (size_t j = (hole + 1) & mask(); slots_[j].str; j = (j + 1) & mask()) {
+      size_t home = slots_[j].hash & mask();
+      if (((j - home) & mask()) >= ((j - hole) & mask())) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole] = {};
+    --count_;
+  }
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    Str* str = nullptr;
+  };
+  size_t mask() const { return slots_.size() - 1; }
+  void place(Str* s) {
+    size_t i = s->hash() & mask();
+    while (slots_[i].str) i = (i + 1) & mask();
+    slots_[i] = {s->hash(), s};
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.str) place(s.str);
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
-std::unordered_set<Str*, StrHash, StrEq>& pool() {
-  static auto* p = new std::unordered_set<Str*, StrHash, StrEq>();
+StrPool& pool() {
+  static auto* p = new StrPool();
   return *p;
 }
 
 }  // namespace
 
 Str* Str::intern(std::string_view text) {
-  auto& p = pool();
-  auto it = p.find(text);
-  if (it != p.end()) return *it;
-  Str* s = new Str(std::string(text), std::hash<std::string_view>{}(text));
-  p.insert(s);
+  size_t hash = std::hash<std::string_view>{}(text);
+  if (Str* found = pool().find(text, hash)) return found;
+  Str* s = new Str(std::string(text), hash);
+  pool().insert(s);
   return s;
 }
 

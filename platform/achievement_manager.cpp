@@ -76,9 +76,9 @@ std::string knownIds() {
   return out.empty() ? "none: the catalogue " + std::string(kCatalogueFile) + " is empty" : out;
 }
 
-void refuseUnknown(const char* operation, const Value& id) {
-  qfAssert(false, std::string("achievementManager:") + operation + ": unknown achievement '" +
-                      toText(id) + "'; known ids: " + knownIds());
+void refuseUnknown(const Value& id) {
+  qfAssert(false, "achievementManager:addProgress: unknown achievement '" + toText(id) +
+                      "'; known ids: " + knownIds());
 }
 
 // An achievement's saved state, made on first use.
@@ -106,7 +106,7 @@ Values addProgress(Args a) {
   Value id = arg(a, 1), step = arg(a, 2);
   std::vector<Value> ids = countedBy(id);
   if (ids.empty()) {
-    refuseUnknown("addProgress", id);
+    refuseUnknown(id);
     return {false};
   }
   double n = step.isNil() ? 1 : step.asNumber(NAN);
@@ -138,12 +138,10 @@ Values getAchievement(Args a) {
   Value id = arg(a, 1);
   Table* c = catalogue();
   if (!state) return {};
-  if (!c || !c->rawget(id).isTable()) {
+  if (!c || !id.isString() || !c->rawget(id).isTable()) {
     std::vector<Value> ids = countedBy(id);
-    if (ids.empty()) {
-      refuseUnknown("getAchievement", id);
-      return {};
-    }
+    // No record for an unknown id: the caller, which knows what asked, reports it.
+    if (ids.empty()) return {};
     id = ids.front();
   }
   Ref<Table> e(&entryOf(*state, id));

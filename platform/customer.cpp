@@ -99,7 +99,9 @@ Ref<Table> deliveryMiniGames(const std::vector<Value>& ids) {
 
 // Delivery: the level's `onDeliver` (the running event) may take it; else the matching tray
 // products go to the customer, each checked by "CheckIfBadProduct", then "CheckLastProduct"
-// with the customer, then the delivery minigames open. The order counts what it got at once.
+// with the customer, then the delivery minigames open. The order counts what it got at once; it
+// stays open while a delivery minigame runs (the delivery state's `isMiniGameOnDeliveryRunning`,
+// which a passed minigame clears and a failed one leaves set).
 Values customerWorkFinish(Customer& customer, Args a) {
   Value self(&customer), task = arg(a, 0);
   Value worker = task[K::actor];
@@ -137,6 +139,7 @@ Values customerWorkFinish(Customer& customer, Args a) {
     self.asTable()->set(K::minigamesOnThisDelivery, Value(games));
     Value pos = self[K::deliverMiniGamesPosition];
     Ref<Table> state = record({{K::isMiniGameOnDeliveryRunning, true}});
+    order.asTable()->set(K::deliveryState, Value(state));
     protectedInvoke(self, K::createMiniGameOnDelivery, Value(state), pos, Value());
     self.asTable()->set(K::minigamesOnThisDelivery, Value());
   }

@@ -172,13 +172,13 @@ Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& wh
   }
   bool visit = false;
   for (const Value& st : stations) {
-    if (!truthyAnswer(protectedInvoke(st, "shouldVisit", who.front()))) continue;
+    if (!truthyAnswer(protectedInvoke(st, K::shouldVisit, who.front()))) continue;
     visit = true;
     double room = st[K::maxOccupants].asNumber(kDefaultMaxOccupants) -
                   double(rawTableAt(*st.asTable(), K::occupants).length());
     if (room < double(who.size())) continue;
     bool all = std::all_of(who.begin(), who.end(), [&](const Value& m) {
-      return truthyAnswer(protectedInvoke(st, "mayOccupy", m));
+      return truthyAnswer(protectedInvoke(st, K::mayOccupy, m));
     });
     if (!all) continue;
     take(group, st, step, who);

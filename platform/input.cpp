@@ -28,6 +28,31 @@ struct Drag {
 };
 Drag gDrag;
 
+// The button a press holds down until the release: its `state` is 2 meanwhile and 0 after, and
+// the release tells it (`onMouseLeftUp`) wherever the pointer then is. A button whose `state`
+// means something else (a switch's, or any that is no number) keeps it.
+Ref<Button> gHeld;
+
+void holdButton(GameNode* hit) {
+  auto* button = dynamic_cast<Button*>(hit);
+  gHeld = Ref<Button>(button);
+  if (!button) return;
+  Value state = button->get(K::state);
+  if (!dynamic_cast<Switch*>(button) && (state.isNil() || state.isNumber()))
+    button->set(K::state, 2);
+}
+
+void releaseHeld(double x, double y) {
+  Ref<Button> held = std::move(gHeld);
+  gHeld = Ref<Button>();
+  if (!held) return;
+  if (Value state = held->get(K::state); !dynamic_cast<Switch*>(held.get()) && state.isNumber())
+    held->set(K::state, 0);
+  if (held->deleted) return;
+  const Value args[] = {Value(x), Value(y)};
+  callHook(held.get(), K::onMouseLeftUp, Args(args, 2));
+}
+
 void beginDrag(double x, double y) {
   gDrag = Drag{};
   ScrollPanel* p = scrollPanelAt(x, y);
@@ -224,9 +249,11 @@ void deliver(const InputEvent& e) {
       break;
     case InputEvent::Kind::MouseDown:
       mouseDown(e.x, e.y);
+      holdButton(hitTestScene(e.x, e.y));
       beginDrag(e.x, e.y);
       break;
     case InputEvent::Kind::Release:
+      releaseHeld(e.x, e.y);
       if (!endDrag(e.x, e.y)) release(e.x, e.y);
       break;
     case InputEvent::Kind::Move:
@@ -241,6 +268,7 @@ void deliver(const InputEvent& e) {
 void installInput() {
   gMouseX = gMouseY = 0;
   gDrag = Drag{};
+  gHeld = Ref<Button>();
   globalTable("QF").rawset(
       Value("getMouseCursorPos"),
       fn([](Args) -> Values { return {pointValue(gMouseX, gMouseY)}; }, "getMouseCursorPos"));

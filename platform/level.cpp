@@ -302,11 +302,10 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   if (pausedForEvent) return;
-  const Value onTick("onTick");
   for (const Value& obj : nodesOf<Object>(*this)) {
     if (isObsolete(obj.asTable())) continue;
     if (auto* source = fastCast<IngredientButton>(obj.asTable())) source->advance(dt);
-    if (obj[onTick].isCallable()) protectedInvoke(obj, onTick, dt);
+    if (obj[K::onTick].isCallable()) protectedInvoke(obj, K::onTick, dt);
   }
 }
 
@@ -418,6 +417,12 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
 
 namespace {
 
+// A bonus {score, textId, x, y} for the score at once, floating up from there.
+Values scoreFloater(Level& self, Args a) {
+  createScoreFloater(self, arg(a, 0));
+  return {};
+}
+
 Values levelValue(Level& self, Args a) {
   Value values = self.get(K::values);
   Value v = values.isTable() ? values[arg(a, 0)] : Value();
@@ -454,11 +459,8 @@ void installLevelClasses() {
       .method<Level>("calcValue", [](Level& self, Args a) { return levelValue(self, a); })
       .method<Level>("incCleanChain",
                      [](Level& self, Args a) -> Values { return {incCleanChain(self, arg(a, 0))}; })
-      .method<Level>("createScoreFloater",
-                     [](Level& self, Args a) -> Values {
-                       createScoreFloater(self, arg(a, 0));
-                       return {};
-                     })
+      .method<Level>("createScoreFloater", scoreFloater)
+      .method<Level>("createBonusFloater", scoreFloater)
       .method<Level>("getStars",
                      [](Level& self, Args) -> Values {
                        return {double(starsFor(self, self.get(K::score).asNumber(0)))};

@@ -15,7 +15,9 @@ bool walkTree(Table* root, const std::function<bool(Table*)>& visit) {
   }
   // One stack for the whole walk: each node's children are taken right after its visit, last
   // first, so that they come off in order.
-  std::vector<Ref<GameNode>> open{Ref<GameNode>(top)};
+  std::vector<Ref<GameNode>> open;
+  open.reserve(32);
+  open.emplace_back(top);
   while (!open.empty()) {
     Ref<GameNode> n = std::move(open.back());
     open.pop_back();

@@ -37,6 +37,14 @@ void MainLoop::queueMouseDown(double at, double x, double y) {
   queue_.push_back({at, InputEvent::Kind::MouseDown, x, y, ""});
 }
 
+void MainLoop::queueMove(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::Move, x, y, ""});
+}
+
+void MainLoop::queueRelease(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::Release, x, y, ""});
+}
+
 void MainLoop::queueKey(double at, const std::string& key) {
   queue_.push_back({at, InputEvent::Kind::Key, 0, 0, key});
 }

@@ -32,6 +32,8 @@ class MainLoop {
 
   void queueClick(double at, double x, double y);
   void queueMouseDown(double at, double x, double y);
+  void queueMove(double at, double x, double y);
+  void queueRelease(double at, double x, double y);
   void queueKey(double at, const std::string& key);
   void queueInput(const InputEvent& e) { queue_.push_back(e); }
 

@@ -48,8 +48,16 @@ bool animating(const GameNode& n) {
 
 void removeObsolete(GameNode& n) {
   std::vector<Ref<GameNode>> doomed;
-  for (GameNode* c = &n; c; c = c->getNext(&n))
+  // Tree order, with one stack: finding each node's next sibling again costs a whole scan of
+  // its parent's children.
+  std::vector<GameNode*> open{&n};
+  while (!open.empty()) {
+    GameNode* c = open.back();
+    open.pop_back();
     if (c->obsolete && !c->deleted) doomed.emplace_back(c);
+    const auto& kids = c->children();
+    for (size_t i = kids.size(); i-- > 0;) open.push_back(kids[i].get());
+  }
   for (auto& c : doomed) c->remove();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/animation.h"
 #include "platform/level.h"
@@ -213,11 +214,20 @@ void installWidgetClasses() {
   numberField(fan, "fraction", &ClipFanSprite::fraction);
   numberField(fan, "startClip", &ClipFanSprite::startClip);
   numberField(fan, "endClip", &ClipFanSprite::endClip);
-  // Fan points kept as {x, y} records in the node's `fanPoints`, by index from 0.
+  numberField(fan, "clipFanPointAmount", &ClipFanSprite::clipFanPointAmount);
+  // Fan points kept as {x, y} records in the node's `fanPoints`, by index from 0; an index past
+  // the sprite's amount of points is refused.
   fan.method("setClipFanPointLocation", [](Args a) {
-    Table* self = arg(a, 0).asTable();
+    auto* self = as<ClipFanSprite>(arg(a, 0));
     double px = 0, py = 0;
     if (!self || !readPoint(a, 2, px, py)) return;
+    double index = arg(a, 1).asNumber(-1);
+    if (index < 0 || index >= self->clipFanPointAmount) {
+      qfAssert(false, "Fan point " + toText(arg(a, 1)) + " is not one of the " +
+                          std::to_string(self->clipFanPointAmount) + " points of '" + self->name +
+                          "'");
+      return;
+    }
     Value points = self->rawget(Value("fanPoints"));
     if (!points.isTable()) {
       points = Value(Table::make());

@@ -67,10 +67,13 @@ class Switch : public Button {
   int group = 0;
 };
 
+// A sprite clipped to the fan polygon of its points 0 (the centre) to `clipFanPointAmount` - 1,
+// in the sprite's own coordinates.
 class ClipFanSprite : public Sprite {
  public:
   double fraction = 0;
   int startClip = 0, endClip = 0;
+  int clipFanPointAmount = 15;
 };
 
 // The level clock: `time` of `endTime` ms past; the pointer shows the share of time past

@@ -8,6 +8,7 @@
 #include "script/events/register.h"
 #include "script/level/register.h"
 #include "script/metagame/register.h"
+#include "script/minigames/register.h"
 #include "script/node_glue.h"
 #include "script/objects/register.h"
 #include "script/scenes/register.h"
@@ -36,6 +37,7 @@ void bootGame(uint64_t seed) {
   registerSources();
   registerMetagame();
   registerEvents();
+  registerMinigames();
 }
 
 }  // namespace lo

@@ -128,10 +128,17 @@ Values start(Task& t, Args) {
   return {};
 }
 
+// Everything delivered, and no delivery minigame still to pass.
+bool served(Task& t) {
+  Value delivery = t.get(K::deliveryState);
+  return remainingOf(t).length() == 0 &&
+         !(delivery.isTable() && delivery[K::isMiniGameOnDeliveryRunning].truthy());
+}
+
 Values update(Task& t, Args a) {
   t.elapsed += arg(a, 0).asNumber();
   showMood(t);
-  return {Value(remainingOf(t).length() == 0)};
+  return {Value(served(t))};
 }
 
 void end(Task& t, bool served) {
@@ -196,7 +203,7 @@ void installOrderTask() {
       .method<Task>("update", update)
       .method<Task>("finish",
                     [](Task& t, Args) -> Values {
-                      end(t, remainingOf(t).length() == 0);
+                      end(t, served(t));
                       return {};
                     })
       .method<Task>("cancel", [](Task& t, Args) -> Values {

@@ -4,7 +4,8 @@
 // `orderSize`, else 1), products of `optional` categories, each category drawn evenly from the
 // list (a category standing twice is twice as likely) and each product by the live
 // `productSettings` chances (0: never). The balloon over the customer shows the products and the
-// group's mood as its time bar; the task ends once everything is delivered.
+// group's mood as its time bar; the task ends once everything is delivered and no delivery
+// minigame of it is still running (its `deliveryState`).
 #pragma once
 
 #include "engine/value.h"

@@ -2,8 +2,9 @@
 // whom a helper character at its station may serve; and the minigames that deliveries open.
 //
 // A delivery minigame blocks the heroine until the first of them closes. When none of its ids
-// names a minigame, nothing opens and the heroine is not blocked. A failed one plays the
-// customer's refusal on the heroine and, like a passed one, ends the delivery's minigame flag.
+// names a minigame, nothing opens and the heroine is not blocked. A passed one ends the
+// delivery's minigame flag; a failed one plays the customer's refusal on the heroine and leaves
+// the flag set, so the order stays open.
 #include "platform/customer.h"
 
 #include "engine/class_registry.h"
@@ -82,8 +83,9 @@ Values deliveryMiniGameComplete(Args a) {
   if (level[K::miniGameFailed].truthy()) {
     invoke(customer, "doWrongAnimationOnCharacter", global("hero"), "shakeno");
     level.asTable()->set(K::miniGameFailed, false);
+  } else if (Table* state = pending[K::state].asTable()) {
+    state->set(K::isMiniGameOnDeliveryRunning, false);
   }
-  if (Table* state = pending[K::state].asTable()) state->set(K::isMiniGameOnDeliveryRunning, false);
   return {true};
 }
 

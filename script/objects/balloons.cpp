@@ -11,6 +11,7 @@
 #include "engine/table_ops.h"
 #include "platform/balloon_dialog.h"
 #include "platform/node.h"
+#include "platform/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 
@@ -230,9 +231,9 @@ void giveClick(GameNode& n, const Value& onClick) {
   for (const auto& c : n.children()) giveClick(*c, onClick);
 }
 
-Values setupBalloonDialog(Args a) {
-  Value self = arg(a, 0), balloon = arg(a, 1);
-  Table* desc = arg(a, 2).asTable();
+Values setupBalloonDialog(Object& object, Args a) {
+  Value self(&object), balloon = arg(a, 0);
+  Table* desc = arg(a, 1).asTable();
   GameNode* node = asNode(balloon);
   if (!node || !desc || !self.isTable()) return {balloon};
   if (desc->get(K::onClick).isNil()) desc->set(K::onClick, fn(clickRoute, "balloon click"));
@@ -300,8 +301,8 @@ Value button(const char* name, double x, double y, const char* anchor, const cha
   return Value(b);
 }
 
-Values showYesNoMessage(Args a) {
-  Ref<Table> d = copyTable(arg(a, 1), Value(1));
+Values showYesNoMessage(Object& object, Args a) {
+  Ref<Table> d = copyTable(arg(a, 0), Value(1));
   double s = phoneScale();
   if (d->get(K::content).isNil()) {
     double half = d->get(K::spacing).asNumber(200) / 2;
@@ -315,11 +316,11 @@ Values showYesNoMessage(Args a) {
   }
   d->set(K::bottomPadding, 90 * s);
   d->set(K::onTaskSkip, clickButton("no"));
-  return {showMessageDialog(arg(a, 0), Value(d))};
+  return {showMessageDialog(Value(&object), Value(d))};
 }
 
-Values showOkMessage(Args a) {
-  Ref<Table> d = copyTable(arg(a, 1), Value(1));
+Values showOkMessage(Object& object, Args a) {
+  Ref<Table> d = copyTable(arg(a, 0), Value(1));
   double s = phoneScale();
   if (d->get(K::content).isNil()) {
     Value ok = button("ok", 0, 0, "top", "btn", buttonLabel("yes_label", "BTN_OK"));
@@ -327,12 +328,12 @@ Values showOkMessage(Args a) {
   }
   d->set(K::bottomPadding, 90 * s);
   d->set(K::onTaskSkip, clickButton("ok"));
-  return {showMessageDialog(arg(a, 0), Value(d))};
+  return {showMessageDialog(Value(&object), Value(d))};
 }
 
-Values showSmsMessageDialog(Args a) {
-  Ref<Table> d = completed(arg(a, 1), Form::Sms);
-  return {buildAndSetUp(arg(a, 0), d, smsDeclaration(*d, arg(a, 0)))};
+Values showSmsMessageDialog(Object& object, Args a) {
+  Ref<Table> d = completed(arg(a, 0), Form::Sms);
+  return {buildAndSetUp(Value(&object), d, smsDeclaration(*d, Value(&object)))};
 }
 
 // The balloon and the id it stands under, for a balloon, a description or an id.
@@ -364,18 +365,18 @@ std::vector<Value> registeredWithId(const Value& self, const Value& id) {
   return out;
 }
 
-Values findMessageDialog(Args a) {
-  Value x = arg(a, 1);
+Values findMessageDialog(Object& object, Args a) {
+  Value x = arg(a, 0);
   Value key = x.isTable() ? (x[K::dialogId].isNil() ? x[K::textId] : x[K::dialogId]) : x;
-  Table* reg = arg(a, 0)[K::messageDialogs].asTable();
+  Table* reg = object[K::messageDialogs].asTable();
   return {reg && !key.isNil() ? reg->rawget(key) : Value()};
 }
 
-Values hideMessageDialog(Args a) {
-  Value self = arg(a, 0);
-  auto [balloon, id] = dialogAndId(self, arg(a, 1));
-  bool alsoSameId = !arg(a, 2).isFalse();
-  double delay = arg(a, 3).asNumber(0);
+Values hideMessageDialog(Object& object, Args a) {
+  Value self(&object);
+  auto [balloon, id] = dialogAndId(self, arg(a, 0));
+  bool alsoSameId = !arg(a, 1).isFalse();
+  double delay = arg(a, 2).asNumber(0);
   auto hide = [&](const Value& b) {
     if (b.isTable() && !b[K::__deleted].truthy()) invoke(b, "onHide", delay);
   };
@@ -386,14 +387,14 @@ Values hideMessageDialog(Args a) {
   return {};
 }
 
-Values removeMessageDialog(Args a) {
-  Value self = arg(a, 0);
-  auto [balloon, id] = dialogAndId(self, arg(a, 1));
+Values removeMessageDialog(Object& object, Args a) {
+  Value self(&object);
+  auto [balloon, id] = dialogAndId(self, arg(a, 0));
   if (!balloon.isTable()) return {};
   Value sameId = balloon[K::dialogId];
   if (Table* reg = self[K::messageDialogs].asTable(); reg && !id.isNil()) reg->rawset(id, Value());
   invoke(balloon, "removeFromParent");
-  if (!arg(a, 2).isFalse())
+  if (!arg(a, 1).isFalse())
     for (const Value& other : registeredWithId(self, sameId)) invoke(other, "removeFromParent");
   return {};
 }
@@ -412,22 +413,25 @@ void installBalloonScripts() {
   ContentResult presets = doContent("ui\\balloon_setups");
   qfAssert(presets.ok, presets.error);
   ClassDef(getClass("Object"))
-      .method("showMessageDialog",
-              [](Args a) -> Values { return {showMessageDialog(arg(a, 0), arg(a, 1))}; })
-      .method("showYesNoMessage", showYesNoMessage)
-      .method("showOkMessage", showOkMessage)
-      .method("showInputMessage",
-              [](Args a) -> Values {
-                qfAssert(false, "Text typing in dialog bubbles has not been implemented yet!");
-                return {showMessageDialog(arg(a, 0), arg(a, 1))};
-              })
-      .method("showSmsMessageDialog", showSmsMessageDialog)
-      .method("setupBalloonDialog", setupBalloonDialog)
-      .method("findMessageDialog", findMessageDialog)
-      .method("hideMessageDialog", hideMessageDialog)
-      .method("removeMessageDialog", removeMessageDialog)
-      .method("getMessageDialogAndId", [](Args a) -> Values {
-        auto [balloon, id] = dialogAndId(arg(a, 0), arg(a, 1));
+      .method<Object>("showMessageDialog",
+                      [](Object& object, Args a) -> Values {
+                        return {showMessageDialog(Value(&object), arg(a, 0))};
+                      })
+      .method<Object>("showYesNoMessage", showYesNoMessage)
+      .method<Object>("showOkMessage", showOkMessage)
+      .method<Object>("showInputMessage",
+                      [](Object& object, Args a) -> Values {
+                        qfAssert(false,
+                                 "Text typing in dialog bubbles has not been implemented yet!");
+                        return {showMessageDialog(Value(&object), arg(a, 0))};
+                      })
+      .method<Object>("showSmsMessageDialog", showSmsMessageDialog)
+      .method<Object>("setupBalloonDialog", setupBalloonDialog)
+      .method<Object>("findMessageDialog", findMessageDialog)
+      .method<Object>("hideMessageDialog", hideMessageDialog)
+      .method<Object>("removeMessageDialog", removeMessageDialog)
+      .method<Object>("getMessageDialogAndId", [](Object& object, Args a) -> Values {
+        auto [balloon, id] = dialogAndId(Value(&object), arg(a, 0));
         return {balloon, id};
       });
   Table& g = globals();

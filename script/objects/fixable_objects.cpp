@@ -13,6 +13,7 @@
 #include "platform/character.h"
 #include "platform/level.h"
 #include "platform/node.h"
+#include "platform/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
@@ -43,10 +44,10 @@ Value createAnimation(const Value& id) {
   return ts.isTable() && id.isString() ? first(invoke(ts, K::createAnimation, id)) : Value();
 }
 
-void init(Args a) {
-  callSuper(kBase, K::init, a);
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
+void init(Object& object, Args a) {
+  callSuper(kBase, K::init, object, a);
+  Value s(&object);
+  Table& t = object;
   const std::pair<const char*, double> numbers[] = {{"fixDuration", 1},
                                                     {"fixAmount", 1},
                                                     {"spawnDelay", 0},
@@ -66,8 +67,8 @@ void init(Args a) {
   for (const Value& key : {K::progress, K::fixedAmount, K::breakTime, K::workTime}) t.set(key, 0);
 }
 
-void appear(Args a) {
-  Value s = arg(a, 0);
+void appear(Object& object, Args) {
+  Value s(&object);
   GameNode* n = asNode(s);
   if (!n) return;
   Value how = s[K::spawnAnimation];
@@ -97,9 +98,9 @@ void updateAppearance(Args a) {
   if (Value bar = s[K::progressBar]; bar.isTable()) invoke(bar, K::setProgress, fraction);
 }
 
-void onEventInitialize(Args a) {
-  Value s = arg(a, 0);
-  selfTable(a).set(K::event, arg(a, 1));
+void onEventInitialize(Object& object, Args a) {
+  Value s(&object);
+  object.set(K::event, arg(a, 0));
   invoke(s, K::updateAppearance);
   if (Value swap = s[K::swapObj]; !swap.isNil())
     if (Value other = levelCall("getObject", swap); other.isTable())
@@ -107,10 +108,10 @@ void onEventInitialize(Args a) {
   if (s[K::showOnLevelStart].truthy()) invoke(s, K::Appear);
 }
 
-void onEventTick(Args a) {
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
-  double dt = arg(a, 1).asNumber(0);
+void onEventTick(Object& object, Args a) {
+  Value s(&object);
+  Table& t = object;
+  double dt = arg(a, 0).asNumber(0);
   if (double delay = num(s, K::spawnDelay); delay > 0) {
     t.set(K::spawnDelay, delay - dt);
     if (delay - dt <= 0) invoke(s, K::Appear);
@@ -128,8 +129,8 @@ void hideBar(const Value& s) {
   if (GameNode* bar = asNode(s[K::progressBar])) bar->visible = false;
 }
 
-void onEventEnded(Args a) {
-  Value s = arg(a, 0);
+void onEventEnded(Object& object, Args) {
+  Value s(&object);
   hideBar(s);
   invoke(s, K::removeOverhead, true);
 }
@@ -138,9 +139,9 @@ void showExclamation(const Value& s) {
   invoke(s, K::createOverhead, Value(record({{K::id, "exclamation"}, {K::parent, s}})));
 }
 
-void onBreak(Args a) {
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
+void onBreak(Object& object, Args) {
+  Value s(&object);
+  Table& t = object;
   t.set(K::clickable, true);
   t.set(K::isBroken, true);
   t.set(K::breakTime, 0);
@@ -161,9 +162,9 @@ void onBreak(Args a) {
   if (s[K::addExclamationMarks].truthy()) showExclamation(s);
 }
 
-Values onClick(Args a) {
-  Value s = arg(a, 0);
-  selfTable(a).set(K::clickable, false);
+Values onClick(Object& object, Args) {
+  Value s(&object);
+  object.set(K::clickable, false);
   Value worker = first(invoke(s, K::getWorkCharacter));
   if (worker.isTable()) invoke(s, K::addWorkTaskFor, worker);
   invoke(s, K::removeOverhead, true);
@@ -178,9 +179,9 @@ void face(const Value& worker, const Value& direction) {
   if (Table* w = worker.asTable()) w->set(K::direction, direction);
 }
 
-Values onWorkStart(Args a) {
-  Value s = arg(a, 0), task = arg(a, 1), worker = workerOf(task);
-  selfTable(a).set(K::workTime, 0);
+Values onWorkStart(Object& object, Args a) {
+  Value s(&object), task = arg(a, 0), worker = workerOf(task);
+  object.set(K::workTime, 0);
   Value dir = s[K::workDirection];
   if (dir == Value("auto")) dir = first(global("getDirectionBetween")(worker, s));
   face(worker, dir);
@@ -191,8 +192,8 @@ Values onWorkStart(Args a) {
   return {true};
 }
 
-Values shouldTaskEnd(Args a) {
-  Value s = arg(a, 0), worker = workerOf(arg(a, 1));
+Values shouldTaskEnd(Object& object, Args a) {
+  Value s(&object), worker = workerOf(arg(a, 0));
   if (num(s, K::progress) >= num(s, K::fixDuration, 1)) return {true};
   Value ts = global("taskSystem");
   bool queued = ts.isTable() && first(invoke(ts, K::hasTaskFor, worker)).truthy();
@@ -203,21 +204,21 @@ Values shouldTaskEnd(Args a) {
   return {level && level->shiftFinished};
 }
 
-Values onWorkUpdate(Args a) {
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
-  double dt = arg(a, 2).asNumber(0);
+Values onWorkUpdate(Object& object, Args a) {
+  Value s(&object);
+  Table& t = object;
+  double dt = arg(a, 1).asNumber(0);
   t.set(K::progress, num(s, K::progress) + dt);
   invoke(s[K::event], K::setProgress,
          std::min(num(s, K::progress) / num(s, K::fixDuration, 1), 1.0));
   t.set(K::workTime, num(s, K::workTime) + dt);
   invoke(s, K::updateAppearance);
-  return {first(invoke(s, K::shouldTaskEnd, arg(a, 1)))};
+  return {first(invoke(s, K::shouldTaskEnd, arg(a, 0)))};
 }
 
-void onWorkEnd(Args a) {
-  Value s = arg(a, 0), worker = workerOf(arg(a, 1));
-  Table& t = selfTable(a);
+void onWorkEnd(Object& object, Args a) {
+  Value s(&object), worker = workerOf(arg(a, 0));
+  Table& t = object;
   if (num(s, K::progress) >= num(s, K::fixDuration, 1)) {
     invoke(s[K::event], K::passStep);
     t.set(K::fixedAmount, num(s, K::fixedAmount) + 1);
@@ -247,9 +248,9 @@ void showSwap(const Value& swap) {
   swap.asTable()->set(K::waitOnSwap, false);
 }
 
-void onFix(Args a) {
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
+void onFix(Object& object, Args) {
+  Value s(&object);
+  Table& t = object;
   GameNode* n = asNode(s);
   t.set(K::clickable, false);
   t.set(K::isBroken, false);
@@ -269,10 +270,10 @@ void onFix(Args a) {
                                    {K::y, n->y}})));
 }
 
-void initAnimated(Args a) {
-  callSuper("FixableObjectAnimated", K::init, a);
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
+void initAnimated(Object& object, Args a) {
+  callSuper("FixableObjectAnimated", K::init, object, a);
+  Value s(&object);
+  Table& t = object;
   Value list = s[K::fractionAnimations];
   if (!list.isTable()) t.set(K::fractionAnimations, list = Value(Table::make()));
   double n = double(list.asTable()->length());
@@ -282,10 +283,10 @@ void initAnimated(Args a) {
   t.set(K::fractionCount, 1);
 }
 
-Values onAnimatedWorkUpdate(Args a) {
-  Values r = callSuper("FixableObjectAnimated", K::onWorkUpdate, a);
-  Value s = arg(a, 0);
-  Table& t = selfTable(a);
+Values onAnimatedWorkUpdate(Object& object, Args a) {
+  Values r = callSuper("FixableObjectAnimated", K::onWorkUpdate, object, a);
+  Value s(&object);
+  Table& t = object;
   double f = std::min(1.0, num(s, K::progress) / num(s, K::fixDuration, 1));
   invoke(s[K::event], K::setProgress, f);
   Value list = s[K::fractionAnimations];
@@ -324,34 +325,38 @@ Function::Fn thenElevator(const Value& hook, const char* op) {
 
 void installFixableObjects() {
   scriptClass(kBase, "Object")
-      .method("init", init)
-      .method("Appear", appear)
+      .method<Object>("init", init)
+      .method<Object>("Appear", appear)
       .method("updateAppearance", updateAppearance)
-      .method("onEventInitialize", onEventInitialize)
+      .method<Object>("onEventInitialize", onEventInitialize)
       .method("onEventStart", [](Args) {})
-      .method("onEventTick", onEventTick)
-      .method("onEventEnded", onEventEnded)
-      .method("onBreak", onBreak)
-      .method("onClick", onClick)
-      .method("onWorkStart", onWorkStart)
-      .method("onWorkUpdate", onWorkUpdate)
-      .method("shouldTaskEnd", shouldTaskEnd)
-      .method("onWorkFinish", [](Args a) { invoke(arg(a, 0), K::onWorkEnd, arg(a, 1)); })
-      .method("onWorkCancel", [](Args a) { invoke(arg(a, 0), K::onWorkEnd, arg(a, 1)); })
-      .method("onWorkEnd", onWorkEnd)
-      .method("onFix", onFix);
+      .method<Object>("onEventTick", onEventTick)
+      .method<Object>("onEventEnded", onEventEnded)
+      .method<Object>("onBreak", onBreak)
+      .method<Object>("onClick", onClick)
+      .method<Object>("onWorkStart", onWorkStart)
+      .method<Object>("onWorkUpdate", onWorkUpdate)
+      .method<Object>("shouldTaskEnd", shouldTaskEnd)
+      .method<Object>(
+          "onWorkFinish",
+          [](Object& object, Args a) { invoke(Value(&object), K::onWorkEnd, arg(a, 0)); })
+      .method<Object>(
+          "onWorkCancel",
+          [](Object& object, Args a) { invoke(Value(&object), K::onWorkEnd, arg(a, 0)); })
+      .method<Object>("onWorkEnd", onWorkEnd)
+      .method<Object>("onFix", onFix);
   scriptClass("FixableObjectAnimated", kBase)
-      .method("init", initAnimated)
-      .method("onWorkUpdate", onAnimatedWorkUpdate)
+      .method<Object>("init", initAnimated)
+      .method<Object>("onWorkUpdate", onAnimatedWorkUpdate)
       .method("onBreak", thenAnimation("FixableObjectAnimated", K::onBreak, K::breakAnimation))
       .method("onFix", thenAnimation("FixableObjectAnimated", K::onFix, K::fixedAnimation));
   scriptClass("ElevatorFixableObject", "FixableObjectAnimated")
-      .method("onEventInitialize",
-              [](Args a) {
-                callSuper("ElevatorFixableObject", K::onEventInitialize, a);
-                selfTable(a).set(K::elevator,
-                                 levelCall("getSpriteExt", arg(a, 0)[K::elevatorObjectName]));
-              })
+      .method<Object>("onEventInitialize",
+                      [](Object& object, Args a) {
+                        callSuper("ElevatorFixableObject", K::onEventInitialize, object, a);
+                        object.set(K::elevator,
+                                   levelCall("getSpriteExt", object[K::elevatorObjectName]));
+                      })
       .method("onBreak", thenElevator(K::onBreak, "breakElevator"))
       .method("onFix", thenElevator(K::onFix, "fixElevator"));
 }

@@ -5,6 +5,7 @@
 #include "engine/table_ops.h"
 #include "platform/animation.h"
 #include "platform/node.h"
+#include "platform/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"
@@ -22,9 +23,9 @@ Value scaleStep(double scale, double ms, const char* ease) {
   return Value(record({{K::scale, scale}, {K::duration, ms}, {K::ease, ease}}));
 }
 
-void initAchievement(Args a) {
-  callSuper("HiddenObjectAchievement", K::init, a);
-  Value s = arg(a, 0);
+void initAchievement(Object& object, Args a) {
+  callSuper("HiddenObjectAchievement", K::init, object, a);
+  Value s(&object);
   Table& t = *s.asTable();
   t.set(K::hideWhenFound, s[K::hideWhenFound].truthy());
   t.set(K::hideWhenAchieved, s[K::hideWhenAchieved].truthy());
@@ -39,8 +40,8 @@ void initAchievement(Args a) {
   }
 }
 
-Values clickAchievement(Args a) {
-  Value s = arg(a, 0), id = s[K::achievement], manager = achievementManager();
+Values clickAchievement(Object& object, Args) {
+  Value s(&object), id = s[K::achievement], manager = achievementManager();
   if (id.isNil()) return {true};
   if (manager.isTable()) invoke(manager, K::addProgress, id);
   GameNode* n = asNode(s);
@@ -50,14 +51,14 @@ Values clickAchievement(Args a) {
   return {true};
 }
 
-void initHidden(Args a) {
-  Value s = arg(a, 0);
+void initHidden(Object& object, Args) {
+  Value s(&object);
   s.asTable()->set(K::startHidden, s[K::startHidden].truthy());
 }
 
-void hiddenInitialize(Args a) {
-  Value s = arg(a, 0);
-  s.asTable()->set(K::event, arg(a, 1));
+void hiddenInitialize(Object& object, Args a) {
+  Value s(&object);
+  s.asTable()->set(K::event, arg(a, 0));
   GameNode* n = asNode(s);
   if (!n) return;
   n->visible = !s[K::startHidden].truthy();
@@ -65,16 +66,16 @@ void hiddenInitialize(Args a) {
   s.asTable()->set(K::anchor, "center");
 }
 
-void show(Args a) {
-  GameNode* n = asNode(arg(a, 0));
+void show(Object& object, Args) {
+  GameNode* n = asNode(Value(&object));
   if (!n || n->visible) return;
   n->alpha = 0;
   n->visible = true;
   animateSteps(n, {Value(record({{K::alpha, 1}, {K::duration, 500}}))});
 }
 
-Values clickHidden(Args a) {
-  Value s = arg(a, 0);
+Values clickHidden(Object& object, Args) {
+  Value s(&object);
   invoke(s[K::event], K::passStep);
   if (GameNode* n = asNode(s)) {
     n->clickable = false;
@@ -92,19 +93,19 @@ void setClickable(Args a, bool on) {
 
 void installHiddenObjects() {
   scriptClass("HiddenObjectAchievement", "Object")
-      .method("init", initAchievement)
-      .method("onClick", clickAchievement);
+      .method<Object>("init", initAchievement)
+      .method<Object>("onClick", clickAchievement);
   scriptClass("HiddenObject", "Object")
-      .method("init", initHidden)
-      .method("onEventInitialize", hiddenInitialize)
+      .method<Object>("init", initHidden)
+      .method<Object>("onEventInitialize", hiddenInitialize)
       .method("onEventStart",
               [](Args a) {
                 invoke(arg(a, 0), K::show);
                 setClickable(a, true);
               })
       .method("onEventEnded", [](Args a) { setClickable(a, false); })
-      .method("show", show)
-      .method("onClick", clickHidden);
+      .method<Object>("show", show)
+      .method<Object>("onClick", clickHidden);
 }
 
 }  // namespace lo

@@ -9,6 +9,7 @@
 #include "platform/character.h"
 #include "platform/level.h"
 #include "platform/node.h"
+#include "platform/object.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/widgets.h"
 #include "script/keys.h"
@@ -193,8 +194,8 @@ void doHide(Args a) {
   me(a).set(K::showing, false);
 }
 
-Values onClick(Args a) {
-  Value s = arg(a, 0);
+Values onClick(Object& object, Args) {
+  Value s(&object);
   GameNode* n = asNode(s);
   if (!n || !n->visible || !n->clickable) return {true};
   n->clickable = false;
@@ -224,7 +225,7 @@ void installMouse() {
   scriptClass(kClass, "Object")
       .method("init", init)
       .method("onTick", onTick)
-      .method("onClick", onClick)
+      .method<Object>("onClick", onClick)
       .method("doShow", doShow)
       .method("doHide", doHide)
       .method("hideMouse", hideMouse)

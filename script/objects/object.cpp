@@ -1,6 +1,8 @@
 // The game's `SpriteExt` and `Object`: the answers to the level's fan-outs, and the work protocol
 // (the choice of worker, the work task, the exclusive lock, durations, refusals, availability,
 // positions and facing, work minigames and the worker-side hooks).
+#include "platform/object.h"
+
 #include <array>
 #include <string>
 
@@ -41,12 +43,12 @@ Value triggerOf(const Value& self, const Value& task) {
   return trig.isTable() && trig != self ? trig : Value();
 }
 
-Values init(Args a) {
-  Value self = arg(a, 0);
+Values init(Object& object, Args a) {
+  Value self(&object);
   Value super = Value(getClass("Object"))[K::superInit];
-  if (super.isCallable()) super(self, arg(a, 1));
-  Table& o = selfTable(a);
-  Table* decl = arg(a, 1).asTable();
+  if (super.isCallable()) super(self, arg(a, 0));
+  Table& o = object;
+  Table* decl = arg(a, 0).asTable();
   auto declared = [&](const Value& key) { return decl ? decl->get(key) : o.get(key); };
   const std::pair<const char*, Value> defaults[] = {{"workSoundId", ""},
                                                     {"workSoundLooping", false},
@@ -104,8 +106,8 @@ Values getWorkCharacter(Args a) {
   return native("getWorkCharacter", a);
 }
 
-Values getWorkTarget(Args a) {
-  Value self = arg(a, 0), worker = arg(a, 1);
+Values getWorkTarget(Object& object, Args a) {
+  Value self(&object), worker = arg(a, 0);
   Value level = global("level");
   Value station = self[K::station];
   if (level.isTable() && worker.isTable() && worker == level[K::entertainer] && station.isTable() &&
@@ -114,18 +116,18 @@ Values getWorkTarget(Args a) {
   return {self};
 }
 
-Values addWorkTaskFor(Args a) {
-  Value self = arg(a, 0), worker = arg(a, 1);
+Values addWorkTaskFor(Object& object, Args a) {
+  Value self(&object), worker = arg(a, 0);
   Value em = global("eventManager");
   if (em.isTable()) invoke(em, "eventTrigger", "onCharacterWorkAssigned", self);
   Ref<Table> rec =
       record({{K::class_, "WorkTask"}, {"target", first(invoke(self, "getWorkTarget", worker))}});
-  bool front = arg(a, 2).truthy() || self[K::addWorkTasksAtFront].truthy();
+  bool front = arg(a, 1).truthy() || self[K::addWorkTasksAtFront].truthy();
   return {first(invoke(worker, front ? "addTaskAtFront" : "addTask", Value(rec)))};
 }
 
-Values onClickAddWorkTask(Args a) {
-  Value self = arg(a, 0);
+Values onClickAddWorkTask(Object& object, Args) {
+  Value self(&object);
   Value worker = first(invoke(self, "getWorkCharacter"));
   if (!worker.isTable()) return {};
   Value task = first(invoke(self, "addWorkTaskFor", worker));
@@ -139,9 +141,9 @@ Values onClick(Args a) {
   return r;
 }
 
-Values setWorkAvailable(Args a) {
-  Value self = arg(a, 0), available = arg(a, 1);
-  Table& o = selfTable(a);
+Values setWorkAvailable(Object& object, Args a) {
+  Value self(&object), available = arg(a, 0);
+  Table& o = object;
   if (available.isNil() || o.get(K::hasWorkAvailable).isNil()) return {};
   o.set(K::hasWorkAvailable, available);
   o.set(K::clickable,
@@ -163,28 +165,28 @@ bool lockAllows(const Value& self, const Value& worker) {
   return holder.isNil() || holder == worker;
 }
 
-Values allowWorkOnBy(Args a) {
-  if (!requireWorker(arg(a, 1))) return {false};
-  return {lockAllows(arg(a, 0), arg(a, 1))};
+Values allowWorkOnBy(Object& object, Args a) {
+  if (!requireWorker(arg(a, 0))) return {false};
+  return {lockAllows(Value(&object), arg(a, 0))};
 }
 
-Values allowWork(Args a) {
-  if (!requireWorker(arg(a, 1))) return {false};
-  bool available = first(invoke(arg(a, 0), "hasWorkAvailableFor", arg(a, 1))).truthy();
-  return {available && first(invoke(arg(a, 0), "allowWorkOnBy", arg(a, 1))).truthy()};
+Values allowWork(Object& object, Args a) {
+  if (!requireWorker(arg(a, 0))) return {false};
+  bool available = first(invoke(Value(&object), "hasWorkAvailableFor", arg(a, 0))).truthy();
+  return {available && first(invoke(Value(&object), "allowWorkOnBy", arg(a, 0))).truthy()};
 }
 
-Values canOrStartWorkOnBy(Args a) {
-  if (!lockAllows(arg(a, 0), arg(a, 1))) return {false};
-  selfTable(a).set(K::beingWorkedOnBy, arg(a, 1));
+Values canOrStartWorkOnBy(Object& object, Args a) {
+  if (!lockAllows(Value(&object), arg(a, 0))) return {false};
+  object.set(K::beingWorkedOnBy, arg(a, 0));
   return {true};
 }
 
-Values endWorkOnBy(Args a) {
-  Value self = arg(a, 0), worker = arg(a, 1);
+Values endWorkOnBy(Object& object, Args a) {
+  Value self(&object), worker = arg(a, 0);
   Value holder = self[K::beingWorkedOnBy];
   if (holder.isTable() && holder == worker) {
-    selfTable(a).set(K::beingWorkedOnBy, Value());
+    object.set(K::beingWorkedOnBy, Value());
     return {};
   }
   std::string msg =
@@ -217,8 +219,8 @@ Values onWorkStart(Args a) {
   return r;
 }
 
-Values getWorkDurationWith(Args a) {
-  Value self = arg(a, 0), worker = arg(a, 1), keyword = arg(a, 2);
+Values getWorkDurationWith(Object& object, Args a) {
+  Value self(&object), worker = arg(a, 0), keyword = arg(a, 1);
   qfAssert(keyword.isString(), "");
   if (!keyword.isString()) return {0};
   Value key(keyword.str() + "Duration");
@@ -229,12 +231,12 @@ Values getWorkDurationWith(Args a) {
   return {base * mult};
 }
 
-Values defaultOnWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
-  Value keyword = arg(a, 2).isNil() ? Value("work") : arg(a, 2);
+Values defaultOnWorkStart(Object& object, Args a) {
+  Value self(&object), task = arg(a, 0);
+  Value keyword = arg(a, 1).isNil() ? Value("work") : arg(a, 1);
   Value worker = task[K::actor];
-  double duration = arg(a, 3).isNumber()
-                        ? arg(a, 3).asNumber()
+  double duration = arg(a, 2).isNumber()
+                        ? arg(a, 2).asNumber()
                         : first(invoke(self, "getWorkDurationWith", worker, keyword)).asNumber(0);
   Value trig = triggerOf(self, task);
   if (trig.isTable() && trig[K::getWorkDurationWith].isCallable())
@@ -256,10 +258,10 @@ Values getDirectionBetween(Args a) {
   return {Value(floorOf(arg(a, 1)) < floorOf(arg(a, 0)) ? "up" : "down")};
 }
 
-Values playAnimationWithKeyword(Args a) {
-  Value self = arg(a, 0);
-  std::string kw = arg(a, 1).isString() ? arg(a, 1).str() : "work";
-  Value actor = arg(a, 2).isTable() ? arg(a, 2) : self;
+Values playAnimationWithKeyword(Object& object, Args a) {
+  Value self(&object);
+  std::string kw = arg(a, 0).isString() ? arg(a, 0).str() : "work";
+  Value actor = arg(a, 1).isTable() ? arg(a, 1) : self;
   auto field = [&](const char* suffix) { return self[Value(kw + suffix)]; };
   Value dir = field("Direction");
   if (dir == Value("auto"))
@@ -267,7 +269,7 @@ Values playAnimationWithKeyword(Args a) {
   else if (!dir.isNil())
     actor.asTable()->set(K::direction, dir);
   if (Value anim = field("Animation"); !anim.isNil()) {
-    Value duration = arg(a, 3).isNil() ? field("Duration") : arg(a, 3);
+    Value duration = arg(a, 2).isNil() ? field("Duration") : arg(a, 2);
     Value frameTime = field("FrameTime");
     invoke(actor, "playAnimation", anim, field("Cycles"), frameTime, field("WhenFinished"));
     if (duration.isNumber() && (frameTime.isNil() || frameTime.asNumber(0) < 0))
@@ -281,14 +283,14 @@ Values playAnimationWithKeyword(Args a) {
   return {};
 }
 
-Values doWrongAnimation(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values doWrongAnimation(Object& object, Args a) {
+  Value self(&object), task = arg(a, 0);
   Value wd = self[K::wrongDuration];
   if (!wd.isNumber() || wd.asNumber() <= 0 || !task.isTable()) return {};
   task.asTable()->set(K::duration, wd);
   Value worker = task[K::actor];
   if (Table* w = worker.asTable()) w->set(K::direction, self[K::wrongDirection]);
-  Value anim = arg(a, 2);
+  Value anim = arg(a, 1);
   if (anim.isNil()) anim = self[K::wrongAnimation];
   if (anim.isNil()) anim = Value("shakeno");
   Value frameTime = self[K::wrongFrameTime];
@@ -298,7 +300,7 @@ Values doWrongAnimation(Args a) {
   if (Value s = self[K::wrongSoundId]; s.isString() && !s.str().empty())
     invoke(self, "playSample", s);
   if (!self[K::wrongIsBlocking].truthy()) return {};
-  selfTable(a).set(K::isDoingWrongAnimation, true);
+  object.set(K::isDoingWrongAnimation, true);
   return {true};
 }
 
@@ -312,8 +314,8 @@ Values onWorkFinish(Args a) {
   return {};
 }
 
-Values onWorkCancel(Args a) {
-  if (lockAllows(arg(a, 0), arg(a, 1)[K::actor])) selfTable(a).set(K::beingWorkedOnBy, Value());
+Values onWorkCancel(Object& object, Args a) {
+  if (lockAllows(Value(&object), arg(a, 0)[K::actor])) object.set(K::beingWorkedOnBy, Value());
   return {};
 }
 
@@ -325,13 +327,12 @@ Values characterOnWorkFinish(Args a) {
   return {};
 }
 
-Values getWorkPos(Args a) {
-  Value self = arg(a, 0);
+Values getWorkPos(Object& object, Args) {
+  Value self(&object);
   if (Value rel = self[K::workPosRelative]; rel.isTable()) {
     Value global = first(invoke(self, "toGlobal", rel));
     Value level = ::lo::global("level");
-    selfTable(a).set(K::workPos,
-                     level.isTable() ? first(invoke(level, "toLocal", global)) : global);
+    object.set(K::workPos, level.isTable() ? first(invoke(level, "toLocal", global)) : global);
   }
   Value pos = self[K::workPos];
   if (!pos.isTable() || (pos[K::x].asNumber(0) == 0 && pos[K::y].asNumber(0) == 0)) return {};
@@ -366,11 +367,11 @@ Values createMiniGameIngredient(Args a) {
   return {true};
 }
 
-Values onActorWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values onActorWorkStart(Object& owner, Args a) {
+  Value self(&owner), task = arg(a, 0);
   Value object = task[K::workObject];
   if (!object.isTable()) return {};
-  if (!arg(a, 2).truthy()) {
+  if (!arg(a, 1).truthy()) {
     invoke(object, "doWrongAnimation", task);
     return {};
   }
@@ -381,8 +382,8 @@ Values onActorWorkStart(Args a) {
   return {};
 }
 
-Values onActorWorkFinish(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1);
+Values onActorWorkFinish(Object& owner, Args a) {
+  Value self(&owner), task = arg(a, 0);
   invoke(self, "stopLoopSample");
   Value object = task[K::workObject];
   if (Value p = object.isTable() ? object[K::workParticle] : Value(); p.isTable())
@@ -402,11 +403,11 @@ Values onLevelInitialized(Args a) {
   return {};
 }
 
-Values addTasks(Args a) {
-  Value self = arg(a, 0);
+Values addTasks(Object& object, Args a) {
+  Value self(&object);
   Value ts = global("taskSystem");
   if (!ts.isTable()) return {Value(Table::make())};
-  Value descs = first(invoke(ts, "wrapSingleTable", arg(a, 1)));
+  Value descs = first(invoke(ts, "wrapSingleTable", arg(a, 0)));
   if (Table* list = descs.asTable())
     for (size_t i = 1; i <= list->length(); ++i)
       if (Table* d = list->rawget(Value(double(i))).asTable(); d && d->get(K::actor).isNil())
@@ -433,65 +434,66 @@ void installObjectScripts() {
                                                 {"onLevelInitialized", onLevelInitialized}};
   for (const auto& [step, f] : steps) overrideKeepingNative(cls, step, f);
   ClassDef(cls)
-      .method("init", init)
-      .method("onLevelStart",
-              [](Args a) -> Values {
-                invoke(arg(a, 0), "setWorkAvailable", arg(a, 0)[K::hasWorkAvailable]);
-                return {};
-              })
-      .method("onLevelEnd",
-              [](Args a) -> Values {
-                invoke(arg(a, 0), "removeOverhead", true);
-                invoke(arg(a, 0), "setWorkAvailable", false);
-                return {};
-              })
-      .method("onWorkCancel", onWorkCancel)
-      .method("getWorkPos", getWorkPos)
-      .method("getWorkTarget", getWorkTarget)
-      .method("onClickAddWorkTask", onClickAddWorkTask)
-      .method("addWorkTaskFor", addWorkTaskFor)
-      .method("setWorkAvailable", setWorkAvailable)
-      .method("hasWorkAvailableFor",
-              [](Args a) -> Values { return {!arg(a, 0)[K::hasWorkAvailable].isFalse()}; })
-      .method("allowWorkOnBy", allowWorkOnBy)
-      .method("allowWork", allowWork)
-      .method("canOrStartWorkOnBy", canOrStartWorkOnBy)
-      .method("endWorkOnBy", endWorkOnBy)
-      .method("defaultOnWorkStart", defaultOnWorkStart)
-      .method("getWorkDurationWith", getWorkDurationWith)
-      .method("playAnimationWithKeyword", playAnimationWithKeyword)
-      .method("doWrongAnimation", doWrongAnimation)
-      .method("doWrongAnimationOnCharacter",
-              [](Args a) -> Values {
-                Value task(record({{K::actor, arg(a, 1)}}));
-                return invoke(arg(a, 0), "doWrongAnimation", task, arg(a, 2));
-              })
-      .method("defaultOnWorkFinish",
-              [](Args a) -> Values {
-                invoke(arg(a, 0), "stopLoopSample");
-                return invoke(arg(a, 0), "characterOnWorkFinish", arg(a, 1));
-              })
+      .method<Object>("init", init)
+      .method<Object>("onLevelStart",
+                      [](Object& object, Args) -> Values {
+                        invoke(Value(&object), "setWorkAvailable", object[K::hasWorkAvailable]);
+                        return {};
+                      })
+      .method<Object>("onLevelEnd",
+                      [](Object& object, Args) -> Values {
+                        invoke(Value(&object), "removeOverhead", true);
+                        invoke(Value(&object), "setWorkAvailable", false);
+                        return {};
+                      })
+      .method<Object>("onWorkCancel", onWorkCancel)
+      .method<Object>("getWorkPos", getWorkPos)
+      .method<Object>("getWorkTarget", getWorkTarget)
+      .method<Object>("onClickAddWorkTask", onClickAddWorkTask)
+      .method<Object>("addWorkTaskFor", addWorkTaskFor)
+      .method<Object>("setWorkAvailable", setWorkAvailable)
+      .method<Object>(
+          "hasWorkAvailableFor",
+          [](Object& object, Args) -> Values { return {!object[K::hasWorkAvailable].isFalse()}; })
+      .method<Object>("allowWorkOnBy", allowWorkOnBy)
+      .method<Object>("allowWork", allowWork)
+      .method<Object>("canOrStartWorkOnBy", canOrStartWorkOnBy)
+      .method<Object>("endWorkOnBy", endWorkOnBy)
+      .method<Object>("defaultOnWorkStart", defaultOnWorkStart)
+      .method<Object>("getWorkDurationWith", getWorkDurationWith)
+      .method<Object>("playAnimationWithKeyword", playAnimationWithKeyword)
+      .method<Object>("doWrongAnimation", doWrongAnimation)
+      .method<Object>("doWrongAnimationOnCharacter",
+                      [](Object& object, Args a) -> Values {
+                        Value task(record({{K::actor, arg(a, 0)}}));
+                        return invoke(Value(&object), "doWrongAnimation", task, arg(a, 1));
+                      })
+      .method<Object>("defaultOnWorkFinish",
+                      [](Object& object, Args a) -> Values {
+                        invoke(Value(&object), "stopLoopSample");
+                        return invoke(Value(&object), "characterOnWorkFinish", arg(a, 0));
+                      })
       .method("characterOnWorkFinish", characterOnWorkFinish)
-      .method("addTasks", addTasks)
-      .method("addTask",
-              [](Args a) -> Values {
-                Value tasks = first(invoke(arg(a, 0), "addTasks", arg(a, 1)));
-                return {tasks.isTable() ? tasks[1] : Value()};
-              })
+      .method<Object>("addTasks", addTasks)
+      .method<Object>("addTask",
+                      [](Object& object, Args a) -> Values {
+                        Value tasks = first(invoke(Value(&object), "addTasks", arg(a, 0)));
+                        return {tasks.isTable() ? tasks[1] : Value()};
+                      })
       .method("createWorkMiniGame", createWorkMiniGame)
       .method("createMiniGameIngredient", createMiniGameIngredient)
-      .method("hasActiveWorkMiniGame",
-              [](Args a) -> Values {
-                Value m = arg(a, 0)[K::activeMiniGame];
-                return {m.isTable() && m["finished"].truthy()};
-              })
-      .method("hasActiveIngredientMiniGame",
-              [](Args a) -> Values {
-                Value m = arg(a, 0)[K::activeMiniGame];
-                return {m.isTable() && m["started"].truthy()};
-              })
-      .method("onActorWorkStart", onActorWorkStart)
-      .method("onActorWorkFinish", onActorWorkFinish);
+      .method<Object>("hasActiveWorkMiniGame",
+                      [](Object& object, Args) -> Values {
+                        Value m = object[K::activeMiniGame];
+                        return {m.isTable() && m["finished"].truthy()};
+                      })
+      .method<Object>("hasActiveIngredientMiniGame",
+                      [](Object& object, Args) -> Values {
+                        Value m = object[K::activeMiniGame];
+                        return {m.isTable() && m["started"].truthy()};
+                      })
+      .method<Object>("onActorWorkStart", onActorWorkStart)
+      .method<Object>("onActorWorkFinish", onActorWorkFinish);
   defineFunction(globals(), "getDirectionBetween", getDirectionBetween);
 }
 

@@ -108,9 +108,9 @@ void featherSpawn(const Value& feather) {
   auto move = [](double tx, double ty) {
     return decl({{K::x, tx}, {K::y, ty}, {K::duration, 500}, {K::ease, "easeInOut"}});
   };
-  Value first = move(x - 50, y - 150);
-  first.asTable()->set(K::scale, 1);
-  animateSteps(asNode(feather), {decl({{K::visible, true}, {K::scale, 0.1}}), first,
+  Value grow = move(x - 50, y - 150);
+  grow.asTable()->set(K::scale, 1);
+  animateSteps(asNode(feather), {decl({{K::visible, true}, {K::scale, 0.1}}), grow,
                                  move(x + 50, y - 100), move(x - 25, y - 50), move(x, y),
                                  decl({{K::call, callOn(feather, "onFeatherLand")}})});
 }
@@ -177,15 +177,15 @@ void featherWorkFinish(const Value& feather, const Value& task) {
   if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "PickupFeather");
 }
 
-// The hooks a feather gets in place of its source's own, each bound to that feather.
+// The hooks a feather gets in place of its source's own, called on it as methods (the feather
+// first, so no hook holds the feather it is stored on).
 void makeFeather(Object& parrot, const Value& feather, double index) {
   Table& f = *feather.asTable();
-  Ref<Table> held(feather.asTable());
   auto hook = [&](const Value& name, std::function<Values(const Value&, Args)> step) {
     f.rawset(name, fn(
-                       [held, step](Args a) -> Values {
-                         Args rest = a.empty() ? a : Args(a.data() + 1, a.size() - 1);
-                         return step(Value(held), rest);
+                       [step](Args a) -> Values {
+                         if (!arg(a, 0).isTable()) return {};
+                         return step(arg(a, 0), Args(a.data() + 1, a.size() - 1));
                        },
                        name.str()));
   };

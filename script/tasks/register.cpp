@@ -14,6 +14,7 @@ void registerTasks() {
   installEffectTasks();
   installPropTasks();
   installEventTasks();
+  installOrderTasks();
 }
 
 }  // namespace lo

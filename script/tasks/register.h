@@ -42,5 +42,8 @@ void installPropTasks();
 // AttentionBarTask, ClickTask, EventPassStep, EventFailStep and StartEventTask, over the running
 // scripted event `ActiveEvent`.
 void installEventTasks();
+// ProductTask, MinigameTask and Minigame_ImmediateTask: a story character's orders of products
+// or of a minigame service during a scripted event.
+void installOrderTasks();
 
 }  // namespace lo

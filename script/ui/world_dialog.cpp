@@ -275,8 +275,14 @@ Value tag(const char* name, const char* label, const char* icon) {
 
 Value counter(const char* cls, const char* name, double x, const char* icon, const char* label,
               bool plus) {
-  Value d = decl(
-      {{"class", cls}, {"name", name}, {"anchor", "top"}, {"x", x}, {"y", 120}, {"scale", 1.25}});
+  Value d = decl({{"class", cls},
+                  {"name", name},
+                  {"anchor", "top"},
+                  {"x", x},
+                  {"y", 120},
+                  {"scale", 1.25},
+                  {"width", 320},
+                  {"height", 90}});
   Value parts =
       children({decl({{"class", "BorderSprite"},
                       {"image", "images/gui/common_components/quantity_field"},

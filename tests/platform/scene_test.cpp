@@ -105,15 +105,21 @@ TEST_F(DialogLife, RequestedMenuIsMadeSetUpAndOpenedOnce) {
   EXPECT_TRUE(rt().assertions.empty());
 }
 
-TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
-  Value d = make();
-  d.asTable()->set(Value("x"), Value(1000));
-  d.asTable()->set(Value("y"), Value(500));
+// A button "b" at the dialog's origin and a switch "s" 300 to its right.
+std::pair<Value, Value> buttonAndSwitch(const Value& d) {
   Value button = first(invoke(
       d, "addChild", rec({{"class", "Button"}, {"name", "b"}, {"width", 100}, {"height", 50}})));
   Value sw = first(invoke(
       d, "addChild",
       rec({{"class", "Switch"}, {"name", "s"}, {"x", 300}, {"width", 100}, {"height", 100}})));
+  return {button, sw};
+}
+
+TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
+  Value d = make();
+  d.asTable()->set(Value("x"), Value(1000));
+  d.asTable()->set(Value("y"), Value(500));
+  auto [button, sw] = buttonAndSwitch(d);
   Lines got;
   button.asTable()->set(Value("onClick"), fn([&](Args) { got.push_back("click"); }));
   sw.asTable()->set(Value("valueChanged"),
@@ -150,6 +156,48 @@ TEST_F(DialogLife, InputGoesThroughHitTestsToHooks) {
   EXPECT_EQ(got.size(), 5u);
   EXPECT_TRUE(top["closing"].truthy());  // escape closed the top dialog only
   EXPECT_FALSE(d["closing"].truthy());
+}
+
+// A press holds a button down (state 2) until the release, which the button hears wherever the
+// pointer then is; the pointer follows the moves between. A switch keeps its own state.
+TEST_F(DialogLife, APressHoldsAButtonUntilTheRelease) {
+  Value d = make();
+  invoke(scene, "openDialog", d);
+  auto [button, sw] = buttonAndSwitch(d);
+  Lines got;
+  button.asTable()->set(Value("onMouseLeftUp"), fn([&](Args a) {
+                          got.push_back("up " + toText(arg(a, 1)) + "," + toText(arg(a, 2)));
+                        }));
+  mainLoop().queueMouseDown(16, 10, 10);
+  run(16);
+  EXPECT_EQ(button["state"], Value(2));
+  mainLoop().queueMove(32, 400, 300);
+  run(16);
+  EXPECT_EQ(button["state"], Value(2));
+  EXPECT_EQ(first(global("QF.getMouseCursorPos")())["x"], Value(400));
+  mainLoop().queueRelease(48, 400, 300);
+  run(16);
+  EXPECT_EQ(button["state"], Value(0));
+  EXPECT_EQ(got, (Lines{"up 400,300"}));
+  mainLoop().queueMouseDown(64, 300, 0);
+  run(16);
+  EXPECT_EQ(sw["state"], Value(false));
+  mainLoop().queueRelease(80, 300, 0);
+  run(16);
+  EXPECT_EQ(sw["state"], Value(true));  // the release clicked it
+}
+
+TEST_F(Scenes, AFanSpriteRefusesPointsBeyondItsAmount) {
+  Value fan = Value(buildNode(rec({{"class", "ClipFanSprite"}, {"name", "fill"}}).asTable()));
+  EXPECT_EQ(fan["clipFanPointAmount"], Value(15));
+  invoke(fan, "setClipFanPointLocation", 14, pointValue(1, 2));
+  invoke(fan, "setClipFanPointLocation", 15, pointValue(3, 4));
+  EXPECT_EQ(first(invoke(fan, "getClipFanPointLocation", 14))["y"], Value(2));
+  EXPECT_TRUE(first(invoke(fan, "getClipFanPointLocation", 15)).isNil());
+  EXPECT_EQ(rt().assertions, (Lines{"Fan point 15 is not one of the 15 points of 'fill'"}));
+  fan.asTable()->set(Value("clipFanPointAmount"), 100);
+  invoke(fan, "setClipFanPointLocation", 99, pointValue(5, 6));
+  EXPECT_EQ(first(invoke(fan, "getClipFanPointLocation", 99))["x"], Value(5));
 }
 
 TEST_F(DialogLife, ClickOutsideObsoleteAndLayout) {

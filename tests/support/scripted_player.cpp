@@ -1,9 +1,11 @@
 #include "tests/support/scripted_player.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/level_node.h"
 #include "platform/main_loop.h"
@@ -16,7 +18,10 @@ constexpr double kFrame = 16;
 
 const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
     kRemaining{"remaining"}, kMood{"mood"}, kIngredientName{"ingredientName"}, kState{"state"},
-    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"};
+    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
+    kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
+    kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
+    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -44,7 +49,43 @@ bool shown(GameNode* node) {
   return node != nullptr;
 }
 
+std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
+  if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
+  return {x, y};
+}
+
 }  // namespace
+
+bool ScriptedPlayer::playMinigame() {
+  Value dialog = level_->get(kActiveMiniGame);
+  Dialog* d = asDialog(dialog);
+  if (!d || !d->live()) return false;
+  for (const Value& item : listOf(dialog[kItems])) {
+    Value ctl = item[kElement];
+    auto* node = dynamic_cast<GameNode*>(ctl.asTable());
+    if (!node || !shown(node) || ctl[kStepReported].truthy()) continue;
+    double now = mainLoop().now();
+    if (derivesFrom(ctl, "MiniGameButton")) {
+      if (!shown(dynamic_cast<GameNode*>(ctl[kButton].asTable()))) continue;
+      auto [x, y] = globalOf(ctl[kButton]);
+      clickAt(x, y, ctl[kButton]);
+      return true;
+    }
+    auto [x, y] = globalOf(ctl[kSliderButton]);
+    mainLoop().queueMouseDown(now + kFrame, x, y);
+    double releaseAt = now + 2 * kFrame + ctl[kHoldTime].asNumber(0);
+    if (derivesFrom(ctl, "MiniGameSlider")) {
+      std::tie(x, y) = globalOf(ctl[kSliderContainer], ctl[kLength].asNumber(0));
+      mainLoop().queueMove(now + 2 * kFrame, x, y);
+      releaseAt = now + 4 * kFrame;
+    }
+    mainLoop().queueRelease(releaseAt, x, y);
+    clicks_.push_back({level_->shiftTime, x, y, toText(ctl[kSliderButton][kName])});
+    busyUntil_ = releaseAt + kFrame;
+    return true;
+  }
+  return false;
+}
 
 bool ScriptedPlayer::click(const Value& node) {
   auto* n = dynamic_cast<GameNode*>(node.asTable());
@@ -70,6 +111,7 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
 void ScriptedPlayer::frame() {
   Level& level = *level_;
   if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (playMinigame()) return;
   Value hero = global("hero");
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;

@@ -4,7 +4,9 @@
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
 // mood first (ties by the order it came in), a product of its order from the tray when there is
 // one, else that product from a source; with no order to work on, a dirty station. Payment
-// happens at the counter by itself.
+// happens at the counter by itself. An open minigame comes before all that, while the heroine
+// waits for it too: its next shown step is played by a press, a hold for its time or a drag of
+// the knob to the bar's end.
 #pragma once
 
 #include <string>
@@ -31,6 +33,7 @@ class ScriptedPlayer {
 
  private:
   void clickAt(double x, double y, const Value& node);
+  bool playMinigame();
   Level* level_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame

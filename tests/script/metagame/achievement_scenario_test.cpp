@@ -1,5 +1,6 @@
-// A profile wins an achievement in a played shift through the one input path, sees its notice,
-// and after a restart finds it won in the book, which plays its unlock.
+// A profile wins an achievement in a played shift through the one input path and sees its
+// notice; after a restart the map's tag opens the book, which plays the unlock, and its exit
+// brings the map back.
 #include "platform/achievement_manager.h"
 #include "platform/dialog.h"
 #include "platform/main_loop.h"
@@ -33,6 +34,13 @@ class AchievementScenario : public LevelTest {
                             {"clickable", true},
                             {"width", 120},
                             {"height", 120}})});
+  }
+  // A click on the node's place on the screen, through the input queue.
+  static void clickOn(const Value& node) {
+    double x = 0, y = 0;
+    asNode(node)->toGlobal(x, y);
+    mainLoop().queueClick(mainLoop().now() + 16, x, y);
+    mainLoop().runFor(48);
   }
   static Value achievement(const char* a) {
     return first(invoke(global("player")["achievementManager"], "getAchievement", a));
@@ -78,11 +86,26 @@ TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
   EXPECT_FALSE(achievement("ACHIEVEMENT_1")["seenUnlockAnimation"].truthy());
   scenes().switchTo("map");
-  Value book = first(invoke(global("scene"), "createDialog", "achievements"));
-  invoke(global("scene"), "openDialog", book);
+  mainLoop().runFor(100);
+  Value map(static_cast<Table*>(scenes().findDialog("map_world")));
+  ASSERT_TRUE(map.isTable());
+  EXPECT_NE(first(invoke(map["achievementButton"], "findChild", "newAchievements")), Value())
+      << "the map's tag sparkles for the unseen unlock";
+  clickOn(map["achievementButton"]);
+  Value book(static_cast<Table*>(scenes().findDialog("achievements")));
+  ASSERT_TRUE(book.isTable());
+  EXPECT_FALSE(map["visible"].truthy());
   EXPECT_EQ(book["newUnlocks"], Value(1));
   mainLoop().runFor(1500);
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["seenUnlockAnimation"].truthy());
+  EXPECT_EQ(first(invoke(book, "findChild", "ACHIEVEMENT_1"))["button"]["image"],
+            Value("images/gui/dialog_achievement/ACHIEVEMENT_1"));
+  // The exit brings the map back.
+  clickOn(book["exitButton"]);
+  mainLoop().runFor(100);
+  EXPECT_TRUE(book["__deleted"].truthy());
+  EXPECT_TRUE(map["visible"].truthy());
+  EXPECT_TRUE(rt().assertions.empty()) << rt().assertions[0];
 }
 
 }  // namespace

@@ -150,11 +150,11 @@ TEST_F(Achievements, UnknownIdsAndBadStepsAreRefusedWithAClearMessage) {
           << "the message lists the known ids";
   }
   EXPECT_EQ(get("ACHIEVEMENT_2")["currentProgress"], Value(0));
+  // An unknown id has no record; its caller, which knows what asked, reports it.
   rt().assertions.clear();
   EXPECT_TRUE(get("ACHIEVEMENT_0").isNil());
-  ASSERT_EQ(rt().assertions.size(), 1u);
-  EXPECT_NE(rt().assertions[0].find("getAchievement: unknown achievement 'ACHIEVEMENT_0'"),
-            std::string::npos);
+  EXPECT_TRUE(first(invoke(manager(), "getAchievement", 5)).isNil());
+  EXPECT_TRUE(rt().assertions.empty());
   EXPECT_TRUE(savedProfile(1).isNil()) << "a refused step saves nothing";
 }
 

@@ -123,11 +123,9 @@ TEST_F(Dressup, RecordRulesAndTheirAssertions) {
     rt().assertions.clear();
     rt().prints.clear();
     EXPECT_EQ(first(invoke(t, "isItemUnlocked", c.record)).truthy(), c.unlocked);
-    // An unknown achievement is also refused by the achievement manager itself.
-    if (*c.assertion)
-      EXPECT_EQ(assertionsWith(c.assertion), 1u);
-    else
-      EXPECT_TRUE(rt().assertions.empty());
+    // The manager gives no record for an unknown id and leaves its report to the dialog.
+    EXPECT_EQ(rt().assertions.size(), *c.assertion ? 1u : 0u);
+    if (*c.assertion) EXPECT_EQ(assertionsWith(c.assertion), 1u);
     if (*c.print) EXPECT_TRUE(printed(c.print));
   }
 }

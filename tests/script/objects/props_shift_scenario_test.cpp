@@ -35,16 +35,10 @@ double stockOf(Level& level, const char* name) {
   return objectOf(level, name)["stock"].asNumber();
 }
 
-// What the achievement manager holds of "restock_dresses": its progress when it knows the id,
-// else the refusals it asserted.
+// The progress the profile's achievement manager keeps for the step "restock_dresses".
 double restockDressesProgress() {
   Value manager = global("player")["achievementManager"];
-  Value a = first(invoke(manager, "getAchievement", "restock_dresses"));
-  if (a.isTable()) return a["currentProgress"].asNumber();
-  double refused = 0;
-  for (const std::string& s : rt().assertions)
-    if (s.find("restock_dresses") != std::string::npos) ++refused;
-  return refused;
+  return first(invoke(manager, "getAchievement", "restock_dresses"))["currentProgress"].asNumber();
 }
 
 // The player's steps, each clicked once the one before has shown on the floor.
@@ -55,10 +49,7 @@ struct PropsScript {
   std::vector<std::string> seen;
 
   std::string frame(Level& level) {
-    if (!player) {
-      recordQuietly();
-      player.emplace(level);
-    }
+    if (!player) player.emplace(level);
     Value bar = objectOf(level, "sewingmachine")["progressBar"];
     barShown = barShown || bar["visible"].truthy();
     auto note = [&](const std::string& what) {

@@ -21,8 +21,8 @@ class EventTasks : public EventFixture {
 
   void level(bool withEvent) {
     build({declare("TorCharacter", "lorisa", 600, 600),
-           declare("Object", "desk", 900, 500,
-                   {{"workDuration", 400}, {"workPos", pointValue(900, 550)}}),
+           declare("Object", "desk", 1400, 500,
+                   {{"workDuration", 400}, {"workPos", pointValue(1400, 550)}}),
            declare("Object", "bell", 1200, 500, {{"clickable", true}}),
            declare("Event", "story", 0, 0, {{"eventSteps", 10}}),
            declare("Event", "later", 0, 0, {{"eventSteps", 1}, {"shouldAutoStart", false}})});
@@ -52,6 +52,10 @@ class EventTasks : public EventFixture {
 
 TEST_F(EventTasks, TheAttentionBarRunsDownFreezesAtTheClickAndPassesWhenTheWorkStarts) {
   level(true);
+  std::vector<std::string> started;
+  taskSystem()->observer.animationStarted = [&](TasksAnimation& a, double) {
+    started.push_back(toText(a.get(Value("id"))));
+  };
   Value desk = get("desk");
   Value task = add({{"class", "AttentionBarTask"},
                     {"actor", desk},
@@ -71,6 +75,10 @@ TEST_F(EventTasks, TheAttentionBarRunsDownFreezesAtTheClickAndPassesWhenTheWorkS
   EXPECT_EQ(timeBar(task), frozen);
   ASSERT_TRUE(runUntil([&] { return !running(task); }, 3000));
   EXPECT_EQ(passed(), 1);
+  // The passed animation played at the click, and again at the work's start, the first one
+  // having ended during the walk.
+  mainLoop().tick(16);
+  EXPECT_EQ(started, (std::vector<std::string>{"yes", "yes"}));
   EXPECT_TRUE(desk["beingWorkedOnBy"].isTable());  // the work was accepted
   EXPECT_FALSE(asNode(task["orderBalloon"])->visible);
   // Given back: not clickable, as before the bar.

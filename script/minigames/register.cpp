@@ -1,0 +1,11 @@
+#include "script/minigames/register.h"
+
+namespace lo {
+
+void registerMinigames() {
+  installMinigameDialog();
+  installMinigameControls();
+  installMinigameDefinitions();
+}
+
+}  // namespace lo
