@@ -205,9 +205,7 @@ void onShow(Dialog& d, Args) {
   if (coins() < price(self)) unaffordable(self);
   put(self[Value("closeButton")], K::onClick, fn([self](Args) { call(self, "close"); }));
   put(self[kBuyButton], K::onClick, fn([self](Args) { buyDiamond(self); }, "buyDiamond"));
-  d.set(K::scale, 0.01);
-  d.visible = true;
-  animateSteps(&d, {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
+  popIn(d);
 }
 
 }  // namespace

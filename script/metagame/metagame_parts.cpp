@@ -1,5 +1,8 @@
 #include "script/metagame/metagame_parts.h"
 
+#include "platform/animation.h"
+#include "platform/keys.h"
+
 namespace lo::metagame {
 
 namespace {
@@ -105,6 +108,12 @@ void showUnaffordable(const Value& button, const char* priceName, const std::str
   setPart(*b, priceName, "color1", 0x640339);
   setPart(*b, priceName, "color0", 0xFD7170);
   setPart(*b, "moneyIcon", "image", redIcon);
+}
+
+void popIn(GameNode& n) {
+  n.set(K::scale, 0.01);
+  n.visible = true;
+  animateSteps(&n, {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
 }
 
 }  // namespace lo::metagame

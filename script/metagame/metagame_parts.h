@@ -27,5 +27,7 @@ Value buyButton(double y, std::initializer_list<Value> parts);
 // The unaffordable look of a buy button: disabled, its sheen hidden, its frame on frame 1 at
 // 500 x 125, the price label's outline 0x640339 and fill 0xFD7170, and the red currency icon.
 void showUnaffordable(const Value& button, const char* priceName, const std::string& redIcon);
+// Shows the node popping in: from a hundredth of its size to full size in 300 ms, overshooting.
+void popIn(GameNode& n);
 
 }  // namespace lo::metagame

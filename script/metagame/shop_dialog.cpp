@@ -557,10 +557,7 @@ void installShopPopup() {
           "onShow",
           [](Dialog& d, Args) {
             Value self = nodeValue(d), glow = self[kSelectedState], tile = self[kItemButton];
-            d.set(K::scale, 0.01);
-            d.visible = true;
-            animateSteps(&d,
-                         {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
+            metagame::popIn(d);
             d.set(K::x, screen().unitWidth / 2);
             put(glow, K::x, tile[K::x].asNumber() + tile["selectedStateOffsetX"].asNumber(0));
             put(glow, K::y, tile[K::y].asNumber() + tile["selectedStateOffsetY"].asNumber(0));
