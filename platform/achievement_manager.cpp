@@ -81,13 +81,6 @@ void refuseUnknown(const Value& id) {
                       "'; known ids: " + knownIds());
 }
 
-// The state table of the manager an operation was called on (with ':'), or null, reported.
-Table* stateOf(Args a, const char* operation) {
-  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
-  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
-  return nullptr;
-}
-
 // An achievement's saved state, made on first use.
 Table& entryOf(Table& state, const Value& id) {
   Table& entry = rawTableAt(state, id);
@@ -108,7 +101,7 @@ Player* ownerOf(Table* manager) {
 }
 
 Values addProgress(Args a) {
-  Table* state = stateOf(a, "addProgress");
+  Table* state = managerState(a, "addProgress");
   if (!state) return {false};
   Value id = arg(a, 1), step = arg(a, 2);
   std::vector<Value> ids = countedBy(id);
@@ -141,7 +134,7 @@ Values addProgress(Args a) {
 }
 
 Values getAchievement(Args a) {
-  Table* state = stateOf(a, "getAchievement");
+  Table* state = managerState(a, "getAchievement");
   Value id = arg(a, 1);
   Table* c = catalogue();
   if (!state) return {};
@@ -237,14 +230,14 @@ Ref<Table> makeAchievementManager(Table& achievements) {
   defineFunction(*m, "achievementCount",
                  [](Args) -> Values { return {double(achievementIds().size())}; });
   defineFunction(*m, "achievementCountAchieved", [](Args a) -> Values {
-    Table* state = stateOf(a, "achievementCountAchieved");
+    Table* state = managerState(a, "achievementCountAchieved");
     std::vector<Value> ids = achievementIds();
     return {state ? double(std::count_if(ids.begin(), ids.end(),
                                          [&](const Value& id) { return achieved(*state, id); }))
                   : 0.0};
   });
   defineFunction(*m, "hasUnseenUnlockAnimations", [](Args a) -> Values {
-    Table* state = stateOf(a, "hasUnseenUnlockAnimations");
+    Table* state = managerState(a, "hasUnseenUnlockAnimations");
     std::vector<Value> ids = achievementIds();
     return {state && std::any_of(ids.begin(), ids.end(), [&](const Value& id) {
               return achieved(*state, id) && !state->rawget(id)[kSeen].truthy();

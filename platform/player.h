@@ -15,6 +15,9 @@ class Player : public Table {
 
 // A level key as the text used to file its statistics: "season-chapter-level-bonus".
 std::string levelKeyText(const Value& levelInfo);
+// The `state` table of the profile manager an operation was called on (with ':'), or null with
+// an assertion naming the operation.
+Table* managerState(Args a, const char* operation);
 // Installs the classes and loads slot 1 as `player`.
 void installPlayerClasses();
 

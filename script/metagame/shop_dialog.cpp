@@ -8,11 +8,13 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/dialog.h"
+#include "platform/image_sizes.h"
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
+#include "script/metagame/shop_tutorial.h"
 #include "script/ui/declaration.h"
 #include "script/ui/world_dialog.h"
 
@@ -132,6 +134,8 @@ Value shopBar() {
                              {"image", str(kCommon, "btn_x")},
                              {"scale", 0.9},
                              {"setup", "btn"},
+                             {"width", 130},
+                             {"height", 130},
                              {"x", left + lerpBasedOnAR(50, 160)}}),
                        withChildren(decl({{"class", "BorderSprite"},
                                           {"name", "money_field"},
@@ -151,6 +155,8 @@ Value shopBar() {
                                           {"name", "play_button"},
                                           {"setup", "btn"},
                                           {"anchor", "bottomRight"},
+                                          {"width", 400},
+                                          {"height", 125},
                                           {"x", right - lerpBasedOnAR(50, 160)}}),
                                     {decl({{"class", "BorderSprite"},
                                            {"image", str(kCommon, "btn_rect_green")},
@@ -226,16 +232,8 @@ Value popupBlueprint() {
                                   {"maxWidth", 750},
                                   {"wrapStyle", "word"},
                                   {"align", "left"}})});
-  Value buy = withChildren(
-      decl({{"class", "Button"}, {"name", "buy_button"}, {"setup", "btn"}, {"y", 425}}),
-      {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
-       sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel(),
-       effect("particles/effectsUI", "buttonSheen",
-              {{"name", "buttonSheenFX"},
-               {"scaleX", 25},
-               {"scaleY", 2},
-               {"speedMultiplier", 3},
-               {"loop", true}})});
+  Value buy = buyButton(425, {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
+                              sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel()});
   return withChildren(decl({{"class", "ShopPopup"},
                             {"name", "shopPopup"},
                             {"anchor", "center"},
@@ -257,7 +255,9 @@ Value popupBlueprint() {
                              {"image", str(kCommon, "btn_x")},
                              {"setup", "btn"},
                              {"x", 800},
-                             {"y", -425}})});
+                             {"y", -425},
+                             {"width", 130},
+                             {"height", 130}})});
 }
 
 // ---- ShopDialog ----
@@ -345,6 +345,7 @@ void installShop() {
                         put(self, kLevelInfo, info);
                         put(self["playButton"], K::onClick, fn([info](Args) { startLevel(info); }));
                         setupItems(self);
+                        startShopTutorialIfDue(self);
                       })
       .method<Dialog>("setupItems", [](Dialog& d, Args) { setupItems(nodeValue(d)); })
       .method<Dialog>("getUpgradeItem",
@@ -408,6 +409,9 @@ void setupTile(const Value& tile, const Value& rec) {
   if (Table* fx = ux[Value("particleFx")].asTable()) asNode(tile)->addChild(buildNode(fx));
   std::string gfx = toText(ux[Value("itemButtonGfx")]);
   put(button, K::image, gfx);
+  ImageSize size = imageSize(gfx);
+  put(button, Value("width"), size.width);
+  put(button, Value("height"), size.height);
   Value tag = sub(tile, "moneyContainer");
   put(tag, K::x, field(rec, "labelOffsetX"));
   put(tag, K::y, field(rec, "labelOffsetY"));
@@ -448,6 +452,12 @@ void unlockGraphics(GameNode& n) {
            decl({{"scale", 1}, {"duration", 250}, {"ease", "easeOut"}})});
 }
 
+// The button goes with the tile, so that a disabled tile's button takes no clicks at all.
+void setEnabled(GameNode& tile, bool enabled) {
+  tile.set(Value("enabled"), enabled);
+  put(tile.get(kItemButton), Value("enabled"), enabled);
+}
+
 void installUpgradeItem() {
   scriptClass("UpgradeItem", "GameNode")
       .method<GameNode>("init",
@@ -459,8 +469,8 @@ void installUpgradeItem() {
       .method<GameNode>("setup", [](GameNode& n, Args a) { setupTile(nodeValue(n), arg(a, 0)); })
       .method<GameNode>("updateTag", [](GameNode& n, Args) { updateTag(nodeValue(n)); })
       .method<GameNode>("unlockGraphics", [](GameNode& n, Args) { unlockGraphics(n); })
-      .method<GameNode>("disableButton", [](GameNode& n, Args) { n.set(Value("enabled"), false); })
-      .method<GameNode>("enableButton", [](GameNode& n, Args) { n.set(Value("enabled"), true); })
+      .method<GameNode>("disableButton", [](GameNode& n, Args) { setEnabled(n, false); })
+      .method<GameNode>("enableButton", [](GameNode& n, Args) { setEnabled(n, true); })
       .method<GameNode>("makeLorisaLookToProduct",
                         [](GameNode&, Args a) { put(arg(a, 0), K::image, kNeutral); });
   globalTable("blueprints").rawset(Value("UpgradeItem"), tileBlueprint());
@@ -487,17 +497,7 @@ void setupPopup(const Value& popup, const Value& tile) {
   put(popup, kItemButton, tile);
   bool bought = isBought(c, n);
   put(popup, Value("isUpgradeUnlocked"), bought);
-  if (cost > coins()) {
-    put(buy, Value("enabled"), false);
-    put(popup["buttonSheen"], K::visible, false);
-    Value frame = popup["buyButtonImage"];
-    put(frame, Value("frame"), 1);
-    put(frame, Value("width"), 500);
-    put(frame, Value("height"), 125);
-    put(price, kColor1, 0x640339);
-    put(price, kColor0, 0xFD7170);
-    put(popup["moneyIcon"], K::image, str(kCommon, "coin_red"));
-  }
+  if (cost > coins()) showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
   if (bought) put(buy, K::visible, false);
   put(popup["previewImage"], K::image,
       "images/gui/dialog_store/chapter0" + num(c) + "/upgrade_" + num(c) + "_" + num(n) + "_scr");
@@ -557,10 +557,7 @@ void installShopPopup() {
           "onShow",
           [](Dialog& d, Args) {
             Value self = nodeValue(d), glow = self[kSelectedState], tile = self[kItemButton];
-            d.set(K::scale, 0.01);
-            d.visible = true;
-            animateSteps(&d,
-                         {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
+            metagame::popIn(d);
             d.set(K::x, screen().unitWidth / 2);
             put(glow, K::x, tile[K::x].asNumber() + tile["selectedStateOffsetX"].asNumber(0));
             put(glow, K::y, tile[K::y].asNumber() + tile["selectedStateOffsetY"].asNumber(0));
@@ -583,6 +580,7 @@ void installShopPopup() {
         }
         Value mirror = sub(self[kShopDialog], "lorisaMirror");
         if (!mirror[kBoughtFlag].truthy()) put(mirror, K::image, kNeutral);
+        shopPopupHidden(self);
       });
   globalTable("blueprints").rawset(Value("shop_popup"), popupBlueprint());
 }

@@ -1,9 +1,7 @@
-// Ambient life of street scenes. VehicleSpawner: vehicles drawn from prefabs drive a horizontal
-// lane, keep apart by following their leader, and halt at a stop line on request; Wheel: turns
-// with its sideways movement. PigeonSpawner: pigeons fly in one by one out of story mode; Pigeon:
-// pecks and idles once landed, flies home and vanishes when scared. Speeds change per frame and
-// positions per millisecond. Vehicles drive whether or not the level is in story mode: the
-// stories are where they are halted and let go.
+// Traffic of street scenes. VehicleSpawner: vehicles drawn from prefabs drive a horizontal lane,
+// keep apart by following their leader, and halt at a stop line on request; Wheel: turns with its
+// sideways movement. Speeds change per frame and positions per millisecond. Vehicles drive
+// whether or not the level is in story mode: the stories are where they are halted and let go.
 #include <algorithm>
 #include <cmath>
 
