@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/native_def.h"
@@ -241,6 +242,11 @@ bool savePlayer(Player& self) {
   fields->rawset(Value("coins"), self.coins);
   fields->rawset(Value("diamonds"), self.diamonds);
   return saveStore().save(slotName(int(id.asNumber())), Value(fields));
+}
+
+void saveLoadedPlayer() {
+  if (Player* p = as<Player>(global("player")); p && isProfileSlot(p->get(Value("id"))))
+    savePlayer(*p);
 }
 
 void loadPlayer(int id) {

@@ -30,6 +30,9 @@ void erasePlayer(int id);
 // Saves the player's data fields (and its achievements and upgrades) to its slot `id`; false
 // when they reached memory only.
 bool savePlayer(Player& self);
+// Saves the loaded profile, when there is one: the game does so as it closes, so progress made
+// since the last save (a photo, an achievement step) is not lost.
+void saveLoadedPlayer();
 // The slot's profile, or a fresh one with that id, as the global `player`.
 void loadPlayer(int id);
 
