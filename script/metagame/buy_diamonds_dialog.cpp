@@ -29,9 +29,6 @@ constexpr double kHeight = 1350;
 const char* const kCommon = "images/gui/common_components/";
 const char* const kGreen = "images/gui/common_components/btn_rect_green";
 
-const Value kDiamondPrice{"diamondPrice"}, kBuyButton{"buyButton"}, kBuyButtonText{"buyButtonText"},
-    kDiamondImage{"diamondImage"}, kEnabled{"enabled"};
-
 std::string common(const char* name) {
   return std::string(kCommon) + name;
 }
@@ -45,7 +42,7 @@ double coins() {
 }
 
 double price(const Value& self) {
-  return self[kDiamondPrice].asNumber(kDefaultPrice);
+  return self[K::diamondPrice].asNumber(kDefaultPrice);
 }
 
 Value counter(const char* name, double x, double y, const char* icon, const char* label) {
@@ -154,7 +151,7 @@ void updateCount(const Value& self) {
 }
 
 void unaffordable(const Value& self) {
-  showUnaffordable(self[kBuyButton], "buy_button_text", common("coin_red"));
+  showUnaffordable(self[K::buyButton], "buy_button_text", common("coin_red"));
 }
 
 void buyDiamond(const Value& self) {
@@ -168,11 +165,11 @@ void buyDiamond(const Value& self) {
   global("QF.trackEvent")(Value("diamond_purchase"), Value(""));
   call(player[Value("achievementManager")], "addProgress", {Value("ACHIEVEMENT_18")});
   updateCount(self);
-  Value button = self[kBuyButton];
+  Value button = self[K::buyButton];
   if (GameNode* b = asNode(button))
     animateSteps(b, {decl({{"delay", 1200}}), decl({{"sound", "sound/UI/diamonds_added"}})});
-  put(button, kEnabled, coins() >= cost);
-  if (GameNode* diamond = asNode(self[kDiamondImage])) {
+  put(button, K::enabled, coins() >= cost);
+  if (GameNode* diamond = asNode(self[K::diamondImage])) {
     double scale = dialogWidth() / kHeight * 1.1;
     Value fx = effect("particles/effectsUI", "buyDiamonds",
                       {{"name", "buyDiamondFX"},
@@ -195,16 +192,16 @@ void init(Dialog& d, Args) {
       {"moneyIcon", "moneyIcon"},           {"buttonSheen", "buttonSheenFX"}};
   for (auto [key, name] : parts) put(self, Value(key), child(self, name));
   Value rate = global("diamondPrice");
-  put(self, kDiamondPrice, rate.isNumber() ? rate.asNumber() : kDefaultPrice);
+  put(self, K::diamondPrice, rate.isNumber() ? rate.asNumber() : kDefaultPrice);
   updateCount(self);
 }
 
 void onShow(Dialog& d, Args) {
   Value self = nodeValue(d);
-  put(self[kBuyButtonText], K::text, numberText(price(self)));
+  put(self[K::buyButtonText], K::text, numberText(price(self)));
   if (coins() < price(self)) unaffordable(self);
   put(self[Value("closeButton")], K::onClick, fn([self](Args) { call(self, "close"); }));
-  put(self[kBuyButton], K::onClick, fn([self](Args) { buyDiamond(self); }, "buyDiamond"));
+  put(self[K::buyButton], K::onClick, fn([self](Args) { buyDiamond(self); }, "buyDiamond"));
   popIn(d);
 }
 

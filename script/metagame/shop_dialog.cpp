@@ -33,11 +33,6 @@ const char* const kStore = "images/gui/dialog_store/";
 const char* const kNeutral = "images/gui/dialog_store/lorisa_mirror/lorisa_neutral";
 const char* const kBought = "images/gui/dialog_store/lorisa_mirror/lorisa_bought";
 
-const Value kChapterNum{"chapterNum"}, kItemNum{"itemNum"}, kPrice{"price"},
-    kShopDialog{"shopDialog"}, kShopBackground{"shopBackground"}, kLevelInfo{"levelInfo"},
-    kShopPopup{"shopPopup"}, kSelectedState{"selectedState"}, kBoughtFlag{"bought"},
-    kItemButton{"itemButton"}, kDesc{"desc"}, kColor1{"color1"}, kColor0{"color0"};
-
 std::string num(double n) {
   return numberText(n);
 }
@@ -285,15 +280,15 @@ void updateTags(const Value& shop) {
 }
 
 void setupItems(const Value& shop) {
-  double chapter = shop[kLevelInfo][K::chapterID].asNumber(1);
+  double chapter = shop[K::levelInfo][K::chapterID].asNumber(1);
   for (int p = 1; p <= kUpgrades; ++p) {
     int n = upgradeIndexByOrder(chapter, p);
     Value rec = shopRecord(chapter, n);
     if (!rec.isTable()) continue;
     put(rec, K::chapterID, chapter);
     put(rec, Value("upgradeID"), n);
-    put(rec, kShopDialog, shop);
-    Value tile = addFromBlueprint(shop[kShopBackground], "UpgradeItem");
+    put(rec, K::shopDialog, shop);
+    Value tile = addFromBlueprint(shop[K::shopBackground], "UpgradeItem");
     put(tile, K::name, "Item_" + std::to_string(p));
     call(tile, "setup", {rec});
   }
@@ -310,14 +305,14 @@ void shopLayout(const Value& shop) {
   double w = screen().unitWidth, h = screen().unitHeight;
   double s = w / 2962;
   if (1536 * s < h) s = h / 1536;
-  Value bar = shop["shopBar"], bg = shop[kShopBackground];
+  Value bar = shop["shopBar"], bg = shop[K::shopBackground];
   put(bar, K::x, 0);
   put(bar, K::y, h);
   put(bar, Value("width"), w);
   put(bg, K::x, w / 2);
   put(bg, K::y, h / 2);
   put(bg, K::scale, s);
-  put(shop[kShopPopup], K::x, w / 2);
+  put(shop[K::shopPopup], K::x, w / 2);
 }
 
 void installShop() {
@@ -341,8 +336,8 @@ void installShop() {
       .method<Dialog>("open",
                       [](Dialog& d, Args a) {
                         Value self = nodeValue(d), info = arg(a, 0);
-                        put(self, kSelectedState, sub(self, "selectedState"));
-                        put(self, kLevelInfo, info);
+                        put(self, K::selectedState, sub(self, "selectedState"));
+                        put(self, K::levelInfo, info);
                         put(self["playButton"], K::onClick, fn([info](Args) { startLevel(info); }));
                         setupItems(self);
                         startShopTutorialIfDue(self);
@@ -373,7 +368,7 @@ double field(const Value& rec, const char* key) {
 void updateTag(const Value& tile) {
   Value tag = sub(tile, "moneyContainer");
   Value icon = sub(tile, "moneyIcon"), label = sub(tile, "moneyField");
-  double c = tile[kChapterNum].asNumber(), n = tile[kItemNum].asNumber();
+  double c = tile[K::chapterNum].asNumber(), n = tile[K::itemNum].asNumber();
   if (isBought(c, n)) {
     put(tag, K::image, str(kStore, "gui/pricetag_available"));
     put(sub(tile, "checkmark"), K::visible, true);
@@ -382,26 +377,26 @@ void updateTag(const Value& tile) {
     put(icon, K::visible, false);
     return;
   }
-  bool poor = coins() < tile[kPrice].asNumber();
+  bool poor = coins() < tile[K::price].asNumber();
   put(tag, K::image, str(kStore, poor ? "gui/pricetag_unavailable" : "gui/pricetag_available"));
   put(icon, K::image,
       str(kStore, poor ? "gui/pricetag_coin_unavailable" : "gui/pricetag_coin_available"));
-  put(label, kColor1, global(poor ? "outlineColorOverpriced" : "outlineColorAvailable"));
+  put(label, K::color1, global(poor ? "outlineColorOverpriced" : "outlineColorAvailable"));
 }
 
 void openPopup(const Value& tile) {
   if (tile["enabled"] == Value(false)) return;
-  Value shop = tile[kShopDialog];
-  Value popup = addFromBlueprint(shop[kShopBackground], "shop_popup");
+  Value shop = tile[K::shopDialog];
+  Value popup = addFromBlueprint(shop[K::shopBackground], "shop_popup");
   call(popup, "setup", {tile});
   invoke(global("scene"), "openDialog", popup);
-  put(shop, kShopPopup, popup);
+  put(shop, K::shopPopup, popup);
   call(tile, "makeLorisaLookToProduct", {sub(shop, "lorisaMirror"), tile});
 }
 
 void setupTile(const Value& tile, const Value& rec) {
   double c = rec[K::chapterID].asNumber(), n = rec[Value("upgradeID")].asNumber();
-  Value button = tile[kItemButton];
+  Value button = tile[K::itemButton];
   put(button, K::onClick, fn([tile](Args) { openPopup(tile); }));
   put(tile, K::x, rec[K::x]);
   put(tile, K::y, rec[K::y]);
@@ -419,11 +414,11 @@ void setupTile(const Value& tile, const Value& rec) {
   std::string id = "_CH0" + num(c) + "_U0" + num(n);
   put(tile, Value("header"), text("UPGRADES_LABEL" + id));
   put(tile, Value("description"), text("UPGRADES_DESC" + id));
-  put(tile, kPrice, field(rec, "price"));
-  put(tile, kItemNum, n);
-  put(tile, kChapterNum, c);
-  put(tile, kShopDialog, rec[kShopDialog]);
-  put(tile, kDesc, rec);
+  put(tile, K::price, field(rec, "price"));
+  put(tile, K::itemNum, n);
+  put(tile, K::chapterNum, c);
+  put(tile, K::shopDialog, rec[K::shopDialog]);
+  put(tile, K::desc, rec);
   updateTag(tile);
   for (const char* k : {"selectedStateOffsetX", "selectedStateOffsetY", "shadowX", "shadowY"})
     put(tile, Value(k), field(rec, k));
@@ -439,8 +434,8 @@ void unlockGraphics(GameNode& n) {
   Value tile = nodeValue(n);
   Value again = fn(
       [tile](Args) {
-        Value rec = tile[kDesc];
-        put(tile[kItemButton], K::image, rec[Value("ux")][Value("itemButtonGfx")]);
+        Value rec = tile[K::desc];
+        put(tile[K::itemButton], K::image, rec[Value("ux")][Value("itemButtonGfx")]);
         put(tile, K::x, rec[K::x]);
         put(tile, K::y, rec[K::y]);
         burst(tile);
@@ -455,7 +450,7 @@ void unlockGraphics(GameNode& n) {
 // The button goes with the tile, so that a disabled tile's button takes no clicks at all.
 void setEnabled(GameNode& tile, bool enabled) {
   tile.set(Value("enabled"), enabled);
-  put(tile.get(kItemButton), Value("enabled"), enabled);
+  put(tile.get(K::itemButton), Value("enabled"), enabled);
 }
 
 void installUpgradeItem() {
@@ -485,16 +480,16 @@ void setupPopup(const Value& popup, const Value& tile) {
   Value box = popup["descriptionBox"];
   put(header, K::text, tile["header"]);
   put(popup["description"], K::text, tile["description"]);
-  double cost = tile[kPrice].asNumber();
+  double cost = tile[K::price].asNumber();
   put(price, K::text, num(cost));
   put(popup, Value("itemPrice"), cost);
-  double c = tile[kChapterNum].asNumber(), n = tile[kItemNum].asNumber();
-  put(popup, kChapterNum, c);
-  put(popup, kItemNum, n);
-  Value shop = tile[kShopDialog];
-  put(popup, kShopDialog, shop);
-  put(popup, kSelectedState, sub(shop, "selectedState"));
-  put(popup, kItemButton, tile);
+  double c = tile[K::chapterNum].asNumber(), n = tile[K::itemNum].asNumber();
+  put(popup, K::chapterNum, c);
+  put(popup, K::itemNum, n);
+  Value shop = tile[K::shopDialog];
+  put(popup, K::shopDialog, shop);
+  put(popup, K::selectedState, sub(shop, "selectedState"));
+  put(popup, K::itemButton, tile);
   bool bought = isBought(c, n);
   put(popup, Value("isUpgradeUnlocked"), bought);
   if (cost > coins()) showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
@@ -510,17 +505,17 @@ void setupPopup(const Value& popup, const Value& tile) {
 }
 
 void buyItem(const Value& popup) {
-  double c = popup[kChapterNum].asNumber(), n = popup[kItemNum].asNumber();
+  double c = popup[K::chapterNum].asNumber(), n = popup[K::itemNum].asNumber();
   double price = std::strtod(toText(popup["priceText"][K::text]).c_str(), nullptr);
   if (!isBought(c, n) && coins() >= price) {
     call(upgradeManager(), "buyUpgrade", {Value(c - 1), Value(n - 1)});
-    Value shop = popup[kShopDialog];
+    Value shop = popup[K::shopDialog];
     updateTags(shop);
     updateCoins(shop);
     Value mirror = sub(shop, "lorisaMirror");
     put(mirror, K::image, kBought);
-    put(mirror, kBoughtFlag, true);
-    call(popup[kItemButton], "unlockGraphics");
+    put(mirror, K::bought, true);
+    call(popup[K::itemButton], "unlockGraphics");
     track("shop_item_bought",
           "&item_number=" + num(n) + "&chapter=" + num(c) + "&coins_left=" + num(coins()));
   }
@@ -545,8 +540,8 @@ void installShopPopup() {
                             {"closeButton", "button_close"},
                             {"previewImage", "previewImage"}};
                         for (auto [key, name] : parts) put(self, Value(key), sub(self, name));
-                        put(self, kChapterNum, 0);
-                        put(self, kItemNum, 0);
+                        put(self, K::chapterNum, 0);
+                        put(self, K::itemNum, 0);
                         put(self["buyButton"], K::onClick, fn([self](Args) { buyItem(self); }));
                         put(self["closeButton"], K::onClick,
                             fn([self](Args) { call(self, "close"); }));
@@ -556,7 +551,7 @@ void installShopPopup() {
       .method<Dialog>(
           "onShow",
           [](Dialog& d, Args) {
-            Value self = nodeValue(d), glow = self[kSelectedState], tile = self[kItemButton];
+            Value self = nodeValue(d), glow = self[K::selectedState], tile = self[K::itemButton];
             metagame::popIn(d);
             d.set(K::x, screen().unitWidth / 2);
             put(glow, K::x, tile[K::x].asNumber() + tile["selectedStateOffsetX"].asNumber(0));
@@ -569,7 +564,7 @@ void installShopPopup() {
                            {decl({{"scale", 1}, {"duration", 100}, {"ease", "easeInOvershoot"}})});
           })
       .method<Dialog>("onHide", [](Dialog& d, Args) {
-        Value self = nodeValue(d), glow = self[kSelectedState];
+        Value self = nodeValue(d), glow = self[K::selectedState];
         Value hide = fn([](Args a) { put(arg(a, 0), K::visible, false); }, "hidden");
         animateSteps(&d, {decl({{"scale", 0.01}, {"duration", 300}, {"ease", "easeIn"}}),
                           decl({{"call", hide}})});
@@ -578,8 +573,8 @@ void installShopPopup() {
           animateSteps(g, {decl({{"scale", 0.01}, {"duration", 100}, {"ease", "easeInOvershoot"}}),
                            decl({{"call", hide}})});
         }
-        Value mirror = sub(self[kShopDialog], "lorisaMirror");
-        if (!mirror[kBoughtFlag].truthy()) put(mirror, K::image, kNeutral);
+        Value mirror = sub(self[K::shopDialog], "lorisaMirror");
+        if (!mirror[K::bought].truthy()) put(mirror, K::image, kNeutral);
         shopPopupHidden(self);
       });
   globalTable("blueprints").rawset(Value("shop_popup"), popupBlueprint());

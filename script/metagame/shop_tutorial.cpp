@@ -38,10 +38,6 @@ constexpr int kTutorialTile = 5;
 const char* const kHint = "images/gui/hintdialog/hint";
 const char* const kHintBottomRight = "images/gui/hintdialog/hint_bottom_right";
 
-const Value kStep{"doTutorialStep"}, kTip{"shopDialogTip"}, kShopPopup{"shopPopup"},
-    kShopDialog{"shopDialog"}, kSeen{"shopTutorialSeen"}, kEnabled{"enabled"},
-    kCloseOutside{"closeOnClickOutside"}, kWidth{"width"}, kHeight{"height"};
-
 Value tile(const Value& shop, int position) {
   return child(shop, ("Item_" + std::to_string(position)).c_str());
 }
@@ -53,8 +49,8 @@ bool isBought(double chapter, double n) {
 
 void setAllButtons(const Value& shop, bool enabled) {
   for (int p = 1; p <= kTiles; ++p) call(tile(shop, p), enabled ? "enableButton" : "disableButton");
-  put(shop[Value("playButton")], kEnabled, enabled);
-  put(shop[Value("menuButton")], kEnabled, enabled);
+  put(shop[Value("playButton")], K::enabled, enabled);
+  put(shop[Value("menuButton")], K::enabled, enabled);
 }
 
 // The target's click runs the handler it had, then moves the tutorial on.
@@ -70,15 +66,15 @@ void advanceOnClick(const Value& target, const Value& shop) {
 }
 
 void showTip(const Value& shop, const Value& tip) {
-  if (!shop[kTip].isTable()) {
+  if (!shop[K::shopDialogTip].isTable()) {
     Table* d = declaration("blueprints", "ShopDialogTip");
     GameNode* parent = asNode(shop[Value("shopBackground")]);
     if (!d || !parent) return;
     Ref<GameNode> n = buildNode(d);
     parent->addChild(n);
-    put(shop, kTip, nodeValue(*n));
+    put(shop, K::shopDialogTip, nodeValue(*n));
   }
-  call(shop[kTip], "setup", {tip});
+  call(shop[K::shopDialogTip], "setup", {tip});
 }
 
 void setupTip(const Value& self, const Value& tip) {
@@ -88,12 +84,12 @@ void setupTip(const Value& self, const Value& tip) {
   put(text, K::text, getText(toText(tip[Value("textId")])));
   if (Value x = tip[Value("tipTextX")]; !x.isNil()) put(text, K::x, x);
   if (Value y = tip[Value("tipTextY")]; !y.isNil()) put(text, K::y, y);
-  Value shop = tip[kShopDialog];
-  put(self, kShopDialog, shop);
+  Value shop = tip[K::shopDialog];
+  put(self, K::shopDialog, shop);
   Value frame = self[Value("borderSprite")];
   put(frame, K::image, tip[K::image]);
-  put(frame, kWidth, tip[kWidth].asNumber(900));
-  put(frame, kHeight, tip[kHeight].asNumber(300));
+  put(frame, K::width, tip[K::width].asNumber(900));
+  put(frame, K::height, tip[K::height].asNumber(300));
   Value ok = self[Value("okButton")];
   if (!tip[Value("showOkButton")].truthy())
     put(ok, K::visible, false);
@@ -110,7 +106,7 @@ struct TipStep {
 };
 
 void showTutorial(const Value& shop) {
-  Value step = shop[kStep];
+  Value step = shop[K::doTutorialStep];
   if (!step.isNumber()) return;
   int k = int(step.asNumber());
   if (k < 1 || k > 4) return;
@@ -120,7 +116,7 @@ void showTutorial(const Value& shop) {
       {"UPGRADES_HINT3_TEXT", 10, 150, 300, kHint, false},
       {"UPGRADES_HINT4_TEXT", 250, screen().unitHeight * 0.5 - 450, 300, kHintBottomRight, false}};
   const TipStep& s = steps[k - 1];
-  Value popup = shop[kShopPopup];
+  Value popup = shop[K::shopPopup];
   Value target;
   if (k == 2) target = tile(shop, kTutorialTile)[Value("itemButton")];
   if (k == 3) target = child(popup, "buy_button");
@@ -138,19 +134,19 @@ void showTutorial(const Value& shop) {
   if (k == 2) call(tile(shop, kTutorialTile), "enableButton");
   if (k == 3) {
     call(shop, "disableALLButtons");
-    put(popup, kCloseOutside, false);
+    put(popup, K::closeOnClickOutside, false);
   }
   if (k == 4) {
-    put(popup, kCloseOutside, true);
-    put(shop[Value("playButton")], kEnabled, true);
+    put(popup, K::closeOnClickOutside, true);
+    put(shop[Value("playButton")], K::enabled, true);
   }
-  put(shop, kStep, k < 4 ? Value(k + 1) : Value());
+  put(shop, K::doTutorialStep, k < 4 ? Value(k + 1) : Value());
 }
 
 void endTutorial(const Value& shop) {
-  put(shop, kStep, Value());
+  put(shop, K::doTutorialStep, Value());
   call(shop, "enableALLButtons");
-  put(shop[kTip], K::visible, false);
+  put(shop[K::shopDialogTip], K::visible, false);
 }
 
 Value tipBlueprint() {
@@ -197,20 +193,20 @@ Value tipBlueprint() {
 
 void startShopTutorialIfDue(const Value& shop) {
   Value player = global("player");
-  if (!player.isTable() || player[kSeen].truthy()) return;
+  if (!player.isTable() || player[K::shopTutorialSeen].truthy()) return;
   Value fifth = tile(shop, kTutorialTile);
   if (!fifth.isTable()) return;
   double chapter = fifth[Value("chapterNum")].asNumber(), n = fifth[Value("itemNum")].asNumber();
   double price = fifth[Value("price")].asNumber();
   if (isBought(chapter, n) || player[Value("coins")].asNumber(0) < price) return;
-  put(player, kSeen, true);
-  put(shop, kStep, 1);
+  put(player, K::shopTutorialSeen, true);
+  put(shop, K::doTutorialStep, 1);
   call(shop, "ShowTutorial");
 }
 
 void shopPopupHidden(const Value& popup) {
-  Value shop = popup[kShopDialog];
-  if (shop[kStep] != Value(4) || shop[kShopPopup] != popup) return;
+  Value shop = popup[K::shopDialog];
+  if (shop[K::doTutorialStep] != Value(4) || shop[K::shopPopup] != popup) return;
   double chapter = popup[Value("chapterNum")].asNumber(), n = popup[Value("itemNum")].asNumber();
   bool boughtHere = isBought(chapter, n) && !popup[Value("isUpgradeUnlocked")].truthy();
   if (!boughtHere) endTutorial(shop);
