@@ -29,10 +29,10 @@ TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {
   restockTo(rack, 2);
   EXPECT_EQ(achievement("ACHIEVEMENT_1")["currentProgress"], Value(2));
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
-  Dialog* notice = awaitAchievementPopup();
+  Ref<Dialog> notice = awaitAchievementPopup();
   double shownAt = mainLoop().now();
-  ASSERT_NE(notice, nullptr) << "the win shows its notice in the shift";
-  Value shown(static_cast<Table*>(notice));
+  ASSERT_TRUE(notice) << "the win shows its notice in the shift";
+  Value shown(static_cast<Table*>(notice.get()));
   EXPECT_EQ(shown["header"]["text"], Value("Seamstress"));
   EXPECT_EQ(shown["progress"]["text"], Value("2/2"));
   // The shift goes on under the notice, which takes no click and closes by itself.

@@ -23,9 +23,9 @@ TEST_F(SeasonScenario, TrophyDressAndPictureOutlastARestart) {
   Ref<Level> level = test::playSewingShop();
   test::restockTo(first(invoke(Value(level), "getObject", "rack")), 2);
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
-  Dialog* notice = test::awaitAchievementPopup();
-  ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(Value(static_cast<Table*>(notice))["header"]["text"], Value("Seamstress"));
+  Ref<Dialog> notice = test::awaitAchievementPopup();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(Value(static_cast<Table*>(notice.get()))["header"]["text"], Value("Seamstress"));
   run(kAchievementNoticeMs + 400);
   EXPECT_TRUE(notice->deleted);
 
@@ -44,9 +44,9 @@ TEST_F(SeasonScenario, TrophyDressAndPictureOutlastARestart) {
   EXPECT_EQ(toText(first(invoke(stage["doll"], "itemInSlot", "dress"))), "Dress03");
   EXPECT_EQ(lastEvent("picture_taken"), "");
   EXPECT_TRUE(achievement("ACHIEVEMENT_17")["achieved"].truthy());
-  Dialog* photoNotice = test::awaitAchievementPopup();
-  ASSERT_NE(photoNotice, nullptr);
-  EXPECT_EQ(Value(static_cast<Table*>(photoNotice))["progress"]["text"], Value("1/1"));
+  Ref<Dialog> photoNotice = test::awaitAchievementPopup();
+  ASSERT_TRUE(photoNotice);
+  EXPECT_EQ(Value(static_cast<Table*>(photoNotice.get()))["progress"]["text"], Value("1/1"));
   click(stage["buttonBack"]);
   click(d["exitButton"]);
   run(100);

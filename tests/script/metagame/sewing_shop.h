@@ -42,14 +42,15 @@ inline void restockTo(const Value& rack, double stock) {
   }
 }
 
-// The achievement popup, once it shows within ten frames.
-inline Dialog* awaitAchievementPopup() {
+// The achievement popup, once it shows within ten frames; held, so a test can read it after the
+// scene lets it go.
+inline Ref<Dialog> awaitAchievementPopup() {
   Dialog* popup = nullptr;
   for (int f = 0; f < 10 && !popup; ++f) {
     mainLoop().tick(16);
     popup = scenes().findDialog("achievement_popup");
   }
-  return popup;
+  return Ref<Dialog>(popup);
 }
 
 inline Value achievement(const char* id) {
