@@ -359,8 +359,7 @@ Values stationOccupyTasks(Args a) {
 }  // namespace
 
 bool hasStations(Level& level) {
-  return level.gameLayer &&
-         walkTree(level.gameLayer.get(), [](Table* t) { return fastCast<Station>(t) != nullptr; });
+  return !nodesUnder<Station>(level.gameLayer.get()).empty();
 }
 
 Value currentStep(const Value& group) {

@@ -284,11 +284,11 @@ namespace {
 // The game layer's nodes of type T, in walk order, leaving out obsolete ones.
 template <class T>
 std::vector<Value> nodesOf(const Level& level) {
+  const auto& found = nodesUnder<T>(level.gameLayer.get());
   std::vector<Value> out;
-  walkTree(level.gameLayer.get(), [&](Table* t) {
-    if (fastCast<T>(t) && !isObsolete(t)) out.emplace_back(t);
-    return false;
-  });
+  out.reserve(found.size());
+  for (T* t : found)
+    if (!isObsolete(t)) out.emplace_back(t);
   return out;
 }
 

@@ -57,10 +57,8 @@ std::vector<Value> stationsOf(const Value& queueName) {
   std::vector<Value> out;
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
-  walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (fastCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName) out.emplace_back(t);
-    return false;
-  });
+  for (Station* t : nodesUnder<Station>(level->gameLayer.get()))
+    if (!isObsolete(t) && queueNameOf(*t) == queueName) out.emplace_back(t);
   return out;
 }
 
@@ -68,10 +66,8 @@ std::vector<std::pair<Value, Value>> stationsByQueue() {
   std::vector<std::pair<Value, Value>> out;
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
-  walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (fastCast<Station>(t) && !isObsolete(t)) out.emplace_back(queueNameOf(*t), Value(t));
-    return false;
-  });
+  for (Station* t : nodesUnder<Station>(level->gameLayer.get()))
+    if (!isObsolete(t)) out.emplace_back(queueNameOf(*t), Value(t));
   return out;
 }
 
