@@ -198,8 +198,9 @@ void Level::addTray(Tray& tray) {
 }
 
 void Level::tickInterface(double dt) {
-  for (const char* global_ : {"guiBar", "level.eventBar"}) {
-    Value node = global(global_);
+  static const Value kGuiBar{"guiBar"}, kLevel{"level"}, kEventBar{"eventBar"};
+  for (int i = 0; i < 2; ++i) {
+    Value node = i == 0 ? globals().get(kGuiBar) : globals().get(kLevel)[kEventBar];
     if (node.isTable() && !isObsolete(node.asTable())) protectedInvoke(node, K::onTick, dt);
   }
 }
@@ -302,9 +303,15 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   if (pausedForEvent) return;
-  for (const Value& obj : nodesOf<Object>(*this)) {
-    if (isObsolete(obj.asTable())) continue;
-    if (auto* source = fastCast<IngredientButton>(obj.asTable())) source->advance(dt);
+  const auto& found = nodesUnder<Object>(gameLayer.get());
+  std::vector<Ref<Object>> objects;
+  objects.reserve(found.size());
+  for (Object* o : found)
+    if (!isObsolete(o)) objects.emplace_back(o);
+  for (const Ref<Object>& o : objects) {
+    if (isObsolete(o.get())) continue;
+    if (auto* source = fastCast<IngredientButton>(o.get())) source->advance(dt);
+    Value obj(o);
     if (obj[K::onTick].isCallable()) protectedInvoke(obj, K::onTick, dt);
   }
 }

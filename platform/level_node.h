@@ -53,6 +53,9 @@ const std::vector<T*>& nodesUnder(GameNode* root) {
 }
 // Marked obsolete or deleted.
 bool isObsolete(const Table* node);
+inline bool isObsolete(const GameNode* node) {
+  return node->obsolete || node->deleted;
+}
 // The first node under root (root included) whose name is name.
 Table* findNodeByName(Table* root, std::string_view name);
 // Builds a node from a declaration and adds it under parent; nullptr when it cannot be built.

@@ -37,7 +37,7 @@ bool sameGroup(const Value& a, const Value& b) {
 // Visible, and free or held by the customer's group unless groups share the station.
 Values mayOccupy(Args a) {
   Table& self = selfTable(a);
-  if (auto* node = dynamic_cast<GameNode*>(&self); node && !node->visible) return {false};
+  if (auto* node = fastCast<GameNode>(&self); node && !node->visible) return {false};
   if (self.get(K::maxOccupants).asNumber(kDefaultMaxOccupants) >= kSharedStationSize) return {true};
   Table& occ = occupants(self);
   for (size_t i = 1; i <= occ.length(); ++i)

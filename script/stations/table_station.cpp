@@ -386,7 +386,8 @@ Values changeObjectStates(Station& station, Args a) {
 }
 
 Value entertainer() {
-  Value level = global("level");
+  static const Value kLevel{"level"};
+  Value level = globals().get(kLevel);
   return level.isTable() ? level[K::entertainer] : Value();
 }
 
