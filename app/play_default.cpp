@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "engine/runtime.h"
 #include "platform/main_loop.h"
+#include "platform/player.h"
 #include "platform/render/renderer.h"
 #include "platform/scene.h"
 #include "platform/scene_dump.h"
@@ -84,6 +85,8 @@ bool playWindowed(const PlayOptions& p) {
     return false;
   }
   playInWindow(*r, p.quitAfter);
+  // Closing the window closes the game.
+  if (!scenes().gameClosed) saveLoadedPlayer();
   return true;
 }
 

@@ -25,13 +25,9 @@ namespace lo {
 namespace {
 
 const char* const kCatalogueFile = "metagame/achievements";
-const Value kCatalogue{"achievementCatalogue"}, kTarget{"target"}, kSteps{"steps"},
-    kAchieved{"achieved"}, kSeen{"seenUnlockAnimation"}, kProgress{"currentProgress"},
-    kPending{"pendingNotices"}, kNotice{"notice"}, kNoticeElapsed{"noticeElapsed"},
-    kBlock{"blockAnimations"}, kManager{"achievementManager"};
 
 Table* catalogue() {
-  return globals().rawget(kCatalogue).asTable();
+  return globals().rawget(K::achievementCatalogue).asTable();
 }
 
 // The catalogue's ids, "ACHIEVEMENT_1" upward in number order, then any other in key order.
@@ -48,7 +44,7 @@ std::vector<Value> achievementIds() {
 
 double targetOf(const Value& id) {
   Table* c = catalogue();
-  return c ? c->rawget(id)[kTarget].asNumber(1) : 1;
+  return c ? c->rawget(id)[K::target].asNumber(1) : 1;
 }
 
 // The achievements a step of `id` counts for: the achievement itself when the catalogue holds it,
@@ -59,7 +55,7 @@ std::vector<Value> countedBy(const Value& id) {
   if (c->rawget(id).isTable()) return {id};
   std::vector<Value> out;
   for (const Value& a : achievementIds()) {
-    Table* steps = c->rawget(a)[kSteps].asTable();
+    Table* steps = c->rawget(a)[K::steps].asTable();
     for (int i = 1; steps && i <= int(steps->length()); ++i)
       if (steps->rawget(Value(i)) == id) out.push_back(a);
   }
@@ -70,7 +66,7 @@ std::string knownIds() {
   std::string out;
   for (const Value& a : achievementIds()) {
     out += (out.empty() ? "" : ", ") + a.str();
-    if (Table* steps = catalogue()->rawget(a)[kSteps].asTable())
+    if (Table* steps = catalogue()->rawget(a)[K::steps].asTable())
       steps->forEach([&](const Value&, const Value& s) { out += ", " + toText(s); });
   }
   return out.empty() ? "none: the catalogue " + std::string(kCatalogueFile) + " is empty" : out;
@@ -81,34 +77,27 @@ void refuseUnknown(const Value& id) {
                       "'; known ids: " + knownIds());
 }
 
-// The state table of the manager an operation was called on (with ':'), or null, reported.
-Table* stateOf(Args a, const char* operation) {
-  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
-  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
-  return nullptr;
-}
-
 // An achievement's saved state, made on first use.
 Table& entryOf(Table& state, const Value& id) {
   Table& entry = rawTableAt(state, id);
-  for (const Value* k : {&kAchieved, &kSeen})
+  for (const Value* k : {&K::achieved, &K::seenUnlockAnimation})
     if (entry.rawget(*k).isNil()) entry.rawset(*k, false);
-  if (entry.rawget(kProgress).isNil()) entry.rawset(kProgress, 0);
+  if (entry.rawget(K::currentProgress).isNil()) entry.rawset(K::currentProgress, 0);
   return entry;
 }
 
 bool achieved(Table& state, const Value& id) {
-  return state.rawget(id)[kAchieved].truthy();
+  return state.rawget(id)[K::achieved].truthy();
 }
 
 // The loaded player when the manager is its own, else null.
 Player* ownerOf(Table* manager) {
   auto* p = dynamic_cast<Player*>(global("player").asTable());
-  return p && p->rawget(kManager).asTable() == manager ? p : nullptr;
+  return p && p->rawget(K::achievementManager).asTable() == manager ? p : nullptr;
 }
 
 Values addProgress(Args a) {
-  Table* state = stateOf(a, "addProgress");
+  Table* state = managerState(a, "addProgress");
   if (!state) return {false};
   Value id = arg(a, 1), step = arg(a, 2);
   std::vector<Value> ids = countedBy(id);
@@ -126,13 +115,13 @@ Values addProgress(Args a) {
   bool won = false;
   for (const Value& achievement : ids) {
     Table& e = entryOf(*state, achievement);
-    if (e.rawget(kAchieved).truthy()) continue;
+    if (e.rawget(K::achieved).truthy()) continue;
     double target = targetOf(achievement);
-    double now = std::min(target, e.rawget(kProgress).asNumber() + n);
-    e.rawset(kProgress, now);
+    double now = std::min(target, e.rawget(K::currentProgress).asNumber() + n);
+    e.rawset(K::currentProgress, now);
     if (now < target) continue;
-    e.rawset(kAchieved, true);
-    rawTableAt(*manager, kPending).push(achievement);
+    e.rawset(K::achieved, true);
+    rawTableAt(*manager, K::pendingNotices).push(achievement);
     won = true;
   }
   // A won achievement is saved at once, so the trophy is never lost with the run.
@@ -141,7 +130,7 @@ Values addProgress(Args a) {
 }
 
 Values getAchievement(Args a) {
-  Table* state = stateOf(a, "getAchievement");
+  Table* state = managerState(a, "getAchievement");
   Value id = arg(a, 1);
   Table* c = catalogue();
   if (!state) return {};
@@ -152,16 +141,16 @@ Values getAchievement(Args a) {
     id = ids.front();
   }
   Ref<Table> e(&entryOf(*state, id));
-  auto view = record({{kAchieved, e->rawget(kAchieved)},
-                      {kSeen, e->rawget(kSeen)},
-                      {kProgress, e->rawget(kProgress)},
+  auto view = record({{K::achieved, e->rawget(K::achieved)},
+                      {K::seenUnlockAnimation, e->rawget(K::seenUnlockAnimation)},
+                      {K::currentProgress, e->rawget(K::currentProgress)},
                       {"targetProgress", targetOf(id)},
                       {"id", id},
                       {"title", getText(id.str() + "_TITLE")},
                       {"description", getText(id.str() + "_DESC")}});
   view->rawset(Value("setSeenUnlockAnimation"), fn([e](Args v) {
-                 e->rawset(kSeen, true);
-                 if (Table* t = arg(v, 0).asTable()) t->rawset(kSeen, true);
+                 e->rawset(K::seenUnlockAnimation, true);
+                 if (Table* t = arg(v, 0).asTable()) t->rawset(K::seenUnlockAnimation, true);
                }));
   return {Value(view)};
 }
@@ -172,20 +161,21 @@ Values getAchievement(Args a) {
 // blocked, the next won achievement opens the game's "achievement_popup" as a notice that lets
 // clicks through to what lies beneath and closes by itself.
 void tickNotices(double dt) {
-  Table* m = global("player").asTable() ? global("player")[kManager].asTable() : nullptr;
+  Table* m =
+      global("player").asTable() ? global("player")[K::achievementManager].asTable() : nullptr;
   if (!m) return;
-  if (Dialog* open = asDialog(m->rawget(kNotice))) {
-    double t = m->rawget(kNoticeElapsed).asNumber(0) + dt;
-    m->rawset(kNoticeElapsed, t);
+  if (Dialog* open = asDialog(m->rawget(K::notice))) {
+    double t = m->rawget(K::noticeElapsed).asNumber(0) + dt;
+    m->rawset(K::noticeElapsed, t);
     if (open->deleted || open->closing) {
-      if (open->deleted) m->rawset(kNotice, Value());
+      if (open->deleted) m->rawset(K::notice, Value());
       return;
     }
     if (t >= kAchievementNoticeMs) closeDialog(*open);
     return;
   }
-  Table* pending = m->rawget(kPending).asTable();
-  if (!pending || pending->length() == 0 || m->rawget(kBlock).truthy()) return;
+  Table* pending = m->rawget(K::pendingNotices).asTable();
+  if (!pending || pending->length() == 0 || m->rawget(K::blockAnimations).truthy()) return;
   if (!declaration("dialogs", "achievement_popup") || !scenes().current()) {
     pending->clear();
     return;
@@ -193,7 +183,7 @@ void tickNotices(double dt) {
   Value id = pending->rawget(Value(1));
   auto rest = Table::make();
   for (size_t i = 2; i <= pending->length(); ++i) rest->push(pending->rawget(Value(double(i))));
-  m->rawset(kPending, Value(rest));
+  m->rawset(K::pendingNotices, Value(rest));
   Ref<Dialog> d = scenes().createDialog(Value("achievement_popup"));
   if (!d) return;
   const Value args[] = {Value(m), id};
@@ -201,14 +191,14 @@ void tickNotices(double dt) {
   d->rawset(K::closeOnClickOutside, false);
   protectedInvoke(Value(d), "setup", Value(record({{"achievement", first(view)}})));
   scenes().openDialog(*d);
-  m->rawset(kNotice, Value(d));
-  m->rawset(kNoticeElapsed, 0);
+  m->rawset(K::notice, Value(d));
+  m->rawset(K::noticeElapsed, 0);
 }
 
 }  // namespace
 
 void installAchievements() {
-  globals().rawset(kCatalogue, Value());
+  globals().rawset(K::achievementCatalogue, Value());
   ContentResult r = doContent(kCatalogueFile);
   if (!r.ok) engineError("achievements: " + r.error);
   Table* c = catalogue();
@@ -216,38 +206,38 @@ void installAchievements() {
     if (r.ok)
       engineError(std::string("achievements: ") + kCatalogueFile +
                   " sets no table achievementCatalogue");
-    globals().rawset(kCatalogue, Value(Table::make()));
+    globals().rawset(K::achievementCatalogue, Value(Table::make()));
     c = catalogue();
   }
   for (const Value& id : achievementIds()) {
-    Value target = c->rawget(id)[kTarget];
+    Value target = c->rawget(id)[K::target];
     double t = target.asNumber(0);
     if (t >= 1 && t == std::floor(t)) continue;
     engineError(std::string("achievements: ") + kCatalogueFile + ": " + id.str() +
                 " needs a whole target of at least 1, not " + toText(target) + "; it counts 1");
-    c->rawget(id).asTable()->rawset(kTarget, 1);
+    c->rawget(id).asTable()->rawset(K::target, 1);
   }
   mainLoop().addTicker("achievementNotices", tickNotices);
 }
 
 Ref<Table> makeAchievementManager(Table& achievements) {
-  auto m = record({{K::state, Value(&achievements)}, {kBlock, false}});
+  auto m = record({{K::state, Value(&achievements)}, {K::blockAnimations, false}});
   defineFunction(*m, "addProgress", addProgress);
   defineFunction(*m, "getAchievement", getAchievement);
   defineFunction(*m, "achievementCount",
                  [](Args) -> Values { return {double(achievementIds().size())}; });
   defineFunction(*m, "achievementCountAchieved", [](Args a) -> Values {
-    Table* state = stateOf(a, "achievementCountAchieved");
+    Table* state = managerState(a, "achievementCountAchieved");
     std::vector<Value> ids = achievementIds();
     return {state ? double(std::count_if(ids.begin(), ids.end(),
                                          [&](const Value& id) { return achieved(*state, id); }))
                   : 0.0};
   });
   defineFunction(*m, "hasUnseenUnlockAnimations", [](Args a) -> Values {
-    Table* state = stateOf(a, "hasUnseenUnlockAnimations");
+    Table* state = managerState(a, "hasUnseenUnlockAnimations");
     std::vector<Value> ids = achievementIds();
     return {state && std::any_of(ids.begin(), ids.end(), [&](const Value& id) {
-              return achieved(*state, id) && !state->rawget(id)[kSeen].truthy();
+              return achieved(*state, id) && !state->rawget(id)[K::seenUnlockAnimation].truthy();
             })};
   });
   return m;

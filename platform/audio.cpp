@@ -12,8 +12,6 @@ namespace lo {
 
 namespace {
 
-const Value kMusicMood{"musicMood"}, kSound{"sound"};
-
 bool isMusicPath(const std::string& name) {
   return name.rfind("music/", 0) == 0;
 }
@@ -42,7 +40,7 @@ AudioState& audio() {
 }
 
 void playSample(GameNode* node, const Value& sample) {
-  std::string name = toText(sample.isTable() ? sample.asTable()->get(kSound) : sample);
+  std::string name = toText(sample.isTable() ? sample.asTable()->get(K::sound) : sample);
   ++audio().sampleCounts[name];
   audio().samples.push_back(std::move(name));
   const Value args[] = {node ? Value(static_cast<Table*>(node)) : Value(), sample};
@@ -110,7 +108,7 @@ void installLevelAudio() {
       .method("setMusicAndMood",
               [](Args a) {
                 setMusicAndMood(arg(a, 1), arg(a, 2).truthy());
-                if (Table* level = arg(a, 0).asTable()) level->set(kMusicMood, audio().mood);
+                if (Table* level = arg(a, 0).asTable()) level->set(K::musicMood, audio().mood);
                 recordCall("audio", "setMusicAndMood", a.subspan(1));
               })
       .method("fadeMusic",

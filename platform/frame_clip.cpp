@@ -8,15 +8,11 @@
 #include "engine/content_loader.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kPlayFrameAnimation{"playFrameAnimation"}, kAnimation{"animation"},
-    kAnimationRootNode{"animationRootNode"}, kPlayStyle{"playStyle"}, kSpeed{"speed"},
-    kFrameRate{"frameRate"}, kObjectNames{"objectNames"}, kData{"data"}, kRotation{"rotation"},
-    kR{"r"}, kScaleX{"scaleX"}, kScaleY{"scaleY"}, kAlpha{"alpha"}, kVisible{"visible"};
 
 struct Pose {
   double x, y, rotation, scaleX, scaleY, alpha;
@@ -45,7 +41,7 @@ class ModifierClip : public Modifier {
 
  protected:
   void begin() override {
-    Table* names = clip ? clip->get(kObjectNames).asTable() : nullptr;
+    Table* names = clip ? clip->get(K::objectNames).asTable() : nullptr;
     size_t n = names ? names->length() : 0;
     for (size_t i = 1; i <= n; ++i) {
       GameNode* part = findPart(toText(names->rawget(Value(double(i)))));
@@ -55,8 +51,9 @@ class ModifierClip : public Modifier {
                : Pose{});
     }
     frames_ =
-        clip ? double(clip->get(kData).asTable() ? clip->get(kData).asTable()->length() : 0) : 0;
-    double rate = clip ? clip->get(kFrameRate).asNumber(24) : 24;
+        clip ? double(clip->get(K::data).asTable() ? clip->get(K::data).asTable()->length() : 0)
+             : 0;
+    double rate = clip ? clip->get(K::frameRate).asNumber(24) : 24;
     frameMs_ = rate * speed > 0 ? 1000 / (rate * speed) : 0;
     if (frames_ > 0) show(0);
   }
@@ -88,7 +85,7 @@ class ModifierClip : public Modifier {
 
   // Rest plus the frame's offsets; a field the record leaves out is at rest.
   void show(size_t index) {
-    Table* data = clip->get(kData).asTable();
+    Table* data = clip->get(K::data).asTable();
     Table* frame = data ? data->rawget(Value(double(index + 1))).asTable() : nullptr;
     for (size_t i = 0; i < parts_.size(); ++i) {
       GameNode* part = parts_[i].get();
@@ -99,11 +96,11 @@ class ModifierClip : public Modifier {
       part->x = r.x + offset(K::x);
       part->y = r.y + offset(K::y);
       part->rotation =
-          r.rotation + (rec && rec->rawget(kR).isNumber() ? offset(kR) : offset(kRotation));
-      part->scaleX = r.scaleX + offset(kScaleX);
-      part->scaleY = r.scaleY + offset(kScaleY);
-      part->alpha = std::clamp(r.alpha + offset(kAlpha), 0.0, 1.0);
-      if (rec && rec->rawget(kVisible).isBool()) part->visible = rec->rawget(kVisible).truthy();
+          r.rotation + (rec && rec->rawget(K::r).isNumber() ? offset(K::r) : offset(K::rotation));
+      part->scaleX = r.scaleX + offset(K::scaleX);
+      part->scaleY = r.scaleY + offset(K::scaleY);
+      part->alpha = std::clamp(r.alpha + offset(K::alpha), 0.0, 1.0);
+      if (rec && rec->rawget(K::visible).isBool()) part->visible = rec->rawget(K::visible).truthy();
     }
   }
 
@@ -115,27 +112,27 @@ class ModifierClip : public Modifier {
 }  // namespace
 
 bool isClipStep(const Table& record) {
-  return record.rawget(kPlayFrameAnimation).isTable();
+  return record.rawget(K::playFrameAnimation).isTable();
 }
 
 Ref<Modifier> makeClipModifier(Table* record, GameNode* node) {
-  Table* step = record->rawget(kPlayFrameAnimation).asTable();
+  Table* step = record->rawget(K::playFrameAnimation).asTable();
   Ref<Table> obj = instantiate(getClass("ModifierClip"));
   Ref<ModifierClip> m(static_cast<ModifierClip*>(obj.get()));
   m->node = Ref<GameNode>(node);
-  if (Table* clip = step->get(kAnimation).asTable()) m->clip = Ref<Table>(clip);
-  if (GameNode* root = asNode(step->get(kAnimationRootNode)))
+  if (Table* clip = step->get(K::animation).asTable()) m->clip = Ref<Table>(clip);
+  if (GameNode* root = asNode(step->get(K::animationRootNode)))
     m->root = Ref<GameNode>(root);
   else
     m->root = Ref<GameNode>(node);
-  m->speed = step->get(kSpeed).asNumber(1);
-  m->loop = step->get(kPlayStyle) == Value("loop");
+  m->speed = step->get(K::speed).asNumber(1);
+  m->loop = step->get(K::playStyle) == Value("loop");
   return m;
 }
 
 double clipLength(const Value& clip, double speed) {
-  Table* data = clip.isTable() ? clip[kData].asTable() : nullptr;
-  double rate = clip.isTable() ? clip[kFrameRate].asNumber(24) : 24;
+  Table* data = clip.isTable() ? clip[K::data].asTable() : nullptr;
+  double rate = clip.isTable() ? clip[K::frameRate].asNumber(24) : 24;
   if (!data || rate * speed <= 0) return 0;
   return double(data->length()) * 1000 / (rate * speed);
 }

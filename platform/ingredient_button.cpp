@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/node_accessors.h"
 #include "platform/script_services.h"
@@ -14,25 +15,19 @@ namespace lo {
 
 namespace {
 
-const Value kActive{"active"}, kTimeLeft{"clampedTimeLeft"}, kDuration{"duration"},
-    kPrepareDuration{"prepareDuration"}, kDecayDuration{"decayDuration"}, kDecayDelay{"decayDelay"},
-    kCalcValue{"calcValue"}, kOnStockChange{"onStockChange"}, kNeedsHintArrow{"needsHintArrow"},
-    kMod{"mod"}, kAppearances{"appearances"}, kRemove{"remove"}, kCall{"call"},
-    kOnLanded{"onLanded"};
-
 constexpr double kThrowMs = 400;
 
 double valueOf(IngredientButton& b, const Value& key, double fallback) {
   Value own = b.get(key);
-  Values r = protectedInvoke(Value(&b), kCalcValue, key, own.isNumber() ? own : Value(fallback));
+  Values r = protectedInvoke(Value(&b), K::calcValue, key, own.isNumber() ? own : Value(fallback));
   return first(r).asNumber(fallback);
 }
 
 Values resetTimerFields(Args a) {
   Table* t = arg(a, 0).asTable();
   if (!t) return {};
-  t->rawset(kTimeLeft, t->rawget(kDuration));
-  t->rawset(kActive, t->rawget(kDuration).asNumber(0) > 0);
+  t->rawset(K::clampedTimeLeft, t->rawget(K::duration));
+  t->rawset(K::active, t->rawget(K::duration).asNumber(0) > 0);
   return {};
 }
 
@@ -46,10 +41,10 @@ Table& timerOf(IngredientButton& b) {
 
 void resetTimer(IngredientButton& b) {
   timerOf(b);
-  double delay = valueOf(b, kDecayDelay, -1);
-  b.timer->rawset(kDuration, std::max(0.0, delay));
-  b.timer->rawset(kTimeLeft, std::max(0.0, delay));
-  b.timer->rawset(kActive, delay > 0);
+  double delay = valueOf(b, K::decayDelay, -1);
+  b.timer->rawset(K::duration, std::max(0.0, delay));
+  b.timer->rawset(K::clampedTimeLeft, std::max(0.0, delay));
+  b.timer->rawset(K::active, delay > 0);
 }
 
 IngredientButton& self(Args a) {
@@ -65,7 +60,7 @@ double coord(const Value& p, const Value& key) {
 // A landing copy calls its `onLanded` (copy), when it has one.
 Values landCopy(Args a) {
   Value copy = arg(a, 0);
-  if (copy.isTable() && copy[kOnLanded].isCallable()) copy[kOnLanded](copy);
+  if (copy.isTable() && copy[K::onLanded].isCallable()) copy[K::onLanded](copy);
   return {};
 }
 
@@ -90,10 +85,10 @@ Value throwCopy(IngredientButton& b, const Value& from, const Value& to, const V
   host->toLocal(tx, ty);
   copy->x = fx;
   copy->y = fy;
-  Ref<ModifierRoot> mod =
-      animateSteps(copy.get(), {Value(record({{K::x, tx}, {K::y, ty}, {kDuration, kThrowMs}})),
-                                Value(record({{kCall, fn(landCopy, "landed")}, {kRemove, true}}))});
-  copy->rawset(kMod, Value(mod));
+  Ref<ModifierRoot> mod = animateSteps(
+      copy.get(), {Value(record({{K::x, tx}, {K::y, ty}, {K::duration, kThrowMs}})),
+                   Value(record({{K::call, fn(landCopy, "landed")}, {K::remove, true}}))});
+  copy->rawset(K::mod, Value(mod));
   return Value(copy);
 }
 
@@ -120,23 +115,23 @@ void IngredientButton::advance(double dt) {
     enterState("preparing");
   } else if (state == "preparing") {
     stateTime += dt;
-    if (stateTime >= valueOf(*this, kPrepareDuration, 0)) enterState("available");
+    if (stateTime >= valueOf(*this, K::prepareDuration, 0)) enterState("available");
   } else if (state == "available") {
     Table& timer = timerOf(*this);
-    if (timer.rawget(kActive).truthy()) {
-      double left = std::max(0.0, timer.rawget(kTimeLeft).asNumber(0) - dt);
-      timer.rawset(kTimeLeft, left);
+    if (timer.rawget(K::active).truthy()) {
+      double left = std::max(0.0, timer.rawget(K::clampedTimeLeft).asNumber(0) - dt);
+      timer.rawset(K::clampedTimeLeft, left);
       if (left <= 0) {
-        timer.rawset(kActive, false);
+        timer.rawset(K::active, false);
         enterState("decay");
       }
     }
   } else if (state == "decay") {
     stateTime += dt;
-    if (stateTime >= valueOf(*this, kDecayDuration, 1000)) enterState("inactive");
+    if (stateTime >= valueOf(*this, K::decayDuration, 1000)) enterState("inactive");
   }
-  if (get(kNeedsHintArrow).isCallable()) {
-    bool wanted = first(protectedInvoke(Value(this), kNeedsHintArrow)).truthy();
+  if (get(K::needsHintArrow).isCallable()) {
+    bool wanted = first(protectedInvoke(Value(this), K::needsHintArrow)).truthy();
     Value hints = global("hints");
     if (wanted != hintArrow && hints.isTable())
       invoke(hints, wanted ? "createArrowFor" : "removeArrow", Value(this));
@@ -147,7 +142,7 @@ void IngredientButton::advance(double dt) {
 void IngredientButton::changeStock(double delta, bool visualsNow) {
   stock = std::max(0.0, stock + delta);
   if (visualsNow) shownStock = stock;
-  protectedInvoke(Value(this), kOnStockChange);
+  protectedInvoke(Value(this), K::onStockChange);
 }
 
 void IngredientButton::traceRefs(const std::function<void(Table*)>& visit) const {
@@ -212,11 +207,11 @@ void installIngredientButtonClass() {
                                 })
       .method<IngredientButton>("setAppearance",
                                 [](IngredientButton& b, Args a) -> Values {
-                                  rawTableAt(b, kAppearances).rawset(arg(a, 0), arg(a, 1));
+                                  rawTableAt(b, K::appearances).rawset(arg(a, 0), arg(a, 1));
                                   return {};
                                 })
       .method<IngredientButton>("removeAppearance", [](IngredientButton& b, Args a) -> Values {
-        rawTableAt(b, kAppearances).rawset(arg(a, 0), Value());
+        rawTableAt(b, K::appearances).rawset(arg(a, 0), Value());
         return {};
       });
 }

@@ -8,15 +8,13 @@
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/scene.h"
 
 namespace lo {
 
 namespace {
-
-const Value kFinal{"finalScore"}, kCounted{"countedTime"}, kShown{"shownScore"},
-    kContinue{"closeOnContinue"};
 
 Value self(Dialog& d) {
   return Value(static_cast<Table*>(&d));
@@ -33,10 +31,10 @@ double threshold(const Dialog& d, int star) {
 }
 
 void showCount(Dialog& d) {
-  double final = d.get(kFinal).asNumber();
-  double fraction = std::min(1.0, d.get(kCounted).asNumber() / kScoreCountMs);
+  double final = d.get(K::finalScore).asNumber();
+  double fraction = std::min(1.0, d.get(K::countedTime).asNumber() / kScoreCountMs);
   double shown = std::floor(final * fraction);
-  d.set(kShown, shown);
+  d.set(K::shownScore, shown);
   if (GameNode* label = d.findChild("scoreLabel")) label->text = numberText(shown);
   for (int i = 1; i <= 3; ++i) {
     GameNode* star = d.findChild("star" + std::to_string(i));
@@ -46,16 +44,16 @@ void showCount(Dialog& d) {
 }
 
 bool counting(const Dialog& d) {
-  return d.get(kCounted).asNumber() < kScoreCountMs;
+  return d.get(K::countedTime).asNumber() < kScoreCountMs;
 }
 
 void onContinue(Dialog& d) {
   if (counting(d)) {
-    d.set(kCounted, kScoreCountMs);
+    d.set(K::countedTime, kScoreCountMs);
     showCount(d);
     return;
   }
-  if (d.get(kContinue).truthy()) closeDialog(d);
+  if (d.get(K::closeOnContinue).truthy()) closeDialog(d);
 }
 
 void wire(Dialog& d, const char* button, void (*action)(Dialog&)) {
@@ -71,12 +69,12 @@ void wire(Dialog& d, const char* button, void (*action)(Dialog&)) {
 void setUp(Dialog& d, Args) {
   Level* level = currentLevel();
   Value lv = level ? Value(static_cast<Table*>(level)) : Value();
-  d.set(kFinal, lv.isTable() ? lv[Value("score")].asNumber(0) : 0);
+  d.set(K::finalScore, lv.isTable() ? lv[Value("score")].asNumber(0) : 0);
   for (int i = 1; i <= 3; ++i) {
     Value key("star" + std::to_string(i) + "Score");
     d.set(key, lv.isTable() ? lv[key].asNumber(0) : 0);
   }
-  d.set(kCounted, 0);
+  d.set(K::countedTime, 0);
   showCount(d);
   wire(d, "button_continue", onContinue);
   wire(d, "button_retry", [](Dialog& owner) {
@@ -89,7 +87,7 @@ void setUp(Dialog& d, Args) {
 
 void tick(Dialog& d, Args a) {
   if (!counting(d)) return;
-  d.set(kCounted, d.get(kCounted).asNumber() + arg(a, 0).asNumber());
+  d.set(K::countedTime, d.get(K::countedTime).asNumber() + arg(a, 0).asNumber());
   showCount(d);
 }
 

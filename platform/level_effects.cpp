@@ -156,8 +156,8 @@ void installOverheads() {
       });
 }
 
-// An arrow stays until the player follows it (`followArrow` with its target, which the input
-// path calls for the node clicked) and its callback answers true, or until it is removed.
+// An arrow stays until `followArrow` is called with its target and its callback answers true, or
+// until it is removed.
 void installHints() {
   Value hints = global("hints");
   Table* h = hints.asTable();

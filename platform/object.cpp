@@ -100,13 +100,11 @@ bool isWorkTask(const Value& v) {
   return cls && cls->rawget(K::className) == Value("WorkTask");
 }
 
-const Value kJumps{"jumps"}, kJumpPhase{"jumpPhase"};
-
 // A walking shortcut from one level point to another, kept on the level; the walks take it.
 Values addJump(Object& object, Args a) {
   Value level = global("level");
   if (!level.isTable()) return {};
-  Table& jumps = rawTableAt(*level.asTable(), kJumps);
+  Table& jumps = rawTableAt(*level.asTable(), K::jumps);
   double id = double(jumps.length() + 1);
   jumps.push(Value(
       record({{K::id, id}, {"owner", Value(&object)}, {"from", arg(a, 0)}, {"to", arg(a, 1)}})));
@@ -115,8 +113,8 @@ Values addJump(Object& object, Args a) {
 
 // The walk held on a shortcut goes on from its far end.
 Values onJumpComplete(Object& object, Args a) {
-  if (Task* walk = asTask(arg(a, 0)); walk && walk->get(kJumpPhase) == Value(2))
-    walk->set(kJumpPhase, 3);
+  if (Task* walk = asTask(arg(a, 0)); walk && walk->get(K::jumpPhase) == Value(2))
+    walk->set(K::jumpPhase, 3);
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/cast.h"
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/native_def.h"
@@ -51,13 +52,6 @@ bool canPlay(Player& self, const Value& info) {
   return c < uc || (c == uc && l <= ul);
 }
 
-// The state table of the manager an operation was called on (with ':'), or null, reported.
-Table* stateOf(Args a, const char* operation) {
-  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
-  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
-  return nullptr;
-}
-
 // Upgrades bought, by zero-based chapter and number, in the profile's `upgrades` table.
 Value upgradeKey(Args a) {
   return Value(numberText(arg(a, 1).asNumber()) + "-" + numberText(arg(a, 2).asNumber()));
@@ -82,7 +76,7 @@ Ref<Table> upgradeManager(Table& upgrades) {
   // The purchase and its price go together, and the loaded player's profile is saved at once, so
   // nothing that happens after the call can leave the coins taken without the upgrade.
   defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
-    Table* state = stateOf(a, "buyUpgrade");
+    Table* state = managerState(a, "buyUpgrade");
     if (!state || state->rawget(upgradeKey(a)).truthy()) return {false};
     state->rawset(upgradeKey(a), true);
     auto* owner = dynamic_cast<Player*>(global("player").asTable());
@@ -93,7 +87,7 @@ Ref<Table> upgradeManager(Table& upgrades) {
     return {true};
   });
   defineFunction(*m, "isUpgradeUnlocked", [](Args a) -> Values {
-    Table* state = stateOf(a, "isUpgradeUnlocked");
+    Table* state = managerState(a, "isUpgradeUnlocked");
     return {state && state->rawget(upgradeKey(a)).truthy()};
   });
   return m;
@@ -116,6 +110,12 @@ void applySaved(Player& self, const Value& saved) {
 }
 
 }  // namespace
+
+Table* managerState(Args a, const char* operation) {
+  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
+  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
+  return nullptr;
+}
 
 std::string levelKeyText(const Value& info) {
   std::string s;
@@ -242,6 +242,11 @@ bool savePlayer(Player& self) {
   fields->rawset(Value("coins"), self.coins);
   fields->rawset(Value("diamonds"), self.diamonds);
   return saveStore().save(slotName(int(id.asNumber())), Value(fields));
+}
+
+void saveLoadedPlayer() {
+  if (Player* p = as<Player>(global("player")); p && isProfileSlot(p->get(Value("id"))))
+    savePlayer(*p);
 }
 
 void loadPlayer(int id) {

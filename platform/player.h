@@ -15,6 +15,9 @@ class Player : public Table {
 
 // A level key as the text used to file its statistics: "season-chapter-level-bonus".
 std::string levelKeyText(const Value& levelInfo);
+// The `state` table of the profile manager an operation was called on (with ':'), or null with
+// an assertion naming the operation.
+Table* managerState(Args a, const char* operation);
 // Installs the classes and loads slot 1 as `player`.
 void installPlayerClasses();
 
@@ -27,6 +30,9 @@ void erasePlayer(int id);
 // Saves the player's data fields (and its achievements and upgrades) to its slot `id`; false
 // when they reached memory only.
 bool savePlayer(Player& self);
+// Saves the loaded profile, when there is one: the game does so as it closes, so progress made
+// since the last save (a photo, an achievement step) is not lost.
+void saveLoadedPlayer();
 // The slot's profile, or a fresh one with that id, as the global `player`.
 void loadPlayer(int id);
 

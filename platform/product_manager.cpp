@@ -4,14 +4,12 @@
 #include "engine/content_loader.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/keys.h"
 
 namespace lo {
 
 namespace {
 
-const Value kProducts{"products"}, kMiniGames{"miniGames"}, kIcon{"icon"}, kButton{"button"},
-    kMiniGame{"miniGame"}, kPosMiniGame{"posMiniGame"}, kAnchorMiniGame{"anchorMiniGame"},
-    kId{"id"};
 constexpr const char* kCataloguePath = "products/catalogue";
 
 struct Catalogue {
@@ -31,14 +29,14 @@ void load() {
   c.entries = Table::make();
   ContentResult r = doContent(kCataloguePath);
   Table* root = r.ok && !r.values.empty() ? r.values[0].asTable() : nullptr;
-  Table* list = root ? root->rawget(kProducts).asTable() : nullptr;
+  Table* list = root ? root->rawget(K::products).asTable() : nullptr;
   if (!list) {
     qfAssert(false, r.ok ? std::string(kCataloguePath) + ": no 'products' list" : r.error);
     return;
   }
   for (size_t i = 1; i <= list->length(); ++i) {
     Value e = list->rawget(Value(double(i)));
-    Value id = e.isTable() ? e[kId] : e;
+    Value id = e.isTable() ? e[K::id] : e;
     if (!id.isString() || id.str().empty() || id.str()[0] != '#') {
       qfAssert(false, std::string(kCataloguePath) + ": entry " + std::to_string(i) +
                           " is no product id beginning with '#'");
@@ -107,17 +105,19 @@ void installProductManager() {
   auto method = [&](const char* name, Function::Fn f) { t.rawset(Value(name), fn(f, name)); };
   method("isValidProduct", [](Args a) -> Values { return {isProduct(textOf(arg(a, 1)))}; });
   method("getProductIconId", [](Args a) -> Values {
-    Value icon = entryField(arg(a, 1), kIcon);
+    Value icon = entryField(arg(a, 1), K::icon);
     return {icon.isString() ? icon : Value("icon" + textOf(arg(a, 1)))};
   });
   method("getProductButtonId", [](Args a) -> Values {
-    Value button = entryField(arg(a, 1), kButton);
+    Value button = entryField(arg(a, 1), K::button);
     return {button.isString() ? button : Value("button" + textOf(arg(a, 1)))};
   });
-  method("getProductMiniGame", [](Args a) -> Values { return {entryField(arg(a, 1), kMiniGame)}; });
-  method("getPosMiniGame", [](Args a) -> Values { return {entryField(arg(a, 1), kPosMiniGame)}; });
+  method("getProductMiniGame",
+         [](Args a) -> Values { return {entryField(arg(a, 1), K::miniGame)}; });
+  method("getPosMiniGame",
+         [](Args a) -> Values { return {entryField(arg(a, 1), K::posMiniGame)}; });
   method("getAnchorMiniGame",
-         [](Args a) -> Values { return {entryField(arg(a, 1), kAnchorMiniGame)}; });
+         [](Args a) -> Values { return {entryField(arg(a, 1), K::anchorMiniGame)}; });
 }
 
 }  // namespace lo

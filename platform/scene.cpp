@@ -379,6 +379,7 @@ void installSceneClass() {
   });
   scene.method("closeGame", [](Args a) {
     recordCall("scene", "closeGame", a.subspan(1));
+    saveLoadedPlayer();
     scenes().gameClosed = true;
   });
   scene.method("changePlayer", [](Args a) {

@@ -2,14 +2,13 @@
 
 #include "engine/keys.h"
 #include "platform/dialog.h"
+#include "platform/keys.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
 namespace lo {
 
 namespace {
-
-const Value kLockHolder{"beingWorkedOnBy"}, kDumpFields{"dumpFields"};
 
 // A particle effect's emitter and whether it plays; the fields a game class names in its
 // `dumpFields` list (a bar's progress, a toggle's state, ...).
@@ -20,7 +19,7 @@ std::string widgetState(const GameNode& n) {
            (p->playing    ? " playing"
             : p->finished ? " finished"
                           : " stopped");
-  Table* fields = n.get(kDumpFields).asTable();
+  Table* fields = n.get(K::dumpFields).asTable();
   for (size_t i = 1; fields && i <= fields->length(); ++i) {
     Value key = fields->rawget(Value(double(i)));
     Value v = n.get(key);
@@ -51,7 +50,7 @@ void dump(const GameNode& n, int depth, std::string& out) {
   if (const auto& c = n.clipRect)
     out += " clip=" + numberText(c->x) + "," + numberText(c->y) + "," + numberText(c->width) + "," +
            numberText(c->height);
-  if (auto* holder = dynamic_cast<const GameNode*>(n.rawget(kLockHolder).asTable()))
+  if (auto* holder = dynamic_cast<const GameNode*>(n.rawget(K::beingWorkedOnBy).asTable()))
     out += " lock=" + (holder->name.empty() ? std::string("-") : holder->name);
   out += widgetState(n);
   out += "\n";

@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/animation.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/level_node.h"
 #include "platform/product_manager.h"
@@ -14,14 +15,6 @@
 namespace lo {
 
 namespace {
-
-const Value kSource{"source"}, kTarget{"target"}, kOnCompoundInterrupt{"onCompoundInterrupt"},
-    kForLogic{"getIngredientNameForLogic"}, kIngredientName{"ingredientName"},
-    kDummyProducts{"dummyProducts"}, kOnRemove{"onRemoveProductFromTray"},
-    kGetIconId{"getProductIconId"}, kBlinkCount{"blinkCount"}, kDuration{"duration"},
-    kFetchingDuration{"fetchingDuration"}, kFetchingPosition{"fetchingPosition"},
-    kFetchingTipType{"fetchingTipType"}, kFetchingRestock{"fetchingRestock"},
-    kIsProduct{"isProduct"}, kBlink{"blink"}, kOnClick{"onClick"};
 
 constexpr double kSlotStep = 110;  // units between the centres of two products on a tray
 constexpr double kProductSize = 100;
@@ -51,13 +44,13 @@ Values onProductClick(Args a) {
   GameNode* product = asNode(arg(a, 0));
   Tray* tray = product ? dynamic_cast<Tray*>(product->parent()) : nullptr;
   Value level = global("level");
-  if (tray && level.isTable()) invoke(level, kOnRemove, Value(tray), arg(a, 0));
+  if (tray && level.isTable()) invoke(level, K::onRemoveProductFromTray, Value(tray), arg(a, 0));
   return {true};
 }
 
 Value iconOf(const std::string& id) {
   Value pm = global("productManager");
-  return pm.isTable() ? first(invoke(pm, kGetIconId, id)) : Value("icon" + id);
+  return pm.isTable() ? first(invoke(pm, K::getProductIconId, id)) : Value("icon" + id);
 }
 
 // A copy of an image that flies from a global point to a global point on the level's top layer
@@ -76,7 +69,7 @@ Value flyCopy(const std::string& image, double fx, double fy, double tx, double 
   copy->x = fx;
   copy->y = fy;
   Ref<ModifierRoot> mod =
-      animateSteps(copy.get(), {Value(record({{K::x, tx}, {K::y, ty}, {kDuration, kFlightMs}})),
+      animateSteps(copy.get(), {Value(record({{K::x, tx}, {K::y, ty}, {K::duration, kFlightMs}})),
                                 Value(record({{Value("remove"), true}}))});
   copy->rawset(Value("mod"), Value(mod));
   return Value(copy);
@@ -137,14 +130,16 @@ Values removeProductsToTarget(Args a) {
 std::vector<Value> Tray::products() const {
   std::vector<Value> out;
   for (const Ref<GameNode>& c : children())
-    if (!c->deleted && c->rawget(kIsProduct).truthy()) out.emplace_back(c.get());
+    if (!c->deleted && c->rawget(K::isProduct).truthy()) out.emplace_back(c.get());
   return out;
 }
 
 std::string ingredientIdOf(const Value& source) {
   if (!source.isTable()) return {};
-  Value id = source[kForLogic].isCallable() ? first(invoke(source, kForLogic)) : Value();
-  if (!id.isString()) id = source[kIngredientName];
+  Value id = source[K::getIngredientNameForLogic].isCallable()
+                 ? first(invoke(source, K::getIngredientNameForLogic))
+                 : Value();
+  if (!id.isString()) id = source[K::ingredientName];
   return id.isString() ? id.str() : std::string();
 }
 
@@ -163,7 +158,8 @@ void Tray::interruptCompound() {
   std::vector<Ref<Table>> given = std::move(ingredients);
   clearIngredients();
   for (const Ref<Table>& source : given)
-    if (source->get(kOnCompoundInterrupt).isCallable()) invoke(Value(source), kOnCompoundInterrupt);
+    if (source->get(K::onCompoundInterrupt).isCallable())
+      invoke(Value(source), K::onCompoundInterrupt);
 }
 
 void Tray::traceRefs(const std::function<void(Table*)>& visit) const {
@@ -228,10 +224,10 @@ void installTrayClass() {
       .method<Tray>("startIngredient",
                     [](Tray& t, Args a) -> Values {
                       t.fetching = Ref<Table>(arg(a, 5).asTable());
-                      t.rawset(kFetchingDuration, arg(a, 1));
-                      t.rawset(kFetchingPosition, arg(a, 2));
-                      t.rawset(kFetchingTipType, arg(a, 3));
-                      t.rawset(kFetchingRestock, arg(a, 4));
+                      t.rawset(K::fetchingDuration, arg(a, 1));
+                      t.rawset(K::fetchingPosition, arg(a, 2));
+                      t.rawset(K::fetchingTipType, arg(a, 3));
+                      t.rawset(K::fetchingRestock, arg(a, 4));
                       return {};
                     })
       .method<Tray>("commitIngredient",
@@ -239,7 +235,7 @@ void installTrayClass() {
                       Value source = arg(a, 1);
                       t.fetching = {};
                       if (!source.isTable()) return {false};
-                      if (source[kDummyProducts].truthy()) return {true};
+                      if (source[K::dummyProducts].truthy()) return {true};
                       std::string id = ingredientIdOf(source);
                       if (id.empty() || !t.makesProduct(id, true)) return {false};
                       t.ingredients.emplace_back(source.asTable());
@@ -275,9 +271,9 @@ void installTrayClass() {
                       p->anchor = Value("center");
                       p->width = p->height = kProductSize;
                       p->clickable = true;
-                      p->rawset(kIsProduct, true);
-                      p->rawset(kSource, arg(a, 3));
-                      p->rawset(kOnClick, fn(onProductClick, "onClick"));
+                      p->rawset(K::isProduct, true);
+                      p->rawset(K::source, arg(a, 3));
+                      p->rawset(K::onClick, fn(onProductClick, "onClick"));
                       t.addChild(p);
                       layOut(t);
                       tellObserver(t, '+', Value(id));
@@ -327,12 +323,13 @@ void installTrayClass() {
                     })
       .method<Tray>("doBlink",
                     [](Tray& t, Args) -> Values {
-                      t.rawset(kBlinkCount, t.rawget(kBlinkCount).asNumber(0) + 1);
-                      animateSteps(&t, {Value(record({{kBlink, Value(record({{"startAlpha", 1},
-                                                                             {"endAlpha", 0.25},
-                                                                             {"fadeIn", 100},
-                                                                             {"fadeOut", 100},
-                                                                             {"loops", 2}}))}}))});
+                      t.rawset(K::blinkCount, t.rawget(K::blinkCount).asNumber(0) + 1);
+                      animateSteps(&t,
+                                   {Value(record({{K::blink, Value(record({{"startAlpha", 1},
+                                                                           {"endAlpha", 0.25},
+                                                                           {"fadeIn", 100},
+                                                                           {"fadeOut", 100},
+                                                                           {"loops", 2}}))}}))});
                       return {};
                     })
       .method<Tray>("checkCompoundIngredients", [](Tray& t, Args a) -> Values {
@@ -341,7 +338,7 @@ void installTrayClass() {
         TaskSystem* ts = taskSystem();
         Ref<Table> queue = ts ? ts->tasksFor(arg(a, 0)) : Table::make();
         Value task = queue->rawget(Value(1.0));
-        Value target = task.isTable() ? task[kTarget] : Value();
+        Value target = task.isTable() ? task[K::target] : Value();
         bool goesOn = target.isTable() && derivesFrom(target, "IngredientButton") &&
                       t.makesProduct(ingredientIdOf(target), true);
         if (!goesOn) t.interruptCompound();

@@ -12,13 +12,8 @@ namespace lo {
 
 namespace {
 
-const Value kObj{"obj"}, kRestockPos{"restockPos"}, kRestockInterval{"restockInterval"},
-    kRestockAnimation{"restockAnimation"}, kRestockFrameTime{"restockFrameTime"},
-    kRestockWhenFinished{"restockWhenFinished"}, kStock{"stock"}, kMaxStock{"maxStock"},
-    kIncStock{"incStock"}, kPlayAnimation{"playAnimation"}, kMatchFrameTimeTo{"matchFrameTimeTo"};
-
 bool restockPos(RestockTask& t, double& x, double& y) {
-  Value pos = t.get(kRestockPos);
+  Value pos = t.get(K::restockPos);
   if (!pos.isTable() || !pos[K::x].isNumber() || !pos[K::y].isNumber()) return false;
   x = pos[K::x].asNumber();
   y = pos[K::y].asNumber();
@@ -26,7 +21,7 @@ bool restockPos(RestockTask& t, double& x, double& y) {
 }
 
 double interval(RestockTask& t) {
-  return std::max(0.0, t.get(kObj)[kRestockInterval].asNumber(0));
+  return std::max(0.0, t.get(K::obj)[K::restockInterval].asNumber(0));
 }
 
 void beginRestock(RestockTask& t) {
@@ -34,31 +29,31 @@ void beginRestock(RestockTask& t) {
   t.restockTime = 0;
   Value actor = t.actor();
   playDefaultAnimationOf(actor);
-  Value anim = actor[kRestockAnimation];
+  Value anim = actor[K::restockAnimation];
   if (!anim.isString()) return;
-  Value frameTime = actor[kRestockFrameTime];
-  Value whenFinished = actor[kRestockWhenFinished];
+  Value frameTime = actor[K::restockFrameTime];
+  Value whenFinished = actor[K::restockWhenFinished];
   bool stretched = !frameTime.isNumber() || frameTime.asNumber() < 0;
-  invoke(actor, kPlayAnimation, anim, stretched ? Value(1) : Value(-1),
+  invoke(actor, K::playAnimation, anim, stretched ? Value(1) : Value(-1),
          stretched ? Value(-1) : frameTime, whenFinished.isString() ? whenFinished : "default");
-  if (stretched && interval(t) > 0) invoke(actor, kMatchFrameTimeTo, interval(t));
+  if (stretched && interval(t) > 0) invoke(actor, K::matchFrameTimeTo, interval(t));
 }
 
 void refill(RestockTask& t) {
-  Value source = t.get(kObj);
+  Value source = t.get(K::obj);
   Table* s = source.asTable();
   if (!s) return;
-  double missing = source[kMaxStock].asNumber(0) - source[kStock].asNumber(0);
+  double missing = source[K::maxStock].asNumber(0) - source[K::stock].asNumber(0);
   if (missing <= 0) return;
-  if (source[kIncStock].isCallable())
-    invoke(source, kIncStock, missing, true);
+  if (source[K::incStock].isCallable())
+    invoke(source, K::incStock, missing, true);
   else
-    s->set(kStock, source[kMaxStock]);
+    s->set(K::stock, source[K::maxStock]);
 }
 
 Values start(RestockTask& t, Args) {
-  if (!t.actor().isTable() || !t.get(kObj).isTable()) {
-    qfAssert(false, "RestockTask needs an actor and a source (" + toText(t.get(kObj)) + ")");
+  if (!t.actor().isTable() || !t.get(K::obj).isTable()) {
+    qfAssert(false, "RestockTask needs an actor and a source (" + toText(t.get(K::obj)) + ")");
     return {Value(false)};
   }
   double x, y;

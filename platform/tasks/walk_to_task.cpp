@@ -14,10 +14,6 @@ namespace lo {
 
 namespace {
 
-const Value kDirectionOnFinish{"directionOnFinish"}, kJumps{"jumps"}, kJump{"jump"},
-    kJumpPhase{"jumpPhase"}, kFrom{"from"}, kTo{"to"}, kOwner{"owner"},
-    kOnJumpActivate{"onJumpActivate"};
-
 // A walk that takes a shortcut: to its first point, held while its owner carries the walker,
 // then from the far end to the target.
 constexpr double kToJump = 1, kOnJump = 2;
@@ -39,12 +35,12 @@ double distance(Point a, Point b) {
 // walk. Nil when none does.
 Value shortcutFor(Point at, Point to) {
   Value level = global("level");
-  Table* jumps = level.isTable() ? level[kJumps].asTable() : nullptr;
+  Table* jumps = level.isTable() ? level[K::jumps].asTable() : nullptr;
   Value best;
   double bestLength = distance(at, to);
   for (size_t i = 1; jumps && i <= jumps->length(); ++i) {
     Value jump = jumps->rawget(Value(double(i)));
-    double length = distance(at, pointOf(jump[kFrom])) + distance(pointOf(jump[kTo]), to);
+    double length = distance(at, pointOf(jump[K::from])) + distance(pointOf(jump[K::to]), to);
     if (length < bestLength) {
       best = jump;
       bestLength = length;
@@ -88,8 +84,8 @@ Values start(Task& t, Args) {
     return {Value(false)};
   }
   if (Value jump = shortcutFor(pointOf(actor), to); jump.isTable()) {
-    t.set(kJump, jump);
-    t.set(kJumpPhase, kToJump);
+    t.set(K::jump, jump);
+    t.set(K::jumpPhase, kToJump);
   }
   Value walk = t.get(K::animation);
   if (!walk.isString()) walk = actor[K::walkAnimation];
@@ -104,14 +100,14 @@ Values update(Task& t, Args a) {
   Point to;
   if (!targetOf(t, to)) return {Value(true)};
   double unused = 0;
-  Value jump = t.get(kJump);
-  double phase = t.get(kJumpPhase).asNumber(0);
+  Value jump = t.get(K::jump);
+  double phase = t.get(K::jumpPhase).asNumber(0);
   if (phase == kOnJump) return {Value(false)};
   if (phase == kToJump) {
-    Point from = pointOf(jump[kFrom]);
+    Point from = pointOf(jump[K::from]);
     if (!walkTowards(t, t.actor(), from.x, from.y, dt, unused)) return {Value(false)};
-    t.set(kJumpPhase, kOnJump);
-    protectedInvoke(jump[kOwner], kOnJumpActivate, Value(&t), jump[K::id], t.actor());
+    t.set(K::jumpPhase, kOnJump);
+    protectedInvoke(jump[K::owner], K::onJumpActivate, Value(&t), jump[K::id], t.actor());
     return {Value(false)};
   }
   if (!walkTowards(t, t.actor(), to.x, to.y, dt, unused)) return {Value(false)};
@@ -125,7 +121,7 @@ Values finish(Task& t, Args) {
   Point to;
   if (actor.isTable() && targetOf(t, to)) placeAt(actor, to);
   if (t.get(K::playDefaultOnFinish).truthy()) playDefaultAnimationOf(actor);
-  if (Value facing = t.get(kDirectionOnFinish); facing.isString() && actor.isTable())
+  if (Value facing = t.get(K::directionOnFinish); facing.isString() && actor.isTable())
     setField(actor, K::direction, facing);
   endSelf(t);
   return {};

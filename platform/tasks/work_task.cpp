@@ -17,9 +17,6 @@ namespace lo {
 
 namespace {
 
-const Value kWaitPosition{"waitPosition"}, kSelected{"selected"}, kClickable{"clickable"},
-    kBackToWaitPosition{"backToWaitPosition"};
-
 void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
   if (level && std::string(what) == "finish") noteWorkFinished(*level, t.get(K::workObject));
@@ -37,22 +34,22 @@ bool workPos(WorkTask& t, double& x, double& y) {
 }
 
 bool stationary(const Value& actor) {
-  return derivesFrom(actor, "StationaryCharacter") && actor[kWaitPosition].isTable();
+  return derivesFrom(actor, "StationaryCharacter") && actor[K::waitPosition].isTable();
 }
 
 // A stationary character sent to work gives up its selection and is busy until it is back.
 void leaveSpot(WorkTask& t) {
   Table* actor = t.actor().asTable();
   if (!stationary(t.actor())) return;
-  actor->set(kSelected, false);
-  actor->set(kClickable, false);
+  actor->set(K::selected, false);
+  actor->set(K::clickable, false);
 }
 
 // The engine brings a stationary character back to its spot once its last queued work ended.
 void backToSpot(WorkTask& t) {
   Value actor = t.actor();
   if (stationary(actor) && pendingWorkTasks(actor) == 0)
-    protectedInvoke(actor, kBackToWaitPosition);
+    protectedInvoke(actor, K::backToWaitPosition);
 }
 
 void arrive(WorkTask& t) {

@@ -14,19 +14,6 @@ namespace lo {
 
 namespace {
 
-const Value kEntertainAnimation{"entertainAnimation"}, kEntertainFrameTime{"entertainFrameTime"},
-    kEntertainDuration{"entertainDuration"}, kMoodIncrease{"moodIncrease"}, kIsStation{"isStation"},
-    kOccupants{"occupants"}, kChangeMood{"changeMood"}, kGroup{"group"},
-    kHelpCustomers{"helpCustomers"}, kWorkPlaceIds{"workPlaceIds"}, kWorkPlaces{"workPlaces"},
-    kObjects{"objects"}, kStockBelowRefill{"stockBelowRefill"},
-    kRestockAnimation{"restockAnimation"}, kRestockFrameTime{"restockFrameTime"},
-    kRestockWhenFinished{"restockWhenFinished"}, kIsRestocking{"isRestocking"},
-    kForceRestockAll{"forceRestockAll"}, kDoForceRestockAll{"doForceRestockAll"},
-    kIsWalkingToStartPosition{"isWalkingToStartPosition"}, kWalkBackTask{"walkBackTask"},
-    kWalkBackEndTask{"walkBackEndTask"}, kIsActive{"isActive"}, kDoRestocking{"doRestocking"},
-    kStock{"stock"}, kMaxStock{"maxStock"}, kRestockInterval{"restockInterval"},
-    kRestockPos{"restockPos"}, kObj{"obj"}, kTick{"tick"}, kRestockTick{"restockTick"};
-
 void setDefault(Table& t, const Value& key, Value v) {
   if (t.get(key).isNil()) t.set(key, std::move(v));
 }
@@ -37,7 +24,7 @@ void requestHint(const Value& hint, const Value& target) {
 }
 
 void changeMood(const Value& character, const Value& by) {
-  if (character[kChangeMood].isCallable()) invoke(character, kChangeMood, by);
+  if (character[K::changeMood].isCallable()) invoke(character, K::changeMood, by);
 }
 
 // A task that writes one field of its actor when its turn comes.
@@ -53,11 +40,11 @@ Value setFieldTask(const Value& key, const Value& value) {
 
 void entertainObject(const Value& self, const Value& target) {
   if (!target.isTable()) return;
-  if (!target[kIsStation].truthy()) {
+  if (!target[K::isStation].truthy()) {
     invoke(self, "entertainedObject", target);
     return;
   }
-  Value occupants = target[kOccupants];
+  Value occupants = target[K::occupants];
   Table* list = occupants.asTable();
   for (size_t i = 1; list && i <= list->length(); ++i)
     entertainObject(self, list->rawget(Value(double(i))));
@@ -68,9 +55,9 @@ void installEntertainer() {
       .method<Character>("init",
                          [](Character& me, Args a) {
                            callSuper("EntertainerCharacter", K::init, me, a);
-                           setDefault(me, kEntertainFrameTime, -1);
-                           setDefault(me, kEntertainDuration, 4000);
-                           setDefault(me, kMoodIncrease, 1);
+                           setDefault(me, K::entertainFrameTime, -1);
+                           setDefault(me, K::entertainDuration, 4000);
+                           setDefault(me, K::moodIncrease, 1);
                          })
       .method<Character>("onLevelInitialized",
                          [](Character& me, Args) {
@@ -89,10 +76,10 @@ void installEntertainer() {
                          [](Character& me, Args a) {
                            Value self(&me);
                            if (Table* task = arg(a, 0).asTable())
-                             task->set(K::duration, self[kEntertainDuration]);
-                           if (self[kEntertainAnimation].isString())
-                             invoke(self, "playAnimation", self[kEntertainAnimation], -1,
-                                    self[kEntertainFrameTime]);
+                             task->set(K::duration, self[K::entertainDuration]);
+                           if (self[K::entertainAnimation].isString())
+                             invoke(self, "playAnimation", self[K::entertainAnimation], -1,
+                                    self[K::entertainFrameTime]);
                          })
       .method<Character>("entertainObject",
                          [](Character& me, Args a) { entertainObject(Value(&me), arg(a, 0)); })
@@ -101,12 +88,12 @@ void installEntertainer() {
                            Value customer = arg(a, 0);
                            Value em = global("eventManager");
                            if (em.isTable())
-                             invoke(em, "eventTrigger", "EntertainStation", customer[kGroup]);
-                           changeMood(customer, Value(&me)[kMoodIncrease]);
+                             invoke(em, "eventTrigger", "EntertainStation", customer[K::group]);
+                           changeMood(customer, Value(&me)[K::moodIncrease]);
                          })
       .method<Character>(
           "entertainCharacterAtCounter",
-          [](Character& me, Args a) { changeMood(arg(a, 0), Value(&me)[kMoodIncrease]); })
+          [](Character& me, Args a) { changeMood(arg(a, 0), Value(&me)[K::moodIncrease]); })
       .method<Character>("arriveAtWaitPos", [](Character& me, Args) {
         me.set(K::clickable, true);
         requestHint("Entertainer", Value(&me));
@@ -120,9 +107,9 @@ void installHelper() {
       .method<Character>("init",
                          [](Character& me, Args a) {
                            callSuper("HelperCharacter", K::init, me, a);
-                           setDefault(me, kHelpCustomers, false);
-                           setDefault(me, kWorkPlaceIds, Value(Table::make()));
-                           me.set(kWorkPlaces, Value(Table::make()));
+                           setDefault(me, K::helpCustomers, false);
+                           setDefault(me, K::workPlaceIds, Value(Table::make()));
+                           me.set(K::workPlaces, Value(Table::make()));
                          })
       .method<Character>(
           "onLevelInitialized",
@@ -131,8 +118,8 @@ void installHelper() {
             if (!self[K::stationaryActive].truthy()) return;
             callSuper("HelperCharacter", K::onLevelInitialized, me, a);
             Value level = global("level");
-            Table* ids = self[kWorkPlaceIds].asTable();
-            Table& places = rawTableAt(me, kWorkPlaces);
+            Table* ids = self[K::workPlaceIds].asTable();
+            Table& places = rawTableAt(me, K::workPlaces);
             for (size_t i = 1; level.isTable() && ids && i <= ids->length(); ++i) {
               Value place = first(invoke(level, "getSpriteExt", ids->rawget(Value(double(i)))));
               if (!place.isTable()) continue;
@@ -164,27 +151,28 @@ void cancelTask(const Value& task) {
 }
 
 bool due(Table& me, const Value& source) {
-  if (me.get(kDoForceRestockAll).truthy()) return true;
-  if (me.get(kForceRestockAll).truthy() || me.get(kIsRestocking).truthy()) return false;
-  double stock = source[kStock].asNumber(0);
-  return stock <= me.get(kStockBelowRefill).asNumber(1) && stock < source[kMaxStock].asNumber(0);
+  if (me.get(K::doForceRestockAll).truthy()) return true;
+  if (me.get(K::forceRestockAll).truthy() || me.get(K::isRestocking).truthy()) return false;
+  double stock = source[K::stock].asNumber(0);
+  return stock <= me.get(K::stockBelowRefill).asNumber(1) &&
+         stock < source[K::maxStock].asNumber(0);
 }
 
 void queueRestock(const Value& self, const Value& source) {
   Table& me = *self.asTable();
   // Both the walk back and the step behind it go, so the step cannot end the new restock.
-  cancelTask(me.get(kWalkBackTask));
-  cancelTask(me.get(kWalkBackEndTask));
-  me.set(kWalkBackTask, Value());
-  me.set(kWalkBackEndTask, Value());
-  me.set(kDoRestocking, true);
-  me.set(kIsWalkingToStartPosition, false);
-  qfAssert(source[kRestockInterval].asNumber(0) > 0, "");
-  Value pos = source[kRestockPos].isTable() ? source[kRestockPos] : source[K::workPos];
+  cancelTask(me.get(K::walkBackTask));
+  cancelTask(me.get(K::walkBackEndTask));
+  me.set(K::walkBackTask, Value());
+  me.set(K::walkBackEndTask, Value());
+  me.set(K::doRestocking, true);
+  me.set(K::isWalkingToStartPosition, false);
+  qfAssert(source[K::restockInterval].asNumber(0) > 0, "");
+  Value pos = source[K::restockPos].isTable() ? source[K::restockPos] : source[K::workPos];
   invoke(self, K::addTask,
          Value(record({{K::class_, "RestockTask"},
-                       {kObj, source},
-                       {kRestockPos, pos},
+                       {K::obj, source},
+                       {K::restockPos, pos},
                        {K::actor, self},
                        {K::duration, 0}})));
 }
@@ -193,56 +181,56 @@ void walkBack(const Value& self) {
   Table& me = *self.asTable();
   Value spot = self[K::waitPosition];
   Value target = spot.isTable() ? Value(record({{K::x, spot[K::x]}, {K::y, spot[K::y]}})) : Value();
-  me.set(kWalkBackTask, first(invoke(self, K::addTask,
-                                     Value(record({{K::class_, "WalkToTask"},
-                                                   {"target", target},
-                                                   {"playDefaultOnFinish", true},
-                                                   {"directionOnFinish", "down"}})))));
-  me.set(kWalkBackEndTask, first(invoke(self, K::addTask, setFieldTask(kIsActive, false))));
-  me.set(kIsWalkingToStartPosition, true);
+  me.set(K::walkBackTask, first(invoke(self, K::addTask,
+                                       Value(record({{K::class_, "WalkToTask"},
+                                                     {"target", target},
+                                                     {"playDefaultOnFinish", true},
+                                                     {"directionOnFinish", "down"}})))));
+  me.set(K::walkBackEndTask, first(invoke(self, K::addTask, setFieldTask(K::isActive, false))));
+  me.set(K::isWalkingToStartPosition, true);
 }
 
 Values restockTick(Character& me, Args a) {
   Value self(&me);
-  invoke(self, kTick, arg(a, 0));
+  invoke(self, K::tick, arg(a, 0));
   Value level = global("level");
   if (!level.isTable() || !level[K::isPlaying].truthy()) return {};
-  me.set(kDoRestocking, false);
-  Table* sources = me.get(kObjects).asTable();
+  me.set(K::doRestocking, false);
+  Table* sources = me.get(K::objects).asTable();
   for (size_t i = 1; sources && i <= sources->length(); ++i) {
     Value source = sources->rawget(Value(double(i)));
     if (source.isTable() && due(me, source)) queueRestock(self, source);
   }
-  me.set(kDoForceRestockAll, false);
-  if (me.get(kDoRestocking).truthy()) {
-    me.set(kDoRestocking, false);
-    me.set(kIsRestocking, true);
-    me.set(kIsActive, true);
-    invoke(self, K::addTask, setFieldTask(kIsRestocking, false));
+  me.set(K::doForceRestockAll, false);
+  if (me.get(K::doRestocking).truthy()) {
+    me.set(K::doRestocking, false);
+    me.set(K::isRestocking, true);
+    me.set(K::isActive, true);
+    invoke(self, K::addTask, setFieldTask(K::isRestocking, false));
   }
-  if (!me.get(kIsRestocking).truthy() && !me.get(kIsWalkingToStartPosition).truthy())
+  if (!me.get(K::isRestocking).truthy() && !me.get(K::isWalkingToStartPosition).truthy())
     walkBack(self);
   return {};
 }
 
 void updateHelperType(const Value& self) {
   Table& me = *self.asTable();
-  setDefault(me, kObjects, Value(Table::make()));
-  setDefault(me, kStockBelowRefill, 1);
-  setDefault(me, kRestockAnimation, "work");
-  setDefault(me, kRestockFrameTime, -1);
-  setDefault(me, kRestockWhenFinished, "default");
-  setDefault(me, kIsRestocking, false);
-  me.set(kIsWalkingToStartPosition, true);
-  me.set(kWalkBackTask, Value());
-  me.set(kIsActive, false);
-  if (!self[K::onTick].isCallable()) me.set(K::onTick, self[kRestockTick]);
+  setDefault(me, K::objects, Value(Table::make()));
+  setDefault(me, K::stockBelowRefill, 1);
+  setDefault(me, K::restockAnimation, "work");
+  setDefault(me, K::restockFrameTime, -1);
+  setDefault(me, K::restockWhenFinished, "default");
+  setDefault(me, K::isRestocking, false);
+  me.set(K::isWalkingToStartPosition, true);
+  me.set(K::walkBackTask, Value());
+  me.set(K::isActive, false);
+  if (!self[K::onTick].isCallable()) me.set(K::onTick, self[K::restockTick]);
 }
 
 // The declaration names its sources; the level's objects of those names take their place.
 void resolveSources(const Value& self) {
   Value level = global("level");
-  Table* names = self[kObjects].asTable();
+  Table* names = self[K::objects].asTable();
   if (!names || !level.isTable()) return;
   Ref<Table> found = Table::make();
   for (size_t i = 1; i <= names->length(); ++i) {
@@ -250,7 +238,7 @@ void resolveSources(const Value& self) {
     if (entry.isString()) entry = first(invoke(level, "getSpriteExt", entry));
     if (entry.isTable()) found->push(entry);
   }
-  self.asTable()->set(kObjects, Value(found));
+  self.asTable()->set(K::objects, Value(found));
 }
 
 void installRestocker() {

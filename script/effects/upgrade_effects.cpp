@@ -17,11 +17,6 @@ namespace lo {
 
 namespace {
 
-const Value kActivate{"activate"}, kEffect{"effect"}, kArgs{"args"}, kOnActive{"onActive"},
-    kObjectEffect{"objectEffect"}, kChapterID{"chapterID"}, kValues{"values"},
-    kProductSettings{"productSettings"}, kCustomerBehaviours{"customerBehaviours"}, kMouse{"mouse"},
-    kMouseShowTime{"mouseShowTime"}, kStartMood{"startMood"};
-
 Table& effectsTable() {
   Value effects = global("effects");
   if (!effects.isTable()) {
@@ -33,9 +28,8 @@ Table& effectsTable() {
 
 // Files an effect under its name; object effects act on the built level.
 void addEffect(const char* name, bool objectEffect, Function::Fn activate) {
-  effectsTable().set(
-      Value(name),
-      Value(record({{kActivate, fn(std::move(activate), name)}, {kObjectEffect, objectEffect}})));
+  effectsTable().set(Value(name), Value(record({{K::activate, fn(std::move(activate), name)},
+                                                {K::objectEffect, objectEffect}})));
 }
 
 // An argument that may be one value or a list of them.
@@ -80,19 +74,19 @@ Table* descTable(const Value& key) {
 }
 
 Values valueModify(Args a) {
-  if (Table* values = descTable(kValues)) values->set(arg(a, 1), arg(a, 2));
+  if (Table* values = descTable(K::values)) values->set(arg(a, 1), arg(a, 2));
   return {};
 }
 
 Values moodIncrease(Args) {
-  if (Table* values = descTable(kValues)) values->set(kStartMood, 4);
+  if (Table* values = descTable(K::values)) values->set(K::startMood, 4);
   return {};
 }
 
 Values productSettingModify(Args a) {
   Value change = fn(
       [](Args c) {
-        if (Table* settings = descTable(kProductSettings))
+        if (Table* settings = descTable(K::productSettings))
           if (Table* entry = settings->get(arg(c, 0)).asTable()) entry->set(arg(c, 1), arg(c, 2));
       },
       "ProductSettingModify");
@@ -101,7 +95,7 @@ Values productSettingModify(Args a) {
 }
 
 Values behaviorValueModify(Args a) {
-  Table* behaviours = descTable(kCustomerBehaviours);
+  Table* behaviours = descTable(K::customerBehaviours);
   eachOf(arg(a, 1), [&](const Value& id) {
     Value step = behaviours ? behaviours->get(id)[arg(a, 2)] : Value();
     if (Table* s = step.asTable()) s->set(arg(a, 3), arg(a, 4));
@@ -123,10 +117,10 @@ Function::Fn objectEffect(const char* name, double (*change)(double field, doubl
 }
 
 Values mouseShowMultiply(Args a) {
-  Value mouse = global("level")[kMouse];
-  Value time = mouse[kMouseShowTime];
+  Value mouse = global("level")[K::mouse];
+  Value time = mouse[K::mouseShowTime];
   if (mouse.isTable() && time.isNumber() && arg(a, 1).isNumber())
-    mouse.asTable()->set(kMouseShowTime, time.asNumber() * arg(a, 1).asNumber());
+    mouse.asTable()->set(K::mouseShowTime, time.asNumber() * arg(a, 1).asNumber());
   return {};
 }
 
@@ -142,12 +136,12 @@ Values helperEnable(Args a) {
 }
 
 void apply(const Value& application, bool objectPhase) {
-  Value effect = global("effects")[application[kEffect]];
-  if (!effect.isTable() || effect[kObjectEffect].truthy() != objectPhase) return;
+  Value effect = global("effects")[application[K::effect]];
+  if (!effect.isTable() || effect[K::objectEffect].truthy() != objectPhase) return;
   Values args{effect};
-  if (Table* list = application[kArgs].asTable())
+  if (Table* list = application[K::args].asTable())
     for (size_t i = 1; i <= list->length(); ++i) args.push_back(list->rawget(Value(double(i))));
-  effect[kActivate].call(args);
+  effect[K::activate].call(args);
 }
 
 std::string twoDigits(int n) {
@@ -161,14 +155,14 @@ void applyBought(int chapter, bool objectPhase) {
   if (!manager.isTable() || !upgrades.isTable()) return;
   for (int n = 1; n <= 7; ++n) {
     if (!first(invoke(manager, "isUpgradeUnlocked", chapter - 1, n - 1)).truthy()) continue;
-    Table* onActive = upgrades[Value("upgrade" + twoDigits(n))][kOnActive].asTable();
+    Table* onActive = upgrades[Value("upgrade" + twoDigits(n))][K::onActive].asTable();
     for (size_t i = 1; onActive && i <= onActive->length(); ++i)
       apply(onActive->rawget(Value(double(i))), objectPhase);
   }
 }
 
 Values applyUpgradeEffects(Level& level, Args) {
-  Value chapterId = level[kChapterID];
+  Value chapterId = level[K::chapterID];
   if (chapterId.isNumber()) applyBought(int(chapterId.asNumber()), true);
   return {};
 }

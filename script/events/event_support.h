@@ -1,6 +1,6 @@
-// What the event classes share: keys read with a default, the level's lookups, scripted
-// animations with a call at their end, call tasks, and math.Random by name (so a test can script
-// it).
+// What the event classes share: keys read with a default, hooks passed on to listed objects, the
+// level's lookups, scripted animations with a call at their end, call tasks, and math.Random by
+// name (so a test can script it).
 #pragma once
 
 #include <string_view>
@@ -99,6 +99,18 @@ inline double listLength(const Value& v) {
 
 inline Value at(const Value& list, double i) {
   return list.isTable() ? list.asTable()->rawget(Value(i)) : Value();
+}
+
+// A method that passes its call on to every object in the list under listKey of the object it
+// is called on, in order, with the same arguments.
+inline Function::Fn forwardToListed(const Value& listKey, const Value& hook) {
+  return [listKey, hook](Args a) -> Values {
+    if (a.empty()) return {};
+    Value objects = a[0][listKey];
+    for (double i = 1; i <= listLength(objects); ++i)
+      callMethod(at(objects, i), hook, a.subspan(1));
+    return {};
+  };
 }
 
 }  // namespace lo::events

@@ -30,14 +30,6 @@ void hiddenInitialize(Event& event, Args) {
   event.set(K::eventSteps, double(found.length()));
 }
 
-Function::Fn toHiddenObjects(const Value& hook) {
-  return [hook](Args a) -> Values {
-    Value objects = arg(a, 0)[K::hiddenObjects];
-    for (double i = 1; i <= listLength(objects); ++i) invoke(at(objects, i), hook);
-    return {};
-  };
-}
-
 void setState(const Value& s, const char* state) {
   s.asTable()->set(K::eventState, state);
 }
@@ -139,8 +131,8 @@ void installFindEvents() {
   scriptClass("HiddenObjectEvent", "Event")
       .method<Event>("init", initHidden)
       .method<Event>("onEventInitialize", hiddenInitialize)
-      .method("onEventStart", toHiddenObjects(K::onEventStart))
-      .method("onEventEnded", toHiddenObjects(K::onEventEnded));
+      .method("onEventStart", forwardToListed(K::hiddenObjects, K::onEventStart))
+      .method("onEventEnded", forwardToListed(K::hiddenObjects, K::onEventEnded));
   scriptClass("MouseEvent", "Event")
       .method<Event>("init", initMouse)
       .method<Event>("onEventInitialize", mouseInitialize)

@@ -32,15 +32,6 @@ void onFixInitialize(Event& event, Args) {
   event.set(K::eventSteps, steps);
 }
 
-// Passes the hook on to every fix object, in order, with the same argument.
-Function::Fn forward(const Value& hook) {
-  return [hook](Args a) -> Values {
-    Value objects = arg(a, 0)[K::fixObjects];
-    for (double i = 1; i <= listLength(objects); ++i) invoke(at(objects, i), hook, arg(a, 1));
-    return {};
-  };
-}
-
 Value saboteur(const Value& s) {
   return s[K::sabotagingObject];
 }
@@ -213,9 +204,9 @@ void installFixEvents() {
   scriptClass("FixEvent", "Event")
       .method<Event>("init", initFix)
       .method<Event>("onEventInitialize", onFixInitialize)
-      .method("onEventStart", forward(K::onEventStart))
-      .method("onEventTick", forward(K::onEventTick))
-      .method("onEventEnded", forward(K::onEventEnded));
+      .method("onEventStart", forwardToListed(K::fixObjects, K::onEventStart))
+      .method("onEventTick", forwardToListed(K::fixObjects, K::onEventTick))
+      .method("onEventEnded", forwardToListed(K::fixObjects, K::onEventEnded));
   scriptClass("SabotageEvent", "Event")
       .method<Event>("init", initSabotage)
       .method<Event>("onEventInitialize", onSabotageInitialize)

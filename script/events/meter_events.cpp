@@ -10,14 +10,13 @@
 #include "platform/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
+#include "script/keys.h"
 
 namespace lo {
 
 namespace {
 
 using namespace events;
-
-const Value kLevelTarget{"level"};
 
 Value level() {
   Value l = global("level");
@@ -26,7 +25,7 @@ Value level() {
 
 // The key a target's snapshot is stored under: "level" for the level, else its name.
 Value targetKey(const Value& target) {
-  return target == level() ? kLevelTarget : target[K::name];
+  return target == level() ? K::level : target[K::name];
 }
 
 void snapshot(const Value& s, const Value& target) {
@@ -44,7 +43,7 @@ void findTargets(const Value& s, bool levelAllowed, void (*each)(const Value& s,
   Ref<Table> found = Table::make();
   for (double i = 1; i <= listLength(names); ++i) {
     Value name = at(names, i);
-    Value target = levelAllowed && name == kLevelTarget ? level() : levelCall("getObject", name);
+    Value target = levelAllowed && name == K::level ? level() : levelCall("getObject", name);
     qfAssert(target.isTable(), "target object " + toText(name) +
                                    " could not be found in the level for function event '" +
                                    toText(s[K::name]) + "'.");

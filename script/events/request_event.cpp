@@ -9,6 +9,7 @@
 #include "platform/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
+#include "script/keys.h"
 
 namespace lo {
 
@@ -17,7 +18,6 @@ namespace {
 using namespace events;
 
 const char* const kClass = "RequestEvent";
-const Value kSlot{"requestEvent"};
 
 void setState(const Value& s, const char* state) {
   s.asTable()->set(K::eventState, state);
@@ -117,7 +117,7 @@ void walkToEnd(Event& event, Args) {
   Value s(&event);
   walkTo(s, "getEndPoint", "onEndReached");
   if (Value pre = s[K::preRequestAppearance]; !pre.isNil())
-    invoke(s[K::requestActor], K::setAppearance, kSlot, pre);
+    invoke(s[K::requestActor], K::setAppearance, K::requestEvent, pre);
 }
 
 Values getNextProduct(Event& event, Args) {
@@ -286,9 +286,9 @@ void removeRequestAppearance(Event& event, Args) {
   Value s(&event), actor = s[K::requestActor];
   Value post = s[K::postRequestAppearance], pre = s[K::preRequestAppearance];
   if (post.isNil())
-    invoke(actor, K::removeAppearance, kSlot);
+    invoke(actor, K::removeAppearance, K::requestEvent);
   else if (post != pre)
-    invoke(actor, K::setAppearance, kSlot, post);
+    invoke(actor, K::setAppearance, K::requestEvent, post);
 }
 
 void showMessage(Event& event, Args) {

@@ -9,13 +9,12 @@
 #include "platform/scene.h"
 #include "platform/script_services.h"
 #include "script/effects/register.h"
+#include "script/keys.h"
 #include "script/level/shared_state.h"
 
 namespace lo {
 
 namespace {
-
-const Value kLevelDesc{"levelDesc"};
 
 // The snapshot of the level being built, until its level takes it over.
 std::shared_ptr<SharedStateSnapshot> takeSnapshot() {

@@ -10,15 +10,11 @@
 #include "engine/lexer.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
+#include "script/keys.h"
 
 namespace lo {
 
 namespace {
-
-const Value kSeasonsChapters{"seasonsChapters"};
-const Value kNormal{"normal"};
-const Value kBonus{"bonus"};
-const Value kScenes{"scenes"};
 
 // The number of the two characters after `word`, searched from `from`; moves `from` past them,
 // or back to the start of the path when the word is missing.
@@ -69,7 +65,7 @@ void addLevelSpec(const std::string& path, const Value& spec) {
   LevelKey k = levelKeyOfPath(path);
   Table& seasons = globalTable("seasonsChapters");
   Table& record = mapAt(mapAt(mapAt(seasons, Value(k.season)), Value(k.chapter)), Value(k.level));
-  record.rawset(k.bonus > 0 ? kBonus : kNormal, spec);
+  record.rawset(k.bonus > 0 ? K::bonus : K::normal, spec);
 }
 
 std::vector<std::string> loadSceneLists() {
@@ -101,7 +97,7 @@ std::vector<std::string> loadSceneLists() {
 Value levelSpec(const LevelKey& k) {
   Value v = global("seasonsChapters");
   for (int n : {k.season, k.chapter, k.level}) v = at(v, Value(n));
-  return at(v, k.bonus > 0 ? kBonus : kNormal);
+  return at(v, k.bonus > 0 ? K::bonus : K::normal);
 }
 
 std::vector<LevelKey> registeredLevels() {
@@ -113,7 +109,7 @@ std::vector<LevelKey> registeredLevels() {
     levels.asTable()->forEach([&](const Value& l, const Value& record) {
       if (!l.isNumber()) return;
       for (int bonus : {0, 1})
-        if (at(record, bonus ? kBonus : kNormal).isTable())
+        if (at(record, bonus ? K::bonus : K::normal).isTable())
           out.push_back({2, int(c.asNumber()), int(l.asNumber()), bonus});
     });
   });
@@ -129,7 +125,7 @@ std::string gameplaySceneOf(const Value& spec) {
 }
 
 std::string locationOfScene(const Value& spec, const std::string& sceneName) {
-  Value scenes = at(spec, kScenes);
+  Value scenes = at(spec, K::scenes);
   for (size_t i = 1; scenes.isTable() && i <= scenes.asTable()->length(); ++i) {
     Value scene = at(scenes, Value(double(i)));
     if (at(scene, Value("name")) == Value(sceneName)) {

@@ -5,21 +5,13 @@
 #include "engine/runtime.h"
 #include "platform/character.h"
 #include "platform/level_node.h"
+#include "script/keys.h"
 #include "script/level/level_description.h"
 
 namespace lo {
 
 namespace {
 
-const Value kOnLevelInitialized{"onLevelInitialized"};
-const Value kOriginalMinigame{"originalMinigame"};
-const Value kOnClick{"onClick"};
-const Value kOldOnClick{"old_onClick"};
-const Value kFlip{"flipHorizontal"};
-const Value kOriginalX{"originalX"}, kOriginalY{"originalY"};
-const Value kRoamX{"roamX"}, kRoamY{"roamY"};
-const Value kFishSwim{"fishSwim"};
-const Value kX{"x"}, kY{"y"};
 const char* const kSewingMachines[] = {"p1", "p2", "p3"};
 
 // The level's object of that name: through the level's getObject, else its node tree.
@@ -44,13 +36,13 @@ bool upgradeBought(double chapter, double upgrade) {
 
 void runClassHook(const Value& level) {
   Value cls(getClass("TorLevel"));
-  if (Value hook = cls[kOnLevelInitialized]; hook.isCallable()) hook(level);
+  if (Value hook = cls[K::onLevelInitialized]; hook.isCallable()) hook(level);
 }
 
 void setSewingMinigame(const Value& level, const char* minigame) {
   for (const char* name : kSewingMachines)
     if (Value o = objectNamed(level, name); o.isTable())
-      o.asTable()->set(kOriginalMinigame, minigame);
+      o.asTable()->set(K::originalMinigame, minigame);
 }
 
 Value num(const Value& t, const Value& key) {
@@ -63,15 +55,15 @@ Value num(const Value& t, const Value& key) {
 Values fishSwim(Args a) {
   Value fish = arg(a, 0);
   if (!fish.isTable()) return {};
-  double roamX = num(fish, kRoamX).asNumber(), roamY = num(fish, kRoamY).asNumber();
+  double roamX = num(fish, K::roamX).asNumber(), roamY = num(fish, K::roamY).asNumber();
   double dx = random(roamX);
-  double x = num(fish, kOriginalX).asNumber() + (fish[kFlip].truthy() ? -dx : dx);
-  double y = num(fish, kOriginalY).asNumber() + random(2 * roamY) - roamY;
+  double x = num(fish, K::originalX).asNumber() + (fish[K::flipHorizontal].truthy() ? -dx : dx);
+  double y = num(fish, K::originalY).asNumber() + random(2 * roamY) - roamY;
   Value again = fn(
       [](Args c) -> Values {
         Value f = arg(c, 0);
         if (!f.isTable()) return {};
-        f.asTable()->set(kFlip, !f[kFlip].truthy());
+        f.asTable()->set(K::flipHorizontal, !f[K::flipHorizontal].truthy());
         return fishSwim(c.subspan(0, 1));
       },
       "fishSwim");
@@ -84,16 +76,16 @@ Values fishSwim(Args a) {
 }
 
 void startFish(const Value& level) {
-  Value swim = level[kFishSwim];
+  Value swim = level[K::fishSwim];
   for (int i = 1; i <= 4; ++i) {
     Value fish = objectNamed(level, ("fish" + std::to_string(i)).c_str());
     Table* f = fish.asTable();
     if (!f) continue;
-    f->set(kOriginalX, num(fish, kX));
-    f->set(kOriginalY, num(fish, kY));
-    f->set(kRoamX, i == 4 ? 250 : i == 2 ? 200 : 100);
-    f->set(kRoamY, 30);
-    if (random(2) == 1) f->set(kFlip, true);
+    f->set(K::originalX, num(fish, K::x));
+    f->set(K::originalY, num(fish, K::y));
+    f->set(K::roamX, i == 4 ? 250 : i == 2 ? 200 : 100);
+    f->set(K::roamY, 30);
+    if (random(2) == 1) f->set(K::flipHorizontal, true);
     addActorTask(fish, Value(record({{"class", "Task"}, {"duration", random(250)}})));
     Value start =
         fn([swim](Args c) -> Values { return swim.isCallable() ? swim(arg(c, 0)) : Values{}; },
@@ -113,13 +105,14 @@ void extendDiverClick(const Value& level) {
   qfAssert(diver.isTable(), std::string("The level has no '") + diverName + "'");
   qfAssert(source.isTable(), "The level has neither 'c2-2' nor 's7'");
   if (!diver.isTable() || !source.isTable()) return;
-  diver.asTable()->set(kOldOnClick, diver[kOnClick]);
-  diver.asTable()->set(kOnClick,
+  diver.asTable()->set(K::old_onClick, diver[K::onClick]);
+  diver.asTable()->set(K::onClick,
                        fn(
                            [challenge2, source](Args a) -> Values {
                              Value self = arg(a, 0);
                              Values out;
-                             if (Value old = self[kOldOnClick]; old.isCallable()) out = old.call(a);
+                             if (Value old = self[K::old_onClick]; old.isCallable())
+                               out = old.call(a);
                              bool full = source["maxStock"] == source["stock"];
                              const char* id =
                                  full ? (challenge2 ? "challenge2_swim_shakeno" : "swim_shakeno")
@@ -154,7 +147,7 @@ Values chapter6Hook(Args a) {
   if (upgradeBought(5, 3)) return {};
   for (const char* name : {"d1_p", "d2_p", "d3_p"})
     if (Value o = objectNamed(level, name); o.isTable())
-      o.asTable()->set(kY, num(o, kY).asNumber() - 20);
+      o.asTable()->set(K::y, num(o, K::y).asNumber() - 20);
   return {};
 }
 
@@ -163,8 +156,8 @@ void defaults(const char* location, Function::Fn hook, bool fish = false) {
   std::string path = wispPath("defaultsPath", location);
   registerContentScript(path, [hook = std::move(hook), fish](ContentCall&) -> Values {
     Table& desc = globalTable("levelDesc");
-    desc.rawset(kOnLevelInitialized, fn(hook, "onLevelInitialized"));
-    if (fish) desc.rawset(kFishSwim, fn(fishSwim, "fishSwim"));
+    desc.rawset(K::onLevelInitialized, fn(hook, "onLevelInitialized"));
+    if (fish) desc.rawset(K::fishSwim, fn(fishSwim, "fishSwim"));
     return {};
   });
 }

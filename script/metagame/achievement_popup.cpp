@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
 #include "platform/dialog.h"
 #include "platform/screen.h"
+#include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/front_end/front_end.h"
 
@@ -99,14 +99,7 @@ void installAchievementPopup() {
                                          {"progressBarBack", "progressBarBack"}});
                       })
       .method<Dialog>("setup", setup)
-      .method<Dialog>("onShow",
-                      [](Dialog& d, Args) {
-                        d.set(Value("scale"), 0.01);
-                        d.visible = true;
-                        animateSteps(
-                            &d,
-                            {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
-                      })
+      .method<Dialog>("onShow", [](Dialog& d, Args) { metagame::popIn(d); })
       .method<Dialog>("onHide", [](Dialog& d, Args) {
         Value selected = self(d)["selected"];
         if (!selected.isNil()) put(selected, "visible", false);

@@ -115,10 +115,6 @@ using map::call;
 using map::put;
 
 const char* const kTabImage = "images/gui/dialog_metagame/tab_blueb";
-const Value kActiveTabIndex{"activeTabIndex"}, kActiveItem{"activeItem"}, kDoFlash{"doFlash"},
-    kData{"data"}, kUnlocked{"unlocked"}, kDialog{"dialog"}, kCategory{"category"},
-    kOwnedItems{"ownedItems"}, kTotalItems{"totalItems"}, kTotalHeight{"totalHeight"},
-    kSelectionRay{"selectionRay"}, kSeenDiamonds{"seenDiamonds"}, kSeenTab{"seenTab"};
 
 using metagame::sprite;
 
@@ -264,8 +260,8 @@ bool isItemUnlocked(const Value& rec) {
 }
 
 void updateCostVisuals(const Value& tile) {
-  Value cost = tile[kData]["cost"];
-  if (tile[kUnlocked].truthy() || !cost.isNumber()) return;
+  Value cost = tile[K::data]["cost"];
+  if (tile[K::unlocked].truthy() || !cost.isNumber()) return;
   bool poor = cost.asNumber() > diamonds();
   setFrame(tile, poor ? 1 : 0);
   put(tile["priceIcon"], K::frame, poor ? 1 : 0);
@@ -282,9 +278,9 @@ void positionItem(const Value& tile, const Value& rec) {
 }
 
 void setupTile(const Value& tile, const Value& rec) {
-  put(tile, kData, rec);
+  put(tile, K::data, rec);
   bool owned = isItemUnlocked(rec) || rec["unlockedAtStartup"].truthy();
-  put(tile, kUnlocked, owned);
+  put(tile, K::unlocked, owned);
   showPicture(tile["itemImage"], rec["menuImage"]);
   put(tile["priceText"], K::text, rec["cost"].isNil() ? Value("") : Value(toText(rec["cost"])));
   if (owned) {
@@ -299,7 +295,7 @@ void setupTile(const Value& tile, const Value& rec) {
   }
   put(tile["overlay"], K::y, (nodeHeight(tile["itemImage"]) + 100) / 2 + 14);
   positionItem(tile, rec);
-  if (rec[kCategory] == Value("body")) {
+  if (rec[K::category] == Value("body")) {
     put(tile["banner"], K::visible, true);
     put(tile["bannerText"], K::visible, true);
     call(tile["bannerText"], "setTextId", {rec["titleID"]});
@@ -327,7 +323,7 @@ void installDressupItem() {
       .method<Button>("onClick", [](Button& b, Args) {
         Value self = nodeValue(b);
         global("SpriteExt.playSample")(self, Value("sound/UI/button"));
-        call(self[kDialog], self[kUnlocked].truthy() ? "selectItem" : "showPopup", {self});
+        call(self[K::dialog], self[K::unlocked].truthy() ? "selectItem" : "showPopup", {self});
       });
   globalTable("dialogs").rawset(Value("dressupItem"), tileDeclaration());
 }
@@ -343,13 +339,13 @@ Value getCategory(const Value& self, int i) {
 }
 
 int activeTab(const Value& self) {
-  return int(self[kActiveTabIndex].asNumber(0));
+  return int(self[K::activeTabIndex].asNumber(0));
 }
 
 void updateTabProgress(const Value& self, int i) {
   Value cat = getCategory(self, i);
   put(sub(getTab(self, i), "progress"), K::text,
-      toText(cat[kOwnedItems]) + "/" + toText(cat[kTotalItems]));
+      toText(cat[K::ownedItems]) + "/" + toText(cat[K::totalItems]));
 }
 
 void initTabItems(const Value& self, int i) {
@@ -370,13 +366,13 @@ void initTabItems(const Value& self, int i) {
     asNode(cat)->addChild(made);
     made->name = toText(rec["name"]);
     put(tile, K::name, rec["name"]);
-    put(tile, kDialog, self);
+    put(tile, K::dialog, self);
     put(rec, Value("index"), n);
     put(rec, Value("isRight"), n % 2 == 0);
     put(rec, Value("leftY"), left);
     put(rec, Value("rightY"), right);
     call(tile, "setup", {rec});
-    bool isOwned = tile[kUnlocked].truthy();
+    bool isOwned = tile[K::unlocked].truthy();
     double bottom = tile[K::y].asNumber() + nodeHeight(tile["background"]) / 2 + 80;
     if (isOwned) bottom -= 80;
     (n % 2 == 0 ? right : left) = bottom;
@@ -384,9 +380,9 @@ void initTabItems(const Value& self, int i) {
   }
   put(self, Value("itemLeftY"), left);
   put(self, Value("itemRightY"), right);
-  put(cat, kTotalHeight, std::max(left, right));
-  put(cat, kTotalItems, n);
-  put(cat, kOwnedItems, owned);
+  put(cat, K::totalHeight, std::max(left, right));
+  put(cat, K::totalItems, n);
+  put(cat, K::ownedItems, owned);
   put(cat, K::visible, false);
 }
 
@@ -399,7 +395,7 @@ void selectTab(const Value& self, int i) {
     put(bg, K::frame, 1);
     put(getCategory(self, was), K::visible, false);
   }
-  put(self, kActiveTabIndex, i);
+  put(self, K::activeTabIndex, i);
   Value bg = sub(getTab(self, i), "tab_bg");
   put(bg, K::image, kTabImage);
   put(bg, K::frame, 0);
@@ -407,7 +403,8 @@ void selectTab(const Value& self, int i) {
   put(cat, K::visible, true);
   Value panel = self["items"];
   put(panel["scrollArea"], K::y, 0);
-  put(panel, Value("scrollAreaHeight"), std::max(cat[kTotalHeight].asNumber(0) + 100, 1236.0) - 60);
+  put(panel, Value("scrollAreaHeight"),
+      std::max(cat[K::totalHeight].asNumber(0) + 100, 1236.0) - 60);
   Value doll = self["doll"];
   Table* list = itemList(i).asTable();
   for (size_t j = 1; list && j <= list->length(); ++j) {
@@ -415,7 +412,7 @@ void selectTab(const Value& self, int i) {
     if (!call(doll, "isEquipped", {rec["name"]}).truthy()) continue;
     Value tile = sub(cat, toText(rec["name"]).c_str());
     if (!tile.isTable()) continue;
-    put(self, kActiveItem, tile);
+    put(self, K::activeItem, tile);
     showSelected(tile, true);
   }
 }
@@ -458,21 +455,21 @@ void saveEquipState(const Value& self) {
 }
 
 void selectItem(const Value& self, const Value& tile) {
-  Value doll = self["doll"], rec = tile[kData];
-  Value name = rec["name"], slot = rec[kCategory];
+  Value doll = self["doll"], rec = tile[K::data];
+  Value name = rec["name"], slot = rec[K::category];
   bool worn = call(doll, "isEquipped", {name}).truthy();
   if (worn && slot == Value("body")) return;
-  if (Value active = self[kActiveItem]; active.isTable()) showSelected(active, false);
+  if (Value active = self[K::activeItem]; active.isTable()) showSelected(active, false);
   if (worn) {
     call(doll, "clearSlot", {slot});
-    put(self, kActiveItem, Value());
+    put(self, K::activeItem, Value());
     saveEquipState(self);
   } else {
     global("SpriteExt.playSample")(self, Value("sound/UI/sparkles"));
     track("clothes_tried", "&item=" + toText(name));
     call(doll, "equipItem", {name});
     saveEquipState(self);
-    put(self, kActiveItem, tile);
+    put(self, K::activeItem, tile);
     showSelected(tile, true);
     call(doll, "addChild",
          {decl({{"class", "ParticleEffect"},
@@ -506,21 +503,21 @@ void updateItemsCostVisuals(const Value& self) {
   Table* list = itemList(i).asTable();
   for (size_t j = 1; list && j <= list->length(); ++j) {
     Value tile = sub(cat, toText(list->get(Value(double(j)))["name"]).c_str());
-    if (tile.isTable() && !tile[kUnlocked].truthy()) call(tile, "updateCostVisuals");
+    if (tile.isTable() && !tile[K::unlocked].truthy()) call(tile, "updateCostVisuals");
   }
 }
 
 void openStage(const Value& self) {
   Value stage = call(global("scene"), "createDialog", {Value("shareDress")});
   if (!stage.isTable()) return;
-  call(stage, "createDollForScreenShot", {self[kActiveItem]});
+  call(stage, "createDollForScreenShot", {self[K::activeItem]});
   put(stage, Value("outfitTrackingString"), outfitString());
   invoke(global("scene"), "openDialog", stage);
 }
 
 void cameraClicked(const Value& self) {
   track("picture_taken", "");
-  put(self, kDoFlash, true);
+  put(self, K::doFlash, true);
   saveEquipState(self);
   Value receive = self["functionWhenReceiveScreenshot"];
   animateSteps(asNode(self),
@@ -532,14 +529,14 @@ void cameraClicked(const Value& self) {
 void tick(const Value& self) {
   double d = diamonds();
   int tab = activeTab(self);
-  if (self[kSeenDiamonds] != Value(d) || self[kSeenTab] != Value(tab)) {
+  if (self[K::seenDiamonds] != Value(d) || self[K::seenTab] != Value(tab)) {
     put(self["diamondCounter"], K::text, numberText(d));
     updateItemsCostVisuals(self);
-    put(self, kSeenDiamonds, d);
-    put(self, kSeenTab, tab);
+    put(self, K::seenDiamonds, d);
+    put(self, K::seenTab, tab);
   }
-  if (!self[kDoFlash].truthy()) return;
-  put(self, kDoFlash, false);
+  if (!self[K::doFlash].truthy()) return;
+  put(self, K::doFlash, false);
   Value doll = self["doll"];
   Value flash = fn(
       [doll](Args) {
@@ -587,7 +584,7 @@ void initDressup(Dialog& d) {
   put(self["exitButton"], K::onClick, fn([self](Args) { call(self, "close"); }));
   put(self["cameraButton"], K::onClick, fn([self](Args) { cameraClicked(self); }));
   put(self["buyDiamondButton"], K::onClick, fn([](Args) { openDialog("buy_diamonds"); }));
-  put(self, kDoFlash, false);
+  put(self, K::doFlash, false);
   layoutDressup(self);
 }
 
@@ -633,7 +630,7 @@ void installDressup() {
                       [](Dialog& d, Args) {
                         Value self = nodeValue(d);
                         Value cat = getCategory(self, activeTab(self));
-                        put(cat, kOwnedItems, cat[kOwnedItems].asNumber(0) + 1);
+                        put(cat, K::ownedItems, cat[K::ownedItems].asNumber(0) + 1);
                         updateTabProgress(self, activeTab(self));
                       })
       .method<Dialog>("updateTabProgress",

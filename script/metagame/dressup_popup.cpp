@@ -220,14 +220,7 @@ void installDressupPopup() {
       .method<Dialog>("init", [](Dialog& d, Args) { initPopup(d); })
       .method<Dialog>("setup", [](Dialog& d, Args a) { setupPopup(nodeValue(d), arg(a, 0)); })
       .method<Dialog>("buyItem", [](Dialog& d, Args a) { buyItem(nodeValue(d), arg(a, 0)); })
-      .method<Dialog>("onShow",
-                      [](Dialog& d, Args) {
-                        d.set(K::scale, 0.01);
-                        d.visible = true;
-                        animateSteps(
-                            &d,
-                            {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
-                      })
+      .method<Dialog>("onShow", [](Dialog& d, Args) { metagame::popIn(d); })
       .method<Dialog>("onHide", [](Dialog& d, Args) {
         Value hide = fn([](Args a) { put(arg(a, 0), K::visible, false); }, "hidden");
         animateSteps(&d, {decl({{"scale", 0.01}, {"duration", 300}, {"ease", "easeIn"}}),

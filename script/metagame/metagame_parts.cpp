@@ -1,5 +1,8 @@
 #include "script/metagame/metagame_parts.h"
 
+#include "platform/animation.h"
+#include "platform/keys.h"
+
 namespace lo::metagame {
 
 namespace {
@@ -7,6 +10,10 @@ namespace {
 Value withFields(Value d, DeclFields extra) {
   for (const auto& [k, v] : extra) d.asTable()->rawset(k, v);
   return d;
+}
+
+void setPart(GameNode& parent, const char* name, const char* key, const Value& v) {
+  if (GameNode* n = parent.findChild(name)) n->set(Value(key), v);
 }
 
 }  // namespace
@@ -69,6 +76,44 @@ Value buyLabel(DeclFields extra) {
                           {"color1", 0x006200},
                           {"anchor", "left"}}),
                     extra);
+}
+
+Value buyButton(double y, std::initializer_list<Value> parts) {
+  Value button = decl({{"class", "Button"},
+                       {"name", "buy_button"},
+                       {"setup", "btn"},
+                       {"y", y},
+                       {"width", 500},
+                       {"height", 125}});
+  Ref<Table> list = Table::make();
+  for (const Value& p : parts) list->push(p);
+  list->push(effect("particles/effectsUI", "buttonSheen",
+                    {{"name", "buttonSheenFX"},
+                     {"scaleX", 25},
+                     {"scaleY", 2},
+                     {"speedMultiplier", 3},
+                     {"loop", true}}));
+  button.asTable()->rawset(Value("children"), Value(list));
+  return button;
+}
+
+void showUnaffordable(const Value& button, const char* priceName, const std::string& redIcon) {
+  GameNode* b = asNode(button);
+  if (!b) return;
+  b->enabled = false;
+  setPart(*b, "buttonSheenFX", "visible", false);
+  setPart(*b, "buy_button_image", "frame", 1);
+  setPart(*b, "buy_button_image", "width", 500);
+  setPart(*b, "buy_button_image", "height", 125);
+  setPart(*b, priceName, "color1", 0x640339);
+  setPart(*b, priceName, "color0", 0xFD7170);
+  setPart(*b, "moneyIcon", "image", redIcon);
+}
+
+void popIn(GameNode& n) {
+  n.set(K::scale, 0.01);
+  n.visible = true;
+  animateSteps(&n, {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
 }
 
 }  // namespace lo::metagame

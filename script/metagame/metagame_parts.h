@@ -21,5 +21,13 @@ Value wobblingBeam(const std::string& name, double angle, DeclFields extra);
 Value buyButtonFrame(const std::string& image, double border);
 // The price label "moneyField" of a buy button, showing "MENU_BUY" until a price is set.
 Value buyLabel(DeclFields extra = {});
+// The button "buy_button" at y, 500 x 125, holding the parts and then the looping sheen
+// "buttonSheenFX".
+Value buyButton(double y, std::initializer_list<Value> parts);
+// The unaffordable look of a buy button: disabled, its sheen hidden, its frame on frame 1 at
+// 500 x 125, the price label's outline 0x640339 and fill 0xFD7170, and the red currency icon.
+void showUnaffordable(const Value& button, const char* priceName, const std::string& redIcon);
+// Shows the node popping in: from a hundredth of its size to full size in 300 ms, overshooting.
+void popIn(GameNode& n);
 
 }  // namespace lo::metagame

@@ -5,6 +5,8 @@ namespace lo {
 void registerMetagame() {
   installUpgradeCatalogue();
   installShopDialog();
+  installShopTutorial();
+  installBuyDiamondsDialog();
   installAchievementPopup();
   installAchievementsDialog();
   installDressupDialog();

@@ -11,6 +11,10 @@ void registerMetagame();
 void installUpgradeCatalogue();
 // The shop dialog `shopDialog`, its tiles and purchase popup.
 void installShopDialog();
+// The shop's tutorial methods and its tip box.
+void installShopTutorial();
+// The coin-to-diamond exchange `buy_diamonds`.
+void installBuyDiamondsDialog();
 // The achievement popup `achievement_popup` (AchievementsPopup).
 void installAchievementPopup();
 // The achievements book `achievements` (AchievementsDialog) and its button preset `ach_btn`;

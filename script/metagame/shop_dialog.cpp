@@ -8,11 +8,13 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/dialog.h"
+#include "platform/image_sizes.h"
 #include "platform/node_builder.h"
 #include "platform/screen.h"
 #include "script/keys.h"
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
+#include "script/metagame/shop_tutorial.h"
 #include "script/ui/declaration.h"
 #include "script/ui/world_dialog.h"
 
@@ -30,11 +32,6 @@ const char* const kCommon = "images/gui/common_components/";
 const char* const kStore = "images/gui/dialog_store/";
 const char* const kNeutral = "images/gui/dialog_store/lorisa_mirror/lorisa_neutral";
 const char* const kBought = "images/gui/dialog_store/lorisa_mirror/lorisa_bought";
-
-const Value kChapterNum{"chapterNum"}, kItemNum{"itemNum"}, kPrice{"price"},
-    kShopDialog{"shopDialog"}, kShopBackground{"shopBackground"}, kLevelInfo{"levelInfo"},
-    kShopPopup{"shopPopup"}, kSelectedState{"selectedState"}, kBoughtFlag{"bought"},
-    kItemButton{"itemButton"}, kDesc{"desc"}, kColor1{"color1"}, kColor0{"color0"};
 
 std::string num(double n) {
   return numberText(n);
@@ -132,6 +129,8 @@ Value shopBar() {
                              {"image", str(kCommon, "btn_x")},
                              {"scale", 0.9},
                              {"setup", "btn"},
+                             {"width", 130},
+                             {"height", 130},
                              {"x", left + lerpBasedOnAR(50, 160)}}),
                        withChildren(decl({{"class", "BorderSprite"},
                                           {"name", "money_field"},
@@ -151,6 +150,8 @@ Value shopBar() {
                                           {"name", "play_button"},
                                           {"setup", "btn"},
                                           {"anchor", "bottomRight"},
+                                          {"width", 400},
+                                          {"height", 125},
                                           {"x", right - lerpBasedOnAR(50, 160)}}),
                                     {decl({{"class", "BorderSprite"},
                                            {"image", str(kCommon, "btn_rect_green")},
@@ -226,16 +227,8 @@ Value popupBlueprint() {
                                   {"maxWidth", 750},
                                   {"wrapStyle", "word"},
                                   {"align", "left"}})});
-  Value buy = withChildren(
-      decl({{"class", "Button"}, {"name", "buy_button"}, {"setup", "btn"}, {"y", 425}}),
-      {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
-       sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel(),
-       effect("particles/effectsUI", "buttonSheen",
-              {{"name", "buttonSheenFX"},
-               {"scaleX", 25},
-               {"scaleY", 2},
-               {"speedMultiplier", 3},
-               {"loop", true}})});
+  Value buy = buyButton(425, {buyButtonFrame(str(kCommon, "btn_rect_green_large"), 55),
+                              sprite("moneyIcon", str(kCommon, "coin_greenb")), buyLabel()});
   return withChildren(decl({{"class", "ShopPopup"},
                             {"name", "shopPopup"},
                             {"anchor", "center"},
@@ -257,7 +250,9 @@ Value popupBlueprint() {
                              {"image", str(kCommon, "btn_x")},
                              {"setup", "btn"},
                              {"x", 800},
-                             {"y", -425}})});
+                             {"y", -425},
+                             {"width", 130},
+                             {"height", 130}})});
 }
 
 // ---- ShopDialog ----
@@ -285,15 +280,15 @@ void updateTags(const Value& shop) {
 }
 
 void setupItems(const Value& shop) {
-  double chapter = shop[kLevelInfo][K::chapterID].asNumber(1);
+  double chapter = shop[K::levelInfo][K::chapterID].asNumber(1);
   for (int p = 1; p <= kUpgrades; ++p) {
     int n = upgradeIndexByOrder(chapter, p);
     Value rec = shopRecord(chapter, n);
     if (!rec.isTable()) continue;
     put(rec, K::chapterID, chapter);
     put(rec, Value("upgradeID"), n);
-    put(rec, kShopDialog, shop);
-    Value tile = addFromBlueprint(shop[kShopBackground], "UpgradeItem");
+    put(rec, K::shopDialog, shop);
+    Value tile = addFromBlueprint(shop[K::shopBackground], "UpgradeItem");
     put(tile, K::name, "Item_" + std::to_string(p));
     call(tile, "setup", {rec});
   }
@@ -310,14 +305,14 @@ void shopLayout(const Value& shop) {
   double w = screen().unitWidth, h = screen().unitHeight;
   double s = w / 2962;
   if (1536 * s < h) s = h / 1536;
-  Value bar = shop["shopBar"], bg = shop[kShopBackground];
+  Value bar = shop["shopBar"], bg = shop[K::shopBackground];
   put(bar, K::x, 0);
   put(bar, K::y, h);
   put(bar, Value("width"), w);
   put(bg, K::x, w / 2);
   put(bg, K::y, h / 2);
   put(bg, K::scale, s);
-  put(shop[kShopPopup], K::x, w / 2);
+  put(shop[K::shopPopup], K::x, w / 2);
 }
 
 void installShop() {
@@ -341,10 +336,11 @@ void installShop() {
       .method<Dialog>("open",
                       [](Dialog& d, Args a) {
                         Value self = nodeValue(d), info = arg(a, 0);
-                        put(self, kSelectedState, sub(self, "selectedState"));
-                        put(self, kLevelInfo, info);
+                        put(self, K::selectedState, sub(self, "selectedState"));
+                        put(self, K::levelInfo, info);
                         put(self["playButton"], K::onClick, fn([info](Args) { startLevel(info); }));
                         setupItems(self);
+                        startShopTutorialIfDue(self);
                       })
       .method<Dialog>("setupItems", [](Dialog& d, Args) { setupItems(nodeValue(d)); })
       .method<Dialog>("getUpgradeItem",
@@ -372,7 +368,7 @@ double field(const Value& rec, const char* key) {
 void updateTag(const Value& tile) {
   Value tag = sub(tile, "moneyContainer");
   Value icon = sub(tile, "moneyIcon"), label = sub(tile, "moneyField");
-  double c = tile[kChapterNum].asNumber(), n = tile[kItemNum].asNumber();
+  double c = tile[K::chapterNum].asNumber(), n = tile[K::itemNum].asNumber();
   if (isBought(c, n)) {
     put(tag, K::image, str(kStore, "gui/pricetag_available"));
     put(sub(tile, "checkmark"), K::visible, true);
@@ -381,26 +377,26 @@ void updateTag(const Value& tile) {
     put(icon, K::visible, false);
     return;
   }
-  bool poor = coins() < tile[kPrice].asNumber();
+  bool poor = coins() < tile[K::price].asNumber();
   put(tag, K::image, str(kStore, poor ? "gui/pricetag_unavailable" : "gui/pricetag_available"));
   put(icon, K::image,
       str(kStore, poor ? "gui/pricetag_coin_unavailable" : "gui/pricetag_coin_available"));
-  put(label, kColor1, global(poor ? "outlineColorOverpriced" : "outlineColorAvailable"));
+  put(label, K::color1, global(poor ? "outlineColorOverpriced" : "outlineColorAvailable"));
 }
 
 void openPopup(const Value& tile) {
   if (tile["enabled"] == Value(false)) return;
-  Value shop = tile[kShopDialog];
-  Value popup = addFromBlueprint(shop[kShopBackground], "shop_popup");
+  Value shop = tile[K::shopDialog];
+  Value popup = addFromBlueprint(shop[K::shopBackground], "shop_popup");
   call(popup, "setup", {tile});
   invoke(global("scene"), "openDialog", popup);
-  put(shop, kShopPopup, popup);
+  put(shop, K::shopPopup, popup);
   call(tile, "makeLorisaLookToProduct", {sub(shop, "lorisaMirror"), tile});
 }
 
 void setupTile(const Value& tile, const Value& rec) {
   double c = rec[K::chapterID].asNumber(), n = rec[Value("upgradeID")].asNumber();
-  Value button = tile[kItemButton];
+  Value button = tile[K::itemButton];
   put(button, K::onClick, fn([tile](Args) { openPopup(tile); }));
   put(tile, K::x, rec[K::x]);
   put(tile, K::y, rec[K::y]);
@@ -408,6 +404,9 @@ void setupTile(const Value& tile, const Value& rec) {
   if (Table* fx = ux[Value("particleFx")].asTable()) asNode(tile)->addChild(buildNode(fx));
   std::string gfx = toText(ux[Value("itemButtonGfx")]);
   put(button, K::image, gfx);
+  ImageSize size = imageSize(gfx);
+  put(button, Value("width"), size.width);
+  put(button, Value("height"), size.height);
   Value tag = sub(tile, "moneyContainer");
   put(tag, K::x, field(rec, "labelOffsetX"));
   put(tag, K::y, field(rec, "labelOffsetY"));
@@ -415,11 +414,11 @@ void setupTile(const Value& tile, const Value& rec) {
   std::string id = "_CH0" + num(c) + "_U0" + num(n);
   put(tile, Value("header"), text("UPGRADES_LABEL" + id));
   put(tile, Value("description"), text("UPGRADES_DESC" + id));
-  put(tile, kPrice, field(rec, "price"));
-  put(tile, kItemNum, n);
-  put(tile, kChapterNum, c);
-  put(tile, kShopDialog, rec[kShopDialog]);
-  put(tile, kDesc, rec);
+  put(tile, K::price, field(rec, "price"));
+  put(tile, K::itemNum, n);
+  put(tile, K::chapterNum, c);
+  put(tile, K::shopDialog, rec[K::shopDialog]);
+  put(tile, K::desc, rec);
   updateTag(tile);
   for (const char* k : {"selectedStateOffsetX", "selectedStateOffsetY", "shadowX", "shadowY"})
     put(tile, Value(k), field(rec, k));
@@ -435,8 +434,8 @@ void unlockGraphics(GameNode& n) {
   Value tile = nodeValue(n);
   Value again = fn(
       [tile](Args) {
-        Value rec = tile[kDesc];
-        put(tile[kItemButton], K::image, rec[Value("ux")][Value("itemButtonGfx")]);
+        Value rec = tile[K::desc];
+        put(tile[K::itemButton], K::image, rec[Value("ux")][Value("itemButtonGfx")]);
         put(tile, K::x, rec[K::x]);
         put(tile, K::y, rec[K::y]);
         burst(tile);
@@ -446,6 +445,12 @@ void unlockGraphics(GameNode& n) {
   animateSteps(
       &n, {decl({{"scale", 1.3}, {"duration", 250}, {"ease", "easeIn"}}), decl({{"call", again}}),
            decl({{"scale", 1}, {"duration", 250}, {"ease", "easeOut"}})});
+}
+
+// The button goes with the tile, so that a disabled tile's button takes no clicks at all.
+void setEnabled(GameNode& tile, bool enabled) {
+  tile.set(Value("enabled"), enabled);
+  put(tile.get(K::itemButton), Value("enabled"), enabled);
 }
 
 void installUpgradeItem() {
@@ -459,8 +464,8 @@ void installUpgradeItem() {
       .method<GameNode>("setup", [](GameNode& n, Args a) { setupTile(nodeValue(n), arg(a, 0)); })
       .method<GameNode>("updateTag", [](GameNode& n, Args) { updateTag(nodeValue(n)); })
       .method<GameNode>("unlockGraphics", [](GameNode& n, Args) { unlockGraphics(n); })
-      .method<GameNode>("disableButton", [](GameNode& n, Args) { n.set(Value("enabled"), false); })
-      .method<GameNode>("enableButton", [](GameNode& n, Args) { n.set(Value("enabled"), true); })
+      .method<GameNode>("disableButton", [](GameNode& n, Args) { setEnabled(n, false); })
+      .method<GameNode>("enableButton", [](GameNode& n, Args) { setEnabled(n, true); })
       .method<GameNode>("makeLorisaLookToProduct",
                         [](GameNode&, Args a) { put(arg(a, 0), K::image, kNeutral); });
   globalTable("blueprints").rawset(Value("UpgradeItem"), tileBlueprint());
@@ -475,29 +480,19 @@ void setupPopup(const Value& popup, const Value& tile) {
   Value box = popup["descriptionBox"];
   put(header, K::text, tile["header"]);
   put(popup["description"], K::text, tile["description"]);
-  double cost = tile[kPrice].asNumber();
+  double cost = tile[K::price].asNumber();
   put(price, K::text, num(cost));
   put(popup, Value("itemPrice"), cost);
-  double c = tile[kChapterNum].asNumber(), n = tile[kItemNum].asNumber();
-  put(popup, kChapterNum, c);
-  put(popup, kItemNum, n);
-  Value shop = tile[kShopDialog];
-  put(popup, kShopDialog, shop);
-  put(popup, kSelectedState, sub(shop, "selectedState"));
-  put(popup, kItemButton, tile);
+  double c = tile[K::chapterNum].asNumber(), n = tile[K::itemNum].asNumber();
+  put(popup, K::chapterNum, c);
+  put(popup, K::itemNum, n);
+  Value shop = tile[K::shopDialog];
+  put(popup, K::shopDialog, shop);
+  put(popup, K::selectedState, sub(shop, "selectedState"));
+  put(popup, K::itemButton, tile);
   bool bought = isBought(c, n);
   put(popup, Value("isUpgradeUnlocked"), bought);
-  if (cost > coins()) {
-    put(buy, Value("enabled"), false);
-    put(popup["buttonSheen"], K::visible, false);
-    Value frame = popup["buyButtonImage"];
-    put(frame, Value("frame"), 1);
-    put(frame, Value("width"), 500);
-    put(frame, Value("height"), 125);
-    put(price, kColor1, 0x640339);
-    put(price, kColor0, 0xFD7170);
-    put(popup["moneyIcon"], K::image, str(kCommon, "coin_red"));
-  }
+  if (cost > coins()) showUnaffordable(buy, "moneyField", str(kCommon, "coin_red"));
   if (bought) put(buy, K::visible, false);
   put(popup["previewImage"], K::image,
       "images/gui/dialog_store/chapter0" + num(c) + "/upgrade_" + num(c) + "_" + num(n) + "_scr");
@@ -510,17 +505,17 @@ void setupPopup(const Value& popup, const Value& tile) {
 }
 
 void buyItem(const Value& popup) {
-  double c = popup[kChapterNum].asNumber(), n = popup[kItemNum].asNumber();
+  double c = popup[K::chapterNum].asNumber(), n = popup[K::itemNum].asNumber();
   double price = std::strtod(toText(popup["priceText"][K::text]).c_str(), nullptr);
   if (!isBought(c, n) && coins() >= price) {
     call(upgradeManager(), "buyUpgrade", {Value(c - 1), Value(n - 1)});
-    Value shop = popup[kShopDialog];
+    Value shop = popup[K::shopDialog];
     updateTags(shop);
     updateCoins(shop);
     Value mirror = sub(shop, "lorisaMirror");
     put(mirror, K::image, kBought);
-    put(mirror, kBoughtFlag, true);
-    call(popup[kItemButton], "unlockGraphics");
+    put(mirror, K::bought, true);
+    call(popup[K::itemButton], "unlockGraphics");
     track("shop_item_bought",
           "&item_number=" + num(n) + "&chapter=" + num(c) + "&coins_left=" + num(coins()));
   }
@@ -545,8 +540,8 @@ void installShopPopup() {
                             {"closeButton", "button_close"},
                             {"previewImage", "previewImage"}};
                         for (auto [key, name] : parts) put(self, Value(key), sub(self, name));
-                        put(self, kChapterNum, 0);
-                        put(self, kItemNum, 0);
+                        put(self, K::chapterNum, 0);
+                        put(self, K::itemNum, 0);
                         put(self["buyButton"], K::onClick, fn([self](Args) { buyItem(self); }));
                         put(self["closeButton"], K::onClick,
                             fn([self](Args) { call(self, "close"); }));
@@ -556,11 +551,8 @@ void installShopPopup() {
       .method<Dialog>(
           "onShow",
           [](Dialog& d, Args) {
-            Value self = nodeValue(d), glow = self[kSelectedState], tile = self[kItemButton];
-            d.set(K::scale, 0.01);
-            d.visible = true;
-            animateSteps(&d,
-                         {decl({{"scale", 1}, {"duration", 300}, {"ease", "easeInOvershoot"}})});
+            Value self = nodeValue(d), glow = self[K::selectedState], tile = self[K::itemButton];
+            metagame::popIn(d);
             d.set(K::x, screen().unitWidth / 2);
             put(glow, K::x, tile[K::x].asNumber() + tile["selectedStateOffsetX"].asNumber(0));
             put(glow, K::y, tile[K::y].asNumber() + tile["selectedStateOffsetY"].asNumber(0));
@@ -572,7 +564,7 @@ void installShopPopup() {
                            {decl({{"scale", 1}, {"duration", 100}, {"ease", "easeInOvershoot"}})});
           })
       .method<Dialog>("onHide", [](Dialog& d, Args) {
-        Value self = nodeValue(d), glow = self[kSelectedState];
+        Value self = nodeValue(d), glow = self[K::selectedState];
         Value hide = fn([](Args a) { put(arg(a, 0), K::visible, false); }, "hidden");
         animateSteps(&d, {decl({{"scale", 0.01}, {"duration", 300}, {"ease", "easeIn"}}),
                           decl({{"call", hide}})});
@@ -581,8 +573,9 @@ void installShopPopup() {
           animateSteps(g, {decl({{"scale", 0.01}, {"duration", 100}, {"ease", "easeInOvershoot"}}),
                            decl({{"call", hide}})});
         }
-        Value mirror = sub(self[kShopDialog], "lorisaMirror");
-        if (!mirror[kBoughtFlag].truthy()) put(mirror, K::image, kNeutral);
+        Value mirror = sub(self[K::shopDialog], "lorisaMirror");
+        if (!mirror[K::bought].truthy()) put(mirror, K::image, kNeutral);
+        shopPopupHidden(self);
       });
   globalTable("blueprints").rawset(Value("shop_popup"), popupBlueprint());
 }

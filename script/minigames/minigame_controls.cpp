@@ -18,18 +18,6 @@ namespace lo {
 
 namespace {
 
-const Value kMinigame{"minigame"}, kButton{"button"}, kOrdinalText{"ordinal_text"},
-    kBeforeImages{"beforeImages"}, kAfterImages{"afterImages"}, kSound{"sound"},
-    kLinkedFrameStrip{"linkedFrameStrip"}, kSequential{"sequential"}, kOrdinal{"ordinal"},
-    kBar{"bar"}, kBarFill{"barFill"}, kLinkedImage{"linkedImage"}, kSliderButton{"sliderButton"},
-    kFraction{"fraction"}, kHoldTime{"holdTime"}, kHeldTime{"heldTime"},
-    kBorderWidth{"borderWidth"}, kArc{"arc"}, kRadius{"radius"}, kArcStart{"arcStart"},
-    kFanPoints{"clipFanPointAmount"}, kLinkedStrip{"linkedFrameStripImage"}, kLength{"length"},
-    kSliderContainer{"sliderContainer"}, kSliderBar{"sliderBar"}, kSliderFiller{"sliderFiller"},
-    kOldFraction{"oldFraction"}, kCanPlaySound{"canPlaySound"}, kLooping{"looping"},
-    kStartX{"startX"}, kStartY{"startY"}, kEndX{"endX"}, kEndY{"endY"},
-    kStepReported{"stepReported"}, kRotation{"rotation"};
-
 constexpr double kHoldBorderWidth = 20, kHoldArc = 4, kHoldRadius = 360;
 constexpr int kHoldFanPoints = 100;
 constexpr double kKnobSize = 120;
@@ -71,7 +59,7 @@ void clipTo(const Value& node, const Value& item) {
 }
 
 void keepDialog(const Value& self) {
-  put(self, kMinigame, global("CallBackActive"));
+  put(self, K::minigame, global("CallBackActive"));
 }
 
 Value dialogCall(const Value& self, const char* op, const Value& a = Value(),
@@ -86,10 +74,10 @@ Values buttonInit(Args a) {
   callSuper("MiniGameButton", K::init, a);
   keepDialog(self);
   Value button = child(self, "button");
-  put(self, kButton, button);
-  put(self, kOrdinalText, child(self, "ordinal_text"));
-  put(self, kBeforeImages, child(self, "beforeImages"));
-  put(self, kAfterImages, child(self, "afterImages"));
+  put(self, K::button, button);
+  put(self, K::ordinal_text, child(self, "ordinal_text"));
+  put(self, K::beforeImages, child(self, "beforeImages"));
+  put(self, K::afterImages, child(self, "afterImages"));
   put(button, K::onClick,
       fn(
           [](Args b) -> Values {
@@ -102,7 +90,7 @@ Values buttonInit(Args a) {
 
 Values setupImages(Args a) {
   Value self = self0(a), item = arg(a, 1);
-  for (const Value& key : {kBeforeImages, kAfterImages}) {
+  for (const Value& key : {K::beforeImages, K::afterImages}) {
     Table* decls = item[key].asTable();
     for (size_t i = 1; decls && i <= decls->length(); ++i)
       invoke(self[key], "addChild", decls->rawget(Value(double(i))));
@@ -112,13 +100,13 @@ Values setupImages(Args a) {
 
 Values buttonSetup(Args a) {
   Value self = self0(a), item = arg(a, 1);
-  put(self[kOrdinalText], K::text,
-      item[kSequential].truthy() ? Value(toText(item[kOrdinal])) : Value(""));
+  put(self[K::ordinal_text], K::text,
+      item[K::sequential].truthy() ? Value(toText(item[K::ordinal])) : Value(""));
   takeXY(self, item);
-  put(self, kSound, item[kSound]);
+  put(self, K::sound, item[K::sound]);
   invoke(self, "setupImages", item);
-  if (Value strip = item[kLinkedFrameStrip]; !strip.isNil()) {
-    put(self, kLinkedFrameStrip, strip);
+  if (Value strip = item[K::linkedFrameStrip]; !strip.isNil()) {
+    put(self, K::linkedFrameStrip, strip);
     dialogCall(self, "initButtonFrameStrip", strip);
   }
   return {};
@@ -126,11 +114,11 @@ Values buttonSetup(Args a) {
 
 Values buttonClick(Args a) {
   Value self = self0(a);
-  if (Value sound = self[kSound]; !sound.isNil()) invoke(self, "playSample", sound);
-  put(self[kButton], K::visible, false);
-  put(self[kBeforeImages], K::visible, false);
-  put(self[kAfterImages], K::visible, true);
-  if (!self[kLinkedFrameStrip].isNil()) dialogCall(self, "stepButtonFrameStrip");
+  if (Value sound = self[K::sound]; !sound.isNil()) invoke(self, "playSample", sound);
+  put(self[K::button], K::visible, false);
+  put(self[K::beforeImages], K::visible, false);
+  put(self[K::afterImages], K::visible, true);
+  if (!self[K::linkedFrameStrip].isNil()) dialogCall(self, "stepButtonFrameStrip");
   invoke(self, "afterClick");
   return {};
 }
@@ -162,36 +150,36 @@ Values holdInit(Args a) {
   Value self = self0(a);
   callSuper("MiniGameHold", K::init, a);
   keepDialog(self);
-  put(self, kBar, child(self, "bar_gutter"));
-  put(self, kBarFill, child(self, "bar_fill"));
-  put(self, kLinkedImage, child(self, "linkedImage"));
-  put(self, kSliderButton, child(self, "button"));
-  put(self, kFraction, 0);
-  put(self, kHeldTime, 0);
-  put(self, kBorderWidth, kHoldBorderWidth);
-  put(self, kArc, kHoldArc);
-  put(self, kRadius, kHoldRadius);
-  put(self, kArcStart, -kHoldArc / 2 - std::numbers::pi / 2);
-  put(self, kFanPoints, kHoldFanPoints);
+  put(self, K::bar, child(self, "bar_gutter"));
+  put(self, K::barFill, child(self, "bar_fill"));
+  put(self, K::linkedImage, child(self, "linkedImage"));
+  put(self, K::sliderButton, child(self, "button"));
+  put(self, K::fraction, 0);
+  put(self, K::heldTime, 0);
+  put(self, K::borderWidth, kHoldBorderWidth);
+  put(self, K::arc, kHoldArc);
+  put(self, K::radius, kHoldRadius);
+  put(self, K::arcStart, -kHoldArc / 2 - std::numbers::pi / 2);
+  put(self, K::clipFanPointAmount, kHoldFanPoints);
   return {};
 }
 
 Values holdSetup(Args a) {
   Value self = self0(a), item = arg(a, 1);
   takeXY(self, item);
-  put(self, kLength, item[kLength]);
-  put(self, kHoldTime, item[kHoldTime]);
-  qfAssert(item[kHoldTime].isNumber() && item[kHoldTime].asNumber() > 0,
+  put(self, K::length, item[K::length]);
+  put(self, K::holdTime, item[K::holdTime]);
+  qfAssert(item[K::holdTime].isNumber() && item[K::holdTime].asNumber() > 0,
            "A minigame Hold needs a holdTime in ms above 0");
-  put(self, kHeldTime, 0);
-  put(self, kFanPoints, kHoldFanPoints);
-  Value fill = self[kBarFill];
-  put(fill, kFanPoints, kHoldFanPoints);
-  Value strip = item[kLinkedFrameStrip];
-  put(self, kLinkedStrip, strip);
-  Value linked = self[kLinkedImage];
+  put(self, K::heldTime, 0);
+  put(self, K::clipFanPointAmount, kHoldFanPoints);
+  Value fill = self[K::barFill];
+  put(fill, K::clipFanPointAmount, kHoldFanPoints);
+  Value strip = item[K::linkedFrameStrip];
+  put(self, K::linkedFrameStripImage, strip);
+  Value linked = self[K::linkedImage];
   if (!strip.isNil()) {
-    put(linked, K::image, item[kLinkedImage]);
+    put(linked, K::image, item[K::linkedImage]);
     put(linked, K::x, num(linked, K::x) + kHoldBorderWidth + num(item, Value("offLinkedX")));
     put(linked, K::y, num(linked, K::y) + num(item, Value("offLinkedY")));
     clipTo(linked, item);
@@ -206,10 +194,10 @@ Values holdSetup(Args a) {
 Values setProgress(Args a) {
   Value self = self0(a);
   double fraction = arg(a, 1).asNumber(0);
-  Value fill = self[kBarFill];
-  put(fill, kFraction, fraction);
-  double step = num(self, kArc) * fraction / 100, start = num(self, kArcStart);
-  double radius = num(self, kRadius);
+  Value fill = self[K::barFill];
+  put(fill, K::fraction, fraction);
+  double step = num(self, K::arc) * fraction / 100, start = num(self, K::arcStart);
+  double radius = num(self, K::radius);
   for (int i = 1; i <= 99; ++i) {
     double angle = start + (i - 1) * step;
     invoke(fill, "setClipFanPointLocation", i,
@@ -222,26 +210,26 @@ Values holdTick(Args a) {
   Value self = self0(a);
   double dt = arg(a, 1).asNumber(0);
   invoke(self, K::tick, dt);
-  double holdTime = num(self, kHoldTime);
+  double holdTime = num(self, K::holdTime);
   if (holdTime <= 0) return {};
-  double fraction = num(self, kFraction);
-  if (heldDown(self[kSliderButton])) {
-    double held = num(self, kHeldTime) + dt;
-    put(self, kHeldTime, held);
-    if (held > holdTime && !self[kStepReported].truthy()) {
-      put(self, kStepReported, true);
+  double fraction = num(self, K::fraction);
+  if (heldDown(self[K::sliderButton])) {
+    double held = num(self, K::heldTime) + dt;
+    put(self, K::heldTime, held);
+    if (held > holdTime && !self[K::stepReported].truthy()) {
+      put(self, K::stepReported, true);
       dialogCall(self, "stepDone");
     }
-    put(self, kFraction, std::clamp(held / holdTime, 0.0, 0.99));
-    invoke(self, "setProgress", self[kFraction]);
+    put(self, K::fraction, std::clamp(held / holdTime, 0.0, 0.99));
+    invoke(self, "setProgress", self[K::fraction]);
   } else if (fraction > 0.01 && fraction < 0.99) {
-    double held = num(self, kHeldTime) - dt;
-    put(self, kHeldTime, held);
-    put(self, kFraction, std::clamp(held / holdTime, 0.0, 1.0));
-    invoke(self, "setProgress", self[kFraction]);
+    double held = num(self, K::heldTime) - dt;
+    put(self, K::heldTime, held);
+    put(self, K::fraction, std::clamp(held / holdTime, 0.0, 1.0));
+    invoke(self, "setProgress", self[K::fraction]);
   }
-  if (Value strip = self[kLinkedStrip]; !strip.isNil())
-    dialogCall(self, "stepSliderFrameStrip", strip, self[kFraction]);
+  if (Value strip = self[K::linkedFrameStripImage]; !strip.isNil())
+    dialogCall(self, "stepSliderFrameStrip", strip, self[K::fraction]);
   return {};
 }
 
@@ -285,19 +273,19 @@ Values sliderInit(Args a) {
   Value self = self0(a);
   callSuper("MiniGameSlider", K::init, a);
   keepDialog(self);
-  put(self, kSliderContainer, child(self, "sliderContainer"));
-  put(self, kSliderBar, child(self, "sliderBar"));
-  put(self, kSliderFiller, child(self, "sliderFiller"));
-  put(self, kSliderButton, child(self, "button"));
-  put(self, kLinkedImage, child(self, "linkedImage"));
-  put(self, kFraction, 0);
-  put(self, kOldFraction, 0);
-  put(self, kCanPlaySound, true);
+  put(self, K::sliderContainer, child(self, "sliderContainer"));
+  put(self, K::sliderBar, child(self, "sliderBar"));
+  put(self, K::sliderFiller, child(self, "sliderFiller"));
+  put(self, K::sliderButton, child(self, "button"));
+  put(self, K::linkedImage, child(self, "linkedImage"));
+  put(self, K::fraction, 0);
+  put(self, K::oldFraction, 0);
+  put(self, K::canPlaySound, true);
   return {};
 }
 
 Values setSliderButtonImage(Args a) {
-  Value self = self0(a), knob = self[kSliderButton];
+  Value self = self0(a), knob = self[K::sliderButton];
   double rotation = arg(a, 1).asNumber(0), turn = std::abs(rotation);
   if (turn > 180) {
     qfAssert(false, "Slider rotation should not exceed 180 degrees.");
@@ -305,10 +293,10 @@ Values setSliderButtonImage(Args a) {
   }
   const char* image = "mg_btn_right";
   if (turn > 135) {
-    put(knob, kRotation, 180);
+    put(knob, K::rotation, 180);
     image = "mg_btn_left";
   } else if (turn >= 45) {
-    put(knob, kRotation, rotation > 0 ? -90 : 90);
+    put(knob, K::rotation, rotation > 0 ? -90 : 90);
     image = rotation > 0 ? "mg_btn_down" : "mg_btn_up";
   }
   put(knob, K::image, art(image));
@@ -317,8 +305,8 @@ Values setSliderButtonImage(Args a) {
 
 Values knobReleased(Args a) {
   Value self = controlOf(arg(a, 0), "MiniGameSlider");
-  if (std::abs(num(self, kFraction)) > 0.95 && !self[kStepReported].truthy()) {
-    put(self, kStepReported, true);
+  if (std::abs(num(self, K::fraction)) > 0.95 && !self[K::stepReported].truthy()) {
+    put(self, K::stepReported, true);
     dialogCall(self, "stepDoneSlider");
   }
   return {};
@@ -327,62 +315,65 @@ Values knobReleased(Args a) {
 Values sliderSetup(Args a) {
   Value self = self0(a), item = arg(a, 1);
   takeXY(self, item);
-  qfAssert(item[kLength].isNumber() && item[kLength].asNumber() > 0,
+  qfAssert(item[K::length].isNumber() && item[K::length].asNumber() > 0,
            "A minigame Slider needs a length in pixels above 0");
-  double length = num(item, kLength);
-  put(self, kLength, length);
-  put(self[kSliderBar], K::width, length);
-  put(self, kSound, item[kSound]);
-  put(self, kLooping, item[kLooping].truthy());
-  put(self, kLinkedStrip, item[kLinkedFrameStrip]);
-  if (Value image = item[kLinkedImage]; !image.isNil()) {
-    Value linked = self[kLinkedImage];
+  double length = num(item, K::length);
+  put(self, K::length, length);
+  put(self[K::sliderBar], K::width, length);
+  put(self, K::sound, item[K::sound]);
+  put(self, K::looping, item[K::looping].truthy());
+  put(self, K::linkedFrameStripImage, item[K::linkedFrameStrip]);
+  if (Value image = item[K::linkedImage]; !image.isNil()) {
+    Value linked = self[K::linkedImage];
     put(linked, K::image, image);
-    for (const Value& key : {kStartX, kStartY, kEndX, kEndY}) put(self, key, num(item, key));
-    put(linked, K::x, num(self, kStartX));
-    put(linked, K::y, num(self, kStartY));
+    for (const Value& key : {K::startX, K::startY, K::endX, K::endY})
+      put(self, key, num(item, key));
+    put(linked, K::x, num(self, K::startX));
+    put(linked, K::y, num(self, K::startY));
     if (Value anchor = item[Value("imageAnchor")]; !anchor.isNil())
       put(linked, Value("anchor"), anchor);
     clipTo(linked, item);
   }
-  put(self[kSliderContainer], kRotation, num(item, kRotation));
-  invoke(self, "setSliderButtonImage", num(item, kRotation));
-  put(self[kSliderButton], Value("onMouseLeftUp"), fn(knobReleased, "onMouseLeftUp"));
+  put(self[K::sliderContainer], K::rotation, num(item, K::rotation));
+  invoke(self, "setSliderButtonImage", num(item, K::rotation));
+  put(self[K::sliderButton], Value("onMouseLeftUp"), fn(knobReleased, "onMouseLeftUp"));
   return {};
 }
 
 Values sliderTick(Args a) {
   Value self = self0(a);
   invoke(self, K::tick, arg(a, 1));
-  put(self, kOldFraction, self[kFraction]);
-  Value knob = self[kSliderButton];
+  put(self, K::oldFraction, self[K::fraction]);
+  Value knob = self[K::sliderButton];
   if (!heldDown(knob)) {
-    put(self, kCanPlaySound, true);
+    put(self, K::canPlaySound, true);
     return {};
   }
-  double length = num(self, kLength);
-  GameNode* container = asNode(self[kSliderContainer]);
+  double length = num(self, K::length);
+  GameNode* container = asNode(self[K::sliderContainer]);
   if (length <= 0 || !container) return {};
   Value pos = first(global("QF.getMouseCursorPos")());
   double x = num(pos, K::x), y = num(pos, K::y);
   container->toLocal(x, y);
   double knobX = std::clamp(x, 0.0, length);
   put(knob, K::x, knobX);
-  put(self[kSliderFiller], K::width, knobX);
+  put(self[K::sliderFiller], K::width, knobX);
   double fraction = knobX / length;
-  put(self, kFraction, fraction);
-  Value linked = self[kLinkedImage];
+  put(self, K::fraction, fraction);
+  Value linked = self[K::linkedImage];
   if (!linked[K::image].isNil()) {
-    put(linked, K::x, num(self, kStartX) + (num(self, kEndX) - num(self, kStartX)) * fraction);
-    put(linked, K::y, num(self, kStartY) + (num(self, kEndY) - num(self, kStartY)) * fraction);
+    put(linked, K::x,
+        num(self, K::startX) + (num(self, K::endX) - num(self, K::startX)) * fraction);
+    put(linked, K::y,
+        num(self, K::startY) + (num(self, K::endY) - num(self, K::startY)) * fraction);
   }
-  if (std::abs(fraction - num(self, kOldFraction)) > 0.01 && self[kCanPlaySound].truthy()) {
-    put(self, kCanPlaySound, false);
-    if (Value sound = self[kSound]; !sound.isNil()) {
-      invoke(self, self[kLooping].truthy() ? "loopSample" : "playSample", sound);
+  if (std::abs(fraction - num(self, K::oldFraction)) > 0.01 && self[K::canPlaySound].truthy()) {
+    put(self, K::canPlaySound, false);
+    if (Value sound = self[K::sound]; !sound.isNil()) {
+      invoke(self, self[K::looping].truthy() ? "loopSample" : "playSample", sound);
     }
   }
-  if (Value strip = self[kLinkedStrip]; !strip.isNil())
+  if (Value strip = self[K::linkedFrameStripImage]; !strip.isNil())
     dialogCall(self, "stepSliderFrameStrip", strip, std::abs(fraction));
   return {};
 }
@@ -434,7 +425,7 @@ void installMinigameControls() {
       .method("setProgress", setProgress)
       .method("onTick", holdTick)
       .method("initializeClipImage", [](Args a) -> Values {
-        clipTo(arg(a, 0)[kLinkedImage], arg(a, 1));
+        clipTo(arg(a, 0)[K::linkedImage], arg(a, 1));
         return {};
       });
   scriptClass("MiniGameSlider", "Object")
@@ -443,7 +434,7 @@ void installMinigameControls() {
       .method("setSliderButtonImage", setSliderButtonImage)
       .method("onTick", sliderTick)
       .method("initializeClipImage", [](Args a) -> Values {
-        clipTo(arg(a, 0)[kLinkedImage], arg(a, 1));
+        clipTo(arg(a, 0)[K::linkedImage], arg(a, 1));
         return {};
       });
   Table& reg = globalTable("minigames");

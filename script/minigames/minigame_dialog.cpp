@@ -27,17 +27,6 @@ namespace lo {
 
 namespace {
 
-const Value kItems{"items"}, kSequential{"sequential"}, kType{"type"}, kId{"id"},
-    kOrdinal{"ordinal"}, kElement{"element"}, kTimer{"timer"}, kTimeout{"timeout"},
-    kFinishDelay{"finishDelay"}, kSteps{"steps"}, kTotalSteps{"totalSteps"},
-    kStepsCompleted{"stepsCompleted"}, kAllStepsDone{"allStepsDone"}, kFinishTime{"finishTime"},
-    kSliders{"sliders"}, kInFront{"itemsInFrontOfBorder"}, kQuickBonusTime{"quickBonusTime"},
-    kQuickBonus{"quickBonus"}, kStarted{"started"}, kFinished{"finished"}, kFailed{"failed"},
-    kTraits{"minigameTraits"}, kBackground{"background"}, kLinked{"linkedFrameStripImage"},
-    kNextFrame{"nextFrameButton"}, kModal{"modal"}, kDarken{"doDarkenBackground"},
-    kAfterClick{"afterClick"}, kBar{"bar"}, kSliderButton{"sliderButton"}, kLocation{"location"},
-    kFrameCount{"frameCount"}, kIsPaused{"isPaused"};
-
 constexpr double kTimeoutMs = 100000, kFinishDelayMs = 400;
 constexpr double kPanelWidth = 986, kPanelHeight = 884;
 
@@ -75,8 +64,8 @@ bool isA(const Value& v, const char* cls) {
 Ref<Table> ownItem(const Value& item, size_t id, bool sequential) {
   Ref<Table> own = Table::make();
   item.asTable()->forEach([&](const Value& k, const Value& v) { own->rawset(k, v); });
-  own->rawset(kId, double(id));
-  own->rawset(kSequential, sequential);
+  own->rawset(K::id, double(id));
+  own->rawset(K::sequential, sequential);
   return own;
 }
 
@@ -86,21 +75,21 @@ Values afterClick(Args a) {
 }
 
 void buildButton(const Value& self, Table& item, double totalSteps, bool sequential) {
-  item.rawset(kOrdinal, totalSteps - item.rawget(kId).asNumber() + 1);
+  item.rawset(K::ordinal, totalSteps - item.rawget(K::id).asNumber() + 1);
   Value ctl = addChild(self, controlDeclaration("button"));
   if (!ctl.isTable()) return;
-  item.rawset(kElement, ctl);
+  item.rawset(K::element, ctl);
   invoke(ctl, "setup", Value(&item));
-  put(ctl, kAfterClick, fn(afterClick, "afterClick"));
-  if (sequential && item.rawget(kId).asNumber() != 1) put(ctl, K::visible, false);
+  put(ctl, K::afterClick, fn(afterClick, "afterClick"));
+  if (sequential && item.rawget(K::id).asNumber() != 1) put(ctl, K::visible, false);
 }
 
 void buildSlider(const Value& self, Table& item, bool sequential) {
   Value ctl = addChild(self, controlDeclaration("slider"));
   if (!ctl.isTable()) return;
-  item.rawset(kElement, ctl);
+  item.rawset(K::element, ctl);
   invoke(ctl, "setup", Value(&item));
-  Table& sliders = rawTableAt(*self.asTable(), kSliders);
+  Table& sliders = rawTableAt(*self.asTable(), K::sliders);
   if (sequential && sliders.length() > 0) put(ctl, K::visible, false);
   sliders.push(ctl);
 }
@@ -108,18 +97,18 @@ void buildSlider(const Value& self, Table& item, bool sequential) {
 void buildHold(const Value& self, Table& item) {
   Value ctl = addChild(self, controlDeclaration("hold"));
   if (!ctl.isTable()) return;
-  item.rawset(kElement, ctl);
+  item.rawset(K::element, ctl);
   invoke(ctl, "setup", Value(&item));
-  Table& front = rawTableAt(*self.asTable(), kInFront);
+  Table& front = rawTableAt(*self.asTable(), K::itemsInFrontOfBorder);
   GameNode* node = asNode(ctl);
-  for (const Value& part :
-       {ctl[kBar], nodeValue(node ? node->findChild("mg_bg_hold") : nullptr), ctl[kSliderButton]})
+  for (const Value& part : {ctl[K::bar], nodeValue(node ? node->findChild("mg_bg_hold") : nullptr),
+                            ctl[K::sliderButton]})
     if (part.isTable()) front.push(part);
 }
 
 // Step 7: the hold parts go in front of the frame, where they were on the panel.
 void bringToFront(const Value& self) {
-  Table& front = rawTableAt(*self.asTable(), kInFront);
+  Table& front = rawTableAt(*self.asTable(), K::itemsInFrontOfBorder);
   for (size_t i = 1; i <= front.length(); ++i) {
     GameNode* part = asNode(front.rawget(Value(double(i))));
     if (!part) continue;
@@ -138,32 +127,32 @@ Values init(Dialog& d, Args a) {
   callSuper("MiniGame", K::init, d, a);
   d.name = "MiniGame";
   setGlobal("CallBackActive", self);
-  put(self, kTimeout, kTimeoutMs);
-  put(self, kFinishDelay, kFinishDelayMs);
+  put(self, K::timeout, kTimeoutMs);
+  put(self, K::finishDelay, kFinishDelayMs);
   addChild(self, frame("background", "images/gui/minigames/mg_bg_filled", 0));
-  put(self, kTimer, 0);
-  put(self, kSteps, 0);
-  put(self, kStepsCompleted, 0);
-  put(self, kSliders, Value(Table::make()));
-  put(self, kInFront, Value(Table::make()));
-  put(self, kModal, false);
-  put(self, kDarken, false);
-  Table* items = desc[kItems].asTable();
-  bool sequential = desc[kSequential].truthy();
+  put(self, K::timer, 0);
+  put(self, K::steps, 0);
+  put(self, K::stepsCompleted, 0);
+  put(self, K::sliders, Value(Table::make()));
+  put(self, K::itemsInFrontOfBorder, Value(Table::make()));
+  put(self, K::modal, false);
+  put(self, K::doDarkenBackground, false);
+  Table* items = desc[K::items].asTable();
+  bool sequential = desc[K::sequential].truthy();
   Ref<Table> own = Table::make();
   double total = 0;
   size_t n = items ? items->length() : 0;
   for (size_t i = 1; i <= n; ++i) {
     Value item = items->rawget(Value(double(i)));
     if (!item.isTable()) item = Value(Table::make());
-    if (!item[kType].isNil()) ++total;
+    if (!item[K::type].isNil()) ++total;
     own->push(Value(ownItem(item, i, sequential)));
   }
-  put(self, kTotalSteps, total);
-  put(self, kItems, Value(own));
+  put(self, K::totalSteps, total);
+  put(self, K::items, Value(own));
   for (size_t i = n; i >= 1; --i) {
     Table& item = *own->rawget(Value(double(i))).asTable();
-    std::string type = toText(item.rawget(kType));
+    std::string type = toText(item.rawget(K::type));
     if (type == "Button") {
       buildButton(self, item, total, sequential);
     } else if (type == "Slider") {
@@ -174,28 +163,28 @@ Values init(Dialog& d, Args a) {
       addChild(self, items->rawget(Value(double(i))));
       continue;
     }
-    if (!item.rawget(kElement).isNil()) put(self, kSteps, num(self, kSteps) + 1);
+    if (!item.rawget(K::element).isNil()) put(self, K::steps, num(self, K::steps) + 1);
   }
   addChild(self, frame("background_border", "images/gui/minigames/mg_bg", -2));
   bringToFront(self);
   Value level = global("level");
-  put(self, kQuickBonusTime,
+  put(self, K::quickBonusTime,
       level.isTable() ? first(invoke(level, "calcValueI", "minigameQuickBonusTime")) : Value(0));
-  put(self, kQuickBonus,
+  put(self, K::quickBonus,
       level.isTable() ? first(invoke(level, "calcValueI", "minigameQuickBonus")) : Value(0));
-  put(self, kStarted, false);
-  put(self, kFinished, false);
-  put(self, kTraits, Value());
+  put(self, K::started, false);
+  put(self, K::finished, false);
+  put(self, K::minigameTraits, Value());
   return {};
 }
 
 Values start(Dialog& d, Args) {
   Value self = me(d);
-  put(self, kStarted, true);
+  put(self, K::started, true);
   GameNode* background = d.findChild("background");
-  put(self, kBackground, nodeValue(background));
-  std::string traits = toText(self[kTraits]);
-  if (self[kTraits].isString() && !traits.empty()) {
+  put(self, K::background, nodeValue(background));
+  std::string traits = toText(self[K::minigameTraits]);
+  if (self[K::minigameTraits].isString() && !traits.empty()) {
     if (GameNode* art = d.findChild(traits)) {
       if (GameNode* plain = d.findChild("defaultTrait")) plain->visible = false;
       art->visible = true;
@@ -213,7 +202,7 @@ Values start(Dialog& d, Args) {
     d.height = background->height;
   }
   // The queue's point in global coordinates places the panel.
-  Value at = self[kLocation];
+  Value at = self[K::location];
   if (at.isTable()) {
     d.x = num(at, K::x);
     d.y = num(at, K::y);
@@ -222,21 +211,21 @@ Values start(Dialog& d, Args) {
 }
 
 void countStep(const Value& self) {
-  double done = num(self, kStepsCompleted) + 1;
-  put(self, kStepsCompleted, done);
-  if (done == num(self, kSteps)) put(self, kAllStepsDone, true);
+  double done = num(self, K::stepsCompleted) + 1;
+  put(self, K::stepsCompleted, done);
+  if (done == num(self, K::steps)) put(self, K::allStepsDone, true);
 }
 
 bool stepsLeft(const Value& self) {
-  return self[kSequential].truthy() && num(self, kStepsCompleted) < num(self, kSteps);
+  return self[K::sequential].truthy() && num(self, K::stepsCompleted) < num(self, K::steps);
 }
 
 Values stepDone(Dialog& d, Args) {
   Value self = me(d);
   countStep(self);
   if (!stepsLeft(self)) return {};
-  Value item = self[kItems][Value(num(self, kStepsCompleted) + 1)];
-  Value element = item.isTable() ? item[kElement] : Value();
+  Value item = self[K::items][Value(num(self, K::stepsCompleted) + 1)];
+  Value element = item.isTable() ? item[K::element] : Value();
   if (isA(element, "MiniGameButton")) put(element, K::visible, true);
   return {};
 }
@@ -245,8 +234,8 @@ Values stepDoneSlider(Dialog& d, Args) {
   Value self = me(d);
   countStep(self);
   if (!stepsLeft(self)) return {};
-  put(self, kLinked, Value());
-  Table& sliders = rawTableAt(d, kSliders);
+  put(self, K::linkedFrameStripImage, Value());
+  Table& sliders = rawTableAt(d, K::sliders);
   if (sliders.length() == 0) return {};
   put(sliders.rawget(Value(1)), K::visible, false);
   for (size_t i = 1; i < sliders.length(); ++i)
@@ -258,7 +247,7 @@ Values stepDoneSlider(Dialog& d, Args) {
 
 // Links the named children (one name or a list) unless a link is there; true when it linked.
 bool link(Dialog& d, const Value& names) {
-  Value linked = d.get(kLinked);
+  Value linked = d.get(K::linkedFrameStripImage);
   if (linked.isTable() && linked.asTable()->length() > 0) return false;
   Ref<Table> nodes = Table::make();
   auto take = [&](const Value& name) {
@@ -268,13 +257,13 @@ bool link(Dialog& d, const Value& names) {
     for (size_t i = 1; i <= list->length(); ++i) take(list->rawget(Value(double(i))));
   else
     take(names);
-  d.set(kLinked, Value(nodes));
+  d.set(K::linkedFrameStripImage, Value(nodes));
   return true;
 }
 
 template <class F>
 void eachLinked(Dialog& d, F f) {
-  Table* linked = d.get(kLinked).asTable();
+  Table* linked = d.get(K::linkedFrameStripImage).asTable();
   for (size_t i = 1; linked && i <= linked->length(); ++i)
     if (GameNode* n = asNode(linked->rawget(Value(double(i))))) f(*n);
 }
@@ -283,7 +272,7 @@ Values stepSliderFrameStrip(Dialog& d, Args a) {
   link(d, arg(a, 0));
   double fraction = arg(a, 1).asNumber(0);
   eachLinked(d, [&](GameNode& n) {
-    double frames = num(Value(&n), kFrameCount, 1);
+    double frames = num(Value(&n), K::frameCount, 1);
     n.frame = fraction == 1 ? int(frames - 1) : int(std::floor(fraction * frames));
   });
   return {};
@@ -291,7 +280,7 @@ Values stepSliderFrameStrip(Dialog& d, Args a) {
 
 Values resetButtonFrameStrip(Dialog& d, Args) {
   eachLinked(d, [](GameNode& n) { n.frame = 0; });
-  d.set(kNextFrame, 1);
+  d.set(K::nextFrameButton, 1);
   return {};
 }
 
@@ -301,12 +290,12 @@ Values initButtonFrameStrip(Dialog& d, Args a) {
 }
 
 Values stepButtonFrameStrip(Dialog& d, Args) {
-  Table* linked = d.get(kLinked).asTable();
+  Table* linked = d.get(K::linkedFrameStripImage).asTable();
   GameNode* lead = linked ? asNode(linked->rawget(Value(1))) : nullptr;
-  double next = num(me(d), kNextFrame);
-  if (!lead || next > num(Value(lead), kFrameCount, 1) - 1) return {};
+  double next = num(me(d), K::nextFrameButton);
+  if (!lead || next > num(Value(lead), K::frameCount, 1) - 1) return {};
   eachLinked(d, [&](GameNode& n) { n.frame = int(next); });
-  d.set(kNextFrame, next + 1);
+  d.set(K::nextFrameButton, next + 1);
   return {};
 }
 
@@ -324,7 +313,7 @@ void tickControls(Dialog& d, double dt) {
 void succeed(Dialog& d) {
   Value self = me(d);
   if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "Minigame", self);
-  put(self, kFinished, true);
+  put(self, K::finished, true);
   if (Value am = global("player.achievementManager"); am.isTable())
     invoke(am, "addProgress", "ACHIEVEMENT_15");
   invoke(self, "showPositiveFeedbackOnMinigameCompleted");
@@ -332,9 +321,10 @@ void succeed(Dialog& d) {
   if (level.isTable()) invoke(level, "deActivateMiniGame", self);
   Value task = global("CurrentMinigameTask");
   if (task.isTable() && task["minigameDialog"] == self) invoke(task, "minigameDelivered");
-  if (level.isTable() && num(self, kTimer) - num(self, kFinishDelay) < num(self, kQuickBonusTime))
+  if (level.isTable() &&
+      num(self, K::timer) - num(self, K::finishDelay) < num(self, K::quickBonusTime))
     invoke(level, "createBonusFloater",
-           Value(record({{K::score, num(self, kQuickBonus)},
+           Value(record({{K::score, num(self, K::quickBonus)},
                          {"textId", "QUICK_BONUS"},
                          {K::x, d.x},
                          {K::y, d.y}})));
@@ -345,16 +335,16 @@ Values onTick(Dialog& d, Args a) {
   double dt = arg(a, 0).asNumber(0);
   tickControls(d, dt);
   Value level = global("level");
-  if (level.isTable() && level[kIsPaused].truthy()) return {};
-  if (self[kFinished].truthy()) return {};
-  double timer = num(self, kTimer) + dt;
-  put(self, kTimer, timer);
-  if (self[kAllStepsDone].truthy()) {
-    if (self[kFinishTime].isNil()) put(self, kFinishTime, timer);
-    if (timer > num(self, kFinishTime) + num(self, kFinishDelay)) succeed(d);
-  } else if (timer > num(self, kTimeout)) {
-    put(self, kFinished, true);
-    put(self, kFailed, true);
+  if (level.isTable() && level[K::isPaused].truthy()) return {};
+  if (self[K::finished].truthy()) return {};
+  double timer = num(self, K::timer) + dt;
+  put(self, K::timer, timer);
+  if (self[K::allStepsDone].truthy()) {
+    if (self[K::finishTime].isNil()) put(self, K::finishTime, timer);
+    if (timer > num(self, K::finishTime) + num(self, K::finishDelay)) succeed(d);
+  } else if (timer > num(self, K::timeout)) {
+    put(self, K::finished, true);
+    put(self, K::failed, true);
     if (level.isTable()) invoke(level, "deActivateMiniGame", self);
   }
   return {};
@@ -374,7 +364,7 @@ void installMinigameDialog() {
   scriptClass("MiniGame", "TorDialog")
       .method<Dialog>("init", init)
       .method<Dialog>("setupCustomerBackground",
-                      [](Dialog& d, Args a) { d.set(kTraits, arg(a, 0)); })
+                      [](Dialog& d, Args a) { d.set(K::minigameTraits, arg(a, 0)); })
       .method<Dialog>("start", start)
       .method<Dialog>("stepDone", stepDone)
       .method<Dialog>("stepDoneSlider", stepDoneSlider)

@@ -17,10 +17,6 @@ namespace lo {
 
 namespace {
 
-const Value kTriggerPrefix{"triggerPrefix"}, kActive{"active"},
-    kCharactersInside{"charactersInside"}, kFireToLevel{"fireToLevel"},
-    kTriggerObject{"triggerObject"}, kCharacterName{"characterName"}, kCharacter{"character"};
-
 constexpr int kReceivers = 20;
 
 void init(SpriteExt& s, Args a) {
@@ -28,28 +24,28 @@ void init(SpriteExt& s, Args a) {
   Value self(&s);
   fieldOr(self, "triggerPrefix", "trigger");
   fieldOr(self, "active", true);
-  self.asTable()->set(kCharactersInside, Value(Table::make()));
+  self.asTable()->set(K::charactersInside, Value(Table::make()));
 }
 
 void fireTrigger(SpriteExt& s, Args a) {
   Value self(&s), kind = arg(a, 0), name = arg(a, 1), character = arg(a, 2);
   Value level = global("level");
   if (!level.isTable()) return;
-  std::string type = toText(self[kTriggerPrefix]) + "_" + toText(kind);
+  std::string type = toText(self[K::triggerPrefix]) + "_" + toText(kind);
   for (int i = 1; i <= kReceivers; ++i) {
     Value receiver = self[Value("objectToTrigger" + std::to_string(i))];
     if (receiver.isNil()) continue;
     invoke(level, "fireTrigger", "object",
            Value(record({{K::type, type},
                          {K::name, receiver},
-                         {kTriggerObject, self},
-                         {kCharacterName, name},
-                         {kCharacter, character}})));
+                         {K::triggerObject, self},
+                         {K::characterName, name},
+                         {K::character, character}})));
   }
-  if (self[kFireToLevel].truthy())
-    invoke(
-        level, "fireTrigger", type,
-        Value(record({{kTriggerObject, self}, {kCharacterName, name}, {kCharacter, character}})));
+  if (self[K::fireToLevel].truthy())
+    invoke(level, "fireTrigger", type,
+           Value(record(
+               {{K::triggerObject, self}, {K::characterName, name}, {K::character, character}})));
 }
 
 void watch(const Value& self) {
@@ -59,7 +55,7 @@ void watch(const Value& self) {
   double fx = 0, fy = 0;
   anchorFractions(area->anchor, fx, fy);
   double left = area->x - fx * area->width, top = area->y - fy * area->height;
-  Value previous = self[kCharactersInside];
+  Value previous = self[K::charactersInside];
   Ref<Table> now = Table::make();
   Value characters = first(invoke(level, "getCharacters"));
   if (Table* all = characters.asTable())
@@ -69,7 +65,7 @@ void watch(const Value& self) {
       if (dx >= 0 && dx < area->width && dy >= 0 && dy < area->height)
         now->set(c[K::name].isNil() ? c : c[K::name], c);
     }
-  self.asTable()->set(kCharactersInside, Value(now));
+  self.asTable()->set(K::charactersInside, Value(now));
   Table* before = previous.asTable();
   std::vector<std::pair<Value, Value>> entered, left_;
   now->forEach([&](const Value& name, const Value& c) {
@@ -90,18 +86,18 @@ void watch(const Value& self) {
 void onTick(SpriteExt& s, Args a) {
   Value self(&s);
   invoke(self, "tick", arg(a, 0));
-  if (self[kActive] != Value(false) && global("level").isTable()) watch(self);
+  if (self[K::active] != Value(false) && global("level").isTable()) watch(self);
 }
 
 Values charactersInside(SpriteExt& self, Args) {
-  Table* inside = Value(&self)[kCharactersInside].asTable();
+  Table* inside = Value(&self)[K::charactersInside].asTable();
   return {Value(double(inside ? inside->count() : 0))};
 }
 
 void handleAppearance(SpriteExt& s, Args a) {
   Value self(&s), params = arg(a, 1);
   if (arg(a, 0) != Value("trigger_onEnter")) return;
-  Value character = params.isTable() ? params[kCharacter] : Value();
+  Value character = params.isTable() ? params[K::character] : Value();
   if (!character.isTable()) return;
   if (Table* add = self["addAppearances"].asTable())
     for (size_t i = 1; i <= add->length(); ++i) {

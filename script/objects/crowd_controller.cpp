@@ -22,28 +22,23 @@ namespace lo {
 
 namespace {
 
-const Value kActorAppearances{"actorAppearances"}, kRandomAppearances{"randomAppearances"},
-    kActorCount{"actorCount"}, kSpawnPoints{"spawnPoints"}, kRandomSpawn{"randomSpawn"},
-    kStartAnimation{"startAnimation"}, kActors{"actors"}, kCurrentVisible{"currentVisible"},
-    kTraits{"traits"};
-
 Values init(SpriteExt& node, Args a) {
   callSuper("CrowdController", K::init, node, a);
   Table* self = &node;
-  if (!self->get(kActorCount).isNumber()) self->set(kActorCount, 1);
-  for (const Value& k : {kRandomAppearances, kRandomSpawn}) self->set(k, self->get(k).truthy());
-  Table* points = self->get(kSpawnPoints).asTable();
-  qfAssert(points && double(points->length()) >= self->get(kActorCount).asNumber(),
+  if (!self->get(K::actorCount).isNumber()) self->set(K::actorCount, 1);
+  for (const Value& k : {K::randomAppearances, K::randomSpawn}) self->set(k, self->get(k).truthy());
+  Table* points = self->get(K::spawnPoints).asTable();
+  qfAssert(points && double(points->length()) >= self->get(K::actorCount).asNumber(),
            "Not enough spawn points for CrowdController!");
-  self->set(kActors, Value(Table::make()));
+  self->set(K::actors, Value(Table::make()));
   return {};
 }
 
 Value drawPoint(Table& self, size_t i) {
-  Table& points = *self.get(kSpawnPoints).asTable();
+  Table& points = *self.get(K::spawnPoints).asTable();
   size_t m = points.length();
   if (m == 0) return {};
-  if (!self.get(kRandomSpawn).truthy()) return points.rawget(Value(double(i % m + 1)));
+  if (!self.get(K::randomSpawn).truthy()) return points.rawget(Value(double(i % m + 1)));
   // A drawn point leaves the list, so each point is taken at most once.
   size_t k = size_t(rt().rng.range(1, double(m)));
   Value p = points.rawget(Value(double(k)));
@@ -54,18 +49,18 @@ Value drawPoint(Table& self, size_t i) {
 }
 
 void createActors(GameNode& self) {
-  Table* types = self.get(kActorAppearances).asTable();
-  Table* points = self.get(kSpawnPoints).asTable();
+  Table* types = self.get(K::actorAppearances).asTable();
+  Table* points = self.get(K::spawnPoints).asTable();
   Value level = global("level");
   if (!types || !points || types->length() == 0 || !level.isTable()) return;
-  Table& actors = rawTableAt(self, kActors);
+  Table& actors = rawTableAt(self, K::actors);
   size_t n = types->length();
-  size_t count = size_t(std::max(0.0, self.get(kActorCount).asNumber(1)));
+  size_t count = size_t(std::max(0.0, self.get(K::actorCount).asNumber(1)));
   for (size_t i = 1; i <= count; ++i) {
     size_t type =
-        self.get(kRandomAppearances).truthy() ? size_t(rt().rng.range(1, double(n))) : i % n + 1;
+        self.get(K::randomAppearances).truthy() ? size_t(rt().rng.range(1, double(n))) : i % n + 1;
     Value c = first(invoke(level, "createCharacter",
-                           Value(record({{kTraits, types->rawget(Value(double(type)))}}))));
+                           Value(record({{K::traits, types->rawget(Value(double(type)))}}))));
     GameNode* actor = asNode(c);
     if (!actor) continue;
     actor->name = self.name + "_actor" + std::to_string(i);
@@ -75,7 +70,7 @@ void createActors(GameNode& self) {
       actor->x = p[K::x].asNumber();
       actor->y = p[K::y].asNumber();
     }
-    if (Value anim = self.get(kStartAnimation); anim.isString())
+    if (Value anim = self.get(K::startAnimation); anim.isString())
       loopAnimation(c, anim.str(), spriteAnimationOf(c, anim.str()), false);
   }
 }
@@ -84,19 +79,19 @@ Values onLevelInitialized(SpriteExt& node, Args a) {
   callSuper("CrowdController", K::onLevelInitialized, node, a);
   GameNode* self = &node;
   createActors(*self);
-  self->set(kCurrentVisible, self->visible);
+  self->set(K::currentVisible, self->visible);
   return {};
 }
 
 Values onTick(SpriteExt& node, Args a) {
   callSuper("CrowdController", K::onTick, node, a);
   GameNode* self = &node;
-  Table* actors = self->get(kActors).asTable();
-  if (!actors || actors->length() == 0 || self->get(kCurrentVisible) == Value(self->visible))
+  Table* actors = self->get(K::actors).asTable();
+  if (!actors || actors->length() == 0 || self->get(K::currentVisible) == Value(self->visible))
     return {};
   for (size_t i = 1, n = actors->length(); i <= n; ++i)
     if (GameNode* actor = asNode(actors->rawget(Value(double(i))))) actor->visible = self->visible;
-  self->set(kCurrentVisible, self->visible);
+  self->set(K::currentVisible, self->visible);
   return {};
 }
 

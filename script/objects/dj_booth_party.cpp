@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -22,15 +23,6 @@
 namespace lo {
 
 namespace {
-
-const Value kActive{"active"}, kBlinked{"blinked"}, kTime{"time"},
-    kCurrentProduct{"currentProduct"}, kProducts{"products"}, kProductNames{"productNames"},
-    kSongs{"songs"}, kAnims{"anims"}, kCrossFader{"crossFader"}, kTimerDisk{"timerDisk"},
-    kTimer{"timer"}, kDj{"dj"}, kDanceQueue{"danceQueue"}, kWaitTime{"waitTime"},
-    kAvailableTime{"availableTime"}, kCooldownTime{"cooldownTime"},
-    kCooldownStartTime{"cooldownStartTime"}, kTotalTime{"totalTime"},
-    kIngredientName{"ingredientName"}, kClickable{"clickable"}, kEnabled{"enabled"},
-    kVisible{"visible"};
 
 double num(const Value& self, const Value& key) {
   return self[key].asNumber(0);
@@ -51,14 +43,14 @@ void init(SpriteExt& s, Args a) {
   double wait = fieldOr(self, "waitTime", 2000).asNumber();
   double available = fieldOr(self, "availableTime", 4000).asNumber();
   double cooldown = fieldOr(self, "cooldownTime", 1000).asNumber();
-  s.set(kCooldownStartTime, wait + available);
-  s.set(kTotalTime, wait + available + cooldown);
-  qfAssert(lengthOf(self[kSongs]) == lengthOf(self[kProductNames]), "assertion failed!");
-  qfAssert(lengthOf(self[kProductNames]) == lengthOf(self[kAnims]), "assertion failed!");
-  s.set(kActive, false);
-  s.set(kBlinked, false);
-  s.set(kTime, 0);
-  s.set(kProducts, Value(Table::make()));
+  s.set(K::cooldownStartTime, wait + available);
+  s.set(K::totalTime, wait + available + cooldown);
+  qfAssert(lengthOf(self[K::songs]) == lengthOf(self[K::productNames]), "assertion failed!");
+  qfAssert(lengthOf(self[K::productNames]) == lengthOf(self[K::anims]), "assertion failed!");
+  s.set(K::active, false);
+  s.set(K::blinked, false);
+  s.set(K::time, 0);
+  s.set(K::products, Value(Table::make()));
 }
 
 Value levelObject(const Value& name) {
@@ -73,26 +65,26 @@ Value globalPoint(const Value& node) {
 void onLevelInitialized(SpriteExt& s, Args a) {
   callSuper("DJBoothParty", "onLevelInitialized", s, a);
   Value self(&s);
-  s.set(kDj, levelObject(self["djName"]));
-  s.set(kDanceQueue, levelObject(self["danceQueueName"]));
+  s.set(K::dj, levelObject(self["djName"]));
+  s.set(K::danceQueue, levelObject(self["danceQueueName"]));
   Value at = self["crossFaderPosition"];
   Value fader = addToLevel(Value(record({{K::class_, "Button"},
                                          {K::name, toText(self[K::name]) + "_crossFader"},
                                          {K::x, px(at)},
                                          {K::y, py(at)},
                                          {"anchor", "center"},
-                                         {kVisible, false}})));
+                                         {K::visible, false}})));
   if (fader.isTable())
     fader.asTable()->set(Value("onClick"),
                          fn([self](Args) { invoke(self, "onClick"); }, "onClick"));
-  s.set(kCrossFader, fader);
+  s.set(K::crossFader, fader);
   Value tp = self["timerPosition"];
-  s.set(kTimerDisk, addToLevel(Value(record({{K::class_, "TimerDisk"},
-                                             {K::name, toText(self[K::name]) + "_timerDisk"},
-                                             {K::x, px(tp)},
-                                             {K::y, py(tp)},
-                                             {"anchor", "center"}}))));
-  if (Table* names = self[kProductNames].asTable())
+  s.set(K::timerDisk, addToLevel(Value(record({{K::class_, "TimerDisk"},
+                                               {K::name, toText(self[K::name]) + "_timerDisk"},
+                                               {K::x, px(tp)},
+                                               {K::y, py(tp)},
+                                               {"anchor", "center"}}))));
+  if (Table* names = self[K::productNames].asTable())
     for (size_t i = 1; i <= names->length(); ++i)
       invoke(self, "initializeProduct", names->rawget(Value(double(i))));
 }
@@ -101,8 +93,8 @@ void initializeProduct(SpriteExt& s, Args a) {
   Value self(&s);
   Value source = levelObject(arg(a, 0));
   if (!source.isTable()) return;
-  self[kProducts].asTable()->push(source);
-  source.asTable()->set(kClickable, false);
+  self[K::products].asTable()->push(source);
+  source.asTable()->set(K::clickable, false);
   source.asTable()->set(
       Value("onClick"),
       fn([self, source](Args) -> Values { return invoke(self, "productClicked", source); },
@@ -112,21 +104,21 @@ void initializeProduct(SpriteExt& s, Args a) {
 void onLevelStart(SpriteExt& s, Args a) {
   callSuper("DJBoothParty", "onLevelStart", s, a);
   Value self(&s);
-  Table* products = self[kProducts].asTable();
+  Table* products = self[K::products].asTable();
   if (!products || products->length() == 0) return;
   int r = randomInt(1, int(products->length()));
   if (r != 1) invoke(self, "playSong", products->rawget(Value(double(r))));
   for (size_t i = 1; i <= products->length(); ++i)
-    products->rawget(Value(double(i))).asTable()->set(kClickable, true);
+    products->rawget(Value(double(i))).asTable()->set(K::clickable, true);
 }
 
 void productClicked(SpriteExt& s, Args a) {
   Value self(&s);
-  if (!self[kActive].truthy()) {
+  if (!self[K::active].truthy()) {
     invoke(self, "activate", arg(a, 0));
     return;
   }
-  Value dj = self[kDj];
+  Value dj = self[K::dj];
   if (!dj.isTable()) return;
   addActorTask(dj, Value(record({{K::class_, "PlayAnimationTask"},
                                  {K::animation, "shakeno"},
@@ -141,18 +133,18 @@ void productClicked(SpriteExt& s, Args a) {
 
 void activate(SpriteExt& s, Args a) {
   Value self(&s), source = arg(a, 0);
-  s.set(kActive, true);
-  s.set(kBlinked, false);
-  s.set(kTime, 0);
-  s.set(kCurrentProduct, source);
-  Value fader = self[kCrossFader];
+  s.set(K::active, true);
+  s.set(K::blinked, false);
+  s.set(K::time, 0);
+  s.set(K::currentProduct, source);
+  Value fader = self[K::crossFader];
   invoke(source, "throwCopy", globalPoint(source), globalPoint(fader));
   if (fader.isTable()) {
     fader.asTable()->set(K::image, toText(source[K::defaultAnimation]) + "_prepare");
-    fader.asTable()->set(kEnabled, false);
-    fader.asTable()->set(kVisible, true);
+    fader.asTable()->set(K::enabled, false);
+    fader.asTable()->set(K::visible, true);
   }
-  Value disk = self[kTimerDisk];
+  Value disk = self[K::timerDisk];
   invoke(disk, "setClickable", false);
   invoke(disk, "startTimer", self);
   Value customer = first(invoke(self, "getCustomerFromQueue"));
@@ -163,14 +155,14 @@ void activate(SpriteExt& s, Args a) {
 
 void deactivate(SpriteExt& s, Args) {
   Value self(&s);
-  self.asTable()->set(kActive, false);
-  if (Table* fader = self[kCrossFader].asTable()) fader->set(kVisible, false);
-  invoke(self[kTimerDisk], "stopTimer");
+  self.asTable()->set(K::active, false);
+  if (Table* fader = self[K::crossFader].asTable()) fader->set(K::visible, false);
+  invoke(self[K::timerDisk], "stopTimer");
 }
 
 Value dial(const Value& self) {
-  Value disk = self[kTimerDisk];
-  return disk.isTable() ? disk[kTimer] : Value();
+  Value disk = self[K::timerDisk];
+  return disk.isTable() ? disk[K::timer] : Value();
 }
 
 bool green(const Value& self) {
@@ -180,49 +172,50 @@ bool green(const Value& self) {
 
 void setTimerRotation(SpriteExt& s, Args) {
   Value self(&s);
-  double t = num(self, kTime), wait = num(self, kWaitTime), cool = num(self, kCooldownStartTime);
+  double t = num(self, K::time), wait = num(self, K::waitTime),
+         cool = num(self, K::cooldownStartTime);
   double f = 1;
   if (t < wait) {
     f = t / wait / 3;
   } else if (t < cool) {
-    f = (1 + (t - wait) / num(self, kAvailableTime)) / 3;
-    if (!self[kBlinked].truthy()) {
-      self.asTable()->set(kBlinked, true);
+    f = (1 + (t - wait) / num(self, K::availableTime)) / 3;
+    if (!self[K::blinked].truthy()) {
+      self.asTable()->set(K::blinked, true);
       Table* sources = getClass("IngredientButton");
       Value blink = sources ? sources->rawget(Value("availableBlink")) : Value();
-      if (GameNode* fader = asNode(self[kCrossFader]); fader && blink.isTable())
+      if (GameNode* fader = asNode(self[K::crossFader]); fader && blink.isTable())
         animateSteps(fader, {Value(record({{"blink", blink}}))});
     }
-  } else if (t < num(self, kTotalTime)) {
-    f = (2 + (t - cool) / num(self, kCooldownTime)) / 3;
+  } else if (t < num(self, K::totalTime)) {
+    f = (2 + (t - cool) / num(self, K::cooldownTime)) / 3;
   }
   if (Value d = dial(self); d.isTable()) invoke(d, "setFraction", f);
 }
 
 void onTick(SpriteExt& s, Args a) {
   Value self(&s);
-  if (!self[kActive].truthy()) return;
+  if (!self[K::active].truthy()) return;
   if (shiftFinished()) {
     invoke(self, "deactivate");
     return;
   }
-  double t = num(self, kTime) + arg(a, 0).asNumber(0);
-  self.asTable()->set(kTime, t);
-  if (t >= num(self, kTotalTime)) {
+  double t = num(self, K::time) + arg(a, 0).asNumber(0);
+  self.asTable()->set(K::time, t);
+  if (t >= num(self, K::totalTime)) {
     invoke(self, "deactivate");
     return;
   }
   invoke(self, "setTimerRotation", arg(a, 0));
   if (green(self)) {
-    invoke(self[kTimerDisk], "setClickable", true);
-    if (Table* fader = self[kCrossFader].asTable()) fader->set(kEnabled, true);
+    invoke(self[K::timerDisk], "setClickable", true);
+    if (Table* fader = self[K::crossFader].asTable()) fader->set(K::enabled, true);
   }
 }
 
 Values onClick(SpriteExt& s, Args) {
   Value self(&s);
-  if (self[kActive].truthy() && green(self)) {
-    invoke(self, "playSong", self[kCurrentProduct]);
+  if (self[K::active].truthy() && green(self)) {
+    invoke(self, "playSong", self[K::currentProduct]);
     invoke(self, "resolveOrder");
     invoke(self, "deactivate");
   }
@@ -240,11 +233,11 @@ Table* productSettings() {
 void disableSongRequests(SpriteExt& s, Args a) {
   Value self(&s), played = arg(a, 0);
   Table* settings = productSettings();
-  Table* products = self[kProducts].asTable();
+  Table* products = self[K::products].asTable();
   if (!settings || !products) return;
   for (size_t i = 1; i <= products->length(); ++i) {
     Value p = products->rawget(Value(double(i)));
-    Table& entry = rawTableAt(*settings, p[kIngredientName]);
+    Table& entry = rawTableAt(*settings, p[K::ingredientName]);
     double chance = p == played ? 0 : 100;
     entry.set(K::chance, chance);
     entry.set(Value("endlessStartChance"), chance);
@@ -253,7 +246,7 @@ void disableSongRequests(SpriteExt& s, Args a) {
 
 Values getSongNumber(SpriteExt& s, Args a) {
   Value name = arg(a, 0)[K::name];
-  if (Table* names = Value(&s)[kProductNames].asTable())
+  if (Table* names = Value(&s)[K::productNames].asTable())
     for (size_t i = 1; i <= names->length(); ++i)
       if (names->rawget(Value(double(i))) == name) return {Value(double(i))};
   return {Value(1)};
@@ -263,15 +256,15 @@ void playSong(SpriteExt& s, Args a) {
   Value self(&s), source = arg(a, 0);
   invoke(self, "disableSongRequests", source);
   Value n = first(invoke(self, "getSongNumber", source));
-  Value song = self[kSongs].isTable() ? self[kSongs][n] : Value();
-  Value anim = self[kAnims].isTable() ? self[kAnims][n] : Value();
+  Value song = self[K::songs].isTable() ? self[K::songs][n] : Value();
+  Value anim = self[K::anims].isTable() ? self[K::anims][n] : Value();
   invoke(global("scene"), "scrossFadeToMusic", song);
   if (Value ts = global("taskSystem"); ts.isTable() && !anim.isNil())
     invoke(ts, "createAnimation", anim);
 }
 
 Values getCustomerFromQueue(SpriteExt& s, Args) {
-  Value queue = Value(&s)[kDanceQueue];
+  Value queue = Value(&s)[K::danceQueue];
   Table* occupants = queue.isTable() ? queue["occupants"].asTable() : nullptr;
   for (size_t i = 1; occupants && i <= occupants->length(); ++i) {
     Value c = occupants->rawget(Value(double(i)));
@@ -289,10 +282,10 @@ void resolveOrder(SpriteExt& s, Args) {
   Value self(&s);
   Value customer = first(invoke(self, "getCustomerFromQueue"));
   if (!customer.isTable()) return;
-  Value source = self[kCurrentProduct];
-  if (first(invoke(self, "getProductNameFromCustomer", customer)) != source[kIngredientName])
+  Value source = self[K::currentProduct];
+  if (first(invoke(self, "getProductNameFromCustomer", customer)) != source[K::ingredientName])
     return;
-  invoke(source, "throwCopy", globalPoint(self[kCrossFader]), globalPoint(customer));
+  invoke(source, "throwCopy", globalPoint(self[K::crossFader]), globalPoint(customer));
   invoke(customer, "finishOrder", true, 1);
   invoke(customer, "onOrderDelivered", 1);
 }

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -17,14 +18,6 @@
 namespace lo {
 
 namespace {
-
-const Value kJump1{"jump_point1"}, kJump2{"jump_point2"}, kSpeed{"escalatorSpeed"},
-    kAnimation{"escalatorAnimation"}, kAnimationSpeed{"escalatorAnimationSpeed"},
-    kActiveJumps{"activeJumps"}, kRuntime{"runtime"}, kTargetId{"targetId"}, kJumpId{"jumpId"},
-    kCharacter{"character"}, kFullDur{"fullDur"}, kDir{"dir"}, kDur{"dur"}, kStart{"start"},
-    kObjects{"objects"}, kSteps{"steps"}, kStepPositions{"stepPositions"}, kStepWidth{"stepWidth"},
-    kMinX{"minX"}, kMaxX{"maxX"}, kEscDirection{"escalatorDirection"}, kDirection{"direction"},
-    kAnimTime{"escalatorAnimationTime"};
 
 void place(const Value& node, double x, double y) {
   if (Table* t = node.asTable()) {
@@ -36,22 +29,22 @@ void place(const Value& node, double x, double y) {
 void escalatorInit(SpriteExt& s, Args a) {
   callSuper("Escalator", K::init, s, a);
   Value self(&s);
-  s.set(kJump1, pointOr(self["jump1"]));
-  s.set(kJump2, pointOr(self["jump2"]));
-  s.set(kSpeed, self["speed"]);
+  s.set(K::jump_point1, pointOr(self["jump1"]));
+  s.set(K::jump_point2, pointOr(self["jump2"]));
+  s.set(K::escalatorSpeed, self["speed"]);
   qfAssert(self["speed"].asNumber(0) > 0, "Escalator needs a speed above 0");
-  qfAssert(px(self[kJump1]) != px(self[kJump2]),
+  qfAssert(px(self[K::jump_point1]) != px(self[K::jump_point2]),
            "Escalator " + toText(self[K::name]) + " needs its two points at different x");
-  s.set(kAnimation, self["escalatorAnimation"]);
+  s.set(K::escalatorAnimation, self["escalatorAnimation"]);
   fieldOr(self, "escalatorAnimationSpeed", 100);
-  s.set(kActiveJumps, Value(Table::make()));
-  s.set(kAnimTime, 0);
+  s.set(K::activeJumps, Value(Table::make()));
+  s.set(K::escalatorAnimationTime, 0);
 }
 
 void escalatorLevelInitialized(SpriteExt& s, Args a) {
   callSuper("Escalator", Value("onLevelInitialized"), s, a);
   Value self(&s);
-  Value p1 = self[kJump1], p2 = self[kJump2];
+  Value p1 = self[K::jump_point1], p2 = self[K::jump_point2];
   s.set(Value("jump_forwardId"), first(invoke(self, "addJump", p1, p2)));
   Ref<Table> steps = Table::make(), rest = Table::make();
   Value level = global("level");
@@ -62,55 +55,55 @@ void escalatorLevelInitialized(SpriteExt& s, Args a) {
     steps->push(step);
     rest->push(point(step[K::x].asNumber(0), step[K::y].asNumber(0)));
   }
-  s.set(kObjects, Value(record({{kSteps, Value(steps)}, {kStepPositions, Value(rest)}})));
-  s.set(kMinX, std::min(px(p1), px(p2)));
-  s.set(kMaxX, std::max(px(p1), px(p2)));
-  s.set(kEscDirection, px(p1) < px(p2) ? "right" : "left");
-  s.set(kStepWidth, steps->length() > 0 ? steps->rawget(Value(1))["width"].asNumber(0) : 0);
-  s.set(kDirection, py(p1) > py(p2) ? -1 : 1);
+  s.set(K::objects, Value(record({{K::steps, Value(steps)}, {K::stepPositions, Value(rest)}})));
+  s.set(K::minX, std::min(px(p1), px(p2)));
+  s.set(K::maxX, std::max(px(p1), px(p2)));
+  s.set(K::escalatorDirection, px(p1) < px(p2) ? "right" : "left");
+  s.set(K::stepWidth, steps->length() > 0 ? steps->rawget(Value(1))["width"].asNumber(0) : 0);
+  s.set(K::direction, py(p1) > py(p2) ? -1 : 1);
 }
 
 Values onJumpActivate(SpriteExt& s, Args a) {
   Value self(&s), character = arg(a, 2);
-  self[kActiveJumps].asTable()->push(
-      Value(record({{kTargetId, arg(a, 0)}, {kJumpId, arg(a, 1)}, {kCharacter, character}})));
-  Value p1 = self[kJump1];
+  self[K::activeJumps].asTable()->push(
+      Value(record({{K::targetId, arg(a, 0)}, {K::jumpId, arg(a, 1)}, {K::character, character}})));
+  Value p1 = self[K::jump_point1];
   place(character, px(p1), py(p1));
   return {};
 }
 
 void startRide(const Value& self, Table& ride, double dx, double dy, double duration) {
-  Value p1 = self[kJump1];
-  ride.set(
-      kRuntime,
-      Value(record(
-          {{kFullDur, duration}, {kDir, point(dx, dy)}, {kDur, duration}, {kStart, pointOr(p1)}})));
-  Value rider = ride.get(kCharacter);
+  Value p1 = self[K::jump_point1];
+  ride.set(K::runtime, Value(record({{K::fullDur, duration},
+                                     {K::dir, point(dx, dy)},
+                                     {K::dur, duration},
+                                     {K::start, pointOr(p1)}})));
+  Value rider = ride.get(K::character);
   addActorTask(rider, Value(record({{K::class_, "Task"}, {"duration", duration / 1000 + 100}})),
                true);
   place(rider, px(p1), py(p1));
-  if (Value anim = self[kAnimation]; !anim.isNil())
-    invoke(rider, "playAnimation", anim, -1, self[kAnimationSpeed]);
-  if (Table* r = rider.asTable()) r->set(kDirection, self[kEscDirection]);
+  if (Value anim = self[K::escalatorAnimation]; !anim.isNil())
+    invoke(rider, "playAnimation", anim, -1, self[K::escalatorAnimationSpeed]);
+  if (Table* r = rider.asTable()) r->set(K::direction, self[K::escalatorDirection]);
 }
 
 void slideSteps(const Value& self, double dt, double dx, double dy) {
-  Table* steps = self[kObjects][kSteps].asTable();
-  Table* rest = self[kObjects][kStepPositions].asTable();
+  Table* steps = self[K::objects][K::steps].asTable();
+  Table* rest = self[K::objects][K::stepPositions].asTable();
   if (!steps || steps->length() <= 1) return;
-  double slope = dy / dx, width = self[kStepWidth].asNumber(0);
-  double dir = self[kDirection].asNumber(1);
-  double period = width / (self[kSpeed].asNumber() * slope) * 1000;
+  double slope = dy / dx, width = self[K::stepWidth].asNumber(0);
+  double dir = self[K::direction].asNumber(1);
+  double period = width / (self[K::escalatorSpeed].asNumber() * slope) * 1000;
   if (!std::isfinite(period) || period == 0) return;
-  double t = self[kAnimTime].asNumber(0) + dt;
+  double t = self[K::escalatorAnimationTime].asNumber(0) + dt;
   t = t - std::floor(t / period) * period;
-  self.asTable()->set(kAnimTime, t);
+  self.asTable()->set(K::escalatorAnimationTime, t);
   double shift = t / period * width * dir;
   for (size_t i = 1; i <= steps->length(); ++i) {
     Value step = steps->rawget(Value(double(i))), at = rest->rawget(Value(double(i)));
     double x = px(at) + shift;
     step.asTable()->set(K::x, x);
-    if (x > self[kMinX].asNumber() && x < self[kMaxX].asNumber())
+    if (x > self[K::minX].asNumber() && x < self[K::maxX].asNumber())
       step.asTable()->set(K::y, py(at) + shift * slope);
   }
 }
@@ -118,37 +111,37 @@ void slideSteps(const Value& self, double dt, double dx, double dy) {
 void escalatorTick(SpriteExt& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0);
-  Value p1 = self[kJump1], p2 = self[kJump2];
+  Value p1 = self[K::jump_point1], p2 = self[K::jump_point2];
   double dx = px(p2) - px(p1), dy = py(p2) - py(p1);
   // Without a speed above 0 a ride ends at once.
-  double speed = self[kSpeed].asNumber(0);
+  double speed = self[K::escalatorSpeed].asNumber(0);
   double duration = speed > 0 ? std::hypot(dx, dy) / speed * 1000 : 0;
-  Table& rides = *self[kActiveJumps].asTable();
+  Table& rides = *self[K::activeJumps].asTable();
   for (size_t i = 1; i <= rides.length(); ++i) {
     Table& ride = *rides.rawget(Value(double(i))).asTable();
-    Value run = ride.get(kRuntime);
+    Value run = ride.get(K::runtime);
     if (run.isNil()) {
       startRide(self, ride, dx, dy, duration);
       continue;
     }
-    double left = std::max(0.0, run[kDur].asNumber() - dt);
-    run.asTable()->set(kDur, left);
-    double full = run[kFullDur].asNumber();
+    double left = std::max(0.0, run[K::dur].asNumber() - dt);
+    run.asTable()->set(K::dur, left);
+    double full = run[K::fullDur].asNumber();
     double share = full > 0 ? (full - left) / full : 1;
-    place(ride.get(kCharacter), px(p1) + dx * share, py(p1) + dy * share);
+    place(ride.get(K::character), px(p1) + dx * share, py(p1) + dy * share);
   }
   Ref<Table> going = Table::make();
   for (size_t i = 1; i <= rides.length(); ++i) {
     Value ride = rides.rawget(Value(double(i)));
-    Value run = ride[kRuntime];
-    if (run.isTable() && run[kDur].asNumber() <= 0) {
-      place(ride[kCharacter], px(p2), py(p2));
-      invoke(self, "onJumpComplete", ride[kTargetId], ride[kJumpId]);
+    Value run = ride[K::runtime];
+    if (run.isTable() && run[K::dur].asNumber() <= 0) {
+      place(ride[K::character], px(p2), py(p2));
+      invoke(self, "onJumpComplete", ride[K::targetId], ride[K::jumpId]);
     } else {
       going->push(ride);
     }
   }
-  self.asTable()->set(kActiveJumps, Value(going));
+  self.asTable()->set(K::activeJumps, Value(going));
   slideSteps(self, dt, dx, dy);
 }
 

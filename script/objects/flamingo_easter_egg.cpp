@@ -15,9 +15,6 @@ namespace lo {
 
 namespace {
 
-const Value kShouldShow{"shouldShow"}, kTimer{"timer"}, kClickButton{"clickButton"},
-    kFlag{"UseFlamingoEasterEgg"};
-
 Value bonusLevelKey() {
   return decl({{K::seasonID, 2}, {K::chapterID, 1}, {K::levelID, 9}, {K::bonusID, 1}});
 }
@@ -28,7 +25,7 @@ Value self(GameNode& n) {
 
 void resetTimer(GameNode& n, Args) {
   const Value bound[] = {Value(10000)};
-  self(n).asTable()->set(kTimer, 5000 + mathRandom(Args(bound, 1)).asNumber());
+  self(n).asTable()->set(K::timer, 5000 + mathRandom(Args(bound, 1)).asNumber());
 }
 
 void hideFlamingo(GameNode& n, Args) {
@@ -91,16 +88,16 @@ void init(GameNode& n, Args a) {
                                 if (b && b->parent()) invoke(Value(b->parent()), "onClick");
                               },
                               "flamingoClick"));
-  o.asTable()->set(kClickButton, button);
-  o.asTable()->set(kShouldShow, levelOpen());
+  o.asTable()->set(K::clickButton, button);
+  o.asTable()->set(K::shouldShow, levelOpen());
 }
 
 void onTick(GameNode& n, Args a) {
   Value o = self(n);
   invoke(o, "tick", arg(a, 0));
-  if (!o[kShouldShow].truthy()) return;
-  double timer = o[kTimer].asNumber() - arg(a, 0).asNumber();
-  o.asTable()->set(kTimer, timer);
+  if (!o[K::shouldShow].truthy()) return;
+  double timer = o[K::timer].asNumber() - arg(a, 0).asNumber();
+  o.asTable()->set(K::timer, timer);
   if (timer < 0) showFlamingo(n, {});
 }
 

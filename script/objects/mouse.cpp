@@ -4,6 +4,7 @@
 // that is still playing.
 #include <algorithm>
 
+#include "engine/cast.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/character.h"
@@ -23,10 +24,6 @@ namespace {
 const char* const kClass = "Mouse";
 const char* const kShowSample = "sound/gameplay/mouse/mouse_appear";
 const char* const kFoundSample = "sound/gameplay/mouse/mouse_found";
-
-Table& me(Args a) {
-  return *arg(a, 0).asTable();
-}
 
 double numberOr(const Value& s, const Value& key, double fallback) {
   Value v = s[key];
@@ -84,24 +81,24 @@ std::string animationName(const Value& s, const char* suffix) {
   return toText(s[K::startAnimation]) + suffix;
 }
 
-void pickNewShowDelay(Args a) {
-  Value s = arg(a, 0);
+void pickNewShowDelay(Object& object, Args) {
+  Value s(&object);
   const Value bounds[] = {Value(numberOr(s, K::minShowDelay, 25000)),
                           Value(numberOr(s, K::maxShowDelay, 60000))};
-  me(a).set(K::showDelay, mathRandom(Args(bounds, 2)));
+  object.set(K::showDelay, mathRandom(Args(bounds, 2)));
 }
 
-void hideMouse(Args a) {
-  Value s = arg(a, 0);
-  me(a).set(K::visible, false);
-  me(a).set(K::showing, false);
+void hideMouse(Object& object, Args) {
+  Value s(&object);
+  object.set(K::visible, false);
+  object.set(K::showing, false);
   if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Mouse", s);
 }
 
-void init(Args a) {
-  callSuper(kClass, K::init, a);
-  Value s = arg(a, 0);
-  Table& t = me(a);
+void init(Object& object, Args a) {
+  callSuper(kClass, K::init, object, a);
+  Value s(&object);
+  Table& t = object;
   if (!s[K::baseAnimation].isString()) t.set(K::baseAnimation, "images/animals/mouse");
   t.set(K::startAnimation, s[K::defaultAnimation]);
   t.set(K::mouseShowTime, numberOr(s, K::mouseShowTime, 5000));
@@ -132,11 +129,11 @@ void init(Args a) {
   mice.asTable()->push(s);
 }
 
-void onTick(Args a) {
-  Value s = arg(a, 0);
-  double dt = arg(a, 1).asNumber(0);
+void onTick(Object& object, Args a) {
+  Value s(&object);
+  double dt = arg(a, 0).asNumber(0);
   invoke(s, K::tick, dt);
-  Table& t = me(a);
+  Table& t = object;
   if (s[K::clickable].truthy() && !s[K::visible].truthy() && waitRuns()) {
     double left = numberOr(s, K::showDelay, 0) - dt;
     t.set(K::showDelay, left);
@@ -149,11 +146,11 @@ void onTick(Args a) {
   }
 }
 
-void doShow(Args a) {
-  Value s = arg(a, 0);
+void doShow(Object& owner, Args) {
+  Value s(&owner);
   qfAssert(!s[K::visible].truthy() && !s[K::showing].truthy(),
            "The mouse was already showing, the show delay is lower than the hide delay.");
-  Table& t = me(a);
+  Table& t = owner;
   t.set(K::clickable, true);
   Value level = levelValue();
   Value time = level.isTable()
@@ -179,9 +176,9 @@ void doShow(Args a) {
                                        "requestMouseHint")}})));
 }
 
-void doHide(Args a) {
-  Value s = arg(a, 0);
-  bool found = arg(a, 1).truthy();
+void doHide(Object& object, Args a) {
+  Value s(&object);
+  bool found = arg(a, 0).truthy();
   if (Value ts = global("taskSystem"); ts.isTable()) invoke(ts, K::cancelAllTasksFor, s);
   if (found) {
     queueAnimation(s, animationName(s, "_hit"), 200, 600);
@@ -191,7 +188,7 @@ void doHide(Args a) {
   }
   queueAnimation(s, animationName(s, "_pop"), 100, 300, true);
   queue(s, callOn(s, "hideMouse"));
-  me(a).set(K::showing, false);
+  object.set(K::showing, false);
 }
 
 Values onClick(Object& object, Args) {
@@ -223,13 +220,13 @@ Values onClick(Object& object, Args) {
 
 void installMouse() {
   scriptClass(kClass, "Object")
-      .method("init", init)
-      .method("onTick", onTick)
+      .method<Object>("init", init)
+      .method<Object>("onTick", onTick)
       .method<Object>("onClick", onClick)
-      .method("doShow", doShow)
-      .method("doHide", doHide)
-      .method("hideMouse", hideMouse)
-      .method("pickNewShowDelay", pickNewShowDelay);
+      .method<Object>("doShow", doShow)
+      .method<Object>("doHide", doHide)
+      .method<Object>("hideMouse", hideMouse)
+      .method<Object>("pickNewShowDelay", pickNewShowDelay);
 }
 
 }  // namespace lo

@@ -21,17 +21,6 @@ namespace lo {
 
 namespace {
 
-const Value kTimeInAir{"timeInAir"}, kTimeOnGround{"timeOnGround"}, kFirstDelay{"firstDelay"},
-    kFlyTime{"flyTime"}, kAirPoints{"airPoints"}, kLandPoints{"landPoints"},
-    kLandPointFloors{"landPointFloors"}, kIngredientButtons{"ingredientButtons"},
-    kFeatherDecayTime{"featherDecayTime"}, kLandSound{"landSound"}, kFlyAwaySound{"flyAwaySound"},
-    kState{"state"}, kTimer{"timer"}, kCurrentId{"currentId"}, kFeatherStates{"featherStates"},
-    kFeatherLength{"featherLength"}, kParrot{"parrot"}, kFeatherId{"featherId"},
-    kOriginalLocation{"originalLocation"}, kDecayTime{"decayTime"}, kAvailable{"available"},
-    kQueued{"queued"}, kFalling{"falling"}, kDecaying{"decaying"}, kDecayTimer{"decayTimer"},
-    kNotifyObject{"notifyObject"}, kStock{"stock"}, kMaxStock{"maxStock"}, kFlip{"flipHorizontal"},
-    kHint{"DecayingIngredient"};
-
 const char* const kClass = "Parrot";
 
 Value me(Object& self) {
@@ -62,12 +51,12 @@ void init(Object& self, Args a) {
   fieldOr(o, "firstDelay", 2000);
   fieldOr(o, "flyTime", 2000);
   fieldOr(o, "featherDecayTime", 5000);
-  for (const Value& k : {kLandPoints, kLandPointFloors, kIngredientButtons})
+  for (const Value& k : {K::landPoints, K::landPointFloors, K::ingredientButtons})
     if (self.get(k).isNil()) self.set(k, Value(Table::make()));
-  self.set(kState, "air");
-  self.set(kTimer, num(o, kFirstDelay));
-  self.set(kFeatherStates, Value(Table::make()));
-  self.set(kFeatherLength, double(lengthOf(self.get(kIngredientButtons))));
+  self.set(K::state, "air");
+  self.set(K::timer, num(o, K::firstDelay));
+  self.set(K::featherStates, Value(Table::make()));
+  self.set(K::featherLength, double(lengthOf(self.get(K::ingredientButtons))));
 }
 
 // ---- feathers ----
@@ -84,26 +73,27 @@ Values classStep(const Value& feather, const Value& method, bool base, Args rest
 }
 
 void revokeHint(const Value& feather) {
-  if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", kHint, feather);
+  if (Value hints = global("hints"); hints.isTable())
+    invoke(hints, "revokeHint", K::DecayingIngredient, feather);
 }
 
 // A decayed feather leaves the floor and frees its land point.
 void featherGone(const Value& feather) {
   Table& f = *feather.asTable();
-  f.set(kAvailable, false);
+  f.set(K::available, false);
   f.set(K::clickable, false);
   f.set(K::visible, false);
   invoke(feather, "setIngredientState", "inactive");
   revokeHint(feather);
-  invoke(f.get(kParrot), "onFeatherPickup", f.get(kFeatherId));
+  invoke(f.get(K::parrot), "onFeatherPickup", f.get(K::featherId));
 }
 
 void featherSpawn(const Value& feather) {
   Table& f = *feather.asTable();
-  f.set(kQueued, false);
-  f.set(kDecaying, false);
-  f.set(kFalling, true);
-  Value o = f.get(kOriginalLocation);
+  f.set(K::queued, false);
+  f.set(K::decaying, false);
+  f.set(K::falling, true);
+  Value o = f.get(K::originalLocation);
   double x = px(o), y = py(o);
   auto move = [](double tx, double ty) {
     return decl({{K::x, tx}, {K::y, ty}, {K::duration, 500}, {K::ease, "easeInOut"}});
@@ -117,31 +107,33 @@ void featherSpawn(const Value& feather) {
 
 void featherLand(const Value& feather) {
   Table& f = *feather.asTable();
-  f.set(kAvailable, true);
+  f.set(K::available, true);
   f.set(K::clickable, true);
   invoke(feather, "setIngredientState", "available");
-  f.set(kDecayTimer, f.get(kDecayTime));
-  if (Value hints = global("hints"); hints.isTable()) invoke(hints, "requestHint", kHint, feather);
+  f.set(K::decayTimer, f.get(K::decayTime));
+  if (Value hints = global("hints"); hints.isTable())
+    invoke(hints, "requestHint", K::DecayingIngredient, feather);
 }
 
 void featherTick(const Value& feather, double dt) {
   invoke(feather, "tick", dt);
   Table& f = *feather.asTable();
-  if (!f.get(kDecaying).truthy() && f.get(kAvailable).truthy() && !f.get(kQueued).truthy()) {
-    double left = num(feather, kDecayTimer) - dt;
-    f.set(kDecayTimer, left);
+  if (!f.get(K::decaying).truthy() && f.get(K::available).truthy() && !f.get(K::queued).truthy()) {
+    double left = num(feather, K::decayTimer) - dt;
+    f.set(K::decayTimer, left);
     if (left <= 0) invoke(feather, "onFeatherDecay");
   }
-  if (f.get(kFalling).truthy()) f.set(K::floor, py(f.get(kOriginalLocation)) - num(feather, K::y));
+  if (f.get(K::falling).truthy())
+    f.set(K::floor, py(f.get(K::originalLocation)) - num(feather, K::y));
 }
 
 void featherDecay(const Value& feather) {
-  feather.asTable()->set(kDecaying, true);
+  feather.asTable()->set(K::decaying, true);
   Value end = fn(
       [feather](Args) {
         // A feather whose pickup has begun (no longer available) stays for that work.
-        if (!feather[kQueued].truthy() && feather[kAvailable].truthy()) featherGone(feather);
-        feather.asTable()->set(kDecaying, false);
+        if (!feather[K::queued].truthy() && feather[K::available].truthy()) featherGone(feather);
+        feather.asTable()->set(K::decaying, false);
       },
       "featherDecayEnd");
   animateSteps(asNode(feather),
@@ -150,18 +142,18 @@ void featherDecay(const Value& feather) {
 
 Values featherClick(const Value& feather) {
   Values r = classStep(feather, K::onClick, true, {});
-  feather.asTable()->set(kQueued, true);
-  feather.asTable()->set(kFalling, false);
+  feather.asTable()->set(K::queued, true);
+  feather.asTable()->set(K::falling, false);
   return r;
 }
 
 Values featherWorkStart(const Value& feather, const Value& task) {
   Table& f = *feather.asTable();
-  if (!f.get(kAvailable).truthy()) return {false};
-  f.set(kQueued, false);
+  if (!f.get(K::available).truthy()) return {false};
+  f.set(K::queued, false);
   Values verdict = classStep(feather, K::onWorkStart, false, Args(&task, 1));
   if (first(verdict).truthy()) {
-    f.set(kAvailable, false);
+    f.set(K::available, false);
     f.set(K::clickable, false);
     // The feather is being picked up: nothing is decaying any more.
     revokeHint(feather);
@@ -173,7 +165,7 @@ void featherWorkFinish(const Value& feather, const Value& task) {
   classStep(feather, K::onWorkFinish, false, Args(&task, 1));
   feather.asTable()->set(K::visible, false);
   invoke(feather, "setIngredientState", "inactive");
-  invoke(feather[kParrot], "onFeatherPickup", feather[kFeatherId]);
+  invoke(feather[K::parrot], "onFeatherPickup", feather[K::featherId]);
   if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "PickupFeather");
 }
 
@@ -211,14 +203,14 @@ void makeFeather(Object& parrot, const Value& feather, double index) {
     featherDecay(s);
     return {};
   });
-  f.set(kParrot, me(parrot));
-  f.set(kFeatherId, index);
-  f.set(kOriginalLocation, point(num(feather, K::x), num(feather, K::y)));
-  f.set(kDecayTime, parrot.get(kFeatherDecayTime));
-  f.set(kAvailable, false);
-  f.set(kQueued, false);
-  f.set(kFalling, false);
-  f.set(kDecaying, false);
+  f.set(K::parrot, me(parrot));
+  f.set(K::featherId, index);
+  f.set(K::originalLocation, point(num(feather, K::x), num(feather, K::y)));
+  f.set(K::decayTime, parrot.get(K::featherDecayTime));
+  f.set(K::available, false);
+  f.set(K::queued, false);
+  f.set(K::falling, false);
+  f.set(K::decaying, false);
   f.set(K::visible, false);
 }
 
@@ -226,15 +218,15 @@ void makeFeather(Object& parrot, const Value& feather, double index) {
 
 void onLevelInitialized(Object& self, Args a) {
   callSuper(kClass, K::onLevelInitialized, self, a);
-  qfAssert(self.get(kAirPoints).isTable(), "No air points speficied!");
-  size_t n = lengthOf(self.get(kIngredientButtons));
-  qfAssert(n == lengthOf(self.get(kLandPoints)) && n == lengthOf(self.get(kLandPointFloors)),
+  qfAssert(self.get(K::airPoints).isTable(), "No air points speficied!");
+  size_t n = lengthOf(self.get(K::ingredientButtons));
+  qfAssert(n == lengthOf(self.get(K::landPoints)) && n == lengthOf(self.get(K::landPointFloors)),
            "The parrot arrays ingredient buttons, land points and land floor points are not the "
            "same length!");
   Value level = global("level");
-  Table* names = self.get(kIngredientButtons).asTable();
+  Table* names = self.get(K::ingredientButtons).asTable();
   Ref<Table> feathers = Table::make();
-  Table* states = self.get(kFeatherStates).asTable();
+  Table* states = self.get(K::featherStates).asTable();
   for (size_t i = 1; names && i <= n; ++i) {
     const Value index{double(i)};
     Value feather =
@@ -244,7 +236,7 @@ void onLevelInitialized(Object& self, Args a) {
     feathers->rawset(index, feather);
     states->rawset(index, false);
   }
-  self.set(kIngredientButtons, Value(feathers));
+  self.set(K::ingredientButtons, Value(feathers));
   invoke(me(self), "setRandomAirPos");
 }
 
@@ -256,7 +248,7 @@ Values getRandomPointFromArray(Object&, Args a) {
 }
 
 void setRandomAirPos(Object& self, Args) {
-  Value p = first(invoke(me(self), "getRandomPointFromArray", self.get(kAirPoints)));
+  Value p = first(invoke(me(self), "getRandomPointFromArray", self.get(K::airPoints)));
   if (!p.isTable()) return;
   self.set(K::x, px(p));
   self.set(K::y, py(p));
@@ -264,41 +256,41 @@ void setRandomAirPos(Object& self, Args) {
 
 Values getAvailablePositionIds(Object& self, Args) {
   Ref<Table> ids = Table::make();
-  Value states = self.get(kFeatherStates), feathers = self.get(kIngredientButtons);
-  double n = num(me(self), kFeatherLength);
+  Value states = self.get(K::featherStates), feathers = self.get(K::ingredientButtons);
+  double n = num(me(self), K::featherLength);
   for (double i = 1; i <= n; ++i) {
     if (!states[i].isFalse()) continue;
-    Value target = feathers[i][kNotifyObject];
-    if (target.isTable() && num(target, kStock) < num(target, kMaxStock)) ids->push(Value(i));
+    Value target = feathers[i][K::notifyObject];
+    if (target.isTable() && num(target, K::stock) < num(target, K::maxStock)) ids->push(Value(i));
   }
   if (ids->length() == 0) return {};
   return {Value(ids)};
 }
 
 void flipToPoint(Object& self, Args a) {
-  self.set(kFlip, !(num(me(self), K::x) < px(arg(a, 0))));
+  self.set(K::flipHorizontal, !(num(me(self), K::x) < px(arg(a, 0))));
 }
 
 void flyAnimation(const Value& self) {
   invoke(self, "playAnimation", "fly_right", -1, 50);
-  self.asTable()->set(kState, "flying");
+  self.asTable()->set(K::state, "flying");
 }
 
 void flyToGround(Object& self, Args) {
   Value o = me(self);
   Value ids = first(invoke(o, "getAvailablePositionIds"));
   if (lengthOf(ids) == 0) {
-    self.set(kTimer, self.get(kTimeInAir));
+    self.set(K::timer, self.get(K::timeInAir));
     return;
   }
   Value id = ids[double(randomInt(1, int(lengthOf(ids))))];
-  self.set(kCurrentId, id);
-  Value target = self.get(kLandPoints)[id];
+  self.set(K::currentId, id);
+  Value target = self.get(K::landPoints)[id];
   invoke(o, "flipToPoint", target);
   flyAnimation(o);
   animateSteps(&self, {decl({{K::follow, pointOr(target)},
                              {K::offset, 500},
-                             {K::duration, self.get(kFlyTime)},
+                             {K::duration, self.get(K::flyTime)},
                              {K::ease, "easeOut"}}),
                        decl({{K::call, callOn(o, "onLandGround")}})});
 }
@@ -307,46 +299,46 @@ void onLandGround(Object& self, Args) {
   Value o = me(self);
   invoke(o, "playAnimation", "idleanim", -1);
   self.clickable = true;
-  self.set(kState, "ground");
-  self.set(kTimer, self.get(kTimeOnGround));
-  playIfGiven(o, kLandSound);
+  self.set(K::state, "ground");
+  self.set(K::timer, self.get(K::timeOnGround));
+  playIfGiven(o, K::landSound);
 }
 
 void flyToAir(Object& self, Args) {
   Value o = me(self);
-  Value to = first(invoke(o, "getRandomPointFromArray", self.get(kAirPoints)));
+  Value to = first(invoke(o, "getRandomPointFromArray", self.get(K::airPoints)));
   invoke(o, "flipToPoint", to);
   flyAnimation(o);
   animateSteps(&self, {decl({{K::x, px(to)},
                              {K::y, py(to)},
-                             {K::duration, self.get(kFlyTime)},
+                             {K::duration, self.get(K::flyTime)},
                              {K::ease, "easeIn"}}),
                        decl({{K::call, callOn(o, "onAir")}})});
   self.clickable = false;
-  Value id = self.get(kCurrentId);
-  if (Value feather = self.get(kIngredientButtons)[id]; GameNode* f = asNode(feather)) {
+  Value id = self.get(K::currentId);
+  if (Value feather = self.get(K::ingredientButtons)[id]; GameNode* f = asNode(feather)) {
     f->x = self.x;
     f->y = self.y;
     invoke(feather, "onFeatherSpawn");
-    self.get(kFeatherStates).asTable()->rawset(id, true);
+    self.get(K::featherStates).asTable()->rawset(id, true);
   }
-  playIfGiven(o, kFlyAwaySound);
+  playIfGiven(o, K::flyAwaySound);
 }
 
 void onAir(Object& self, Args) {
-  self.set(kState, "air");
-  self.set(kTimer, self.get(kTimeInAir));
+  self.set(K::state, "air");
+  self.set(K::timer, self.get(K::timeInAir));
 }
 
 void onTick(Object& self, Args a) {
   Value o = me(self);
   double dt = arg(a, 0).asNumber(0);
   invoke(o, "tick", dt);
-  std::string state = toText(self.get(kState));
+  std::string state = toText(self.get(K::state));
   bool playing = levelPlaying();
   if (playing && state != "flying") {
-    double left = num(o, kTimer) - dt;
-    self.set(kTimer, left);
+    double left = num(o, K::timer) - dt;
+    self.set(K::timer, left);
     if (left <= 0) {
       if (state == "air") {
         invoke(o, "setRandomAirPos");
@@ -358,8 +350,8 @@ void onTick(Object& self, Args a) {
   } else if (!playing && state == "ground") {
     invoke(o, "flyToAir");
   }
-  if (toText(self.get(kState)) == "flying")
-    self.set(K::floor, py(self.get(kLandPointFloors)[self.get(kCurrentId)]) - self.y);
+  if (toText(self.get(K::state)) == "flying")
+    self.set(K::floor, py(self.get(K::landPointFloors)[self.get(K::currentId)]) - self.y);
 }
 
 Values onClick(Object& self, Args) {
@@ -369,7 +361,7 @@ Values onClick(Object& self, Args) {
 }
 
 void onFeatherPickup(Object& self, Args a) {
-  if (Table* states = self.get(kFeatherStates).asTable()) states->rawset(arg(a, 0), false);
+  if (Table* states = self.get(K::featherStates).asTable()) states->rawset(arg(a, 0), false);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -16,11 +17,6 @@
 namespace lo {
 
 namespace {
-
-const Value kSpawnPos{"spawnPos"}, kTargetPos{"targetPos"}, kOnTarget{"onTarget"},
-    kScared{"scared"}, kRandomTimer{"randomTimer"}, kFlyDirection{"flyDirection"},
-    kFlyAnimation{"flyAnimation"}, kFlySpeed{"flySpeed"}, kFlyAnimationSpeed{"flyAnimationSpeed"},
-    kFixedFloorPos{"fixedFloorPos"}, kFlip{"flipHorizontal"}, kSpawnTimer{"spawnTimer"};
 
 double num(const Value& t, const char* key) {
   return t[Value(key)].asNumber(0);
@@ -34,11 +30,11 @@ void pigeonInit(SpriteExt& s, Args a) {
   Value self(&s);
   fieldOr(self, "flySpeed", 1);
   fieldOr(self, "flyAnimationSpeed", 100);
-  s.set(kSpawnPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
-  s.set(kTargetPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
-  s.set(kOnTarget, true);
-  s.set(kScared, false);
-  s.set(kRandomTimer, randomInt(1000, 3000));
+  s.set(K::spawnPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
+  s.set(K::targetPos, point(self[K::x].asNumber(0), self[K::y].asNumber(0)));
+  s.set(K::onTarget, true);
+  s.set(K::scared, false);
+  s.set(K::randomTimer, randomInt(1000, 3000));
   s.set(Value("anchor"), "bottom");
 }
 
@@ -47,33 +43,33 @@ void setTarget(SpriteExt& s, Args a) {
   double dx = px(to) - num(self, "x"), dy = py(to) - num(self, "y");
   double len = std::hypot(dx, dy);
   double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
-  s.set(kTargetPos, pointOr(to));
-  s.set(kFlyDirection, point(ux, uy));
+  s.set(K::targetPos, pointOr(to));
+  s.set(K::flyDirection, point(ux, uy));
   std::string anim = py(to) < num(self, "y") ? "fly_up" : "fly_down";
   if (ux > 0.3 || ux < -0.3) {
     anim = "fly_right";
-    s.set(kFlip, ux < -0.3);
+    s.set(K::flipHorizontal, ux < -0.3);
   }
-  s.set(kFlyAnimation, anim);
-  invoke(self, "playAnimation", anim, -1, self[kFlyAnimationSpeed]);
-  s.set(kOnTarget, false);
+  s.set(K::flyAnimation, anim);
+  invoke(self, "playAnimation", anim, -1, self[K::flyAnimationSpeed]);
+  s.set(K::onTarget, false);
   invoke(self, "playSample", "sound/crv4/story/pigeon_flying");
 }
 
 void flyToTarget(SpriteExt& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0), speed = num(self, "flySpeed");
-  Value dir = self[kFlyDirection], to = self[kTargetPos];
+  Value dir = self[K::flyDirection], to = self[K::targetPos];
   double x = num(self, "x") + px(dir) * speed * dt, y = num(self, "y") + py(dir) * speed * dt;
   s.set(K::x, x);
   s.set(K::y, y);
   double dx = px(to) - x, dy = py(to) - y, reach = speed * dt * 3;
   if (dx * dx + dy * dy <= reach * reach) {
-    if (self[kScared].truthy()) invoke(self, "setObsolete");
+    if (self[K::scared].truthy()) invoke(self, "setObsolete");
     s.set(K::x, px(to));
     s.set(K::y, py(to));
     addActorTask(self, Value(record({{K::class_, "PlayAnimationTask"},
-                                     {K::animation, self[kFlyAnimation]},
+                                     {K::animation, self[K::flyAnimation]},
                                      {"cycles", 2},
                                      {"frameTime", num(self, "flyAnimationSpeed") / 2}})));
     addActorTask(
@@ -81,9 +77,9 @@ void flyToTarget(SpriteExt& s, Args a) {
                             {K::object, self},
                             {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
                                          "playDefaultAnimation")}})));
-    s.set(kOnTarget, true);
+    s.set(K::onTarget, true);
   }
-  if (Value floor = self[kFixedFloorPos]; floor.isTable())
+  if (Value floor = self[K::fixedFloorPos]; floor.isTable())
     s.set(Value("floor"), py(floor) - num(self, "y"));
 }
 
@@ -101,24 +97,24 @@ constexpr Action kActions[] = {{"eat_right", 2, 150, 1},   {"eat_up", 2, 150, 0}
 
 void performRandomAction(SpriteExt& s, Args) {
   Value self(&s);
-  if (self[kScared].truthy()) {
-    invoke(self, "setTarget", self[kSpawnPos]);
+  if (self[K::scared].truthy()) {
+    invoke(self, "setTarget", self[K::spawnPos]);
     return;
   }
   const Action& act = kActions[randomInt(0, 7)];
-  if (act.facing != 0) self.asTable()->set(kFlip, act.facing < 0);
+  if (act.facing != 0) self.asTable()->set(K::flipHorizontal, act.facing < 0);
   invoke(self, "playAnimation", act.animation, act.cycles, act.frameTime, "stay");
-  self.asTable()->set(kRandomTimer, randomInt(2000, 4000));
+  self.asTable()->set(K::randomTimer, randomInt(2000, 4000));
 }
 
 void pigeonTick(SpriteExt& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
-  if (!self[kOnTarget].truthy()) {
+  if (!self[K::onTarget].truthy()) {
     invoke(self, "flyToTarget", dt);
   } else {
-    self.asTable()->set(kRandomTimer, num(self, "randomTimer") - dt);
+    self.asTable()->set(K::randomTimer, num(self, "randomTimer") - dt);
     if (num(self, "randomTimer") <= 0) invoke(self, "performRandomAction");
   }
 }
@@ -130,7 +126,7 @@ size_t lengthOf(const Value& v) {
 }
 
 void drawSpawnTimer(const Value& self) {
-  self.asTable()->set(kSpawnTimer,
+  self.asTable()->set(K::spawnTimer,
                       num(self, "minSpawnTime") + randomInt(1, int(num(self, "randSpawnTime"))));
 }
 
@@ -169,13 +165,13 @@ void spawnPigeon(SpriteExt& s, Args) {
   Value start = self[Value("group" + n + "Start")][k], end = self[Value("group" + n + "End")][k];
   Value pigeon = addToLevel(Value(record({{K::class_, "Pigeon"},
                                           {K::name, "pigeon" + n + "_" + toText(k)},
-                                          {kFlySpeed, self["pigeonFlySpeed"]},
-                                          {kFlyAnimationSpeed, self["pigeonFlyAnimationSpeed"]},
+                                          {K::flySpeed, self["pigeonFlySpeed"]},
+                                          {K::flyAnimationSpeed, self["pigeonFlyAnimationSpeed"]},
                                           {K::x, px(start)},
                                           {K::y, py(start)},
-                                          {kFixedFloorPos, self[kFixedFloorPos]}})));
+                                          {K::fixedFloorPos, self[K::fixedFloorPos]}})));
   if (!pigeon.isTable()) return;
-  pigeon.asTable()->set(kSpawnPos, pointOr(start));
+  pigeon.asTable()->set(K::spawnPos, pointOr(start));
   invoke(pigeon, "setTarget", end);
   self[Value("pigeonsGroup" + n)].asTable()->set(k, pigeon);
   self.asTable()->set(Value("group" + n + "SpawnIndex"), k.asNumber() + 1);
@@ -189,7 +185,7 @@ void spawnerTick(SpriteExt& s, Args a) {
   Value level = global("level");
   bool story = !level.isTable() || level[K::inStoryMode] != Value(false);
   if (story || !(groupLeft(self, 1) || groupLeft(self, 2))) return;
-  self.asTable()->set(kSpawnTimer, num(self, "spawnTimer") - dt);
+  self.asTable()->set(K::spawnTimer, num(self, "spawnTimer") - dt);
   if (num(self, "spawnTimer") <= 0) invoke(self, "spawnPigeon");
 }
 
@@ -212,8 +208,8 @@ void installPigeons() {
       .method<SpriteExt>("flyToTarget", flyToTarget)
       .method<SpriteExt>("performRandomAction", performRandomAction)
       .method<SpriteExt>("scare", [](SpriteExt& self, Args) {
-        self.set(kScared, true);
-        self.set(kRandomTimer, randomInt(0, 500));
+        self.set(K::scared, true);
+        self.set(K::randomTimer, randomInt(0, 500));
       });
   scriptClass("PigeonSpawner", "SpriteExt")
       .method<SpriteExt>("init", spawnerInit)

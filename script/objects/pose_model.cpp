@@ -16,18 +16,13 @@ namespace lo {
 
 namespace {
 
-const Value kState{"state"}, kTimer{"timer"}, kRequestsMade{"requestsMade"},
-    kPosesThisTurn{"posesThisTurn"}, kOrderBalloon{"orderBalloon"}, kPoseGraphics{"poseGraphics"},
-    kRequestTime{"requestTime"}, kRestTime{"restTime"}, kMaxPoses{"maxPosesEachTime"},
-    kPoseAmount{"poseAmount"}, kPoses{"poses"}, kClickable{"clickable"}, kVisible{"visible"};
-
 constexpr const char* kHint = "PoseModel";
 
 void init(Character& s, Args a) {
   callSuper("PoseModel", K::init, s, a);
   Value self(&s);
-  qfAssert(self[kPoseAmount].isNumber(), "PoseModel needs a poseAmount");
-  Table* poses = self[kPoses].asTable();
+  qfAssert(self[K::poseAmount].isNumber(), "PoseModel needs a poseAmount");
+  Table* poses = self[K::poses].asTable();
   qfAssert(poses && poses->length() > 0, "PoseModel needs a list of poses");
   fieldOr(self, "restTime", 5000);
   fieldOr(self, "requestTime", 2000);
@@ -37,15 +32,15 @@ void init(Character& s, Args a) {
   fieldOr(self, "poseGraphics", Value(Table::make()));
   fieldOr(self, "poseTime", 2000);
   fieldOr(self, "flashEffect", "photoFlash");
-  s.set(kMaxPoses, 1);
-  s.set(kState, "resting");
-  s.set(kTimer, self[kRestTime]);
-  s.set(kRequestsMade, 0);
-  s.set(kPosesThisTurn, 0);
+  s.set(K::maxPosesEachTime, 1);
+  s.set(K::state, "resting");
+  s.set(K::timer, self[K::restTime]);
+  s.set(K::requestsMade, 0);
+  s.set(K::posesThisTurn, 0);
 }
 
 void setBalloonVisible(const Value& self, bool visible) {
-  if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, visible ? "show" : "hide");
+  if (Value b = self[K::orderBalloon]; b.isTable()) invoke(b, visible ? "show" : "hide");
 }
 
 void onLevelInitialized(Character& s, Args a) {
@@ -54,24 +49,24 @@ void onLevelInitialized(Character& s, Args a) {
   Value rest = self["restPosition"];
   s.set(K::x, px(rest));
   s.set(K::y, py(rest));
-  s.set(kClickable, false);
+  s.set(K::clickable, false);
   Value balloon = first(invoke(self, "addChild", "timed_order_balloon"));
   if (balloon.isTable()) {
     balloon.asTable()->set(K::y, -self["height"].asNumber(0));
-    balloon.asTable()->set(kClickable, false);
-    balloon.asTable()->set(kVisible, false);
+    balloon.asTable()->set(K::clickable, false);
+    balloon.asTable()->set(K::visible, false);
   }
-  s.set(kOrderBalloon, balloon);
+  s.set(K::orderBalloon, balloon);
   Ref<Table> found = Table::make();
-  if (Table* names = self[kPoseGraphics].asTable())
+  if (Table* names = self[K::poseGraphics].asTable())
     for (size_t i = 1; i <= names->length(); ++i) {
       Value sprite =
           first(invoke(global("level"), "getSpriteExt", names->rawget(Value(double(i)))));
       if (!sprite.isTable()) continue;
-      sprite.asTable()->set(kVisible, false);
+      sprite.asTable()->set(K::visible, false);
       found->push(sprite);
     }
-  s.set(kPoseGraphics, Value(found));
+  s.set(K::poseGraphics, Value(found));
   for (auto [slot, key] :
        {std::pair{"hair", "hairAppearance"}, std::pair{"dress", "dressAppearance"},
         std::pair{"shoes", "shoeAppearance"}})
@@ -82,39 +77,39 @@ void onTick(Character& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
-  Value state = self[kState];
+  Value state = self[K::state];
   if (levelPlaying()) {
     if (state == Value("resting")) {
-      s.set(kTimer, self[kTimer].asNumber() - dt);
-      if (self[kTimer].asNumber() <= 0) {
-        s.set(kState, "walking");
+      s.set(K::timer, self[K::timer].asNumber() - dt);
+      if (self[K::timer].asNumber() <= 0) {
+        s.set(K::state, "walking");
         walkThen(self, self["posePosition"], "onPosePositionReached");
       }
     } else if (state == Value("requesting")) {
-      s.set(kTimer, self[kTimer].asNumber() - dt);
-      if (self[kTimer].asNumber() <= 0)
+      s.set(K::timer, self[K::timer].asNumber() - dt);
+      if (self[K::timer].asNumber() <= 0)
         invoke(self, "returnToBase");
-      else if (Value b = self[kOrderBalloon]; b.isTable())
-        invoke(b, "setFraction", self[kTimer].asNumber() / self[kRequestTime].asNumber());
+      else if (Value b = self[K::orderBalloon]; b.isTable())
+        invoke(b, "setFraction", self[K::timer].asNumber() / self[K::requestTime].asNumber());
     }
   } else if (shiftFinished() && state != Value("finished")) {
     walkThen(self, self["restPosition"], "onRestPositionReached");
-    s.set(kState, "finished");
+    s.set(K::state, "finished");
     setBalloonVisible(self, false);
   }
 }
 
 void showPoseGraphics(Character& s, Args a) {
-  if (Table* sprites = Value(&s)[kPoseGraphics].asTable())
+  if (Table* sprites = Value(&s)[K::poseGraphics].asTable())
     for (size_t i = 1; i <= sprites->length(); ++i)
       if (Table* sprite = sprites->rawget(Value(double(i))).asTable())
-        sprite->set(kVisible, arg(a, 0).truthy());
+        sprite->set(K::visible, arg(a, 0).truthy());
 }
 
 void onPosePositionReached(Character& s, Args) {
   Value self(&s);
-  s.set(kRequestsMade, self[kRequestsMade].asNumber() + 1);
-  s.set(kPosesThisTurn, 0);
+  s.set(K::requestsMade, self[K::requestsMade].asNumber() + 1);
+  s.set(K::posesThisTurn, 0);
   invoke(global("hints"), "requestHint", Value(record({{"hintID", kHint}, {K::target, self}})));
   invoke(self, "showPoseGraphics", true);
   invoke(self, "requestNewPose");
@@ -122,13 +117,13 @@ void onPosePositionReached(Character& s, Args) {
 
 void requestNewPose(Character& s, Args) {
   Value self(&s);
-  s.set(kClickable, true);
-  s.set(kTimer, self[kRequestTime]);
-  s.set(kState, "requesting");
-  s.set(kPosesThisTurn, self[kPosesThisTurn].asNumber() + 1);
+  s.set(K::clickable, true);
+  s.set(K::timer, self[K::requestTime]);
+  s.set(K::state, "requesting");
+  s.set(K::posesThisTurn, self[K::posesThisTurn].asNumber() + 1);
   if (Value anim = self["requestAnimation"]; anim.isString()) invoke(self, "playAnimation", anim);
   setBalloonVisible(self, true);
-  if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, "setFraction", 1);
+  if (Value b = self[K::orderBalloon]; b.isTable()) invoke(b, "setFraction", 1);
 }
 
 // The balloon anchor: the character's own when it has one, else the global point over her head
@@ -140,7 +135,7 @@ Value balloonPosition(const Value& self) {
 
 void scorePose(Character& s, Args) {
   Value self(&s);
-  self.asTable()->set(kState, "posing");
+  self.asTable()->set(K::state, "posing");
   Value floater = global("FloaterCoinScore");
   if (floater.isTable()) {
     floater.asTable()->set(Value("startLocation"), balloonPosition(self));
@@ -148,7 +143,7 @@ void scorePose(Character& s, Args) {
     invoke(global("floaterManager"), "addFloater", floater);
   }
   setBalloonVisible(self, false);
-  Table* poses = self[kPoses].asTable();
+  Table* poses = self[K::poses].asTable();
   if (poses && poses->length() > 0)
     invoke(self, "playAnimation", poses->rawget(Value(double(randomInt(1, int(poses->length()))))),
            1);
@@ -172,7 +167,7 @@ void scorePose(Character& s, Args) {
 
 void afterPose(Character& s, Args) {
   Value self(&s);
-  if (self[kPosesThisTurn].asNumber() < self[kMaxPoses].asNumber())
+  if (self[K::posesThisTurn].asNumber() < self[K::maxPosesEachTime].asNumber())
     invoke(self, "requestNewPose");
   else
     invoke(self, "returnToBase");
@@ -180,7 +175,7 @@ void afterPose(Character& s, Args) {
 
 void returnToBase(Character& s, Args) {
   Value self(&s);
-  self.asTable()->set(kState, "walking");
+  self.asTable()->set(K::state, "walking");
   walkThen(self, self["restPosition"], "onRestPositionReached");
   setBalloonVisible(self, false);
   invoke(global("hints"), "revokeHint", kHint, self);
@@ -188,12 +183,12 @@ void returnToBase(Character& s, Args) {
 
 void onRestPositionReached(Character& s, Args) {
   Value self(&s);
-  if (self[kState] == Value("finished")) return;
-  if (self[kRequestsMade].asNumber() >= self[kPoseAmount].asNumber()) {
-    s.set(kState, "finished");
+  if (self[K::state] == Value("finished")) return;
+  if (self[K::requestsMade].asNumber() >= self[K::poseAmount].asNumber()) {
+    s.set(K::state, "finished");
   } else {
-    s.set(kState, "resting");
-    s.set(kTimer, self[kRestTime]);
+    s.set(K::state, "resting");
+    s.set(K::timer, self[K::restTime]);
   }
 }
 
@@ -207,7 +202,7 @@ void installPoseModel() {
       .method<Character>("onClick",
                          [](Character& s, Args) {
                            Value self(&s);
-                           if (self[kState] == Value("requesting")) invoke(self, "scorePose");
+                           if (self[K::state] == Value("requesting")) invoke(self, "scorePose");
                          })
       .method<Character>("onPosePositionReached", onPosePositionReached)
       .method<Character>("requestNewPose", requestNewPose)

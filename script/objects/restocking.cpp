@@ -17,16 +17,6 @@ namespace lo {
 
 namespace {
 
-const Value kRestockObjectIds{"restockObjectIds"}, kRestockAmount{"restockAmount"},
-    kStockFullSound{"stockFullSound"}, kShowProgressBar{"showProgressBar"},
-    kProgressBarOffset{"progressBarOffset"}, kRestockObjects{"restockObjects"},
-    kProgressBar{"progressBar"}, kProgress{"progress"}, kRestocker{"restocker"}, kStock{"stock"},
-    kMaxStock{"maxStock"}, kWorkAnimation{"workAnimation"}, kWorkFrameTime{"workFrameTime"},
-    kWorkDirection{"workDirection"}, kWorkDuration{"workDuration"}, kTargetIDs{"targetIDs"},
-    kSharedCap{"sharedCap"}, kIgnoreCommitOnTray{"ignoreCommitOnTray"},
-    kMultiStockProxy{"multiStockProxy"}, kMultiStock{"multiStock"}, kTargets{"targets"},
-    kIngredientName{"ingredientName"}, kMod{"mod"}, kTopLayer{"topLayer"};
-
 Value levelValue() {
   Value l = global("level");
   return l.isTable() ? l : Value();
@@ -38,7 +28,7 @@ void defaults(Object& self, std::initializer_list<std::pair<Value, Value>> ds) {
 }
 
 bool hasRoom(const Value& source) {
-  return source[kStock].asNumber(0) < source[kMaxStock].asNumber(0);
+  return source[K::stock].asNumber(0) < source[K::maxStock].asNumber(0);
 }
 
 template <class F>
@@ -55,75 +45,75 @@ Value globalLocation(const Value& node) {
 
 void restockerInit(Object& self, Args a) {
   callSuper("Restocker", K::init, self, a);
-  defaults(self, {{kRestockObjectIds, Value(list({}))},
-                  {kRestockAmount, 1},
-                  {kStockFullSound, "sound/gameplay/hero/shake_no"},
-                  {kShowProgressBar, false},
-                  {kProgressBarOffset, false}});
+  defaults(self, {{K::restockObjectIds, Value(list({}))},
+                  {K::restockAmount, 1},
+                  {K::stockFullSound, "sound/gameplay/hero/shake_no"},
+                  {K::showProgressBar, false},
+                  {K::progressBarOffset, false}});
 }
 
 void restockerLevelInitialized(Object& self, Args) {
   Value level = levelValue(), me(&self);
   Value found = Value(list({}));
   int n = 0, names = 0;
-  eachOf(self.get(kRestockObjectIds), [&](const Value& name) {
+  eachOf(self.get(K::restockObjectIds), [&](const Value& name) {
     ++names;
     Value source = level.isTable() ? first(invoke(level, "getObject", name)) : Value();
     if (!source.isTable()) return;
     found.asTable()->rawset(Value(++n), source);
-    source.asTable()->set(kRestocker, me);
+    source.asTable()->set(K::restocker, me);
   });
-  self.set(kRestockObjects, found);
+  self.set(K::restockObjects, found);
   if (names > 0) self.set(K::clickable, true);
-  if (!self.get(kShowProgressBar).truthy()) return;
+  if (!self.get(K::showProgressBar).truthy()) return;
   Value bar = first(invoke(me, "addChild", "progressbar_big"));
   if (GameNode* b = asNode(bar)) {
-    Value at = self.get(kProgressBarOffset);
+    Value at = self.get(K::progressBarOffset);
     b->x = at[K::x].asNumber(0);
     b->y = at[K::y].asNumber(0);
     invoke(bar, "setProgress", 0);
     b->visible = false;
   }
-  self.set(kProgressBar, bar);
+  self.set(K::progressBar, bar);
 }
 
 Values restockerWorkStart(Object& self, Args a) {
   Value me(&self), task = arg(a, 0), worker = task[K::actor];
   bool room = false;
-  eachOf(self.get(kRestockObjects), [&](const Value& s) { room = room || hasRoom(s); });
+  eachOf(self.get(K::restockObjects), [&](const Value& s) { room = room || hasRoom(s); });
   if (!room) {
-    eachOf(self.get(kRestockObjects), [](const Value& s) { invoke(s, "doAvailableBlink"); });
-    invoke(me, "playSample", self.get(kStockFullSound));
+    eachOf(self.get(K::restockObjects), [](const Value& s) { invoke(s, "doAvailableBlink"); });
+    invoke(me, "playSample", self.get(K::stockFullSound));
     return {false};
   }
-  if (GameNode* bar = asNode(self.get(kProgressBar))) {
+  if (GameNode* bar = asNode(self.get(K::progressBar))) {
     bar->visible = true;
-    invoke(self.get(kProgressBar), "setProgress", 0);
-    self.set(kProgress, 0);
+    invoke(self.get(K::progressBar), "setProgress", 0);
+    self.set(K::progress, 0);
   }
-  invoke(worker, "playAnimation", self.get(kWorkAnimation), -1, self.get(kWorkFrameTime));
-  if (Table* w = worker.asTable()) w->set(Value("direction"), self.get(kWorkDirection));
-  if (Table* t = task.asTable()) t->set(K::duration, self.get(kWorkDuration));
+  invoke(worker, "playAnimation", self.get(K::workAnimation), -1, self.get(K::workFrameTime));
+  if (Table* w = worker.asTable()) w->set(Value("direction"), self.get(K::workDirection));
+  if (Table* t = task.asTable()) t->set(K::duration, self.get(K::workDuration));
   return {true};
 }
 
 void restockerWorkUpdate(Object& self, Args a) {
-  if (!asNode(self.get(kProgressBar))) return;
-  double p = self.get(kProgress).asNumber(0) + arg(a, 1).asNumber(0);
-  self.set(kProgress, p);
-  double d = self.get(kWorkDuration).asNumber(0);
-  invoke(self.get(kProgressBar), "setProgress", d > 0 ? p / d : 1);
+  if (!asNode(self.get(K::progressBar))) return;
+  double p = self.get(K::progress).asNumber(0) + arg(a, 1).asNumber(0);
+  self.set(K::progress, p);
+  double d = self.get(K::workDuration).asNumber(0);
+  invoke(self.get(K::progressBar), "setProgress", d > 0 ? p / d : 1);
 }
 
 void restockerWorkFinish(Object& self, Args a) {
   Value me(&self), level = levelValue();
   invoke(arg(a, 0)[K::actor], "playDefaultAnimation");
-  if (GameNode* bar = asNode(self.get(kProgressBar))) bar->visible = false;
-  Value from = globalLocation(me), layer = level.isTable() ? level[kTopLayer] : Value();
-  eachOf(self.get(kRestockObjects), [&](const Value& source) {
+  if (GameNode* bar = asNode(self.get(K::progressBar))) bar->visible = false;
+  Value from = globalLocation(me), layer = level.isTable() ? level[K::topLayer] : Value();
+  eachOf(self.get(K::restockObjects), [&](const Value& source) {
     if (!hasRoom(source)) return;
     Value copy = first(invoke(source, "throwCopy", from, globalLocation(source), layer));
-    invoke(source, "incStock", self.get(kRestockAmount), false);
+    invoke(source, "incStock", self.get(K::restockAmount), false);
     if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Restock", me);
     landStockedCopy(copy, source);
   });
@@ -131,33 +121,33 @@ void restockerWorkFinish(Object& self, Args a) {
 
 void proxyInit(Object& self, Args a) {
   callSuper("StockingProxy", K::init, self, a);
-  defaults(self, {{kTargetIDs, Value(list({}))}, {kSharedCap, false}});
-  self.set(kMultiStock, self.get(kMultiStockProxy).truthy());
+  defaults(self, {{K::targetIDs, Value(list({}))}, {K::sharedCap, false}});
+  self.set(K::multiStock, self.get(K::multiStockProxy).truthy());
 }
 
 void proxyLevelInitialized(Object& self, Args a) {
   callSuper("StockingProxy", K::onLevelInitialized, self, a);
   Value level = levelValue(), found = Value(list({}));
   int n = 0;
-  eachOf(self.get(kTargetIDs), [&](const Value& name) {
+  eachOf(self.get(K::targetIDs), [&](const Value& name) {
     Value t = level.isTable() ? first(invoke(level, K::getSpriteExt, name)) : Value();
     if (t.isTable()) found.asTable()->rawset(Value(++n), t);
   });
-  self.set(kTargets, found);
+  self.set(K::targets, found);
 }
 
 Value stockTargets(Object& self, const Value& name) {
   Value out = Value(list({}));
   int n = 0;
-  eachOf(self.get(kTargets), [&](const Value& t) {
-    if (t[kIngredientName] == name) out.asTable()->rawset(Value(++n), t);
+  eachOf(self.get(K::targets), [&](const Value& t) {
+    if (t[K::ingredientName] == name) out.asTable()->rawset(Value(++n), t);
   });
   return out;
 }
 
 Value availableTargets(Object& self) {
   Value out = Value(list({}));
-  eachOf(self.get(kTargets), [&](const Value& t) {
+  eachOf(self.get(K::targets), [&](const Value& t) {
     if (out.asTable()->rawget(Value(1)).isNil() && hasRoom(t)) out.asTable()->rawset(Value(1), t);
   });
   return out;
@@ -165,25 +155,25 @@ Value availableTargets(Object& self) {
 
 bool canStock(Object& self, const Value& name) {
   bool any = false;
-  if (self.get(kSharedCap).truthy()) {
+  if (self.get(K::sharedCap).truthy()) {
     double cap = 0, total = 0;
-    eachOf(self.get(kTargets), [&](const Value& t) {
-      cap = std::max(cap, t[kMaxStock].asNumber(0));
-      total += t[kStock].asNumber(0);
+    eachOf(self.get(K::targets), [&](const Value& t) {
+      cap = std::max(cap, t[K::maxStock].asNumber(0));
+      total += t[K::stock].asNumber(0);
     });
     return total < cap;
   }
-  bool multi = self.get(kMultiStock).truthy();
-  eachOf(self.get(kTargets), [&](const Value& t) {
-    any = any || ((multi || t[kIngredientName] == name) && hasRoom(t));
+  bool multi = self.get(K::multiStock).truthy();
+  eachOf(self.get(K::targets), [&](const Value& t) {
+    any = any || ((multi || t[K::ingredientName] == name) && hasRoom(t));
   });
   return any;
 }
 
 Values proxyWorkStart(Object& self, Args a) {
   Value source = arg(a, 0), task = arg(a, 1), worker = task[K::actor];
-  bool verdict = canStock(self, source[kIngredientName]);
-  if (verdict && self.get(kIgnoreCommitOnTray) == Value(false)) {
+  bool verdict = canStock(self, source[K::ingredientName]);
+  if (verdict && self.get(K::ignoreCommitOnTray) == Value(false)) {
     Value level = levelValue();
     Value tray = level.isTable() ? first(invoke(level, "getTray", worker)) : Value();
     qfAssert(tray.isTable(), "Actor '" + toText(worker) + "' does not have a tray!");
@@ -199,20 +189,20 @@ Values proxyCommitTo(Object&, Args a) {
   Value from = first(invoke(source, "getProductGlobalPositionCenter"));
   Value to = first(invoke(target, "getProductGlobalPositionCenter"));
   Value copy =
-      first(invoke(source, "throwCopy", from, to, level.isTable() ? level[kTopLayer] : Value()));
+      first(invoke(source, "throwCopy", from, to, level.isTable() ? level[K::topLayer] : Value()));
   Table& t = *target.asTable();
-  t.set(kIngredientName, product);
+  t.set(K::ingredientName, product);
   invoke(target, "setImage",
          first(invoke(global("productManager"), "getProductButtonId", product)));
   t.set(Value("baseAnimation"), "button" + toText(product) + "/");
   invoke(target, "incStock", 1, false);
   landStockedCopy(copy, target);
-  return {copy.isTable() ? copy[kMod] : Value()};
+  return {copy.isTable() ? copy[K::mod] : Value()};
 }
 
 Values proxyCommit(Object& self, Args a) {
   Value source = arg(a, 1), product = arg(a, 2), me(&self);
-  bool multi = self.get(kMultiStock).truthy();
+  bool multi = self.get(K::multiStock).truthy();
   bool any = false;
   eachOf(multi ? availableTargets(self) : stockTargets(self, product), [&](const Value& t) {
     Values r =

@@ -16,14 +16,6 @@ namespace lo {
 
 namespace {
 
-const Value kSewingHandsID{"sewingHandsID"}, kSewingHands{"sewingHands"},
-    kProgressBarPos{"progressBarPos"}, kThrowPosition{"throwPosition"},
-    kIsMinigameActive{"isMinigameActive"}, kProgressBar{"progressBar"},
-    kProgressTimer{"progressTimer"}, kCharacterLayerID{"characterLayerID"},
-    kCharacterLayer{"characterLayer"}, kWorkOffset{"sewingMachineWorkOffset"},
-    kAppearanceID{"appearanceID"}, kAppearanceValue{"appearanceValue"},
-    kDefaultAnimation{"defaultAnimation"}, kWorkMiniGameID{"workMiniGameID"};
-
 // The mimic-layer field and its name key of each class.
 struct Kind {
   const char* cls;
@@ -31,8 +23,8 @@ struct Kind {
   const Value& layerKey;
   bool sewing;
 };
-const Kind kSewing{"SewingMachine", kSewingHandsID, kSewingHands, true};
-const Kind kSketchpad{"Sketchpad", kCharacterLayerID, kCharacterLayer, false};
+const Kind kSewing{"SewingMachine", K::sewingHandsID, K::sewingHands, true};
+const Kind kSketchpad{"Sketchpad", K::characterLayerID, K::characterLayer, false};
 
 Value levelValue() {
   Value l = global("level");
@@ -45,22 +37,22 @@ void levelInitialized(const Kind& k, Object& self, Args a) {
   if (!name.isNil() && level.isTable())
     self.set(k.layerKey, first(invoke(level, K::getSpriteExt, name)));
   if (!k.sewing) return;
-  bool minigame = !self.get(kWorkMiniGameID).isNil();
-  self.set(kIsMinigameActive, minigame);
+  bool minigame = !self.get(K::workMiniGameID).isNil();
+  self.set(K::isMinigameActive, minigame);
   if (minigame) return;
   Value bar = first(invoke(Value(&self), "addChild", "progressbar_big"));
   if (GameNode* b = asNode(bar)) {
-    Value at = self.get(kProgressBarPos);
+    Value at = self.get(K::progressBarPos);
     b->x = at[K::x].asNumber(0);
     b->y = at[K::y].asNumber(0);
     invoke(bar, "setProgress", 0);
     b->visible = false;
   }
-  self.set(kProgressBar, bar);
+  self.set(K::progressBar, bar);
 }
 
 bool showsBar(Object& self) {
-  return !self.get(kIsMinigameActive).truthy() && asNode(self.get(kProgressBar));
+  return !self.get(K::isMinigameActive).truthy() && asNode(self.get(K::progressBar));
 }
 
 Values workStart(const Kind& k, Object& self, Args a) {
@@ -69,15 +61,15 @@ Values workStart(const Kind& k, Object& self, Args a) {
   Value me(&self), task = arg(a, 0);
   Value worker = task[K::actor];
   if (Table* w = worker.asTable()) w->set(Value("currentCycles"), -1);
-  invoke(me, "playAnimation", self.get(kDefaultAnimation), -1);
+  invoke(me, "playAnimation", self.get(K::defaultAnimation), -1);
   invoke(me, "defaultOnWorkStart", task);
   invoke(worker, "playAnimation", self.get(Value("workAnimation")), -1,
          self.get(Value("workFrameTime")));
   if (Value layer = self.get(k.layerKey); layer.isTable()) invoke(layer, "startMimic", worker);
   if (k.sewing && showsBar(self)) {
-    self.set(kProgressTimer, 0);
-    invoke(self.get(kProgressBar), "setProgress", 0);
-    asNode(self.get(kProgressBar))->visible = true;
+    self.set(K::progressTimer, 0);
+    invoke(self.get(K::progressBar), "setProgress", 0);
+    asNode(self.get(K::progressBar))->visible = true;
   }
   return verdict;
 }
@@ -86,29 +78,29 @@ void workFinish(const Kind& k, Object& self, Args a) {
   callSuper(k.cls, K::onWorkFinish, self, a);
   Value me(&self);
   if (Value layer = self.get(k.layerKey); layer.isTable()) invoke(layer, "stopMimic");
-  invoke(me, "playAnimation", self.get(kDefaultAnimation), -1);
-  if (k.sewing && showsBar(self)) asNode(self.get(kProgressBar))->visible = false;
+  invoke(me, "playAnimation", self.get(K::defaultAnimation), -1);
+  if (k.sewing && showsBar(self)) asNode(self.get(K::progressBar))->visible = false;
   invoke(arg(a, 0)[K::actor], "playDefaultAnimation");
 }
 
 void sewingUpdate(Object& self, Args a) {
   if (!showsBar(self)) return;
-  double t = self.get(kProgressTimer).asNumber(0) + arg(a, 1).asNumber(0);
-  self.set(kProgressTimer, t);
+  double t = self.get(K::progressTimer).asNumber(0) + arg(a, 1).asNumber(0);
+  self.set(K::progressTimer, t);
   double d = arg(a, 0)[K::duration].asNumber(0);
-  invoke(self.get(kProgressBar), "setProgress", d > 0 ? t / d : 1);
+  invoke(self.get(K::progressBar), "setProgress", d > 0 ? t / d : 1);
 }
 
 Values sewingWorkPos(Object& self, Args a) {
   Value pos = first(callSuper("SewingMachine", Value("getWorkPos"), self, a));
-  Value offset = arg(a, 0).isTable() ? arg(a, 0)[kWorkOffset] : Value();
+  Value offset = arg(a, 0).isTable() ? arg(a, 0)[K::sewingMachineWorkOffset] : Value();
   if (!pos.isTable() || !offset.isTable()) return {pos};
   return {pointValue(pos[K::x].asNumber(0) + offset[K::x].asNumber(0),
                      pos[K::y].asNumber(0) + offset[K::y].asNumber(0))};
 }
 
 Values throwPosition(Object& self, Args) {
-  if (Value p = self.get(kThrowPosition); p.isTable()) return {p};
+  if (Value p = self.get(K::throwPosition); p.isTable()) return {p};
   // The centre of the sprite, in global coordinates.
   double x = self.width / 2, y = self.height / 2;
   if (self.anchor == Value("center")) x = y = 0;
@@ -118,8 +110,8 @@ Values throwPosition(Object& self, Args) {
 
 void mimicInit(SpriteExt& self, Args a) {
   callSuper("SpriteExtMimic", K::init, self, a);
-  if (self.get(kAppearanceID).isNil()) self.set(kAppearanceID, "arms");
-  if (self.get(kAppearanceValue).isNil()) self.set(kAppearanceValue, "arms");
+  if (self.get(K::appearanceID).isNil()) self.set(K::appearanceID, "arms");
+  if (self.get(K::appearanceValue).isNil()) self.set(K::appearanceValue, "arms");
   self.visible = false;
 }
 
@@ -132,7 +124,7 @@ void startMimic(SpriteExt& self, Args a) {
   Ref<Table> looks = Table::make();
   if (Table* own = actor["appearances"].asTable())
     own->forEach([&](const Value& k, const Value& v) { looks->rawset(k, v); });
-  looks->rawset(self.get(kAppearanceID), self.get(kAppearanceValue));
+  looks->rawset(self.get(K::appearanceID), self.get(K::appearanceValue));
   self.set(Value("appearances"), Value(looks));
   self.anchor = from->anchor;
   self.pivot = from->pivot;

@@ -1,9 +1,7 @@
-// Ambient life of street scenes. VehicleSpawner: vehicles drawn from prefabs drive a horizontal
-// lane, keep apart by following their leader, and halt at a stop line on request; Wheel: turns
-// with its sideways movement. PigeonSpawner: pigeons fly in one by one out of story mode; Pigeon:
-// pecks and idles once landed, flies home and vanishes when scared. Speeds change per frame and
-// positions per millisecond. Vehicles drive whether or not the level is in story mode: the
-// stories are where they are halted and let go.
+// Traffic of street scenes. VehicleSpawner: vehicles drawn from prefabs drive a horizontal lane,
+// keep apart by following their leader, and halt at a stop line on request; Wheel: turns with its
+// sideways movement. Speeds change per frame and positions per millisecond. Vehicles drive
+// whether or not the level is in story mode: the stories are where they are halted and let go.
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
@@ -20,18 +19,12 @@ namespace lo {
 
 namespace {
 
-const Value kDirection{"direction"}, kRandomGap{"randomSpawnDistance"}, kSpawning{"spawning"},
-    kVehicles{"vehicles"}, kStartPoint{"startPoint"}, kEndPoint{"endPoint"}, kFrontX{"frontX"},
-    kBackX{"backX"}, kSpeed{"speed"}, kStopLocation{"stopLocation"},
-    kStopDistance{"stopDistanceBetweenCars"}, kStopSpeed{"stopSpeed"}, kPullUpSpeed{"pullUpSpeed"},
-    kDriveSpeed{"driveSpeed"}, kPreviousX{"previousX"}, kRotSpeed{"rotSpeed"};
-
 double num(const Value& t, const Value& key) {
   return t[key].asNumber(0);
 }
 
 void drawGap(const Value& self) {
-  self.asTable()->set(kRandomGap,
+  self.asTable()->set(K::randomSpawnDistance,
                       randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
 }
 
@@ -42,30 +35,30 @@ void spawnerInit(SpriteExt& s, Args a) {
   fieldOr(self, "spawnDistanceBetweenCars", 300);
   fieldOr(self, "additionalRandomSpawnDistance", 300);
   fieldOr(self, "stopDistanceBetweenCars", 300);
-  s.set(kStopSpeed, 1 - fieldOr(self, "stopSpeed", 0.06).asNumber());
-  s.set(kPullUpSpeed, 1 + fieldOr(self, "pullUpSpeed", 0.02).asNumber());
+  s.set(K::stopSpeed, 1 - fieldOr(self, "stopSpeed", 0.06).asNumber());
+  s.set(K::pullUpSpeed, 1 + fieldOr(self, "pullUpSpeed", 0.02).asNumber());
   fieldOr(self, "driveSpeed", 1);
-  Value start = pointOr(self[kStartPoint]);
-  s.set(kStartPoint, start);
-  double dir = px(start) > px(self[kEndPoint]) ? -1 : 1;
-  s.set(kDirection, dir);
-  s.set(kSpawning, true);
-  s.set(kVehicles, Value(Table::make()));
+  Value start = pointOr(self[K::startPoint]);
+  s.set(K::startPoint, start);
+  double dir = px(start) > px(self[K::endPoint]) ? -1 : 1;
+  s.set(K::direction, dir);
+  s.set(K::spawning, true);
+  s.set(K::vehicles, Value(Table::make()));
   drawGap(self);
-  start.asTable()->set(K::x, px(start) - dir * num(self, kRandomGap));
+  start.asTable()->set(K::x, px(start) - dir * num(self, K::randomSpawnDistance));
 }
 
 // The x offset of a vehicle's front (back) edge from its position, by the driving direction.
 Values vehicleFront(SpriteExt& s, Args a) {
   Value box = arg(a, 0);
   return {
-      Value(num(Value(&s), kDirection) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
+      Value(num(Value(&s), K::direction) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
 }
 
 Values vehicleBack(SpriteExt& s, Args a) {
   Value box = arg(a, 0);
   return {
-      Value(num(Value(&s), kDirection) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
+      Value(num(Value(&s), K::direction) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
 }
 
 void spawnVehicle(SpriteExt& s, Args) {
@@ -80,58 +73,59 @@ void spawnVehicle(SpriteExt& s, Args) {
   Value v = first(invoke(level["gameLayer"], "addChild", decl));
   GameNode* node = asNode(v);
   if (!node) return;
-  Value start = self[kStartPoint];
+  Value start = self[K::startPoint];
   node->x = px(start);
   node->y = py(start);
   double fx = 0, fy = 0;
   anchorFractions(node->anchor, fx, fy);
   Value box = Value(record({{"left", -fx * node->width}, {"right", (1 - fx) * node->width}}));
   Table& t = *v.asTable();
-  t.set(kFrontX, first(invoke(self, "GetVehicleFront", box)));
-  t.set(kBackX, first(invoke(self, "GetVehicleBack", box)));
-  t.set(kSpeed, 0.5);
-  t.set(kStopLocation, Value());
-  self[kVehicles].asTable()->push(v);
+  t.set(K::frontX, first(invoke(self, "GetVehicleFront", box)));
+  t.set(K::backX, first(invoke(self, "GetVehicleBack", box)));
+  t.set(K::speed, 0.5);
+  t.set(K::stopLocation, Value());
+  self[K::vehicles].asTable()->push(v);
   drawGap(self);
 }
 
 // How far ahead of the front position `x` lies, in the driving direction.
 double ahead(const Value& self, double x, double front) {
-  return num(self, kDirection) > 0 ? x - front : front - x;
+  return num(self, K::direction) > 0 ? x - front : front - x;
 }
 
 void updateVehicle(SpriteExt& s, Args a) {
   Value self(&s), v = arg(a, 0);
-  double dt = arg(a, 2).asNumber(0), dir = num(self, kDirection);
+  double dt = arg(a, 2).asNumber(0), dir = num(self, K::direction);
   int index = int(arg(a, 1).asNumber(1));
-  double f = 1, front = num(v, K::x) + num(v, kFrontX), speed = num(v, kSpeed);
-  Value stop = v[kStopLocation];
-  Table& list = *self[kVehicles].asTable();
+  double f = 1, front = num(v, K::x) + num(v, K::frontX), speed = num(v, K::speed);
+  Value stop = v[K::stopLocation];
+  Table& list = *self[K::vehicles].asTable();
   Value leader = index > 1 ? list.rawget(Value(double(index - 1))) : Value();
   if (stop.isTable()) {
-    if (ahead(self, px(stop), front) <= num(self, kStopDistance)) f = num(self, kStopSpeed);
-  } else if (leader.isTable() && ahead(self, num(leader, K::x) + num(leader, kBackX), front) <=
-                                     num(self, kStopDistance)) {
-    f = num(self, kStopSpeed);
+    if (ahead(self, px(stop), front) <= num(self, K::stopDistanceBetweenCars))
+      f = num(self, K::stopSpeed);
+  } else if (leader.isTable() && ahead(self, num(leader, K::x) + num(leader, K::backX), front) <=
+                                     num(self, K::stopDistanceBetweenCars)) {
+    f = num(self, K::stopSpeed);
   } else {
     speed += 0.005;
-    f = num(self, kPullUpSpeed);
+    f = num(self, K::pullUpSpeed);
   }
-  speed = std::min(speed * f, num(self, kDriveSpeed));
+  speed = std::min(speed * f, num(self, K::driveSpeed));
   double x = num(v, K::x) + speed * dt * dir;
-  v.asTable()->set(kSpeed, speed);
+  v.asTable()->set(K::speed, speed);
   v.asTable()->set(K::x, x);
-  double end = px(self[kEndPoint]);
+  double end = px(self[K::endPoint]);
   if (dir > 0 ? x > end : x < end) invoke(self, "RemoveVehicle", v);
 }
 
 void removeVehicle(SpriteExt& s, Args a) {
   Value self(&s), v = arg(a, 0);
-  Table& list = *self[kVehicles].asTable();
+  Table& list = *self[K::vehicles].asTable();
   Ref<Table> kept = Table::make();
   for (size_t i = 1; i <= list.length(); ++i)
     if (Value o = list.rawget(Value(double(i))); o != v) kept->push(o);
-  self.asTable()->set(kVehicles, Value(kept));
+  self.asTable()->set(K::vehicles, Value(kept));
   invoke(v, "setObsolete");
 }
 
@@ -139,25 +133,25 @@ void spawnerTick(SpriteExt& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
-  Table* list = self[kVehicles].asTable();
-  if (self[kSpawning].truthy()) {
+  Table* list = self[K::vehicles].asTable();
+  if (self[K::spawning].truthy()) {
     if (list->length() == 0) {
       invoke(self, "SpawnVehicle");
       return;
     }
     Value newest = list->rawget(Value(double(list->length())));
-    double back = num(newest, K::x) + num(newest, kBackX);
-    double gap = num(self, Value("spawnDistanceBetweenCars")) + num(self, kRandomGap);
-    double moved = px(self[kStartPoint]) - back;
-    if (num(self, kDirection) > 0 ? moved <= -gap : moved >= gap) invoke(self, "SpawnVehicle");
+    double back = num(newest, K::x) + num(newest, K::backX);
+    double gap = num(self, Value("spawnDistanceBetweenCars")) + num(self, K::randomSpawnDistance);
+    double moved = px(self[K::startPoint]) - back;
+    if (num(self, K::direction) > 0 ? moved <= -gap : moved >= gap) invoke(self, "SpawnVehicle");
   }
   // Every vehicle of this frame's list moves once, also when one ahead of it leaves.
   Ref<Table> now = Table::make();
-  list = self[kVehicles].asTable();
+  list = self[K::vehicles].asTable();
   for (size_t i = 1; i <= list->length(); ++i) now->push(list->rawget(Value(double(i))));
   for (size_t i = 1; i <= now->length(); ++i) {
     Value v = now->rawget(Value(double(i)));
-    Table& live = *self[kVehicles].asTable();
+    Table& live = *self[K::vehicles].asTable();
     double index = 0;
     for (size_t k = 1; k <= live.length(); ++k)
       if (live.rawget(Value(double(k))) == v) index = double(k);
@@ -167,12 +161,13 @@ void spawnerTick(SpriteExt& s, Args a) {
 
 void stopVehicles(SpriteExt& s, Args a) {
   Value self(&s), stop = arg(a, 0);
-  self.asTable()->set(kSpawning, false);
-  Table& list = *self[kVehicles].asTable();
+  self.asTable()->set(K::spawning, false);
+  Table& list = *self[K::vehicles].asTable();
   for (size_t i = 1; i <= list.length(); ++i) {
     Value v = list.rawget(Value(double(i)));
-    if (ahead(self, px(stop), num(v, K::x) + num(v, kFrontX)) > num(self, kStopDistance)) {
-      v.asTable()->set(kStopLocation, stop);
+    if (ahead(self, px(stop), num(v, K::x) + num(v, K::frontX)) >
+        num(self, K::stopDistanceBetweenCars)) {
+      v.asTable()->set(K::stopLocation, stop);
       return;
     }
   }
@@ -180,10 +175,10 @@ void stopVehicles(SpriteExt& s, Args a) {
 
 void continueVehicles(SpriteExt& s, Args) {
   Value self(&s);
-  self.asTable()->set(kSpawning, true);
-  Table& list = *self[kVehicles].asTable();
+  self.asTable()->set(K::spawning, true);
+  Table& list = *self[K::vehicles].asTable();
   for (size_t i = 1; i <= list.length(); ++i)
-    list.rawget(Value(double(i))).asTable()->set(kStopLocation, Value());
+    list.rawget(Value(double(i))).asTable()->set(K::stopLocation, Value());
 }
 
 double globalX(const Value& node) {
@@ -200,15 +195,15 @@ void wheelTick(Sprite& s, Args a) {
   Value self(&s);
   invoke(self, "tick", arg(a, 0));
   double x = globalX(self);
-  if (self[kPreviousX].isNil()) {
-    self.asTable()->set(kPreviousX, x);
+  if (self[K::previousX].isNil()) {
+    self.asTable()->set(K::previousX, x);
     return;
   }
-  double before = num(self, kPreviousX);
+  double before = num(self, K::previousX);
   if (x == before) return;
   self.asTable()->set(Value("rotation"),
-                      num(self, Value("rotation")) + (x - before) * num(self, kRotSpeed));
-  self.asTable()->set(kPreviousX, x);
+                      num(self, Value("rotation")) + (x - before) * num(self, K::rotSpeed));
+  self.asTable()->set(K::previousX, x);
 }
 
 }  // namespace

@@ -20,15 +20,6 @@ namespace {
 
 constexpr double kBarHeight = 200, kIconOffsetX = 80;
 
-const Value kChooserLocation{"chooserLocation"}, kProductsLocation{"productsLocation"},
-    kIngredientButtons{"ingredientButtons"}, kPointerTime{"pointerTime"}, kStartUp{"startUp"},
-    kStartPosition{"startPosition"}, kMaxLoops{"maxLoops"}, kOpenSound{"openSound"},
-    kCloseSound{"closeSound"}, kGiveSound{"giveSound"}, kChooser{"chooser"},
-    kChooserBack{"chooserBack"}, kChooserPointer{"chooserPointer"}, kProductIcons{"productIcons"},
-    kProductCount{"productCount"}, kSpinning{"spinning"}, kChoosing{"choosing"},
-    kPointerPosition{"pointerPosition"}, kDirection{"direction"}, kTotalLoops{"totalLoops"},
-    kCurrentChoice{"currentChoice"};
-
 const char* const kClass = "VendingMachine";
 
 Value me(Object& self) {
@@ -45,30 +36,30 @@ void playIfGiven(Object& self, const Value& key) {
 
 void init(Object& self, Args a) {
   callSuper(kClass, K::init, self, a);
-  const std::pair<Value, Value> defaults[] = {{kChooserLocation, pointValue(0, 0)},
-                                              {kProductsLocation, pointValue(0, 0)},
-                                              {kIngredientButtons, Value(list({}))},
-                                              {kPointerTime, 1},
-                                              {kStartPosition, 0},
-                                              {kMaxLoops, 0}};
+  const std::pair<Value, Value> defaults[] = {{K::chooserLocation, pointValue(0, 0)},
+                                              {K::productsLocation, pointValue(0, 0)},
+                                              {K::ingredientButtons, Value(list({}))},
+                                              {K::pointerTime, 1},
+                                              {K::startPosition, 0},
+                                              {K::maxLoops, 0}};
   for (const auto& [key, v] : defaults)
     if (self.get(key).isNil()) self.set(key, v);
-  self.set(kSpinning, false);
-  self.set(kChoosing, false);
-  self.set(kProductCount, 0);
+  self.set(K::spinning, false);
+  self.set(K::choosing, false);
+  self.set(K::productCount, 0);
 }
 
 void initChooser(Object& self, Args) {
   Value chooser = first(invoke(me(self), "addChild", "product_chooser"));
   if (GameNode* c = asNode(chooser)) {
-    Value at = self.get(kChooserLocation);
+    Value at = self.get(K::chooserLocation);
     c->x = at[K::x].asNumber(0);
     c->y = at[K::y].asNumber(0);
     c->visible = false;
   }
-  self.set(kChooser, chooser);
-  Value back = first(invoke(chooser, "getChild", kChooserBack));
-  Value pointer = first(invoke(chooser, "getChild", kChooserPointer));
+  self.set(K::chooser, chooser);
+  Value back = first(invoke(chooser, "getChild", K::chooserBack));
+  Value pointer = first(invoke(chooser, "getChild", K::chooserPointer));
   if (GameNode* b = asNode(back)) {
     b->anchor = Value("top");
     b->height = kBarHeight;
@@ -82,15 +73,15 @@ void initChooser(Object& self, Args) {
                               "chooserBackClick"));
   }
   if (GameNode* p = asNode(pointer)) p->anchor = Value("center");
-  self.set(kChooserBack, back);
-  self.set(kChooserPointer, pointer);
+  self.set(K::chooserBack, back);
+  self.set(K::chooserPointer, pointer);
 }
 
 void initProductObjects(Object& self, Args) {
   Value level = global("level");
   Ref<Table> found = Table::make();
-  Value names = self.get(kIngredientButtons);
-  Value to = self.get(kProductsLocation);
+  Value names = self.get(K::ingredientButtons);
+  Value to = self.get(K::productsLocation);
   if (Table* list = names.asTable())
     for (size_t i = 1; i <= list->length(); ++i) {
       Value source = level.isTable()
@@ -104,16 +95,16 @@ void initProductObjects(Object& self, Args) {
       n->visible = false;
       found->push(source);
     }
-  self.set(kIngredientButtons, Value(found));
-  self.set(kProductCount, double(found->length()));
+  self.set(K::ingredientButtons, Value(found));
+  self.set(K::productCount, double(found->length()));
 }
 
 void initProductIcons(Object& self, Args) {
-  double n = num(self, kProductCount);
+  double n = num(self, K::productCount);
   Ref<Table> icons = Table::make();
-  Value chooser = self.get(kChooser);
+  Value chooser = self.get(K::chooser);
   for (double i = 1; i <= n; ++i) {
-    Value source = self.get(kIngredientButtons)[i];
+    Value source = self.get(K::ingredientButtons)[i];
     Value icon = first(invoke(chooser, "addChild",
                               decl({{"class", "Sprite"},
                                     {"name", "icon" + numberText(i)},
@@ -123,7 +114,7 @@ void initProductIcons(Object& self, Args) {
                                     {"y", i * (kBarHeight / n) - kBarHeight / (2 * n)}})));
     icons->push(icon);
   }
-  self.set(kProductIcons, Value(icons));
+  self.set(K::productIcons, Value(icons));
 }
 
 void onLevelInitialized(Object& self, Args a) {
@@ -136,9 +127,9 @@ void onLevelInitialized(Object& self, Args a) {
 }
 
 void updateIcons(Object& self, Args) {
-  Table* icons = self.get(kProductIcons).asTable();
+  Table* icons = self.get(K::productIcons).asTable();
   if (!icons) return;
-  double choice = num(self, kCurrentChoice, 1);
+  double choice = num(self, K::currentChoice, 1);
   for (size_t i = 1; i <= icons->length(); ++i) {
     bool chosen = double(i) == choice;
     animateSteps(
@@ -149,75 +140,76 @@ void updateIcons(Object& self, Args) {
 
 void showChooser(Object& self, Args) {
   Value m = me(self);
-  if (GameNode* p = asNode(self.get(kChooserPointer))) p->rotation = 90;
-  self.set(kTotalLoops, 0);
-  self.set(kPointerPosition, num(self, kStartPosition));
-  self.set(kDirection, self.get(kStartUp).truthy() ? -1 : 1);
-  self.set(kCurrentChoice, 1);
+  if (GameNode* p = asNode(self.get(K::chooserPointer))) p->rotation = 90;
+  self.set(K::totalLoops, 0);
+  self.set(K::pointerPosition, num(self, K::startPosition));
+  self.set(K::direction, self.get(K::startUp).truthy() ? -1 : 1);
+  self.set(K::currentChoice, 1);
   invoke(m, "updateIcons");
-  GameNode* c = asNode(self.get(kChooser));
+  GameNode* c = asNode(self.get(K::chooser));
   if (c) {
     c->visible = true;
     c->scaleX = c->scaleY = 0.01;
     Ref<Table> machine(&self);
     Value spin = fn(
         [machine](Args) -> Values {
-          machine->set(kSpinning, true);
+          machine->set(K::spinning, true);
           return {};
         },
         "startSpinning");
     animateSteps(
         c, {decl({{"scale", 1}, {"duration", 200}, {"ease", "easeIn"}}), decl({{"call", spin}})});
   }
-  playIfGiven(self, kOpenSound);
+  playIfGiven(self, K::openSound);
 }
 
 void hideChooser(Object& self, Args) {
-  self.set(kSpinning, false);
-  self.set(kChoosing, false);
-  if (GameNode* c = asNode(self.get(kChooser)))
+  self.set(K::spinning, false);
+  self.set(K::choosing, false);
+  if (GameNode* c = asNode(self.get(K::chooser)))
     animateSteps(c, {decl({{"scale", 0.01}, {"duration", 200}, {"ease", "easeIn"}}),
                      decl({{"visible", false}})});
 }
 
 void movePointer(Object& self, Args a) {
-  double pos = num(self, kPointerPosition) +
-               num(self, kPointerTime, 1) * arg(a, 0).asNumber(0) / 100 * num(self, kDirection, 1);
-  self.set(kPointerPosition, pos);
-  if (GameNode* p = asNode(self.get(kChooserPointer)))
-    p->y = self.get(kChooserLocation)[K::y].asNumber(0) + pos;
+  double pos = num(self, K::pointerPosition) + num(self, K::pointerTime, 1) *
+                                                   arg(a, 0).asNumber(0) / 100 *
+                                                   num(self, K::direction, 1);
+  self.set(K::pointerPosition, pos);
+  if (GameNode* p = asNode(self.get(K::chooserPointer)))
+    p->y = self.get(K::chooserLocation)[K::y].asNumber(0) + pos;
 }
 
 void updateDirection(Object& self, Args) {
   // Only an end the pointer moves towards turns it, so a pointer that passed an end by a step
   // does not turn again on its way back.
-  double pos = num(self, kPointerPosition), dir = num(self, kDirection, 1);
+  double pos = num(self, K::pointerPosition), dir = num(self, K::direction, 1);
   if (!(pos >= kBarHeight && dir > 0) && !(pos <= 0 && dir < 0)) return;
-  self.set(kTotalLoops, num(self, kTotalLoops) + 1);
-  self.set(kDirection, -num(self, kDirection, 1));
+  self.set(K::totalLoops, num(self, K::totalLoops) + 1);
+  self.set(K::direction, -num(self, K::direction, 1));
 }
 
 void updateCurrentChoice(Object& self, Args) {
-  double n = num(self, kProductCount);
+  double n = num(self, K::productCount);
   if (n < 1) return;
-  double band = std::floor(n * num(self, kPointerPosition) / kBarHeight) + 1;
+  double band = std::floor(n * num(self, K::pointerPosition) / kBarHeight) + 1;
   band = std::clamp(band, 1.0, n);
-  if (band == num(self, kCurrentChoice)) return;
-  self.set(kCurrentChoice, band);
+  if (band == num(self, K::currentChoice)) return;
+  self.set(K::currentChoice, band);
   invoke(me(self), "updateIcons");
 }
 
 void closeIfOverMaxLoops(Object& self, Args) {
-  double max = num(self, kMaxLoops);
-  if (max <= 0 || num(self, kTotalLoops) <= max) return;
+  double max = num(self, K::maxLoops);
+  if (max <= 0 || num(self, K::totalLoops) <= max) return;
   invoke(me(self), "hideChooser");
-  playIfGiven(self, kCloseSound);
+  playIfGiven(self, K::closeSound);
 }
 
 void onTick(Object& self, Args a) {
   Value m = me(self);
   invoke(m, "tick", arg(a, 0));
-  if (!self.get(kSpinning).truthy()) return;
+  if (!self.get(K::spinning).truthy()) return;
   invoke(m, "movePointer", arg(a, 0));
   invoke(m, "updateDirection");
   invoke(m, "updateCurrentChoice");
@@ -226,19 +218,19 @@ void onTick(Object& self, Args a) {
 
 Values onClick(Object& self, Args a) {
   Values r = callSuper(kClass, K::onClick, self, a);
-  if (self.get(kSpinning).truthy()) {
-    self.set(kSpinning, false);
-    self.set(kChoosing, true);
+  if (self.get(K::spinning).truthy()) {
+    self.set(K::spinning, false);
+    self.set(K::choosing, true);
   }
   return r;
 }
 
 Value chosenProduct(Object& self) {
-  return self.get(kIngredientButtons)[num(self, kCurrentChoice, 1)];
+  return self.get(K::ingredientButtons)[num(self, K::currentChoice, 1)];
 }
 
 Values onWorkStart(Object& self, Args a) {
-  if (self.get(kChoosing).truthy()) {
+  if (self.get(K::choosing).truthy()) {
     Value product = chosenProduct(self);
     return {product.isTable() && first(invoke(product, K::onWorkStart, arg(a, 0))).truthy()};
   }
@@ -249,7 +241,7 @@ Values onWorkStart(Object& self, Args a) {
 
 void onWorkFinish(Object& self, Args a) {
   Value m = me(self);
-  if (!self.get(kChoosing).truthy()) {
+  if (!self.get(K::choosing).truthy()) {
     callSuper(kClass, K::onWorkFinish, self, a);
     invoke(m, "showChooser");
     return;
@@ -257,7 +249,7 @@ void onWorkFinish(Object& self, Args a) {
   if (Value product = chosenProduct(self); product.isTable())
     invoke(product, K::onWorkFinish, arg(a, 0));
   invoke(m, "hideChooser");
-  playIfGiven(self, kGiveSound);
+  playIfGiven(self, K::giveSound);
 }
 
 }  // namespace

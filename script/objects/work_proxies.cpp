@@ -15,10 +15,6 @@ namespace lo {
 
 namespace {
 
-const Value kStepAnimations{"stepAnimations"}, kDropTray{"dropTray"},
-    kTotalAnimations{"totalAnimations"}, kCurrentAnimation{"currentAnimation"},
-    kOccupyObjectName{"occupyObjectName"}, kOccupyObject{"occupyObject"};
-
 Value declared(Object& self, Args a, const Value& key) {
   Table* d = arg(a, 0).asTable();
   return d ? d->get(key) : self.get(key);
@@ -26,12 +22,12 @@ Value declared(Object& self, Args a, const Value& key) {
 
 void initAnimationObject(Object& self, Args a) {
   callSuper("WorkAnimationObject", K::init, self, a);
-  Value steps = declared(self, a, kStepAnimations);
+  Value steps = declared(self, a, K::stepAnimations);
   if (!steps.isTable()) steps = Value(list({}));
-  self.set(kStepAnimations, steps);
-  self.set(kDropTray, declared(self, a, kDropTray) != Value(false));
-  self.set(kTotalAnimations, double(steps.asTable()->length()));
-  self.set(kCurrentAnimation, 1);
+  self.set(K::stepAnimations, steps);
+  self.set(K::dropTray, declared(self, a, K::dropTray) != Value(false));
+  self.set(K::totalAnimations, double(steps.asTable()->length()));
+  self.set(K::currentAnimation, 1);
 }
 
 Value levelValue() {
@@ -57,9 +53,9 @@ bool namesWorker(const Value& entry, const Value& name) {
 Values createWorkAnimations(Object& self, Args a) {
   Value worker = arg(a, 0);
   qfAssert(worker.isTable(), "createWorkAnimations requires an actor.");
-  double total = self.get(kTotalAnimations).asNumber(0);
-  double at = self.get(kCurrentAnimation).asNumber(1);
-  Value id = self.get(kStepAnimations)[at];
+  double total = self.get(K::totalAnimations).asNumber(0);
+  double at = self.get(K::currentAnimation).asNumber(1);
+  Value id = self.get(K::stepAnimations)[at];
   qfAssert(!id.isNil(), "WorkAnimationObject '" + toText(self.get(K::name)) +
                             "' has no animation to play: its stepAnimations is empty.");
   Value ts = global("taskSystem");
@@ -74,7 +70,7 @@ Values createWorkAnimations(Object& self, Args a) {
       qfAssert(!namesWorker(actors->rawget(Value(double(i))), name),
                "Cannot play animation '" + toText(id) + "' because the actor '" + toText(name) +
                    "' is in the actor list.");
-  self.set(kCurrentAnimation, at >= total ? 1 : at + 1);
+  self.set(K::currentAnimation, at >= total ? 1 : at + 1);
   return {anim};
 }
 
@@ -83,7 +79,7 @@ Values animationOnWorkStart(Object& self, Args a) {
   if (!first(verdict).truthy()) return verdict;
   Value me(&self), task = arg(a, 0);
   Value worker = task[K::actor];
-  if (self.get(kDropTray).truthy()) invoke(me, "dropTrayProduct", worker);
+  if (self.get(K::dropTray).truthy()) invoke(me, "dropTrayProduct", worker);
   Table* t = task.asTable();
   t->set(K::duration, -1);
   Value anim = first(invoke(me, "createWorkAnimations", worker));
@@ -104,21 +100,21 @@ Values animationOnWorkStart(Object& self, Args a) {
 
 void initProxy(Object& self, Args a) {
   callSuper("WorkProxyObject", K::init, self, a);
-  Value name = declared(self, a, kOccupyObjectName);
-  self.set(kOccupyObjectName, name.isNil() ? Value("") : name);
+  Value name = declared(self, a, K::occupyObjectName);
+  self.set(K::occupyObjectName, name.isNil() ? Value("") : name);
 }
 
 void proxyLevelInitialized(Object& self, Args a) {
   callSuper("WorkProxyObject", K::onLevelInitialized, self, a);
-  Value name = self.get(kOccupyObjectName), level = levelValue();
+  Value name = self.get(K::occupyObjectName), level = levelValue();
   Value found = level.isTable() ? first(invoke(level, "getObject", name)) : Value();
   qfAssert(found.isTable(), "Failed to get object " + toText(name));
-  self.set(kOccupyObject, found);
+  self.set(K::occupyObject, found);
 }
 
 Values proxyAddWorkTaskFor(Object& self, Args a) {
   Value worker = arg(a, 0);
-  Value task(record({{K::class_, "WorkTask"}, {"target", self.get(kOccupyObject)}}));
+  Value task(record({{K::class_, "WorkTask"}, {"target", self.get(K::occupyObject)}}));
   Value made = first(invoke(worker, arg(a, 1).truthy() ? "addTaskAtFront" : "addTask", task));
   if (Table* m = made.asTable()) m->set(K::triggeredBy, Value(&self));
   return {made};

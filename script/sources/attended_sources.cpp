@@ -7,29 +7,24 @@
 #include "platform/animation.h"
 #include "platform/ingredient_button.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/sources/sources.h"
 
 namespace lo {
 
 namespace {
 
-const Value kState{"state"}, kWatched{"ingredientsToAttend"}, kAlertActive{"attendAlertActive"},
-    kIsPreparing{"isPreparing"}, kWorkingOnMe{"workingOnMe"}, kTimer{"timer"},
-    kClickable{"clickable"}, kVisible{"visible"}, kAvailable{"available"},
-    kRequirementMet{"RequirementMet"}, kGrowRequirement{"growRequirement"},
-    kOrderBalloon{"orderBalloon"}, kFrame{"frame"}, kFrameCount{"frameCount"}, kScale{"scale"};
-
 bool spoiled(const Value& self) {
-  return self[kState] == Value("inactive") || self[kState] == Value("decay");
+  return self[K::state] == Value("inactive") || self[K::state] == Value("decay");
 }
 
 bool watchesOthers(const Value& self) {
-  Table* l = self[kWatched].asTable();
+  Table* l = self[K::ingredientsToAttend].asTable();
   return l && l->length() > 0;
 }
 
 void eachWatched(const Value& self, const std::function<void(const Value&)>& f) {
-  if (Table* l = self[kWatched].asTable())
+  if (Table* l = self[K::ingredientsToAttend].asTable())
     for (size_t i = 1; i <= l->length(); ++i) f(l->rawget(Value(double(i))));
 }
 
@@ -44,7 +39,7 @@ void showOverhead(const Value& self, const char* overhead, const char* sound, co
 Values cancelAttendAppearance(IngredientButton& source, Args) {
   Value self(&source);
   invoke(self, "removeOverhead", true);
-  source.set(kAlertActive, false);
+  source.set(K::attendAlertActive, false);
   if (!self["attendAlertLoop"].isNil()) invoke(self, "stopLoopSample");
   return {};
 }
@@ -59,9 +54,9 @@ Values attendInit(IngredientButton& source, Args a) {
   for (const auto& [k, v] : defaults)
     if (o.get(Value(k)).isNil()) o.set(Value(k), v);
   o.set(Value("showInactiveButton"), o.get(Value("showInactiveButton")) != Value(false));
-  o.set(kAlertActive, false);
-  o.set(kIsPreparing, false);
-  o.set(kWorkingOnMe, false);
+  o.set(K::attendAlertActive, false);
+  o.set(K::isPreparing, false);
+  o.set(K::workingOnMe, false);
   return {};
 }
 
@@ -69,30 +64,31 @@ Values attendProductsInitialized(IngredientButton& source, Args a) {
   Value self(&source);
   callClassMethod("SpriteExt", "onProductsInitialized", source, a);
   Value level = currentLevelValue();
-  Value list = self[kWatched].isTable() ? self[kWatched] : Value(Table::make());
+  Value list =
+      self[K::ingredientsToAttend].isTable() ? self[K::ingredientsToAttend] : Value(Table::make());
   for (int i = 1; i <= 3 && level.isTable(); ++i)
     if (Value w = first(
             invoke(level, "getObject", self[Value("ingredientToAttend" + std::to_string(i))]));
         w.isTable())
       list.asTable()->push(w);
-  source.set(kWatched, list);
-  source.set(kState, "available");
+  source.set(K::ingredientsToAttend, list);
+  source.set(K::state, "available");
   return {};
 }
 
 Values attendTick(IngredientButton& source, Args a) {
   Value self(&source);
   invoke(self, "tick", arg(a, 0));
-  Value timer = self[kTimer];
-  if (self[kAlertActive].truthy() || self[kState] != Value("available") ||
-      self["workTaskCount"].asNumber(0) > 0 || self[kIsPreparing].truthy() || !timer.isTable() ||
+  Value timer = self[K::timer];
+  if (self[K::attendAlertActive].truthy() || self[K::state] != Value("available") ||
+      self["workTaskCount"].asNumber(0) > 0 || self[K::isPreparing].truthy() || !timer.isTable() ||
       !timer["active"].truthy() ||
       timer["clampedTimeLeft"].asNumber(0) >= self["attendAlertTime"].asNumber(0))
     return {};
   showOverhead(self, "attendAlertOverhead", "attendAlertSound", "attendAlertOverheadFrameTime");
   if (!self["attendAlertAnimation"].isNil())
     invoke(self, "playAnimationWithKeyword", "attendAlert");
-  source.set(kAlertActive, true);
+  source.set(K::attendAlertActive, true);
   return {};
 }
 
@@ -101,8 +97,8 @@ Values attendWorkStart(IngredientButton& source, Args a) {
   if (watchesOthers(self) || spoiled(self)) {
     bool wasSpoiled = spoiled(self);
     invoke(self, "cancelAttendAppearance");
-    source.set(kState, "prepare");
-    source.set(kIsPreparing, true);
+    source.set(K::state, "prepare");
+    source.set(K::isPreparing, true);
     Value worker = task["actor"];
     Value key = wasSpoiled ? Value("actorPrepareDuration") : Value("prepareDuration");
     double mult =
@@ -116,26 +112,26 @@ Values attendWorkStart(IngredientButton& source, Args a) {
   Values r = callClassMethod("IngredientButton", "onWorkStart", source, a);
   if (first(r).truthy()) {
     invoke(self, "cancelAttendAppearance");
-    source.set(kWorkingOnMe, true);
+    source.set(K::workingOnMe, true);
   }
   return r;
 }
 
 Values attendWorkFinish(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  if (self[kIsPreparing].truthy()) {
-    source.set(kIsPreparing, false);
-    source.set(kState, "available");
+  if (self[K::isPreparing].truthy()) {
+    source.set(K::isPreparing, false);
+    source.set(K::state, "available");
     invoke(self, "defaultOnWorkFinish", task);
     return {};
   }
-  source.set(kWorkingOnMe, false);
-  if (Value t = self[kTimer]; t.isTable()) invoke(t, "reset");
+  source.set(K::workingOnMe, false);
+  if (Value t = self[K::timer]; t.isTable()) invoke(t, "reset");
   return callClassMethod("IngredientButton", "onWorkFinish", source, a);
 }
 
 Values onlyShow(Args a) {
-  selfTable(a).set(kVisible, true);
+  selfTable(a).set(K::visible, true);
   return {};
 }
 
@@ -143,10 +139,10 @@ Values attendDecay(IngredientButton& source, Args a) {
   Value self(&source);
   callClassMethod("IngredientButton", "onDecay", source, a);
   showOverhead(self, "attendOverhead", "attendSound", "attendOverheadFrameTime");
-  source.set(kClickable, true);
+  source.set(K::clickable, true);
   bool keepShown = self["showInactiveButton"].truthy();
   eachWatched(self, [&](const Value& w) {
-    w.asTable()->set(kState, "decay");
+    w.asTable()->set(K::state, "decay");
     if (keepShown) w.asTable()->rawset(Value("onDeactivate"), fn(onlyShow, "onDeactivate"));
   });
   return {};
@@ -155,7 +151,7 @@ Values attendDecay(IngredientButton& source, Args a) {
 // --- Grow ----------------------------------------------------------------------------------------
 
 Value requiredId(const Value& self) {
-  return Value("#" + toText(self[kGrowRequirement]));
+  return Value("#" + toText(self[K::growRequirement]));
 }
 
 Values growInit(IngredientButton& source, Args a) {
@@ -166,10 +162,10 @@ Values growInit(IngredientButton& source, Args a) {
   for (const char* flag : {"startGrown", "scaleGrow"})
     o.set(Value(flag), o.get(Value(flag)) != Value(false));
   bool grown = o.get(Value("startGrown")).truthy();
-  bool requirement = !o.get(kGrowRequirement).isNil();
-  o.set(kAvailable, grown);
-  o.set(kRequirementMet, grown || !requirement);
-  o.set(kVisible, grown || requirement);
+  bool requirement = !o.get(K::growRequirement).isNil();
+  o.set(K::available, grown);
+  o.set(K::RequirementMet, grown || !requirement);
+  o.set(K::visible, grown || requirement);
   return {};
 }
 
@@ -181,14 +177,14 @@ Values createOrderBalloon(IngredientButton& source, Args) {
   if (Table* b = balloon.asTable()) {
     b->set(K::x, pos[K::x].asNumber(0));
     b->set(K::y, pos[K::y].asNumber(0));
-    b->set(kClickable, true);
-    b->set(kVisible, true);
+    b->set(K::clickable, true);
+    b->set(K::visible, true);
   }
   invoke(balloon, "addSlot",
          first(invoke(global("productManager"), "getProductIconId", requiredId(self))));
   invoke(balloon, "update", 1, false);
   invoke(balloon, "show");
-  source.set(kOrderBalloon, balloon);
+  source.set(K::orderBalloon, balloon);
   return {};
 }
 
@@ -196,11 +192,11 @@ Values resetGrow(IngredientButton& source, Args a) {
   Value self(&source);
   Table& o = source;
   auto* node = asNode(self);
-  bool requirement = !self[kGrowRequirement].isNil();
-  o.set(kAvailable, false);
-  o.set(kVisible, requirement);
-  o.set(kClickable, requirement);
-  double frames = self[kFrameCount].asNumber(1);
+  bool requirement = !self[K::growRequirement].isNil();
+  o.set(K::available, false);
+  o.set(K::visible, requirement);
+  o.set(K::clickable, requirement);
+  double frames = self[K::frameCount].asNumber(1);
   bool multi = frames > 1;
   double s = multi && !self["scaleGrow"].truthy() ? 1 : 0;
   if (node) node->scaleX = node->scaleY = s;
@@ -209,9 +205,9 @@ Values resetGrow(IngredientButton& source, Args a) {
   Ref<Table> grown = record({{"call", fn(
                                           [](Args c) -> Values {
                                             Value me = arg(c, 0);
-                                            me.asTable()->set(kClickable, true);
-                                            me.asTable()->set(kAvailable, true);
-                                            me.asTable()->set(kState, "available");
+                                            me.asTable()->set(K::clickable, true);
+                                            me.asTable()->set(K::available, true);
+                                            me.asTable()->set(K::state, "available");
                                             if (me["blinkWhenAvailable"].truthy())
                                               invoke(me, "doAvailableBlink");
                                             return {};
@@ -224,26 +220,26 @@ Values resetGrow(IngredientButton& source, Args a) {
                       {"endframe", frames - 1},
                       {"frametime", growTime / frames},
                       {"duration", growTime}});
-    if (self["scaleGrow"].truthy()) growing->set(kScale, 1);
+    if (self["scaleGrow"].truthy()) growing->set(K::scale, 1);
   } else {
-    growing = record({{"visible", true}, {kScale, 1}, {"duration", growTime}});
+    growing = record({{"visible", true}, {K::scale, 1}, {"duration", growTime}});
   }
   animateSteps(node, {Value(record({{"delay", self["timeBeforeGrow"].asNumber(2000)}})),
                       Value(growing), Value(grown)});
-  if (multi) o.set(kFrame, frames);
+  if (multi) o.set(K::frame, frames);
   return {};
 }
 
 Values checkRequirements(IngredientButton& source, Args) {
   Value self(&source);
-  if (self[kGrowRequirement].isNil()) return invoke(self, "resetGrow");
-  if (!self[kOrderBalloon].isTable())
+  if (self[K::growRequirement].isNil()) return invoke(self, "resetGrow");
+  if (!self[K::orderBalloon].isTable())
     invoke(self, "createOrderBalloon");
   else
-    invoke(self[kOrderBalloon], "show");
-  source.set(kAvailable, false);
-  source.set(kRequirementMet, false);
-  source.set(kFrame, 0);
+    invoke(self[K::orderBalloon], "show");
+  source.set(K::available, false);
+  source.set(K::RequirementMet, false);
+  source.set(K::frame, 0);
   return {};
 }
 
@@ -267,24 +263,24 @@ Values hasRequiredProductOnTray(IngredientButton& source, Args) {
 
 Values growWorkStart(IngredientButton& source, Args a) {
   Value self(&source);
-  if (!self[kRequirementMet].truthy() &&
+  if (!self[K::RequirementMet].truthy() &&
       first(callClassMethod("Object", "onWorkStart", source, a)).truthy()) {
     if (first(invoke(self, "hasRequiredProductOnTray")).truthy()) {
-      if (Value b = self[kOrderBalloon]; b.isTable()) invoke(b, "hide");
+      if (Value b = self[K::orderBalloon]; b.isTable()) invoke(b, "hide");
       return {true};
     }
     invoke(self, "endWorkOnBy", arg(a, 0)["actor"]);
     return {false};
   }
-  if (self[kAvailable].truthy())
+  if (self[K::available].truthy())
     return callClassMethod("IngredientButton", "onWorkStart", source, a);
   return {false};
 }
 
 Values growWorkFinish(IngredientButton& source, Args a) {
   Value self(&source);
-  if (!self[kRequirementMet].truthy()) {
-    source.set(kRequirementMet, true);
+  if (!self[K::RequirementMet].truthy()) {
+    source.set(K::RequirementMet, true);
     invoke(self, "endWorkOnBy", arg(a, 0)["actor"]);
     invoke(self, "resetGrow");
     return {};
@@ -314,7 +310,7 @@ void installAttendIngredient() {
       .method<IngredientButton>("onWorkCancel",
                                 [](IngredientButton& source, Args a) -> Values {
                                   callClassMethod("IngredientButton", "onWorkCancel", source, a);
-                                  if (Value t = source[kTimer]; t.isTable()) invoke(t, "reset");
+                                  if (Value t = source[K::timer]; t.isTable()) invoke(t, "reset");
                                   invoke(Value(&source), "cancelAttendAppearance");
                                   return {};
                                 })
@@ -324,20 +320,20 @@ void installAttendIngredient() {
             callClassMethod("IngredientButton", "onStartPreparing", source, a);
             invoke(Value(&source), "cancelAttendAppearance");
             eachWatched(Value(&source), [](const Value& w) {
-              if (w[kState] != Value("preparing") && w[kState] != Value("available"))
-                w.asTable()->set(kState, "prepare");
+              if (w[K::state] != Value("preparing") && w[K::state] != Value("available"))
+                w.asTable()->set(K::state, "prepare");
             });
             return {};
           })
       .method<IngredientButton>("onDecay", attendDecay)
       .method<IngredientButton>("onDeactivate",
                                 [](IngredientButton& source, Args) -> Values {
-                                  source.set(kVisible, true);
-                                  source.set(kClickable, true);
+                                  source.set(K::visible, true);
+                                  source.set(K::clickable, true);
                                   return {};
                                 })
       .method<IngredientButton>("needsHintArrow", [](IngredientButton& source, Args) -> Values {
-        return {source[kState] == Value("inactive") && source["workTaskCount"].asNumber(0) == 0};
+        return {source[K::state] == Value("inactive") && source["workTaskCount"].asNumber(0) == 0};
       });
 }
 
@@ -351,8 +347,8 @@ void installGrow() {
             if (!source["startGrown"].truthy())
               invoke(Value(&source), "checkRequirements");
             else
-              source.set(kFrame, source[kFrameCount]);
-            if (source["startGrown"].truthy() && !source[kGrowRequirement].isNil())
+              source.set(K::frame, source[K::frameCount]);
+            if (source["startGrown"].truthy() && !source[K::growRequirement].isNil())
               invoke(Value(&source), "createOrderBalloon");
             return {};
           })
@@ -360,8 +356,8 @@ void installGrow() {
           "hasWorkAvailableFor",
           [](Args a) -> Values {
             Value self = arg(a, 0);
-            if (self[kAvailable].truthy()) return {true};
-            return {!self[kRequirementMet].truthy() &&
+            if (self[K::available].truthy()) return {true};
+            return {!self[K::RequirementMet].truthy() &&
                     first(callClassMethod("IngredientButton", "hasWorkAvailableFor", a)).truthy()};
           })
       .method<IngredientButton>("onWorkStart", growWorkStart)

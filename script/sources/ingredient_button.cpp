@@ -17,27 +17,12 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/sources/sources.h"
 
 namespace lo {
 
 namespace {
-
-const Value kIngredientName{"ingredientName"}, kBaseAnimation{"baseAnimation"},
-    kDefaultAnimation{"defaultAnimation"}, kNotifyObject{"notifyObject"},
-    kNotifyObjectId{"notifyObjectId"}, kRestocker{"restocker"},
-    kDependsOnIngredient{"dependsOnIngredient"}, kDependsOnIngredientId{"dependsOnIngredientId"},
-    kInitialState{"initialState"}, kActor{"actor"}, kState{"state"}, kUsesStock{"usesStock"},
-    kStock{"stock"}, kMaxStock{"maxStock"}, kIgnoreCommitOnTray{"ignoreCommitOnTray"},
-    kCompoundPosition{"compoundPosition"}, kCompoundTipType{"compoundTipType"},
-    kDuration{"duration"}, kTriggeredBy{"triggeredBy"}, kDummyProducts{"dummyProducts"},
-    kAmountOfRestock{"amountOfRestock"}, kDeactivateOnWorkFinish{"deactivateOnWorkFinish"},
-    kMiniGameFailed{"miniGameFailed"}, kOnMiniGameComplete{"onMiniGameComplete"}, kWorth{"worth"},
-    kSource{"source"}, kName{"name"}, kAllowRestockOverload{"allowRestockOverload"},
-    kHideWhenStockEmpty{"hideWhenStockEmpty"}, kRemoveTrayHandler{"removeTrayHandler"},
-    kRestockableFromTray{"restockableFromTray"}, kMod{"mod"}, kTopLayer{"topLayer"},
-    kIsDoingWrongAnimation{"isDoingWrongAnimation"}, kHasWorkAvailable{"hasWorkAvailable"},
-    kActiveMiniGame{"activeMiniGame"}, kPendingProduct{"pendingProduct"}, kVisible{"visible"};
 
 std::string text(const Value& v) {
   return v.isString() ? v.str() : std::string();
@@ -62,7 +47,7 @@ bool validProduct(const Value& id) {
 }
 
 Value notifyOf(const Value& self) {
-  Value n = self[kNotifyObject];
+  Value n = self[K::notifyObject];
   return n.isTable() ? n : Value();
 }
 
@@ -72,29 +57,29 @@ Values getIngredientNameFromResource(IngredientButton& source, Args a) {
   Value self(&source);
   std::string res = arg(a, 0).isString()
                         ? arg(a, 0).str()
-                        : text(self[kBaseAnimation]) + text(self[kDefaultAnimation]);
+                        : text(self[K::baseAnimation]) + text(self[K::defaultAnimation]);
   return {Value(ingredientIdFromResource(res))};
 }
 
 Values setIngredientAndResource(IngredientButton& source, Args a) {
   Table& o = source;
-  if (arg(a, 0).isString()) o.set(kIngredientName, arg(a, 0));
-  o.set(kDefaultAnimation, Value("button" + text(o.get(kIngredientName))));
-  o.set(kBaseAnimation, Value(""));
+  if (arg(a, 0).isString()) o.set(K::ingredientName, arg(a, 0));
+  o.set(K::defaultAnimation, Value("button" + text(o.get(K::ingredientName))));
+  o.set(K::baseAnimation, Value(""));
   return {};
 }
 
 Values nameFor(Args a, const char* op) {
   Value self = arg(a, 0);
   if (Values r = askNotify(self, op, {self}); answered(r)) return {first(r)};
-  return {self[kIngredientName]};
+  return {self[K::ingredientName]};
 }
 
 // --- init and level fan-outs --------------------------------------------------------------------
 
 Values init(IngredientButton& source, Args a) {
   Value self(&source);
-  if (Table* decl = arg(a, 0).asTable()) decl->set(kHasWorkAvailable, true);
+  if (Table* decl = arg(a, 0).asTable()) decl->set(K::hasWorkAvailable, true);
   callClassMethod("Object", "init", source, a);
   Table& o = source;
   Table* decl = arg(a, 0).asTable();
@@ -119,9 +104,9 @@ Values init(IngredientButton& source, Args a) {
   for (const char* flag : {"prepareVisible", "decayVisible", "blinkWhenAvailable"})
     o.set(Value(flag), Value(declared(flag) != Value(false) && o.get(Value(flag)) != Value(false)));
   setDefault(o, "restockerObjects", Value(Table::make()));
-  if (!o.get(kIngredientName).isString()) {
+  if (!o.get(K::ingredientName).isString()) {
     std::string id = text(first(invoke(self, "getIngredientNameFromResource")));
-    o.set(kIngredientName, Value(id));
+    o.set(K::ingredientName, Value(id));
   }
   auto* node = dynamic_cast<GameNode*>(&o);
   setDefault(o, "compoundPosition", pointValue(node ? node->x : 0, node ? node->y : 0));
@@ -133,18 +118,18 @@ Values onLevelInitialized(IngredientButton& source, Args a) {
   callClassMethod("Object", "onLevelInitialized", source, a);
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
-  Value n = first(invoke(level, "getSpriteExt", self[kNotifyObjectId]));
-  source.set(kNotifyObject, n);
-  if (n.isTable()) n.asTable()->set(kRestocker, self);
-  source.set(kDependsOnIngredient,
-             first(invoke(level, "getSpriteExt", self[kDependsOnIngredientId])));
+  Value n = first(invoke(level, "getSpriteExt", self[K::notifyObjectId]));
+  source.set(K::notifyObject, n);
+  if (n.isTable()) n.asTable()->set(K::restocker, self);
+  source.set(K::dependsOnIngredient,
+             first(invoke(level, "getSpriteExt", self[K::dependsOnIngredientId])));
   return {};
 }
 
 Values onProductsInitialized(IngredientButton& source, Args a) {
   Value self(&source);
   callClassMethod("SpriteExt", "onProductsInitialized", source, a);
-  if (Value s = self[kInitialState]; !s.isNil()) invoke(self, "setIngredientState", s, false);
+  if (Value s = self[K::initialState]; !s.isNil()) invoke(self, "setIngredientState", s, false);
   return {};
 }
 
@@ -164,18 +149,18 @@ bool trayHoldsProduct(const Value& tray, const Value& id) {
   Value products = first(invoke(tray, "getProducts", true));
   bool found = false;
   if (Table* list = products.asTable())
-    list->forEach([&](const Value&, const Value& p) { found = found || p[kName] == id; });
+    list->forEach([&](const Value&, const Value& p) { found = found || p[K::name] == id; });
   return found;
 }
 
 Values allowIngredientWork(IngredientButton& source, Args a) {
   Value self(&source), actor = arg(a, 0);
-  Value id = self[kIngredientName];
+  Value id = self[K::ingredientName];
   if (!id.isString() || id.str().empty()) return {false};
   Value tray = trayOf(actor);
   if (!tray.isTable()) return {true};
-  if (Value dep = self[kDependsOnIngredient]; dep.isTable()) {
-    if (!trayHoldsProduct(tray, dep[kIngredientName])) {
+  if (Value dep = self[K::dependsOnIngredient]; dep.isTable()) {
+    if (!trayHoldsProduct(tray, dep[K::ingredientName])) {
       invoke(dep, "doAttentionBlink");
       return {false};
     }
@@ -190,35 +175,36 @@ Values checkTrayAvailable(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
   if (Values r = askNotify(self, "notify_checkTrayAvailable", {self, task}); answered(r))
     return {first(r)};
-  Value actor = task[kActor];
+  Value actor = task[K::actor];
   Value tray = trayOf(actor);
   if (!tray.isTable() || !first(invoke(tray, "full")).truthy()) return {true};
-  return {!first(invoke(tray, "makesValidProduct", actor, self[kIngredientName])).truthy()};
+  return {!first(invoke(tray, "makesValidProduct", actor, self[K::ingredientName])).truthy()};
 }
 
 Values startIngredient(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  if (self[kIgnoreCommitOnTray] == Value(true)) return {};
-  Value actor = task[kActor];
+  if (self[K::ignoreCommitOnTray] == Value(true)) return {};
+  Value actor = task[K::actor];
   if (Value tray = trayOf(actor); tray.isTable())
-    invoke(tray, "startIngredient", actor, task[kDuration], self[kCompoundPosition],
-           self[kCompoundTipType], false, self);
+    invoke(tray, "startIngredient", actor, task[K::duration], self[K::compoundPosition],
+           self[K::compoundTipType], false, self);
   return {};
 }
 
 void revokeRestockHint(const Value& self) {
   Value n = notifyOf(self);
-  if (n.isTable() && n[kUsesStock].truthy() && n[kStock].asNumber(0) < n[kMaxStock].asNumber(0))
+  if (n.isTable() && n[K::usesStock].truthy() &&
+      n[K::stock].asNumber(0) < n[K::maxStock].asNumber(0))
     if (Value hints = global("hints"); hints.isTable())
       invoke(hints, "revokeHint", "Restock", self);
 }
 
 Values onWorkStart(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  Value actor = task[kActor];
+  Value actor = task[K::actor];
   Values base = callClassMethod("Object", "onWorkStart", source, a);
   if (!first(base).truthy()) return base;
-  source.set(kIsDoingWrongAnimation, false);
+  source.set(K::isDoingWrongAnimation, false);
   invoke(self, "stopLoopSample");
   if (!first(invoke(self, "checkStock")).truthy()) {
     invoke(self, "playSample", "sound/gameplay/hero/stock_empty");
@@ -237,7 +223,7 @@ Values onWorkStart(IngredientButton& source, Args a) {
     if (Value tray = trayOf(actor); tray.isTable()) invoke(tray, "doBlink", true);
     return {false};
   }
-  if (self[kState] != Value("available")) return {false};
+  if (self[K::state] != Value("available")) return {false};
   if (!ingredientOk) {
     invoke(self, "doWrongAnimation", task);
     return {false};
@@ -253,28 +239,28 @@ Values onWorkFinish(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
   callClassMethod("Object", "onWorkFinish", source, a);
   invoke(self, "stopLoopSample");
-  Value by = task[kTriggeredBy];
+  Value by = task[K::triggeredBy];
   if (by.isNil() || by == self) return invoke(self, "onIngredientFinished", task);
   return {};
 }
 
 Values onIngredientFinished(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  Value actor = task[kActor];
+  Value actor = task[K::actor];
   if (Values r = invoke(self, "onWorkFinish_doNotify", task); answered(r)) return {first(r)};
   Value tray = trayOf(actor);
   if (!tray.isTable()) return {false};
   Value level = currentLevelValue();
-  if (level.isTable() && level[kMiniGameFailed].truthy()) {
-    level.asTable()->set(kMiniGameFailed, false);
+  if (level.isTable() && level[K::miniGameFailed].truthy()) {
+    level.asTable()->set(K::miniGameFailed, false);
     return {false};
   }
   Value committed = first(invoke(tray, "commitIngredient", actor, self));
   if (!committed.truthy()) return {false};
   Value id;
   Ref<Table> sources = Table::make();
-  if (self[kDummyProducts].truthy()) {
-    id = self[kIngredientName];
+  if (self[K::dummyProducts].truthy()) {
+    id = self[K::ingredientName];
     sources->push(self);
   } else {
     id = first(invoke(tray, "getCurrentIngredients", actor));
@@ -289,7 +275,7 @@ Values onIngredientFinished(IngredientButton& source, Args a) {
   }
   Value point = first(invoke(tray, "getProductGlobalPositionCenter", actor, self));
   Value result = committed;
-  double passes = std::max(1.0, self[kAmountOfRestock].asNumber(1));
+  double passes = std::max(1.0, self[K::amountOfRestock].asNumber(1));
   size_t n = sources->length();
   for (int pass = 0; pass < int(passes); ++pass)
     for (size_t i = 1; i <= n; ++i) {
@@ -298,7 +284,7 @@ Values onIngredientFinished(IngredientButton& source, Args a) {
       result = first(invoke(s, "onCommit", task, id, point[K::x], point[K::y], i == n));
     }
   if (result.isNil() && validProduct(id)) {
-    if (!self[kIgnoreCommitOnTray].truthy()) {
+    if (!self[K::ignoreCommitOnTray].truthy()) {
       Value mg = first(invoke(pm(), "getProductMiniGame", id));
       if (!mg.isNil())
         invoke(self, "startMiniGameFromFinish", task, tray, id, point, mg,
@@ -320,13 +306,13 @@ void shakeNo(const Value& self, const Value& actor) {
 // Runs once when the product minigame ends (the level calls it, then clears it).
 Values miniGameComplete(Args) {
   Value level = currentLevelValue();
-  Value pending = level.isTable() ? level[kPendingProduct] : Value();
+  Value pending = level.isTable() ? level[K::pendingProduct] : Value();
   if (!pending.isTable()) return {};
-  level.asTable()->set(kPendingProduct, Value());
-  Value self = pending[kSource], actor = pending[kActor];
-  if (level[kMiniGameFailed].truthy()) {
+  level.asTable()->set(K::pendingProduct, Value());
+  Value self = pending[K::source], actor = pending[K::actor];
+  if (level[K::miniGameFailed].truthy()) {
     shakeNo(self, actor);
-    level.asTable()->set(kMiniGameFailed, false);
+    level.asTable()->set(K::miniGameFailed, false);
     return {};
   }
   if (Value tray = trayOf(actor); tray.isTable())
@@ -336,16 +322,16 @@ Values miniGameComplete(Args) {
 
 Values startMiniGameFromFinish(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0), id = arg(a, 2), point = arg(a, 3);
-  Value actor = task[kActor];
+  Value actor = task[K::actor];
   Value level = currentLevelValue();
   if (!level.isTable()) return {};
-  if (level[kPendingProduct].isTable()) {
+  if (level[K::pendingProduct].isTable()) {
     shakeNo(self, actor);
     return {};
   }
   Value where = arg(a, 5).isNil() ? self["position"] : arg(a, 5);
   invoke(self, "createMiniGameIngredient", arg(a, 4), where, arg(a, 6));
-  if (self[kActiveMiniGame].isNil()) {
+  if (self[K::activeMiniGame].isNil()) {
     if (auto* blocking = asTask(global("MainTaskForIngredients")); blocking && taskSystem())
       taskSystem()->cancelTask(blocking);
     setGlobal("MainTaskForIngredients", Value());
@@ -353,9 +339,9 @@ Values startMiniGameFromFinish(IngredientButton& source, Args a) {
     return {};
   }
   level.asTable()->set(
-      kPendingProduct,
-      Value(record({{kSource, self}, {kActor, actor}, {"id", id}, {"point", point}})));
-  level.asTable()->set(kOnMiniGameComplete, fn(miniGameComplete, "onMiniGameComplete"));
+      K::pendingProduct,
+      Value(record({{K::source, self}, {K::actor, actor}, {"id", id}, {"point", point}})));
+  level.asTable()->set(K::onMiniGameComplete, fn(miniGameComplete, "onMiniGameComplete"));
   return {};
 }
 
@@ -371,8 +357,8 @@ Values onCommit(IngredientButton& source, Args a) {
 
 Values defaultOnCommit(IngredientButton& source, Args) {
   Value self(&source);
-  if (self[kDeactivateOnWorkFinish].truthy()) source.set(kState, "inactive");
-  if (!self[kUsesStock].truthy() || self[kStock].asNumber(0) <= 0) return {};
+  if (self[K::deactivateOnWorkFinish].truthy()) source.set(K::state, "inactive");
+  if (!self[K::usesStock].truthy() || self[K::stock].asNumber(0) <= 0) return {};
   Value worker = first(invoke(self, "getWorkCharacter"));
   Value tray = trayOf(worker);
   if (tray.isTable() && first(invoke(tray, "isMakingCompound")).truthy()) return {};
@@ -397,14 +383,14 @@ void playStateAnimation(const Value& self, const char* prefix, const Value& when
 Values onStartPreparing(IngredientButton& source, Args) {
   Value self(&source);
   if (self["doPrepareAnimation"] != Value(false)) playStateAnimation(self, "prepare", Value());
-  source.set(kVisible, self["prepareVisible"]);
+  source.set(K::visible, self["prepareVisible"]);
   return {};
 }
 
 Values onDecay(IngredientButton& source, Args) {
   Value self(&source);
   if (self["doDecayAnimation"] != Value(false)) playStateAnimation(self, "decay", Value("stay"));
-  source.set(kVisible, self["decayVisible"]);
+  source.set(K::visible, self["decayVisible"]);
   askNotify(self, "notify_onDecay", {});
   return {};
 }
@@ -414,7 +400,7 @@ Values onDeactivate(IngredientButton& source, Args) {
   askNotify(self, "notify_onDeactivate", {});
   if (self["doInactiveAnimation"].truthy()) {
     invoke(self, "playAnimation", "inactive", 0, self["inactiveFrameTime"]);
-    source.set(kVisible, true);
+    source.set(K::visible, true);
   }
   return {};
 }
@@ -423,7 +409,7 @@ Values onDeactivate(IngredientButton& source, Args) {
 
 Values allowIngredientWorkForNotifyObject(IngredientButton& source, Args a) {
   Value restocker(&source), stocked = arg(a, 0), worker = arg(a, 1);
-  std::string mine = text(restocker[kIngredientName]), theirs = text(stocked[kIngredientName]);
+  std::string mine = text(restocker[K::ingredientName]), theirs = text(stocked[K::ingredientName]);
   Value tray = trayOf(worker);
   if (mine == theirs) {
     if (tray.isTable()) invoke(tray, "clearCurrentIngredients", worker);
@@ -436,25 +422,25 @@ Values allowIngredientWorkForNotifyObject(IngredientButton& source, Args a) {
 
 Values notifyOnWorkStart(IngredientButton& source, Args a) {
   Value stocked(&source), restocker = arg(a, 0), task = arg(a, 1);
-  Value worker = task[kActor];
+  Value worker = task[K::actor];
   bool ok =
-      restocker[kState] == Value("available") &&
+      restocker[K::state] == Value("available") &&
       first(invoke(restocker, "allowIngredientWork_forNotifyObject", stocked, worker)).truthy() &&
-      !(stocked[kUsesStock].truthy() && !stocked[kAllowRestockOverload].truthy() &&
-        stocked[kStock].asNumber(0) >= stocked[kMaxStock].asNumber(0));
+      !(stocked[K::usesStock].truthy() && !stocked[K::allowRestockOverload].truthy() &&
+        stocked[K::stock].asNumber(0) >= stocked[K::maxStock].asNumber(0));
   if (!ok) {
     invoke(restocker, "doWrongAnimation", task);
     return {false};
   }
   invoke(restocker, "defaultOnWorkStart", task);
-  if (stocked[kIgnoreCommitOnTray] != Value(true)) {
+  if (stocked[K::ignoreCommitOnTray] != Value(true)) {
     Value tray = trayOf(worker);
     qfAssert(tray.isTable(), "Actor '" + toText(worker) + "' does not have a tray!");
     if (tray.isTable() &&
-        first(invoke(tray, "makesValidProductOrStart", worker, restocker[kIngredientName]))
+        first(invoke(tray, "makesValidProductOrStart", worker, restocker[K::ingredientName]))
             .truthy())
-      invoke(tray, "startIngredient", worker, task[kDuration], restocker[kCompoundPosition],
-             restocker[kCompoundTipType], true, restocker);
+      invoke(tray, "startIngredient", worker, task[K::duration], restocker[K::compoundPosition],
+             restocker[K::compoundTipType], true, restocker);
   }
   return {true};
 }
@@ -465,13 +451,13 @@ Values commitTo(IngredientButton& source, Args a) {
   Value from = first(invoke(restocker, "getProductGlobalPositionCenter"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
   Value copy =
-      first(invoke(stocked, "throwCopy", from, to, level.isTable() ? level[kTopLayer] : Value()));
-  qfAssert(stocked[kIngredientName] == id,
+      first(invoke(stocked, "throwCopy", from, to, level.isTable() ? level[K::topLayer] : Value()));
+  qfAssert(stocked[K::ingredientName] == id,
            "To facilitate hints, please use the same ingredient name for the restocker " +
                toText(id) + " and the to be stocked ingredient " +
-               toText(stocked[kIngredientName]) + ".");
-  invoke(stocked, "incStock", restocker[kWorth], false);
-  Value mod = copy.isTable() ? copy[kMod] : Value();
+               toText(stocked[K::ingredientName]) + ".");
+  invoke(stocked, "incStock", restocker[K::worth], false);
+  Value mod = copy.isTable() ? copy[K::mod] : Value();
   if (Table* c = copy.asTable()) {
     c->rawset(Value("stocked"), stocked);
     c->rawset(Value("onLanded"), fn(
@@ -494,15 +480,16 @@ Values commitTo(IngredientButton& source, Args a) {
 
 Values onStockChange(IngredientButton& source, Args) {
   Value self(&source);
-  double stock = self[kStock].asNumber(0);
+  double stock = self[K::stock].asNumber(0);
   if (stock == 0) invoke(self, "onStockEmpty");
-  if (self[kHideWhenStockEmpty].truthy()) source.set(kState, stock > 0 ? "available" : "inactive");
+  if (self[K::hideWhenStockEmpty].truthy())
+    source.set(K::state, stock > 0 ? "available" : "inactive");
   return {};
 }
 
 Values onRemoveProductFromTray(IngredientButton& source, Args a) {
   Value self(&source), tray = arg(a, 0), product = arg(a, 1);
-  Value handler = self[kRemoveTrayHandler];
+  Value handler = self[K::removeTrayHandler];
   Value level = currentLevelValue();
   if (handler == Value("self"))
     handler = self;
@@ -511,7 +498,7 @@ Values onRemoveProductFromTray(IngredientButton& source, Args a) {
   Value value(false);
   if (handler.isTable() && handler["handleRemoveProductFromTray"].isCallable())
     value = first(invoke(handler, "handleRemoveProductFromTray", tray, product));
-  if (self[kRestockableFromTray].truthy() && handler != self)
+  if (self[K::restockableFromTray].truthy() && handler != self)
     if (Value own = first(invoke(self, "handleRemoveProductFromTray", tray, product)); own.truthy())
       value = own;
   return {value, false};
@@ -520,11 +507,11 @@ Values onRemoveProductFromTray(IngredientButton& source, Args a) {
 Values handleRemoveProductFromTray(IngredientButton& owner, Args a) {
   Value self(&owner), tray = arg(a, 0), product = arg(a, 1);
   invoke(tray, "removeProductsToTarget", tray, Value(list({product})), self);
-  if (self[kUsesStock].truthy()) {
-    Value source = product[kSource];
-    invoke(self, "incStock", source.isTable() ? source[kWorth] : Value(1), true);
+  if (self[K::usesStock].truthy()) {
+    Value source = product[K::source];
+    invoke(self, "incStock", source.isTable() ? source[K::worth] : Value(1), true);
   }
-  if (self[kState] == Value("inactive")) owner.set(kState, "prepare");
+  if (self[K::state] == Value("inactive")) owner.set(K::state, "prepare");
   return {true};
 }
 
@@ -603,12 +590,12 @@ void installIngredientButtonScripts() {
       .method<IngredientButton>("getIngredientNameFromResource", getIngredientNameFromResource)
       .method<IngredientButton>("listPossibleIngredients",
                                 [](IngredientButton& source, Args) -> Values {
-                                  Value id = source[kIngredientName];
+                                  Value id = source[K::ingredientName];
                                   return {Value(list({id.isString() ? id : Value("")}))};
                                 })
       .method<IngredientButton>(
           "getNotifyObject",
-          [](IngredientButton& source, Args) -> Values { return {source[kNotifyObject]}; })
+          [](IngredientButton& source, Args) -> Values { return {source[K::notifyObject]}; })
       .method("getIngredientNameForLogic",
               [](Args a) { return nameFor(a, "notify_getIngredientNameForLogic"); })
       .method("getIngredientNameForTrayIcon",
@@ -639,7 +626,7 @@ void installIngredientButtonScripts() {
           "hasWorkAvailableFor",
           [](IngredientButton& source, Args) -> Values {
             Value self(&source);
-            return {!self[kUsesStock].truthy() || self[kStock].asNumber(0) > 0};
+            return {!self[K::usesStock].truthy() || self[K::stock].asNumber(0) > 0};
           })
       .method<IngredientButton>("allowWork", allowWork)
       .method<IngredientButton>("allowIngredientWork", allowIngredientWork)
@@ -675,15 +662,15 @@ void installIngredientButtonScripts() {
                                 })
       // Answers as a notify object of a restocker.
       .method("notify_getIngredientNameForLogic",
-              [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
+              [](Args a) -> Values { return {arg(a, 1)[K::ingredientName]}; })
       .method("notify_getIngredientNameForTrayIcon", [](Args) -> Values { return {Value("")}; })
       .method("notify_getIngredientNameForHints",
-              [](Args a) -> Values { return {arg(a, 1)[kIngredientName]}; })
+              [](Args a) -> Values { return {arg(a, 1)[K::ingredientName]}; })
       .method<IngredientButton>("notify_allowWork",
                                 [](IngredientButton& source, Args) -> Values {
                                   Value self(&source);
-                                  double max = self[kMaxStock].asNumber(0);
-                                  bool ok = max <= 0 || self[kStock].asNumber(0) < max;
+                                  double max = self[K::maxStock].asNumber(0);
+                                  bool ok = max <= 0 || self[K::stock].asNumber(0) < max;
                                   if (!ok) invoke(self, "doAttentionBlink");
                                   return {ok};
                                 })
@@ -703,7 +690,7 @@ void installIngredientButtonScripts() {
       .method("onStockEmpty", [](Args) -> Values { return {}; })
       .method<IngredientButton>("onCompoundInterrupt",
                                 [](IngredientButton& source, Args) -> Values {
-                                  if (source[kUsesStock].truthy())
+                                  if (source[K::usesStock].truthy())
                                     invoke(Value(&source), "incStock", 1, true);
                                   return {};
                                 })

@@ -9,19 +9,12 @@
 #include "engine/runtime.h"
 #include "platform/ingredient_button.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/sources/sources.h"
 
 namespace lo {
 
 namespace {
-
-const Value kTime{"time"}, kTotalTime{"totalTime"}, kTimeToFraction{"timeToFraction"},
-    kStepFraction{"stepFraction"}, kTimerRunning{"timerRunning"}, kTimerPaused{"timerPaused"},
-    kTimerReady{"timerReady"}, kCurrentStep{"currentStep"}, kObjectStatus{"objectStatus"},
-    kWithinGreen{"timerWasWithinGreen"}, kVisualisations{"timeVisualisations"},
-    kWaitTime{"waitTime"}, kAvailableTime{"availableTime"}, kCooldownTime{"cooldownTime"},
-    kStartTimer{"startTimer"}, kLoopAnimation{"loopAnimation"}, kClickable{"clickable"},
-    kAlpha{"alpha"};
 
 constexpr int kStepEmpty = 0, kStepWait = 1, kStepAvailable = 2, kStepCooldown = 3;
 
@@ -30,7 +23,7 @@ double num(const Value& self, const Value& key) {
 }
 
 void eachDisplay(const Value& self, const std::function<void(const Value&)>& f) {
-  if (Table* l = self[kVisualisations].asTable())
+  if (Table* l = self[K::timeVisualisations].asTable())
     for (size_t i = 1; i <= l->length(); ++i) f(l->rawget(Value(double(i))));
 }
 
@@ -40,33 +33,33 @@ void playIfSet(const Value& self, const char* key) {
 
 Values calcTotalTime(IngredientButton& source, Args) {
   Value self(&source);
-  double total = num(self, kWaitTime) + num(self, kAvailableTime) + num(self, kCooldownTime);
+  double total = num(self, K::waitTime) + num(self, K::availableTime) + num(self, K::cooldownTime);
   qfAssert(total > 0, "TimedIngredientButton '" + toText(self[K::name]) +
                           "': waitTime, availableTime and cooldownTime sum to 0");
-  source.set(kTotalTime, total);
-  source.set(kTimeToFraction, total > 0 ? 1 / total : 0);
+  source.set(K::totalTime, total);
+  source.set(K::timeToFraction, total > 0 ? 1 / total : 0);
   return {};
 }
 
 Values setStep(IngredientButton& source, Args a) {
   Value self(&source);
   int step = int(arg(a, 0).asNumber(0));
-  if (self[kCurrentStep] == Value(double(step))) return {};
+  if (self[K::currentStep] == Value(double(step))) return {};
   Table& o = source;
-  o.set(kCurrentStep, double(step));
+  o.set(K::currentStep, double(step));
   bool ready = step == kStepAvailable;
-  if (ready != self[kTimerReady].truthy()) {
+  if (ready != self[K::timerReady].truthy()) {
     if (ready && self["blinkWhenAvailable"].truthy()) invoke(self, "doAvailableBlink");
-    o.set(kTimerReady, ready);
+    o.set(K::timerReady, ready);
   }
   if (step == kStepWait) {
-    o.set(kObjectStatus, "initialized");
+    o.set(K::objectStatus, "initialized");
     playIfSet(self, "startSound");
   } else if (step == kStepAvailable) {
     playIfSet(self, "readySound");
   } else if (step == kStepCooldown) {
-    o.set(kObjectStatus, "finished");
-    o.set(kWithinGreen, false);
+    o.set(K::objectStatus, "finished");
+    o.set(K::timerWasWithinGreen, false);
     playIfSet(self, "cooldownSound");
   }
   const char* look = step == kStepEmpty       ? "emptyAppearance"
@@ -91,7 +84,7 @@ Values updateStepState(IngredientButton& source, Args a) {
   double fraction = arg(a, 1).isNil() ? 1 : arg(a, 1).asNumber(1);
   invoke(self, "setStep", arg(a, 0).isNil() ? Value(0) : arg(a, 0));
   double frames = self["frameCount"].asNumber(1);
-  if (frames > 1 && !self[kLoopAnimation].truthy())
+  if (frames > 1 && !self[K::loopAnimation].truthy())
     source.set(Value("frame"), std::min(frames - 1, std::floor(frames * fraction)));
   return {};
 }
@@ -99,12 +92,12 @@ Values updateStepState(IngredientButton& source, Args a) {
 Values updateFractions(IngredientButton& source, Args a) {
   Value self(&source);
   double t = arg(a, 0).asNumber(0);
-  double wait = num(self, kWaitTime), avail = num(self, kAvailableTime);
-  double overall = t * num(self, kTimeToFraction);
+  double wait = num(self, K::waitTime), avail = num(self, K::availableTime);
+  double overall = t * num(self, K::timeToFraction);
   int phase;
   double inPhase, length;
   if (t >= wait + avail) {
-    phase = kStepCooldown, inPhase = t - wait - avail, length = num(self, kCooldownTime);
+    phase = kStepCooldown, inPhase = t - wait - avail, length = num(self, K::cooldownTime);
   } else if (t >= wait) {
     phase = kStepAvailable, inPhase = t - wait, length = avail;
   } else {
@@ -112,7 +105,7 @@ Values updateFractions(IngredientButton& source, Args a) {
   }
   double fraction = length > 0 ? inPhase / length : 0;
   invoke(self, "updateStepState", double(phase), fraction);
-  double step = num(self, kStepFraction);
+  double step = num(self, K::stepFraction);
   double fill = step * (phase - 1) + fraction * step;
   eachDisplay(self, [&](const Value& d) {
     invoke(d, "updateProgress", overall, fill, double(phase), fraction);
@@ -124,13 +117,13 @@ Values startTimer(IngredientButton& source, Args) {
   Value self(&source);
   invoke(self, "calcTotalTime");
   Table& o = source;
-  o.set(kTime, 0);
-  o.set(kTimerPaused, false);
-  o.set(kTimerRunning, num(self, kTotalTime) > 0);
+  o.set(K::time, 0);
+  o.set(K::timerPaused, false);
+  o.set(K::timerRunning, num(self, K::totalTime) > 0);
   eachDisplay(self, [&](const Value& d) { invoke(d, "startTimer", self); });
-  if (self[kLoopAnimation].truthy())
+  if (self[K::loopAnimation].truthy())
     invoke(self, "playAnimation", self["defaultAnimation"], -1, self["workFrameTime"]);
-  o.set(kObjectStatus, "running");
+  o.set(K::objectStatus, "running");
   invoke(self, "updateStepState");
   return {};
 }
@@ -142,9 +135,9 @@ Values stopTimer(IngredientButton& source, Args a) {
     invoke(self, "eventDecay");
   }
   Table& o = source;
-  o.set(kTimerRunning, false);
-  o.set(kTimerPaused, false);
-  o.set(kTime, 0);
+  o.set(K::timerRunning, false);
+  o.set(K::timerPaused, false);
+  o.set(K::time, 0);
   eachDisplay(self, [](const Value& d) { invoke(d, "stopTimer"); });
   invoke(self, "updateStepState");
   return {};
@@ -154,17 +147,17 @@ Values onTick(IngredientButton& source, Args a) {
   Value self(&source);
   double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
-  if (self[kTimerRunning].truthy() && !self[kTimerPaused].truthy()) {
-    double total = num(self, kTotalTime);
-    double t = std::min(total, num(self, kTime) + dt);
-    source.set(kTime, t);
+  if (self[K::timerRunning].truthy() && !self[K::timerPaused].truthy()) {
+    double total = num(self, K::totalTime);
+    double t = std::min(total, num(self, K::time) + dt);
+    source.set(K::time, t);
     invoke(self, "updateFractions", t);
     if (t >= total) invoke(self, "stopTimer", false);
   }
   Value level = currentLevelValue();
   if (level.isTable() && level["isShiftClosed"].truthy())
-    eachDisplay(self, [&](const Value& d) { d.asTable()->set(kAlpha, level["storyFadeAlpha"]); });
-  invoke(self, "setClickable", !self[kTimerRunning].truthy() || self[kTimerReady].truthy());
+    eachDisplay(self, [&](const Value& d) { d.asTable()->set(K::alpha, level["storyFadeAlpha"]); });
+  invoke(self, "setClickable", !self[K::timerRunning].truthy() || self[K::timerReady].truthy());
   return {};
 }
 
@@ -172,41 +165,41 @@ Values addWorkTaskFor(IngredientButton& source, Args a) {
   Value self(&source);
   Value task = first(callClassMethod("Object", "addWorkTaskFor", source, a));
   if (task.isTable()) {
-    if (self[kTimerRunning].truthy())
-      source.set(kTimerPaused, true);
+    if (self[K::timerRunning].truthy())
+      source.set(K::timerPaused, true);
     else
-      task.asTable()->set(kStartTimer, true);
+      task.asTable()->set(K::startTimer, true);
   }
   return {task};
 }
 
 Values allowWork(IngredientButton& source, Args a) {
   Value self(&source);
-  if (self[kTimerRunning].truthy())
-    return {self[kTimerReady].truthy() &&
+  if (self[K::timerRunning].truthy())
+    return {self[K::timerReady].truthy() &&
             first(callClassMethod("IngredientButton", "allowWork", source, a)).truthy()};
   return {!self["usesStock"].truthy() || num(self, Value("stock")) > 0};
 }
 
 Values onWorkStart(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  if (task[kStartTimer].truthy()) return callClassMethod("Object", "onWorkStart", source, a);
-  if (self[kTimerReady].truthy())
+  if (task[K::startTimer].truthy()) return callClassMethod("Object", "onWorkStart", source, a);
+  if (self[K::timerReady].truthy())
     return callClassMethod("IngredientButton", "onWorkStart", source, a);
   return {false};
 }
 
 Values onWorkFinish(IngredientButton& source, Args a) {
   Value self(&source), task = arg(a, 0);
-  if (task[kStartTimer].truthy()) {
+  if (task[K::startTimer].truthy()) {
     invoke(self, "startTimer");
     invoke(self, "endWorkOnBy", task["actor"]);
     return {true};
   }
   Values r = callClassMethod("IngredientButton", "onWorkFinish", source, a);
   if (first(r) != Value(false)) {
-    source.set(kWithinGreen, true);
-    source.set(kObjectStatus, "finished");
+    source.set(K::timerWasWithinGreen, true);
+    source.set(K::objectStatus, "finished");
     invoke(self, "stopTimer", true);
   }
   return r;
@@ -219,15 +212,15 @@ Values init(IngredientButton& source, Args a) {
   o.set(Value("stepWait"), kStepWait);
   o.set(Value("stepAvailable"), kStepAvailable);
   o.set(Value("stepCooldown"), kStepCooldown);
-  o.set(kCurrentStep, Value());
-  o.set(kTime, 0);
-  o.set(kStepFraction, 1.0 / kStepCooldown);
-  o.set(kTimerRunning, false);
-  o.set(kTimerPaused, false);
-  o.set(kTimerReady, false);
-  o.set(kObjectStatus, "not_initialized");
-  o.set(kWithinGreen, false);
-  o.set(kVisualisations, Value(Table::make()));
+  o.set(K::currentStep, Value());
+  o.set(K::time, 0);
+  o.set(K::stepFraction, 1.0 / kStepCooldown);
+  o.set(K::timerRunning, false);
+  o.set(K::timerPaused, false);
+  o.set(K::timerReady, false);
+  o.set(K::objectStatus, "not_initialized");
+  o.set(K::timerWasWithinGreen, false);
+  o.set(K::timeVisualisations, Value(Table::make()));
   invoke(Value(&source), "calcTotalTime");
   return {};
 }
@@ -242,8 +235,8 @@ Values onLevelInitialized(IngredientButton& source, Args a) {
       if (Value d = first(invoke(level, "getSpriteExt", names->rawget(Value(double(i)))));
           d.isTable())
         found->push(d);
-  source.set(kVisualisations, Value(found));
-  source.set(kObjectStatus, "initialized");
+  source.set(K::timeVisualisations, Value(found));
+  source.set(K::objectStatus, "initialized");
   invoke(self, "updateStepState");
   return {};
 }
@@ -259,14 +252,14 @@ void installTimedIngredientButton() {
       .method<IngredientButton>(
           "hasWorkAvailableFor",
           [](IngredientButton& source, Args) -> Values {
-            return {!source[kTimerRunning].truthy() || source[kTimerReady].truthy()};
+            return {!source[K::timerRunning].truthy() || source[K::timerReady].truthy()};
           })
       .method<IngredientButton>("allowWork", allowWork)
       .method<IngredientButton>("onWorkStart", onWorkStart)
       .method<IngredientButton>("onWorkCancel",
                                 [](IngredientButton& source, Args a) -> Values {
                                   callClassMethod("IngredientButton", "onWorkCancel", source, a);
-                                  source.set(kTimerPaused, false);
+                                  source.set(K::timerPaused, false);
                                   return {};
                                 })
       .method<IngredientButton>("onWorkFinish", onWorkFinish)
@@ -278,7 +271,7 @@ void installTimedIngredientButton() {
                                 })
       .method<IngredientButton>("getIngredientNameForTrayIcon",
                                 [](IngredientButton& source, Args a) -> Values {
-                                  if (!source[kTimerReady].truthy()) return {Value("")};
+                                  if (!source[K::timerReady].truthy()) return {Value("")};
                                   return callClassMethod("IngredientButton",
                                                          "getIngredientNameForTrayIcon", source, a);
                                 })
@@ -287,8 +280,8 @@ void installTimedIngredientButton() {
           "setClickable",
           [](IngredientButton& source, Args a) -> Values {
             Value self(&source), flag = Value(arg(a, 0).truthy());
-            if (self[kClickable] == flag) return {};
-            source.set(kClickable, flag);
+            if (self[K::clickable] == flag) return {};
+            source.set(K::clickable, flag);
             eachDisplay(self, [&](const Value& d) { invoke(d, "setClickable", flag); });
             return {};
           })

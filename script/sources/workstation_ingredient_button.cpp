@@ -15,16 +15,9 @@ namespace lo {
 
 namespace {
 
-const Value kWorkstationName{"workstationName"}, kCreationStation{"creationStation"},
-    kOriginalMinigameID{"originalMinigameID"}, kWorkMiniGameID{"workMiniGameID"},
-    kStockFullSound{"stockFullSound"}, kNotifyObject{"notifyObject"}, kStock{"stock"},
-    kMaxStock{"maxStock"}, kDummyProducts{"dummyProducts"}, kWorth{"worth"},
-    kTriggeredBy{"triggeredBy"}, kTopLayer{"topLayer"}, kMod{"mod"}, kStocked{"stocked"},
-    kOnLanded{"onLanded"};
-
 Value topLayer() {
   Value level = currentLevelValue();
-  return level.isTable() ? level[kTopLayer] : Value();
+  return level.isTable() ? level[K::topLayer] : Value();
 }
 
 Value globalLocation(const Value& node) {
@@ -35,7 +28,7 @@ Value globalLocation(const Value& node) {
 
 Values init(IngredientButton& source, Args a) {
   callClassMethod("Object", "init", source, a);
-  Value(&source).asTable()->set(kDummyProducts, true);
+  Value(&source).asTable()->set(K::dummyProducts, true);
   return {};
 }
 
@@ -43,42 +36,43 @@ Values onLevelInitialized(IngredientButton& source, Args a) {
   callClassMethod("IngredientButton", "onLevelInitialized", source, a);
   Value self(&source), level = currentLevelValue();
   Value station =
-      level.isTable() ? first(invoke(level, "getObject", self[kWorkstationName])) : Value();
+      level.isTable() ? first(invoke(level, "getObject", self[K::workstationName])) : Value();
   qfAssert(station.isTable(), "WorkstationIngredientButton '" + toText(self[K::name]) +
-                                  "': no station named '" + toText(self[kWorkstationName]) + "'");
-  self.asTable()->set(kCreationStation, station);
-  self.asTable()->set(kOriginalMinigameID, station.isTable() ? station[kWorkMiniGameID] : Value());
+                                  "': no station named '" + toText(self[K::workstationName]) + "'");
+  self.asTable()->set(K::creationStation, station);
+  self.asTable()->set(K::originalMinigameID,
+                      station.isTable() ? station[K::workMiniGameID] : Value());
   return {};
 }
 
 Values getWorkCharacter(IngredientButton& source, Args) {
-  Value station = source[kCreationStation];
+  Value station = source[K::creationStation];
   return station.isTable() ? invoke(station, "getWorkCharacter") : Values{};
 }
 
 Values onClick(IngredientButton& source, Args) {
-  Value self(&source), station = self[kCreationStation];
+  Value self(&source), station = self[K::creationStation];
   if (!station.isTable()) return {false};
   Value worker = first(invoke(station, "getWorkCharacter"));
   if (!first(invoke(station, "allowWork", worker)).truthy()) return {false};
   Value task = first(invoke(station, "onClickAddWorkTask"));
   if (!task.isTable()) return {false};
-  task.asTable()->set(kTriggeredBy, self);
+  task.asTable()->set(K::triggeredBy, self);
   return {true};
 }
 
 Values onWorkStart(Args a) {
-  Value self = arg(a, 0), task = arg(a, 1), station = self[kCreationStation];
+  Value self = arg(a, 0), task = arg(a, 1), station = self[K::creationStation];
   // The station's lock is checked: a second worker cannot work through a station held by another.
   if (!first(invoke(station, "canOrStartWorkOnBy", task[K::actor])).truthy()) return {false};
-  Value stocked = self[kNotifyObject];
-  if (stocked.isTable() && stocked[kStock].asNumber(0) >= stocked[kMaxStock].asNumber(0)) {
+  Value stocked = self[K::notifyObject];
+  if (stocked.isTable() && stocked[K::stock].asNumber(0) >= stocked[K::maxStock].asNumber(0)) {
     if (stocked["doAvailableBlink"].isCallable()) invoke(stocked, "doAvailableBlink");
-    if (Value s = self[kStockFullSound]; s.isString()) invoke(self, "playSample", s);
+    if (Value s = self[K::stockFullSound]; s.isString()) invoke(self, "playSample", s);
     return {false};
   }
-  Value own = self[kWorkMiniGameID];
-  station.asTable()->set(kWorkMiniGameID, own.isNil() ? self[kOriginalMinigameID] : own);
+  Value own = self[K::workMiniGameID];
+  station.asTable()->set(K::workMiniGameID, own.isNil() ? self[K::originalMinigameID] : own);
   invoke(self, "throwCopy", globalLocation(self), globalLocation(station), topLayer());
   return {true};
 }
@@ -89,15 +83,15 @@ Values onWorkFinish(IngredientButton& source, Args a) {
 }
 
 Values commitTo(IngredientButton& source, Args a) {
-  Value self(&source), stocked = arg(a, 0), station = self[kCreationStation];
+  Value self(&source), stocked = arg(a, 0), station = self[K::creationStation];
   Value from = first(invoke(station, "getThrowPosition"));
   Value to = first(invoke(stocked, "getProductGlobalPositionCenter"));
   Value copy = first(invoke(self, "throwCopy", from, to, topLayer()));
-  Value worth = self[kWorth];
+  Value worth = self[K::worth];
   qfAssert(worth.isNumber(), "WorkstationIngredientButton '" + toText(self[K::name]) +
                                  "' declares no worth; it restocks 0");
   invoke(stocked, "incStock", worth.isNumber() ? worth : Value(0), false);
-  Value mod = copy.isTable() ? copy[kMod] : Value();
+  Value mod = copy.isTable() ? copy[K::mod] : Value();
   landStockedCopy(copy, stocked);
   invoke(self, "defaultOnCommit", self[K::ingredientName]);
   Value manager = global("player")["achievementManager"];
@@ -109,20 +103,20 @@ Values commitTo(IngredientButton& source, Args a) {
 
 void landStockedCopy(const Value& copy, const Value& stocked) {
   Table* c = copy.asTable();
-  if (!c || c->rawget(kMod).isNil()) {
+  if (!c || c->rawget(K::mod).isNil()) {
     invoke(stocked, "onReceiveNotifyCommit");
     invoke(stocked, "updateStockVisuals");
     return;
   }
-  c->rawset(kStocked, stocked);
-  c->rawset(kOnLanded, fn(
-                           [](Args l) -> Values {
-                             Value s = arg(l, 0)[kStocked];
-                             invoke(s, "onReceiveNotifyCommit");
-                             invoke(s, "updateStockVisuals");
-                             return {};
-                           },
-                           "onLanded"));
+  c->rawset(K::stocked, stocked);
+  c->rawset(K::onLanded, fn(
+                             [](Args l) -> Values {
+                               Value s = arg(l, 0)[K::stocked];
+                               invoke(s, "onReceiveNotifyCommit");
+                               invoke(s, "updateStockVisuals");
+                               return {};
+                             },
+                             "onLanded"));
 }
 
 void installWorkstationIngredientButton() {

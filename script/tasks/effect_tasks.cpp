@@ -3,6 +3,7 @@
 #include "engine/runtime.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
@@ -10,86 +11,70 @@ namespace lo {
 
 namespace {
 
-const Value kActor{"actor"}, kImage{"image"}, kSoundId{"soundId"}, kDoPop{"doPop"},
-    kShowDuringStory{"showDuringStory"}, kFrameTime{"frameTime"}, kRemoveAtEnd{"removeAtEnd"},
-    kAnimated{"animated"}, kDuration{"duration"}, kOverhead{"overhead"},
-    kOverheadFrameTime{"overheadFrameTime"}, kEffect{"effect"}, kLibrary{"library"},
-    kParent{"parent"}, kPosition{"position"}, kAlpha{"alpha"}, kScale{"scale"}, kPlay{"play"},
-    kRemoveWhenFinished{"removeWhenFinished"}, kMaxIdleTime{"maxIdleTime"}, kLoop{"loop"},
-    kSpeedMultiplier{"speedMultiplier"}, kInitialTime{"initialTime"}, kNeverIdle{"neverIdle"},
-    kWait{"wait"}, kParticleNode{"particleNode"}, kParticleEffects{"particleEffects"},
-    kFloaterPosition{"floaterPosition"}, kLocation{"location"}, kEmitterEnabled{"emitterEnabled"},
-    kStopEmitting{"stopEmitting"}, kFade{"fade"}, kStartAlpha{"startAlpha"}, kPlaying{"playing"},
-    kFocusType{"focusType"}, kFocusScale{"focusScale"}, kFocusAlpha{"focusAlpha"},
-    kFocusOffset{"focusOffset"}, kFollowTarget{"followTarget"}, kCustomImage{"customImage"},
-    kShowInFront{"showInFront"}, kType{"type"}, kConscience{"conscience"}, kTarget{"target"},
-    kHintDirection{"hintDirection"}, kSkippable{"skippable"}, kShowing{"showing"},
-    kSetObsolete{"setObsolete"}, kRemoveOverhead{"removeOverhead"};
-
 bool skipping() {
   TaskSystem* ts = taskSystem();
   return ts && ts->skipping;
 }
 
 void obsolete(const Value& node) {
-  if (node.isTable()) invoke(node, kSetObsolete);
+  if (node.isTable()) invoke(node, K::setObsolete);
 }
 
 bool animatedOf(Task& t) {
-  return !t.get(kAnimated).isFalse() && !skipping();
+  return !t.get(K::animated).isFalse() && !skipping();
 }
 
 void removeOverheadOf(const Value& actor, bool animated) {
-  if (actor.isTable() && actor[kRemoveOverhead].isCallable())
-    invoke(actor, kRemoveOverhead, Value(animated));
+  if (actor.isTable() && actor[K::removeOverhead].isCallable())
+    invoke(actor, K::removeOverhead, Value(animated));
 }
 
 // ---- overheads ----
 
 Values startOverhead(Task& t, Args) {
-  bool removeAtEnd = t.get(kRemoveAtEnd).truthy();
+  bool removeAtEnd = t.get(K::removeAtEnd).truthy();
   if (skipping() && removeAtEnd) return {Value(false)};
-  Value actor = t.get(kActor);
+  Value actor = t.get(K::actor);
   if (!actor.isTable()) return {Value(false)};
-  invoke(actor, "createOverhead", t.get(kImage), t.get(kSoundId), t.get(kDoPop),
-         t.get(kShowDuringStory));
-  if (Value ft = t.get(kFrameTime); !ft.isNil()) {
-    if (t.get(kShowDuringStory).truthy()) {
-      if (Value o = actor[kOverhead]; o.isTable())
-        invoke(o, "animate", Value(record({{kFrameTime, ft}})));
+  invoke(actor, "createOverhead", t.get(K::image), t.get(K::soundId), t.get(K::doPop),
+         t.get(K::showDuringStory));
+  if (Value ft = t.get(K::frameTime); !ft.isNil()) {
+    if (t.get(K::showDuringStory).truthy()) {
+      if (Value o = actor[K::overhead]; o.isTable())
+        invoke(o, "animate", Value(record({{K::frameTime, ft}})));
     } else {
-      actor.asTable()->set(kOverheadFrameTime, ft);
+      actor.asTable()->set(K::overheadFrameTime, ft);
     }
   }
-  t.set(kOverhead, actor[kOverhead]);
-  if (t.get(kDuration).isNil()) t.set(kDuration, 0);
+  t.set(K::overhead, actor[K::overhead]);
+  if (t.get(K::duration).isNil()) t.set(K::duration, 0);
   return {Value(removeAtEnd || t.duration() > 0)};
 }
 
 Values finishOverhead(Task& t, Args) {
-  if (t.get(kRemoveAtEnd).truthy()) removeOverheadOf(t.get(kActor), animatedOf(t));
+  if (t.get(K::removeAtEnd).truthy()) removeOverheadOf(t.get(K::actor), animatedOf(t));
   endSelf(t);
   return {};
 }
 
 Values skipOverhead(Task& t, Args) {
-  if (!t.get(kRemoveAtEnd).truthy()) return {};
-  removeOverheadOf(t.get(kActor), false);
-  obsolete(t.get(kOverhead));
+  if (!t.get(K::removeAtEnd).truthy()) return {};
+  removeOverheadOf(t.get(K::actor), false);
+  obsolete(t.get(K::overhead));
   return {};
 }
 
 Values startRemoveOverhead(Task& t, Args) {
-  Value actor = t.get(kActor);
+  Value actor = t.get(K::actor);
   if (!actor.isTable()) return {Value(false)};
-  t.set(kOverhead, actor[kOverhead]);
+  t.set(K::overhead, actor[K::overhead]);
   removeOverheadOf(actor, animatedOf(t));
   return {Value(false)};
 }
 
 Values skipRemoveOverhead(Task& t, Args) {
-  removeOverheadOf(t.get(kActor), false);
-  obsolete(t.get(kOverhead));
+  removeOverheadOf(t.get(K::actor), false);
+  obsolete(t.get(K::overhead));
   return {};
 }
 
@@ -107,17 +92,17 @@ Values startRemoveAllOverheads(Task&, Args) {
 
 // The level's shared node for effects without a parent: a SpriteExt on the game layer.
 Value particleNode(const Value& level) {
-  if (Value n = level[kParticleNode]; n.isTable() && !isGone(n)) return n;
+  if (Value n = level[K::particleNode]; n.isTable() && !isGone(n)) return n;
   Value layer = level["gameLayer"];
   if (!layer.isTable()) return {};
   Value n = first(invoke(layer, "addChild",
                          Value(record({{K::class_, "SpriteExt"}, {K::name, "particleNode"}}))));
-  level.asTable()->set(kParticleNode, n);
+  level.asTable()->set(K::particleNode, n);
   return n;
 }
 
 Value particleParent(Task& t, const Value& level) {
-  Value p = t.get(kParent);
+  Value p = t.get(K::parent);
   if (p.isTable()) return p;
   if (p == Value("topLayer")) return level["topLayer"];
   if (p.isString() && p != Value("level"))
@@ -135,44 +120,44 @@ Value pointOf(const Value& v) {
 
 Values startParticle(Task& t, Args) {
   if (skipping()) return {Value(false)};
-  qfAssert(!t.get(kEffect).isNil(), "ParticleTask needs an effect");
+  qfAssert(!t.get(K::effect).isNil(), "ParticleTask needs an effect");
   Value level = levelValue();
-  if (t.get(kEffect).isNil() || !level.isTable()) return {Value(false)};
+  if (t.get(K::effect).isNil() || !level.isTable()) return {Value(false)};
   Value parent = particleParent(t, level);
   if (!parent.isTable()) return {Value(false)};
-  Value parentAt = pointOf(parent[kLocation]);
-  Value at = pointOf(t.get(kPosition));
-  if (at.isNil()) at = pointOf(parent[kFloaterPosition]);
+  Value parentAt = pointOf(parent[K::location]);
+  Value at = pointOf(t.get(K::position));
+  if (at.isNil()) at = pointOf(parent[K::floaterPosition]);
   if (at.isNil()) at = parentAt;
   Ref<Table> decl = record({{K::class_, "ParticleEffect"},
                             {K::name, t.get(K::name)},
                             {K::x, coord(at, K::x) - coord(parentAt, K::x)},
                             {K::y, coord(at, K::y) - coord(parentAt, K::y)},
-                            {kLibrary, t.get(kLibrary)},
-                            {"emitter", t.get(kEffect)},
-                            {kScale, t.get(kScale)},
-                            {kPlay, t.get(kPlay)},
-                            {kRemoveWhenFinished, !t.get(kRemoveWhenFinished).isFalse()}});
-  for (const Value& key : {kAlpha, kMaxIdleTime, kLoop, kSpeedMultiplier})
+                            {K::library, t.get(K::library)},
+                            {"emitter", t.get(K::effect)},
+                            {K::scale, t.get(K::scale)},
+                            {K::play, t.get(K::play)},
+                            {K::removeWhenFinished, !t.get(K::removeWhenFinished).isFalse()}});
+  for (const Value& key : {K::alpha, K::maxIdleTime, K::loop, K::speedMultiplier})
     if (Value v = t.get(key); !v.isNil()) decl->set(key, v);
   Value effect = first(invoke(parent, "addChild", Value(decl)));
   if (!effect.isTable()) return {Value(false)};
   t.set(Value("effectNode"), effect);
-  rawTableAt(*level.asTable(), kParticleEffects).rawset(t.get(K::name), effect);
-  if (Value it = t.get(kInitialTime); !it.isNil()) invoke(effect, "addInitialTime", it);
-  if (t.get(kNeverIdle).truthy()) invoke(effect, "neverMaxIdleTime");
-  return {Value(t.get(kWait).truthy())};
+  rawTableAt(*level.asTable(), K::particleEffects).rawset(t.get(K::name), effect);
+  if (Value it = t.get(K::initialTime); !it.isNil()) invoke(effect, "addInitialTime", it);
+  if (t.get(K::neverIdle).truthy()) invoke(effect, "neverMaxIdleTime");
+  return {Value(t.get(K::wait).truthy())};
 }
 
 // Without a duration the task ends when `playing` is unset (see the header).
 Values updateParticle(Task& t, Args a) {
   if (skipping()) return {Value(false)};
   if (t.duration() > 0) return {Value(baseUpdate(t, arg(a, 0).asNumber()))};
-  return {Value(!t.get(kPlaying).truthy())};
+  return {Value(!t.get(K::playing).truthy())};
 }
 
 Values finishParticle(Task& t, Args) {
-  if (t.get(kRemoveWhenFinished) == Value(true)) obsolete(t.get(Value("effectNode")));
+  if (t.get(K::removeWhenFinished) == Value(true)) obsolete(t.get(Value("effectNode")));
   endSelf(t);
   return {};
 }
@@ -180,15 +165,15 @@ Values finishParticle(Task& t, Args) {
 Value effectNamed(const Value& name) {
   Value level = levelValue();
   if (!level.isTable()) return {};
-  Value e = level[kParticleEffects].isTable() ? level[kParticleEffects][name] : Value();
+  Value e = level[K::particleEffects].isTable() ? level[K::particleEffects][name] : Value();
   if (!isGone(e)) return e;
   e = first(invoke(level, "getSpriteExt", name));
   return isGone(e) ? Value() : e;
 }
 
 void stopEmitter(const Value& effect) {
-  effect.asTable()->set(kEmitterEnabled, false);
-  effect.asTable()->set(kRemoveWhenFinished, true);
+  effect.asTable()->set(K::emitterEnabled, false);
+  effect.asTable()->set(K::removeWhenFinished, true);
 }
 
 Values startRemoveParticle(Task& t, Args) {
@@ -196,30 +181,30 @@ Values startRemoveParticle(Task& t, Args) {
   bool named = name.isString() && !name.str().empty();
   qfAssert(named, "RemoveParticleTask needs a name");
   Value effect = named ? effectNamed(name) : Value();
-  t.set(kEffect, effect);
+  t.set(K::effect, effect);
   if (effect.isTable()) {
-    if (!t.get(kStopEmitting).isFalse()) stopEmitter(effect);
-    t.set(kStartAlpha, effect[kAlpha]);
+    if (!t.get(K::stopEmitting).isFalse()) stopEmitter(effect);
+    t.set(K::startAlpha, effect[K::alpha]);
   }
   return {};
 }
 
 Values updateRemoveParticle(Task& t, Args a) {
-  Value effect = t.get(kEffect);
+  Value effect = t.get(K::effect);
   if (isGone(effect)) return {Value(true)};
   bool passed = false;
   if (t.duration() > 0) {
     passed = baseUpdate(t, arg(a, 0).asNumber());
-    if (t.get(kFade).truthy())
-      effect.asTable()->set(kAlpha, t.get(kStartAlpha).asNumber(1) * (1 - t.clampedFraction()));
+    if (t.get(K::fade).truthy())
+      effect.asTable()->set(K::alpha, t.get(K::startAlpha).asNumber(1) * (1 - t.clampedFraction()));
   }
-  return {Value(passed || !t.get(kPlaying).truthy())};
+  return {Value(passed || !t.get(K::playing).truthy())};
 }
 
 Values finishRemoveParticle(Task& t, Args) {
-  Value effect = t.get(kEffect);
+  Value effect = t.get(K::effect);
   if (!isGone(effect)) {
-    if (t.get(kStopEmitting).truthy())
+    if (t.get(K::stopEmitting).truthy())
       stopEmitter(effect);
     else
       obsolete(effect);
@@ -236,12 +221,12 @@ Value focusLayer() {
 }
 
 Values initFocus(Task& t, Args) {
-  if (t.get(kFocusType).isNil()) t.set(kFocusType, "Angel");
-  if (t.get(kFocusScale).isNil()) t.set(kFocusScale, 1);
-  if (t.get(kFocusAlpha).isNil()) t.set(kFocusAlpha, 1);
-  if (t.get(kFollowTarget).isNil()) {
+  if (t.get(K::focusType).isNil()) t.set(K::focusType, "Angel");
+  if (t.get(K::focusScale).isNil()) t.set(K::focusScale, 1);
+  if (t.get(K::focusAlpha).isNil()) t.set(K::focusAlpha, 1);
+  if (t.get(K::followTarget).isNil()) {
     Value hero = global("hero");
-    t.set(kFollowTarget, hero.isTable() ? hero[K::name] : Value("UNKNOWN"));
+    t.set(K::followTarget, hero.isTable() ? hero[K::name] : Value("UNKNOWN"));
   }
   return {};
 }
@@ -250,14 +235,14 @@ Values startFocus(Task& t, Args) {
   if (skipping()) return {Value(false)};
   Value overlay = focusLayer();
   if (!overlay.isTable()) return {};
-  invoke(overlay, "setTargetScale", t.get(kFocusScale));
-  if (Value off = t.get(kFocusOffset); off.isTable())
+  invoke(overlay, "setTargetScale", t.get(K::focusScale));
+  if (Value off = t.get(K::focusOffset); off.isTable())
     invoke(overlay, "setFollowOffset", pointValue(coord(off, K::x), coord(off, K::y) + 75));
-  invoke(overlay, "setFollowTarget", t.get(kFollowTarget));
-  invoke(overlay, "show", t.get(kFocusType), t.get(kFocusAlpha));
-  if (Value img = t.get(kCustomImage); img.isString() && !img.str().empty())
+  invoke(overlay, "setFollowTarget", t.get(K::followTarget));
+  invoke(overlay, "show", t.get(K::focusType), t.get(K::focusAlpha));
+  if (Value img = t.get(K::customImage); img.isString() && !img.str().empty())
     invoke(overlay, "setCustomImage", img);
-  if (t.get(kShowInFront) == Value(true)) invoke(overlay, "showTargetInFront");
+  if (t.get(K::showInFront) == Value(true)) invoke(overlay, "showTargetInFront");
   return {};
 }
 
@@ -267,9 +252,9 @@ Values startSpawnConscience(Task& t, Args) {
   Value name = t.get(K::name);
   qfAssert(!name.isNil(), "No name set!");
   if (name.isNil()) return {Value(false)};
-  Value actor = t.get(kActor), offset = t.get(kLocation), at;
+  Value actor = t.get(K::actor), offset = t.get(K::location), at;
   if (actor.isTable()) {
-    Value base = actor[kLocation];
+    Value base = actor[K::location];
     at = pointValue(coord(base, K::x) + coord(offset, K::x),
                     coord(base, K::y) + coord(offset, K::y));
   } else {
@@ -277,14 +262,14 @@ Values startSpawnConscience(Task& t, Args) {
     if (!offset.isTable()) return {Value(false)};
     at = pointValue(coord(offset, K::x), coord(offset, K::y));
   }
-  if (t.get(kType).isNil()) t.set(kType, "angel");
+  if (t.get(K::type).isNil()) t.set(K::type, "angel");
   if (Value level = levelValue(); level.isTable())
-    t.set(kConscience, first(invoke(level, "spawnConscience", name, t.get(kType), at)));
+    t.set(K::conscience, first(invoke(level, "spawnConscience", name, t.get(K::type), at)));
   return {};
 }
 
 Values skipSpawnConscience(Task& t, Args) {
-  if (Value c = t.get(kConscience); c.isTable()) {
+  if (Value c = t.get(K::conscience); c.isTable()) {
     invoke(c, "removeSpawnEffect");
     c.asTable()->set(Value("visible"), true);
   }
@@ -296,12 +281,12 @@ Values startRemoveConscience(Task& t, Args) {
   qfAssert(!name.isNil(), "No name set!");
   Value level = levelValue();
   if (!name.isNil() && level.isTable())
-    t.set(kConscience, first(invoke(level, "removeConscience", name)));
+    t.set(K::conscience, first(invoke(level, "removeConscience", name)));
   return {};
 }
 
 Values skipRemoveConscience(Task& t, Args) {
-  if (Value c = t.get(kConscience); c.isTable()) {
+  if (Value c = t.get(K::conscience); c.isTable()) {
     invoke(c, "removeSpawnEffect");
     obsolete(c);
   }
@@ -311,13 +296,13 @@ Values skipRemoveConscience(Task& t, Args) {
 // ---- hints ----
 
 Values hintFollowed(Args a) {
-  if (Table* t = arg(a, 0).asTable()) t->set(kShowing, false);
+  if (Table* t = arg(a, 0).asTable()) t->set(K::showing, false);
   return {Value(true)};
 }
 
 Values startHint(Task& t, Args) {
   Value level = levelValue();
-  Value name = t.get(kTarget);
+  Value name = t.get(K::target);
   Value target = level.isTable() ? first(invoke(level, "getSpriteExt", name)) : Value();
   if (!target.isTable()) {
     qfAssert(false, "Hint target with name '" + toText(name) + "' could not be found.");
@@ -326,8 +311,8 @@ Values startHint(Task& t, Args) {
   Value self(&t);
   Value callback =
       fn([self](Args) -> Values { return hintFollowed(Args(&self, 1)); }, "hintFollowed");
-  t.set(kShowing, true);
-  invoke(global("hints"), "createArrowFor", Value("HintTask"), t.get(kHintDirection), target,
+  t.set(K::showing, true);
+  invoke(global("hints"), "createArrowFor", Value("HintTask"), t.get(K::hintDirection), target,
          callback);
   return {};
 }
@@ -346,11 +331,11 @@ void installEffectTasks() {
   taskClass("ParticleTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (t.get(kLibrary).isNil()) t.set(kLibrary, "particles/effects");
+                      if (t.get(K::library).isNil()) t.set(K::library, "particles/effects");
                       if (t.get(K::name).isNil()) t.set(K::name, "unnamed particle task effect");
-                      if (t.get(kScale).isNil()) t.set(kScale, 1);
-                      t.set(kPlay, !t.get(kPlay).isFalse());
-                      t.set(kWait, t.get(kWait).truthy());
+                      if (t.get(K::scale).isNil()) t.set(K::scale, 1);
+                      t.set(K::play, !t.get(K::play).isFalse());
+                      t.set(K::wait, t.get(K::wait).truthy());
                     })
       .method<Task>("start", startParticle)
       .method<Task>("update", updateParticle)
@@ -373,7 +358,7 @@ void installEffectTasks() {
   taskClass("SpawnConscienceTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (!t.get(kDuration).isNumber()) t.set(kDuration, 1100);
+                      if (!t.get(K::duration).isNumber()) t.set(K::duration, 1100);
                     })
       .method<Task>("start", startSpawnConscience)
       .method<Task>("skip", skipSpawnConscience);
@@ -383,13 +368,13 @@ void installEffectTasks() {
   taskClass("HintTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      t.set(kDuration, -1);
-                      t.set(kSkippable, false);
-                      t.set(kShowing, false);
+                      t.set(K::duration, -1);
+                      t.set(K::skippable, false);
+                      t.set(K::showing, false);
                     })
       .method<Task>("start", startHint)
       .method<Task>("update",
-                    [](Task& t, Args) -> Values { return {Value(!t.get(kShowing).truthy())}; });
+                    [](Task& t, Args) -> Values { return {Value(!t.get(K::showing).truthy())}; });
 }
 
 }  // namespace lo

@@ -279,13 +279,13 @@ void installEventTasks() {
       .method<Task>("update", updateAttention)
       .method<Task>("finish", finishAttention)
       .method<Task>("animationEnded", clearAnimationMark)
-      .method("triggerAnimation",
-              [](Args a) {
-                if (Task* t = asTask(arg(a, 0))) triggerAnimation(*t, arg(a, 1));
-              })
-      .method("addBalloonForAttentionBar", [](Args a) -> Values {
-        Task* t = asTask(arg(a, 0));
-        return {requestBalloon(arg(a, 1), t ? t->get(K::requestIcon) : Value(kExclamation))};
+      .method<Task>("triggerAnimation",
+                    [](Task& task, Args a) {
+                      if (Task* t = asTask(Value(&task))) triggerAnimation(*t, arg(a, 0));
+                    })
+      .method<Task>("addBalloonForAttentionBar", [](Task& task, Args a) -> Values {
+        Task* t = asTask(Value(&task));
+        return {requestBalloon(arg(a, 0), t ? t->get(K::requestIcon) : Value(kExclamation))};
       });
   taskClass("ClickTask")
       .method<Task>("init", initClick)

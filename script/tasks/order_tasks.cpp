@@ -28,24 +28,6 @@ namespace lo {
 
 namespace {
 
-const Value kCustomer{"customer"}, kOrderBalloon{"orderBalloon"}, kPool{"taskObjectsPool"},
-    kAdditive{"taskObjectAdditive"}, kShown{"orderBalloonProducts"},
-    kDelivered{"numDeliveredProducts"}, kOrigAdditive{"origNumProdAdditive"},
-    kOrigNormal{"origNumProductNormal"}, kTotal{"productTimeOrderTotal"},
-    kTimeLeft{"productTimeOrder"}, kNextIn{"timeOrderAdditiveProduct"},
-    kGreenRect{"shouldShowGreenRect"}, kCanStart{"canStartTimer"}, kMaking{"isMakingOrder"},
-    kOrderFinished{"isOrderFinished"}, kLevelStage{"levelStage"}, kPlaying{"playingAnimation"},
-    kTimerActive{"timerActive"}, kMinigameDialog{"minigameDialog"},
-    kBlocking{"MainTaskProductTask"}, kProductNames{"productNames"}, kTimeOrder{"timeOrder"},
-    kAdditiveProduct{"additiveProduct"}, kFailProductStep{"failProductTaskFailStep"},
-    kFailMinigameStep{"failMinigameTaskFailStep"}, kOnPassed{"onPassedAnimation"},
-    kOnFailed{"onFailedAnimation"}, kMinigameName{"minigameName"},
-    kMinigameLocation{"minigameLocation"}, kMinigameAnchor{"minigameAnchor"},
-    kPreviousOnClick{"previous_onClick"}, kOrigClickable{"orig_clickable"},
-    kOrigOnWorkStart{"orig_onWorkStart"}, kOrigAllowWork{"orig_allowWork"}, kAllowWork{"allowWork"},
-    kOwner{"orderTaskOwner"}, kEnded{"orderTaskEnded"}, kWorkStarted{"minigameWorkStarted"},
-    kInterval{"additiveProductInterval"};
-
 Value me(Task& t) {
   return Value(static_cast<Table*>(&t));
 }
@@ -56,7 +38,7 @@ double num(const Value& t, const Value& key, double fallback = 0) {
 
 Value levelStage() {
   Value level = levelValue();
-  return level.isTable() ? level[kLevelStage] : Value();
+  return level.isTable() ? level[K::levelStage] : Value();
 }
 
 // A step of the running scripted event, when one runs.
@@ -71,13 +53,14 @@ Value iconOf(const Value& product) {
 
 // Plays the animation unless one of the task's plays; its end clears the mark.
 void triggerAnimation(Task& t, const Value& id) {
-  if (id.isNil() || t.get(kPlaying).truthy()) return;
-  t.set(kPlaying, true);
-  if (!events::playAnimation(id, me(t), "animationEnded").isTable()) t.set(kPlaying, false);
+  if (id.isNil() || t.get(K::playingAnimation).truthy()) return;
+  t.set(K::playingAnimation, true);
+  if (!events::playAnimation(id, me(t), "animationEnded").isTable())
+    t.set(K::playingAnimation, false);
 }
 
 Values animationEnded(Task& t, Args) {
-  t.set(kPlaying, false);
+  t.set(K::playingAnimation, false);
   return {};
 }
 
@@ -101,23 +84,23 @@ void hideBalloon(const Value& balloon) {
 // The actor's own handlers, kept on it while the task replaces them.
 void keepHandlers(const Value& actor, const Value& task, bool work) {
   Table& a = *actor.asTable();
-  a.set(kPreviousOnClick, a.rawget(K::onClick));
-  a.set(kOrigClickable, a.get(K::clickable));
-  a.set(kOrigOnWorkStart, a.rawget(K::onWorkStart));
-  if (work) a.set(kOrigAllowWork, a.rawget(kAllowWork));
-  a.set(kOwner, task);
+  a.set(K::previous_onClick, a.rawget(K::onClick));
+  a.set(K::orig_clickable, a.get(K::clickable));
+  a.set(K::orig_onWorkStart, a.rawget(K::onWorkStart));
+  if (work) a.set(K::orig_allowWork, a.rawget(K::allowWork));
+  a.set(K::orderTaskOwner, task);
   a.set(K::clickable, true);
 }
 
 void restoreHandlers(const Value& actor, bool work) {
   Table* a = actor.asTable();
-  if (!a || a->get(kOwner).isNil()) return;
-  a->rawset(K::onClick, a->get(kPreviousOnClick));
-  a->set(K::clickable, a->get(kOrigClickable));
-  a->rawset(K::onWorkStart, a->get(kOrigOnWorkStart));
-  if (work) a->rawset(kAllowWork, a->get(kOrigAllowWork));
-  for (const Value& k :
-       {kPreviousOnClick, kOrigClickable, kOrigOnWorkStart, kOrigAllowWork, kOwner})
+  if (!a || a->get(K::orderTaskOwner).isNil()) return;
+  a->rawset(K::onClick, a->get(K::previous_onClick));
+  a->set(K::clickable, a->get(K::orig_clickable));
+  a->rawset(K::onWorkStart, a->get(K::orig_onWorkStart));
+  if (work) a->rawset(K::allowWork, a->get(K::orig_allowWork));
+  for (const Value& k : {K::previous_onClick, K::orig_clickable, K::orig_onWorkStart,
+                         K::orig_allowWork, K::orderTaskOwner})
     a->set(k, Value());
 }
 
@@ -128,7 +111,7 @@ Values classCall(const Value& method, Args a) {
 }
 
 Value ownerOf(Args a) {
-  return arg(a, 0)[kOwner];
+  return arg(a, 0)[K::orderTaskOwner];
 }
 
 // ---- ProductTask ----
@@ -148,10 +131,10 @@ void removeFirst(Table& list, const Value& v) {
 }
 
 Values removeProductFromTheBalloon(Task& t, Args a) {
-  Value product = arg(a, 0), balloon = t.get(kOrderBalloon);
+  Value product = arg(a, 0), balloon = t.get(K::orderBalloon);
   invoke(balloon, "removeSlot", iconOf(product));
-  removeFirst(listOf(t, kShown), product);
-  t.set(kCanStart, true);
+  removeFirst(listOf(t, K::orderBalloonProducts), product);
+  t.set(K::canStartTimer, true);
   if (num(balloon, Value("slotCount")) == 0) hideBalloon(balloon);
   return {};
 }
@@ -159,9 +142,9 @@ Values removeProductFromTheBalloon(Task& t, Args a) {
 Values giveProductsToCustomer(Task& t, Args a) {
   Value tray = arg(a, 0), product = arg(a, 1);
   invoke(me(t), "removeProductFromTheBalloon", product[K::name]);
-  invoke(tray, "removeIconToTarget", product, t.get(kCustomer));
+  invoke(tray, "removeIconToTarget", product, t.get(K::customer));
   invoke(tray, "removeProduct", product);
-  t.set(kDelivered, num(me(t), kDelivered) + 1);
+  t.set(K::numDeliveredProducts, num(me(t), K::numDeliveredProducts) + 1);
   return {};
 }
 
@@ -176,7 +159,7 @@ Values productWorkStart(Args a) {
   if (Table* list = products.asTable())
     for (size_t i = 1; i <= list->length(); ++i) onTray.push_back(list->rawget(Value(double(i))));
   for (const Value& p : onTray) {
-    if (!t || !tableContains(Value(&listOf(*t, kShown)), p[K::name])) continue;
+    if (!t || !tableContains(Value(&listOf(*t, K::orderBalloonProducts)), p[K::name])) continue;
     invoke(task, "giveProductsToCustomer", tray, p);
     ++delivered;
     classCall(K::onWorkStart, a);
@@ -185,85 +168,86 @@ Values productWorkStart(Args a) {
 }
 
 Values productInit(Task& t, Args) {
-  t.set(kDelivered, 0);
-  t.set(kPlaying, false);
+  t.set(K::numDeliveredProducts, 0);
+  t.set(K::playingAnimation, false);
   return {};
 }
 
 Values productStart(Task& t, Args) {
   Value self = me(t), actor = t.get(K::actor);
   if (!actor.isTable()) return {Value(false)};
-  t.set(kCustomer, actor);
-  t.set(kLevelStage, levelStage());
+  t.set(K::customer, actor);
+  t.set(K::levelStage, levelStage());
   keepHandlers(actor, self, true);
   Table& a = *actor.asTable();
   a.rawset(K::onClick, fn(
                            [](Args b) -> Values {
-                             if (Table* task = ownerOf(b).asTable()) task->set(kCanStart, false);
+                             if (Table* task = ownerOf(b).asTable())
+                               task->set(K::canStartTimer, false);
                              return classCall(K::onClick, b);
                            },
                            "onClick"));
-  a.rawset(kAllowWork, fn([](Args) -> Values { return {true}; }, "allowWork"));
+  a.rawset(K::allowWork, fn([](Args) -> Values { return {true}; }, "allowWork"));
   a.rawset(K::onWorkStart, fn(productWorkStart, "onWorkStart"));
-  t.set(kOrderBalloon, makeBalloon(actor));
+  t.set(K::orderBalloon, makeBalloon(actor));
   Ref<Table> pool = Table::make(), queue = Table::make();
-  if (Table* names = t.get(kProductNames).asTable())
+  if (Table* names = t.get(K::productNames).asTable())
     for (size_t i = 1; i <= names->length(); ++i) {
       pool->push(names->rawget(Value(double(i))));
       queue->push(names->rawget(Value(double(i))));
     }
-  t.set(kPool, Value(pool));
-  t.set(kAdditive, Value(queue));
-  t.set(kShown, Value(Table::make()));
-  t.set(kOrigAdditive, double(pool->length()));
-  t.set(kOrigNormal, double(pool->length()));
-  double limit = num(self, kTimeOrder);
-  t.set(kGreenRect, limit > 0);
-  t.set(kTotal, limit);
-  t.set(kTimeLeft, limit);
+  t.set(K::taskObjectsPool, Value(pool));
+  t.set(K::taskObjectAdditive, Value(queue));
+  t.set(K::orderBalloonProducts, Value(Table::make()));
+  t.set(K::origNumProdAdditive, double(pool->length()));
+  t.set(K::origNumProductNormal, double(pool->length()));
+  double limit = num(self, K::timeOrder);
+  t.set(K::shouldShowGreenRect, limit > 0);
+  t.set(K::productTimeOrderTotal, limit);
+  t.set(K::productTimeOrder, limit);
   // The record's interval; the field of that name counts down to the next product.
-  t.set(kInterval, t.get(kNextIn));
-  t.set(kNextIn, 0);
-  t.set(kCanStart, false);
-  t.set(kMaking, false);
-  t.set(kOrderFinished, false);
+  t.set(K::additiveProductInterval, t.get(K::timeOrderAdditiveProduct));
+  t.set(K::timeOrderAdditiveProduct, 0);
+  t.set(K::canStartTimer, false);
+  t.set(K::isMakingOrder, false);
+  t.set(K::isOrderFinished, false);
   return {};
 }
 
 void startOrderClock(Task& t) {
-  t.set(kCanStart, true);
-  t.set(kMaking, true);
-  if (t.get(kGreenRect).truthy()) invoke(t.get(kOrderBalloon), "showTimeBar");
+  t.set(K::canStartTimer, true);
+  t.set(K::isMakingOrder, true);
+  if (t.get(K::shouldShowGreenRect).truthy()) invoke(t.get(K::orderBalloon), "showTimeBar");
 }
 
 Values updateAdditiveProducts(Task& t, Args a) {
-  Table& queue = listOf(t, kAdditive);
+  Table& queue = listOf(t, K::taskObjectAdditive);
   if (queue.length() == 0) return {};
-  double next = num(me(t), kNextIn) - arg(a, 0).asNumber(0);
-  t.set(kNextIn, next);
-  bool firstOne = double(queue.length()) == num(me(t), kOrigAdditive);
+  double next = num(me(t), K::timeOrderAdditiveProduct) - arg(a, 0).asNumber(0);
+  t.set(K::timeOrderAdditiveProduct, next);
+  bool firstOne = double(queue.length()) == num(me(t), K::origNumProdAdditive);
   if (next >= 0 && !firstOne) return {};
   Value product = queue.rawget(Value(1));
   removeFirst(queue, product);
-  Value balloon = t.get(kOrderBalloon);
+  Value balloon = t.get(K::orderBalloon);
   invoke(balloon, "addSlot", iconOf(product));
-  listOf(t, kShown).push(product);
+  listOf(t, K::orderBalloonProducts).push(product);
   invoke(balloon, "update", 1, false);
-  t.set(kNextIn, t.get(kInterval));
+  t.set(K::timeOrderAdditiveProduct, t.get(K::additiveProductInterval));
   if (queue.length() == 0) startOrderClock(t);
   return {};
 }
 
 Values makeAFullOrder(Task& t, Args) {
-  Table& queue = listOf(t, kAdditive);
+  Table& queue = listOf(t, K::taskObjectAdditive);
   Ref<Table> icons = Table::make();
   for (size_t i = 1; i <= queue.length(); ++i) {
     Value product = queue.rawget(Value(double(i)));
     icons->push(iconOf(product));
-    listOf(t, kShown).push(product);
+    listOf(t, K::orderBalloonProducts).push(product);
   }
-  t.set(kAdditive, Value(Table::make()));
-  Value balloon = t.get(kOrderBalloon);
+  t.set(K::taskObjectAdditive, Value(Table::make()));
+  Value balloon = t.get(K::orderBalloon);
   invoke(balloon, "addSlots", Value(icons));
   invoke(balloon, "update", 1, false);
   startOrderClock(t);
@@ -271,31 +255,31 @@ Values makeAFullOrder(Task& t, Args) {
 }
 
 Values updateFullOrder(Task& t, Args) {
-  if (!t.get(kMaking).truthy()) invoke(me(t), "makeAFullOrder");
+  if (!t.get(K::isMakingOrder).truthy()) invoke(me(t), "makeAFullOrder");
   return {};
 }
 
 Values isProductConditionReached(Task& t, Args) {
-  return {Value(num(me(t), kDelivered) == num(me(t), kOrigNormal))};
+  return {Value(num(me(t), K::numDeliveredProducts) == num(me(t), K::origNumProductNormal))};
 }
 
 Values checkProductCondition(Task& t, Args) {
   if (!first(invoke(me(t), "isProductConditionReached")).truthy()) return {};
-  t.set(kOrderFinished, true);
+  t.set(K::isOrderFinished, true);
   eventStep("passStep");
-  triggerAnimation(t, t.get(kOnPassed));
+  triggerAnimation(t, t.get(K::onPassedAnimation));
   invoke(me(t), K::finish);
   return {};
 }
 
 Values updateTimer(Task& t, Args a) {
-  if (!t.get(kCanStart).truthy()) return {};
-  Value balloon = t.get(kOrderBalloon);
+  if (!t.get(K::canStartTimer).truthy()) return {};
+  Value balloon = t.get(K::orderBalloon);
   if (num(balloon, Value("slotCount")) > 0) {
-    if (!t.get(kGreenRect).truthy()) return {};
-    double left = num(me(t), kTimeLeft) - arg(a, 0).asNumber(0);
-    t.set(kTimeLeft, left);
-    invoke(balloon, "SetFraction", left / num(me(t), kTotal, 1));
+    if (!t.get(K::shouldShowGreenRect).truthy()) return {};
+    double left = num(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
+    t.set(K::productTimeOrder, left);
+    invoke(balloon, "SetFraction", left / num(me(t), K::productTimeOrderTotal, 1));
     return {};
   }
   invoke(me(t), "checkProductCondition");
@@ -303,39 +287,40 @@ Values updateTimer(Task& t, Args a) {
 }
 
 Values doOutOfTimeSteps(Task& t, Args) {
-  t.set(kOrderFinished, true);
-  if (t.get(kFailProductStep).truthy()) eventStep("failStep");
-  triggerAnimation(t, t.get(kOnFailed));
+  t.set(K::isOrderFinished, true);
+  if (t.get(K::failProductTaskFailStep).truthy()) eventStep("failStep");
+  triggerAnimation(t, t.get(K::onFailedAnimation));
   invoke(me(t), K::finish);
   return {};
 }
 
 Values productUpdate(Task& t, Args a) {
   if (!t.running()) return {Value(false)};
-  if (levelStage() != t.get(kLevelStage)) {
+  if (levelStage() != t.get(K::levelStage)) {
     invoke(me(t), K::finish);
     return {Value(false)};
   }
   Value self = me(t);
-  invoke(self, t.get(kAdditiveProduct).truthy() ? "updateAdditiveProducts" : "updateFullOrder",
+  invoke(self, t.get(K::additiveProduct).truthy() ? "updateAdditiveProducts" : "updateFullOrder",
          arg(a, 0));
   invoke(self, "updateTimer", arg(a, 0));
-  if (t.running() && t.get(kGreenRect).truthy() && num(self, kTimeLeft) < 0 &&
-      !t.get(kOrderFinished).truthy())
+  if (t.running() && t.get(K::shouldShowGreenRect).truthy() && num(self, K::productTimeOrder) < 0 &&
+      !t.get(K::isOrderFinished).truthy())
     invoke(self, "doOutOfTimeSteps");
   return {Value(false)};
 }
 
 Values productFinish(Task& t, Args a) {
-  bool first = !t.get(kEnded).truthy();
-  t.set(kEnded, true);
+  bool first = !t.get(K::orderTaskEnded).truthy();
+  t.set(K::orderTaskEnded, true);
   callSuper("ProductTask", K::finish, t, a);
   if (!first) return {};
   Value level = levelValue();
-  if (level.isTable() && level["isGamePlayLevel"].truthy()) hideBalloon(t.get(kOrderBalloon));
-  restoreHandlers(t.get(kCustomer), true);
-  t.set(kOrderFinished, true);
-  for (const Value& k : {kPool, kAdditive, kShown}) t.set(k, Value(Table::make()));
+  if (level.isTable() && level["isGamePlayLevel"].truthy()) hideBalloon(t.get(K::orderBalloon));
+  restoreHandlers(t.get(K::customer), true);
+  t.set(K::isOrderFinished, true);
+  for (const Value& k : {K::taskObjectsPool, K::taskObjectAdditive, K::orderBalloonProducts})
+    t.set(k, Value(Table::make()));
   return {};
 }
 
@@ -352,10 +337,10 @@ void forgetCurrent(Task& t) {
 Value openMinigame(Task& t, const Value& id) {
   Value level = levelValue();
   Value dialog = level.isTable() && !id.isNil()
-                     ? first(invoke(level, "createMiniGame", id, t.get(kMinigameLocation),
-                                    t.get(kMinigameAnchor)))
+                     ? first(invoke(level, "createMiniGame", id, t.get(K::minigameLocation),
+                                    t.get(K::minigameAnchor)))
                      : Value();
-  t.set(kMinigameDialog, dialog);
+  t.set(K::minigameDialog, dialog);
   return dialog;
 }
 
@@ -364,14 +349,15 @@ Values minigameWorkStart(Args a) {
   Task* t = asTask(task);
   if (!t) return classCall(K::onWorkStart, a);
   Value pm = global("productManager");
-  Value product("#" + toText(t->get(kMinigameName)));
+  Value product("#" + toText(t->get(K::minigameName)));
   Value id = pm.isTable() ? first(invoke(pm, "getProductMiniGame", product)) : Value();
   Value dialog = openMinigame(*t, id);
-  t->set(kWorkStarted, true);
+  t->set(K::minigameWorkStarted, true);
   Value worker = work.isTable() ? work[K::actor] : Value();
   if (dialog.isTable() && worker.isTable())
-    t->set(kBlocking, first(invoke(worker, "addTaskAtFront",
-                                   Value(record({{K::class_, "Task"}, {K::duration, -1}})))));
+    t->set(K::MainTaskProductTask,
+           first(invoke(worker, "addTaskAtFront",
+                        Value(record({{K::class_, "Task"}, {K::duration, -1}})))));
   classCall(K::onWorkStart, a);
   return {true};
 }
@@ -379,23 +365,24 @@ Values minigameWorkStart(Args a) {
 Values minigameStart(Task& t, Args) {
   Value self = me(t), actor = t.get(K::actor);
   if (!actor.isTable()) return {Value(false)};
-  t.set(kCustomer, actor);
+  t.set(K::customer, actor);
   setGlobal("CurrentMinigameTask", self);
-  t.set(kTimerActive, true);
-  t.set(kLevelStage, levelStage());
-  double limit = num(self, kTimeOrder);
-  t.set(kTotal, limit);
-  t.set(kTimeLeft, limit);
+  t.set(K::timerActive, true);
+  t.set(K::levelStage, levelStage());
+  double limit = num(self, K::timeOrder);
+  t.set(K::productTimeOrderTotal, limit);
+  t.set(K::productTimeOrder, limit);
   Value balloon = makeBalloon(actor);
-  t.set(kOrderBalloon, balloon);
+  t.set(K::orderBalloon, balloon);
   invoke(balloon, "showTimeBar");
-  invoke(balloon, "addSlot", iconOf(Value("#" + toText(t.get(kMinigameName)))));
+  invoke(balloon, "addSlot", iconOf(Value("#" + toText(t.get(K::minigameName)))));
   invoke(balloon, "update", 1, false);
   keepHandlers(actor, self, false);
   Table& a = *actor.asTable();
   a.rawset(K::onClick, fn(
                            [](Args b) -> Values {
-                             if (Table* task = ownerOf(b).asTable()) task->set(kTimerActive, false);
+                             if (Table* task = ownerOf(b).asTable())
+                               task->set(K::timerActive, false);
                              return classCall(K::onClick, b);
                            },
                            "onClick"));
@@ -404,26 +391,26 @@ Values minigameStart(Task& t, Args) {
 }
 
 void runOutOfTime(Task& t) {
-  if (t.get(kFailMinigameStep).truthy()) eventStep("failStep");
-  triggerAnimation(t, t.get(kOnFailed));
+  if (t.get(K::failMinigameTaskFailStep).truthy()) eventStep("failStep");
+  triggerAnimation(t, t.get(K::onFailedAnimation));
   invoke(me(t), K::finish);
 }
 
 // Whether the task's minigame has ended without telling it, or the work opened none: then the
 // task ends, failed, and lets its worker go.
 bool minigameLost(Task& t) {
-  Value dialog = t.get(kMinigameDialog);
-  if (!dialog.isTable()) return t.get(kWorkStarted).truthy();
+  Value dialog = t.get(K::minigameDialog);
+  if (!dialog.isTable()) return t.get(K::minigameWorkStarted).truthy();
   return dialog["finished"].truthy();
 }
 
 Values minigameUpdate(Task& t, Args a) {
   if (!t.running()) return {Value(false)};
-  if (levelStage() != t.get(kLevelStage)) {
+  if (levelStage() != t.get(K::levelStage)) {
     invoke(me(t), K::finish);
     return {Value(false)};
   }
-  Value dialog = t.get(kMinigameDialog);
+  Value dialog = t.get(K::minigameDialog);
   if (minigameLost(t)) {
     if (dialog.isTable() && !dialog["failed"].truthy())
       invoke(me(t), "minigameDelivered");
@@ -431,53 +418,53 @@ Values minigameUpdate(Task& t, Args a) {
       runOutOfTime(t);
     return {Value(false)};
   }
-  if (!t.get(kTimerActive).truthy()) return {Value(false)};
-  double left = num(me(t), kTimeLeft) - arg(a, 0).asNumber(0);
-  t.set(kTimeLeft, left);
-  invoke(t.get(kOrderBalloon), "SetFraction", left / num(me(t), kTotal, 1));
+  if (!t.get(K::timerActive).truthy()) return {Value(false)};
+  double left = num(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
+  t.set(K::productTimeOrder, left);
+  invoke(t.get(K::orderBalloon), "SetFraction", left / num(me(t), K::productTimeOrderTotal, 1));
   if (left < 0) runOutOfTime(t);
   return {Value(false)};
 }
 
 Values finishBlockingTask(Task& t, Args) {
-  Value blocking = t.get(kBlocking);
+  Value blocking = t.get(K::MainTaskProductTask);
   Value ts = global("taskSystem");
   if (blocking.isTable() && ts.isTable()) invoke(ts, "cancelTask", blocking);
   return {};
 }
 
 Values minigameFinish(Task& t, Args a) {
-  bool first = !t.get(kEnded).truthy();
-  t.set(kEnded, true);
+  bool first = !t.get(K::orderTaskEnded).truthy();
+  t.set(K::orderTaskEnded, true);
   if (first) invoke(me(t), "finishBlockingTask");
   callSuper("MinigameTask", K::finish, t, a);
   if (!first) return {};
-  hideBalloon(t.get(kOrderBalloon));
-  restoreHandlers(t.get(kCustomer), false);
-  t.set(kOrderFinished, true);
+  hideBalloon(t.get(K::orderBalloon));
+  restoreHandlers(t.get(K::customer), false);
+  t.set(K::isOrderFinished, true);
   forgetCurrent(t);
   return {};
 }
 
 Values minigameDelivered(Task& t, Args) {
-  if (t.get(kEnded).truthy()) return {};
-  triggerAnimation(t, t.get(kOnPassed));
+  if (t.get(K::orderTaskEnded).truthy()) return {};
+  triggerAnimation(t, t.get(K::onPassedAnimation));
   invoke(me(t), K::finish);
   eventStep("passStep");
   forgetCurrent(t);
-  t.set(kBlocking, Value());
+  t.set(K::MainTaskProductTask, Value());
   return {};
 }
 
 Values immediateStart(Task& t, Args) {
   setGlobal("CurrentMinigameTask", me(t));
-  openMinigame(t, t.get(kMinigameName));
+  openMinigame(t, t.get(K::minigameName));
   return {};
 }
 
 // The minigame that never opened, or closed without telling the task, ends it.
 Values immediateUpdate(Task& t, Args) {
-  Value dialog = t.get(kMinigameDialog);
+  Value dialog = t.get(K::minigameDialog);
   if (t.running() && (!dialog.isTable() || dialog["finished"].truthy())) invoke(me(t), K::finish);
   return {Value(false)};
 }

@@ -10,20 +10,13 @@
 #include "platform/character.h"
 #include "platform/frame_clip.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {
 
 namespace {
-
-const Value kAnimation{"animation"}, kAnimationRootNode{"animationRootNode"},
-    kAnimationSpeed{"animationSpeed"}, kPlayMode{"playMode"}, kClip{"clip"}, kMod{"mod"},
-    kAnimationMod{"animationMod"}, kGroup{"group"}, kPigeonSpawner{"pigeonSpawner"},
-    kVehicleSpawnerName{"vehicleSpawnerName"}, kStopLocation{"stopLocation"},
-    kCrowdControllerName{"crowdControllerName"}, kRandomDelay{"randomDelay"},
-    kRemoveWhenDone{"removeWhenDone"}, kTemplate{"template"}, kActors{"actors"},
-    kDuration{"duration"}, kSettings{"settings"}, kFinishMovement{"finishMovement"};
 
 const char* const kFollowKeys[] = {"follower", "leader",      "easeIn",      "easeOut", "followX",
                                    "followY",  "lockOffsetX", "lockOffsetY", "name"};
@@ -37,31 +30,31 @@ Value levelChild(const Value& name) {
 // ---- PlayPrefabAnimationTask ----
 
 Values initPrefabAnimation(Task& t, Args) {
-  if (t.get(kAnimationSpeed).isNil()) t.set(kAnimationSpeed, 1);
-  if (t.get(kPlayMode).isNil()) t.set(kPlayMode, "once");
-  Value clip = clipNamed(t.get(kAnimation));
-  qfAssert(clip.isTable(), "Animation: " + toText(t.get(kAnimation)) + " could not be found!");
-  t.set(kClip, clip);
-  qfAssert(!t.get(kAnimationRootNode).isNil(), "No animation object assigned!");
+  if (t.get(K::animationSpeed).isNil()) t.set(K::animationSpeed, 1);
+  if (t.get(K::playMode).isNil()) t.set(K::playMode, "once");
+  Value clip = clipNamed(t.get(K::animation));
+  qfAssert(clip.isTable(), "Animation: " + toText(t.get(K::animation)) + " could not be found!");
+  t.set(K::clip, clip);
+  qfAssert(!t.get(K::animationRootNode).isNil(), "No animation object assigned!");
   return {};
 }
 
 Values startPrefabAnimation(Task& t, Args) {
-  Value root = levelChild(t.get(kAnimationRootNode));
-  if (!root.isTable() || !t.get(kClip).isTable()) return {Value(false)};
+  Value root = levelChild(t.get(K::animationRootNode));
+  if (!root.isTable() || !t.get(K::clip).isTable()) return {Value(false)};
   Ref<Table> step =
-      record({{"playFrameAnimation", Value(record({{kAnimation, t.get(kClip)},
-                                                   {kAnimationRootNode, root},
-                                                   {"playStyle", t.get(kPlayMode)},
-                                                   {"speed", t.get(kAnimationSpeed)}}))}});
+      record({{"playFrameAnimation", Value(record({{K::animation, t.get(K::clip)},
+                                                   {K::animationRootNode, root},
+                                                   {"playStyle", t.get(K::playMode)},
+                                                   {"speed", t.get(K::animationSpeed)}}))}});
   Value mod = first(invoke(root, "animate", Value(step)));
-  t.set(kMod, mod);
-  t.set(kAnimationMod, mod.isTable() ? first(invoke(mod, "getContent", 0)) : Value());
+  t.set(K::mod, mod);
+  t.set(K::animationMod, mod.isTable() ? first(invoke(mod, "getContent", 0)) : Value());
   return {};
 }
 
 Values updatePrefabAnimation(Task& t, Args) {
-  Value part = t.get(kAnimationMod);
+  Value part = t.get(K::animationMod);
   return {Value(!part.isTable() || first(invoke(part, "isDone")).truthy())};
 }
 
@@ -69,7 +62,7 @@ Values updatePrefabAnimation(Task& t, Args) {
 
 Value pigeonSpawner() {
   Value level = levelValue();
-  return level.isTable() ? level[kPigeonSpawner] : Value();
+  return level.isTable() ? level[K::pigeonSpawner] : Value();
 }
 
 // ---- crowds ----
@@ -79,29 +72,29 @@ Values initCrowd(Task& t, Args a, const char* cls) {
   Ref<Table> tmpl = Table::make();
   if (Table* r = arg(a, 0).asTable())
     r->forEach([&](const Value& k, const Value& v) {
-      if (k != kCrowdControllerName && k != kRandomDelay && k != kRemoveWhenDone &&
+      if (k != K::crowdControllerName && k != K::randomDelay && k != K::removeWhenDone &&
           !isBuilderField(k))
         tmpl->rawset(k, v);
     });
   tmpl->rawset(K::class_, cls);
-  t.set(kTemplate, Value(tmpl));
-  if (t.get(kRandomDelay).isNil()) t.set(kRandomDelay, 0);
+  t.set(K::template_, Value(tmpl));
+  if (t.get(K::randomDelay).isNil()) t.set(K::randomDelay, 0);
   return {};
 }
 
 Values startCrowd(Task& t, Args, bool walk) {
-  Value crowd = levelChild(t.get(kCrowdControllerName));
-  Table* actors = crowd.isTable() ? crowd[kActors].asTable() : nullptr;
+  Value crowd = levelChild(t.get(K::crowdControllerName));
+  Table* actors = crowd.isTable() ? crowd[K::actors].asTable() : nullptr;
   if (!actors) return {Value(false)};
-  double delay = std::floor(t.get(kRandomDelay).asNumber(0));
+  double delay = std::floor(t.get(K::randomDelay).asNumber(0));
   for (size_t i = 1, n = actors->length(); i <= n; ++i) {
     Value actor = actors->rawget(Value(double(i)));
     if (!actor.isTable()) continue;
     if (delay > 0)
       addActorTask(actor,
-                   Value(record({{K::class_, "Task"}, {kDuration, rt().rng.range(1, delay)}})));
-    addActorTask(actor, Value(copyTable(t.get(kTemplate), Value(false))));
-    if (walk && t.get(kRemoveWhenDone).truthy())
+                   Value(record({{K::class_, "Task"}, {K::duration, rt().rng.range(1, delay)}})));
+    addActorTask(actor, Value(copyTable(t.get(K::template_), Value(false))));
+    if (walk && t.get(K::removeWhenDone).truthy())
       addActorTask(actor, Value(record({{K::class_, "RemoveTask"}})));
   }
   return {Value(false)};
@@ -111,7 +104,7 @@ Values startCrowd(Task& t, Args, bool walk) {
 
 Ref<Table> followDecl(Task& t) {
   Ref<Table> decl = record({{K::class_, "FollowObject"}});
-  Value settings = t.get(kSettings);
+  Value settings = t.get(K::settings);
   for (const char* key : kFollowKeys)
     if (Value v = settings.isTable() ? settings[Value(key)] : Value(); !v.isNil())
       decl->rawset(Value(key), v);
@@ -149,18 +142,18 @@ void installPropTasks() {
       .method<Task>("start", startPrefabAnimation)
       .method<Task>("update", updatePrefabAnimation)
       .method<Task>("skip", [](Task& t, Args) -> Values {
-        if (Value part = t.get(kAnimationMod); part.isTable()) invoke(part, "finish");
+        if (Value part = t.get(K::animationMod); part.isTable()) invoke(part, "finish");
         return {};
       });
   taskClass("ScarePigeonTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (t.get(kGroup).isNil()) t.set(kGroup, 1);
+                      if (t.get(K::group).isNil()) t.set(K::group, 1);
                     })
       .method<Task>("start",
                     [](Task& t, Args) -> Values {
                       if (Value p = pigeonSpawner(); p.isTable())
-                        invoke(p, "scarePigeonGroup", Value(t.get(kGroup) == Value(1) ? 1 : 2));
+                        invoke(p, "scarePigeonGroup", Value(t.get(K::group) == Value(1) ? 1 : 2));
                       return {};
                     })
       .method<Task>("skip", [](Task&, Args) -> Values {
@@ -168,12 +161,12 @@ void installPropTasks() {
         return {};
       });
   taskClass("VehicleSpawnerStopVehicles").method<Task>("start", [](Task& t, Args) -> Values {
-    if (Value s = levelChild(t.get(kVehicleSpawnerName)); s.isTable())
-      invoke(s, "StopVehicles", t.get(kStopLocation));
+    if (Value s = levelChild(t.get(K::vehicleSpawnerName)); s.isTable())
+      invoke(s, "StopVehicles", t.get(K::stopLocation));
     return {Value(false)};
   });
   taskClass("VehicleSpawnerContinueVehicles").method<Task>("start", [](Task& t, Args) -> Values {
-    if (Value s = levelChild(t.get(kVehicleSpawnerName)); s.isTable())
+    if (Value s = levelChild(t.get(K::vehicleSpawnerName)); s.isTable())
       invoke(s, "ContinueVehicles");
     return {Value(false)};
   });
@@ -184,26 +177,27 @@ void installPropTasks() {
       .method<Task>("init",
                     [](Task& t, Args a) {
                       Values r = initCrowd(t, a, "WalkToTask");
-                      t.set(kRemoveWhenDone, t.get(kRemoveWhenDone).truthy());
+                      t.set(K::removeWhenDone, t.get(K::removeWhenDone).truthy());
                       return r;
                     })
       .method<Task>("start", [](Task& t, Args a) { return startCrowd(t, a, true); });
   taskClass("StartFollowTask")
       .method<Task>("init",
                     [](Task& t, Args a) {
-                      t.set(kSettings, arg(a, 0).isTable()
-                                           ? Value(copyTable(arg(a, 0), Value(false)))
-                                           : Value());
+                      t.set(K::settings, arg(a, 0).isTable()
+                                             ? Value(copyTable(arg(a, 0), Value(false)))
+                                             : Value());
                     })
       .method<Task>("start", addFollow)
       .method<Task>("skip", addFollow);
   taskClass("StopFollowTask")
-      .method<Task>("init",
-                    [](Task& t, Args) { t.set(kFinishMovement, t.get(kFinishMovement).truthy()); })
+      .method<Task>(
+          "init",
+          [](Task& t, Args) { t.set(K::finishMovement, t.get(K::finishMovement).truthy()); })
       .method<Task>("start",
                     [](Task& t, Args) -> Values {
                       if (Value f = followNamed(t); f.isTable())
-                        invoke(f, "cancel", t.get(kFinishMovement));
+                        invoke(f, "cancel", t.get(K::finishMovement));
                       return {};
                     })
       .method<Task>("skip", [](Task& t, Args) -> Values {

@@ -5,18 +5,13 @@
 #include "platform/audio.h"
 #include "platform/node.h"
 #include "platform/task_system.h"
+#include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"
 
 namespace lo {
 
 namespace {
-
-const Value kSound{"sound"}, kVolume{"volume"}, kActor{"actor"}, kMusic{"music"},
-    kQuickFade{"quickFade"}, kDuration{"duration"}, kPause{"pause"}, kFadeOutTime{"fadeOutTime"},
-    kMovie{"movie"}, kSubtitleId{"subtitleId"}, kVideoEnded{"videoEnded"},
-    kClickTimes{"clickTimes"}, kMaxClickTimes{"maxClickTimes"}, kVideo{"video"},
-    kSubtitles{"subtitles"}, kParent{"parent"}, kTask{"task"};
 
 constexpr double kMaxClicks = 10;
 constexpr double kVideoFadeOut = 600;
@@ -27,14 +22,14 @@ bool skipping() {
 }
 
 bool hasSound(Task& t) {
-  bool has = !t.get(kSound).isNil();
+  bool has = !t.get(K::sound).isNil();
   qfAssert(has, "Need to add sound");
   return has;
 }
 
 Values startPlaySound(Task& t, Args) {
   if (!hasSound(t) || skipping()) return {Value(false)};
-  Value actor = t.get(kActor);
+  Value actor = t.get(K::actor);
   if (actor.isTable() && actor["playSample"].isCallable())
     invoke(actor, "playSample", Value(&t));
   else
@@ -44,34 +39,34 @@ Values startPlaySound(Task& t, Args) {
 
 Values startLoopSound(Task& t, Args) {
   if (!hasSound(t)) return {Value(false)};
-  if (Value actor = t.get(kActor); actor.isTable())
-    invoke(actor, "loopSample", Value(list({t.get(kSound), t.get(kVolume)})));
+  if (Value actor = t.get(K::actor); actor.isTable())
+    invoke(actor, "loopSample", Value(list({t.get(K::sound), t.get(K::volume)})));
   return {Value(false)};
 }
 
 Values startStopLoop(Task& t, Args) {
-  if (Value actor = t.get(kActor); actor.isTable()) invoke(actor, "stopLoopSample");
+  if (Value actor = t.get(K::actor); actor.isTable()) invoke(actor, "stopLoopSample");
   return {Value(false)};
 }
 
 Values startMusic(Task& t, Args) {
   Value level = levelValue();
   if (!level.isTable()) return {Value(false)};
-  Value music = t.get(kMusic);
-  if (music.isNil()) music = level[kMusic];
-  invoke(level, "setMusicAndMood", music, Value(t.get(kQuickFade).truthy()));
+  Value music = t.get(K::music);
+  if (music.isNil()) music = level[K::music];
+  invoke(level, "setMusicAndMood", music, Value(t.get(K::quickFade).truthy()));
   return {Value(false)};
 }
 
 Values startFadeMusic(Task& t, Args) {
   if (Value level = levelValue(); level.isTable())
-    invoke(level, "fadeMusic", t.get(kVolume), Value(t.duration()));
+    invoke(level, "fadeMusic", t.get(K::volume), Value(t.duration()));
   return {Value(!t.get(Value("wait")).truthy())};
 }
 
 Values startPauseMusic(Task& t, Args) {
   if (Value level = levelValue(); level.isTable())
-    invoke(level, "pauseMusic", t.get(kPause), t.get(kFadeOutTime));
+    invoke(level, "pauseMusic", t.get(K::pause), t.get(K::fadeOutTime));
   return {};
 }
 
@@ -96,9 +91,9 @@ Values videoLayout(Args a) {
 // The video's end: the task hears of it, and the video fades out and goes.
 Values videoEnded(Args a) {
   Value video = arg(a, 0);
-  if (Task* t = asTask(video["task"]); t && t->get(kVideo) == video) {
-    t->set(kVideoEnded, true);
-    t->set(kVideo, Value());
+  if (Task* t = asTask(video["task"]); t && t->get(K::video) == video) {
+    t->set(K::videoEnded, true);
+    t->set(K::video, Value());
   }
   if (GameNode* v = asNode(video))
     animateSteps(v, {record({{"duration", kVideoFadeOut}, {"alpha", 0}, {"remove", true}})});
@@ -108,41 +103,41 @@ Values videoEnded(Args a) {
 Values initMovie(Task& t, Args) {
   Value level = levelValue();
   Value layer = level.isTable() ? level["guiLayer"] : Value();
-  t.set(kParent, layer.isTable() ? layer : global("scene"));
-  t.set(kVideoEnded, false);
-  t.set(kClickTimes, 0);
-  t.set(kMaxClickTimes, kMaxClicks);
+  t.set(K::parent, layer.isTable() ? layer : global("scene"));
+  t.set(K::videoEnded, false);
+  t.set(K::clickTimes, 0);
+  t.set(K::maxClickTimes, kMaxClicks);
   return {};
 }
 
 Values startMovie(Task& t, Args) {
-  qfAssert(!t.get(kMovie).isNil(), "Need to add movie");
-  Value parent = t.get(kParent);
+  qfAssert(!t.get(K::movie).isNil(), "Need to add movie");
+  Value parent = t.get(K::parent);
   if (!parent.isTable()) return {Value(false)};
   Value video = first(invoke(parent, "addChild",
                              Value(record({{K::class_, "TheoraVideo"},
                                            {K::name, "video"},
-                                           {"resourceID", t.get(kMovie)},
+                                           {"resourceID", t.get(K::movie)},
                                            {"autoSize", false},
                                            {"width", 2048},
                                            {"height", 1152}}))));
   if (!video.isTable()) return {Value(false)};
-  t.set(kVideo, video);
-  video.asTable()->set(kTask, Value(&t));
+  t.set(K::video, video);
+  video.asTable()->set(K::task, Value(&t));
   static const Value onEnd = fn(videoEnded, "onEndReached");
   static const Value layout = fn(videoLayout, "layout");
   video.asTable()->set(Value("onEndReached"), onEnd);
   video.asTable()->set(Value("layout"), layout);
   invoke(video, "layout");
   invoke(video, "play");
-  if (Value id = t.get(kSubtitleId); !id.isNil()) {
+  if (Value id = t.get(K::subtitleId); !id.isNil()) {
     Value subs = createSceneDialog("subtitle_player");
     if (subs.isTable()) {
-      subs.asTable()->set(kSubtitleId, id);
+      subs.asTable()->set(K::subtitleId, id);
       subs.asTable()->set(Value("autoUpdate"), false);
       invoke(global("scene"), "addChild", subs);
       invoke(subs, "show");
-      t.set(kSubtitles, subs);
+      t.set(K::subtitles, subs);
     }
   }
   return {Value(true)};
@@ -153,19 +148,20 @@ void obsolete(const Value& node) {
 }
 
 Values skipMovie(Task& t, Args) {
-  obsolete(t.get(kVideo));
-  obsolete(t.get(kSubtitles));
-  t.set(kVideo, Value());
-  t.set(kVideoEnded, true);
+  obsolete(t.get(K::video));
+  obsolete(t.get(K::subtitles));
+  t.set(K::video, Value());
+  t.set(K::videoEnded, true);
   return {};
 }
 
 Values updateMovie(Task& t, Args a) {
   baseUpdate(t, arg(a, 0).asNumber());
-  if (t.get(kClickTimes).asNumber() >= t.get(kMaxClickTimes).asNumber(kMaxClicks)) skipMovie(t, {});
-  Value subs = t.get(kSubtitles), video = t.get(kVideo);
+  if (t.get(K::clickTimes).asNumber() >= t.get(K::maxClickTimes).asNumber(kMaxClicks))
+    skipMovie(t, {});
+  Value subs = t.get(K::subtitles), video = t.get(K::video);
   if (!isGone(subs) && !isGone(video)) invoke(subs, "setTime", video["time"]);
-  return {Value(t.get(kVideoEnded).truthy())};
+  return {Value(t.get(K::videoEnded).truthy())};
 }
 
 }  // namespace
@@ -175,30 +171,31 @@ void installSoundTasks() {
   taskClass("LoopSoundTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (t.get(kVolume).isNil()) t.set(kVolume, 1);
+                      if (t.get(K::volume).isNil()) t.set(K::volume, 1);
                     })
       .method<Task>("start", startLoopSound);
   taskClass("StopLoopSoundTask").method<Task>("start", startStopLoop);
   taskClass("PlayMusicTask")
-      .method<Task>("init", [](Task& t, Args) { t.set(kQuickFade, t.get(kQuickFade).truthy()); })
+      .method<Task>("init",
+                    [](Task& t, Args) { t.set(K::quickFade, t.get(K::quickFade).truthy()); })
       .method<Task>("start", startMusic);
   taskClass("FadeMusicTask").method<Task>("start", startFadeMusic);
   taskClass("PauseMusicTask")
       .method<Task>("init",
                     [](Task& t, Args) {
-                      if (t.get(kPause).isNil()) t.set(kPause, true);
-                      if (t.get(kFadeOutTime).isNil()) t.set(kFadeOutTime, 1000);
+                      if (t.get(K::pause).isNil()) t.set(K::pause, true);
+                      if (t.get(K::fadeOutTime).isNil()) t.set(K::fadeOutTime, 1000);
                     })
       .method<Task>("start", startPauseMusic);
   taskClass("PlayMovieTask")
       .method<Task>("init", initMovie)
       .method<Task>("start", startMovie)
       .method<Task>("update", updateMovie)
-      .method<Task>("click",
-                    [](Task& t, Args) { t.set(kClickTimes, t.get(kClickTimes).asNumber() + 1); })
+      .method<Task>(
+          "click", [](Task& t, Args) { t.set(K::clickTimes, t.get(K::clickTimes).asNumber() + 1); })
       .method<Task>("skip", skipMovie)
       .method<Task>("finish", [](Task& t, Args) {
-        obsolete(t.get(kSubtitles));
+        obsolete(t.get(K::subtitles));
         endSelf(t);
       });
 }

@@ -3,6 +3,7 @@
 #include "engine/keys.h"
 #include "platform/image_sizes.h"
 #include "platform/node.h"
+#include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"
 
@@ -10,10 +11,8 @@ namespace lo {
 
 namespace {
 
-const Value kPointer{"pointer"}, kFraction{"fraction"}, kFrame{"frame"};
-
 bool isGreen(const Value& self) {
-  double f = self[kFraction].asNumber(0);
+  double f = self[K::fraction].asNumber(0);
   return f > 0.33 && f < 0.66;
 }
 
@@ -25,17 +24,17 @@ void init(Button& node, Args) {
     node.height = art.height;
   }
   Value self(&node);
-  self.asTable()->set(kPointer, first(invoke(self, "findChild", "pointer")));
-  self.asTable()->set(kFraction, 0);
+  self.asTable()->set(K::pointer, first(invoke(self, "findChild", "pointer")));
+  self.asTable()->set(K::fraction, 0);
 }
 
 void setFraction(Button& node, Args a) {
   Value self(&node);
   double f = arg(a, 0).asNumber(0);
-  if (Table* pointer = self[kPointer].asTable()) pointer->set(Value("rotation"), 360 * f);
-  self.asTable()->set(kFraction, f);
+  if (Table* pointer = self[K::pointer].asTable()) pointer->set(Value("rotation"), 360 * f);
+  self.asTable()->set(K::fraction, f);
   double frame = isGreen(self) ? 1 : 0;
-  if (self[kFrame].asNumber(0) != frame) self.asTable()->set(kFrame, frame);
+  if (self[K::frame].asNumber(0) != frame) self.asTable()->set(K::frame, frame);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ using map::put;
 
 constexpr double kBarWidth = 1000;
 constexpr double kProgressColour = 0x023753, kErrorColour = 0xA625AE;
-const Value kOnFinish{"on_finish"}, kHeight{"height"}, kWidth{"width"};
 const char* const kCommon = "images/gui/common_components/";
 
 std::string common(const char* name) {
@@ -136,7 +135,7 @@ bool qf(const char* query) {
 }
 
 double height(const Value& node) {
-  return node.isTable() ? node[kHeight].asNumber(0) : 0;
+  return node.isTable() ? node[K::height].asNumber(0) : 0;
 }
 
 void wire(const Value& dialog, const char* buttonName, const char* method) {
@@ -151,10 +150,10 @@ void layOut(const Value& d, double extra) {
   double header = height(child(d, "HEADER")), message = height(child(d, "MESSAGE"));
   double h = message + header + extra + 380;
   put(child(d, "DIALOG_NODE"), K::y, -(h / 2));
-  put(child(d, "DIALOG"), kHeight, h);
+  put(child(d, "DIALOG"), K::height, h);
   put(child(d, "HEADER"), K::y, header / 2 + 60);
   put(child(d, "HEADER_SHADOW"), K::y, header / 2 + 90);
-  put(child(d, "MESSAGE_BOX"), kHeight, h - header - 280);
+  put(child(d, "MESSAGE_BOX"), K::height, h - header - 280);
   put(child(d, "MESSAGE_BOX"), K::y, header + 130);
   for (const char* b : {"BUTTON_STOP", "BUTTON_LATER", "BUTTON_OK"}) put(child(d, b), K::y, h - 20);
   put(d, Value("dialogHeight"), h);
@@ -195,13 +194,13 @@ void tickDownload(Dialog& d, Args) {
   Value s = self(d);
   if (qf("secondaryArchiveDownloadFinished")) {
     closeDialog(d);
-    Value then = s[kOnFinish];
-    put(s, kOnFinish, Value());
+    Value then = s[K::on_finish];
+    put(s, K::on_finish, Value());
     if (then.isCallable()) then();
     return;
   }
   double fraction = first(global("QF.secondaryArchiveDownloadProgress")()).asNumber();
-  put(child(s, "progressBar"), kWidth, fraction * kBarWidth);
+  put(child(s, "progressBar"), K::width, fraction * kBarWidth);
   if (qf("secondaryArchiveDownloadInsufficientSpace")) {
     setError(s, spaceMessage(
                     first(global("QF.secondaryArchiveDownloadExtraSpaceNeededMB")()).asNumber()));
@@ -256,8 +255,8 @@ void installDownloadDialogs() {
       .method<Dialog>("onShow", [](Dialog& d, Args) { layOut(self(d), 0); })
       .method<Dialog>("finish",
                       [](Dialog& d, Args) {
-                        Value then = self(d)[kOnFinish];
-                        put(self(d), kOnFinish, Value());
+                        Value then = self(d)[K::on_finish];
+                        put(self(d), K::on_finish, Value());
                         if (then.isCallable()) then();
                         closeDialog(d);
                       })

@@ -26,7 +26,6 @@ using map::child;
 using map::put;
 
 constexpr double kPopMs = 300, kEndlessShift = 460;
-const Value kLevelInfo{"levelInfo"};
 const char* const kCommon = "images/gui/common_components/";
 const char* const kLevelArt = "images/gui/dialog_level/";
 
@@ -260,7 +259,7 @@ void updateEndlessUI(const Value& popup) {
 }
 
 void setTitleAndEvent(const Value& popup) {
-  Value key = popup[kLevelInfo];
+  Value key = popup[K::levelInfo];
   std::string plain = "TITLE_LEVEL_" + number(key, K::chapterID) + "_" + number(key, K::levelID);
   Value title = popup["challenge"].truthy() ? localised(plain + "b") : Value();
   if (title.isNil()) title = localised(plain);
@@ -286,7 +285,7 @@ void setLayout(const Value& popup) {
     show(part(popup, "diamond_root"), true);
     show(part(popup, "leaderboardUI"), true);
     put(popup, K::x, w / 2 - kEndlessShift);
-    call(part(popup, "leaderboardUI"), "SetLevelInfo", {popup[kLevelInfo]});
+    call(part(popup, "leaderboardUI"), "SetLevelInfo", {popup[K::levelInfo]});
     put(box, K::image, common("pu_bg_purpleb"));
     put(box, Value("width"), 950);
     show(part(popup, "endless_ui"), true);
@@ -349,7 +348,7 @@ void closeAnimated(const Value& popup) {
 // The shop hides the map and the popup while it is shown; its closing brings both back.
 void openStore(const Value& popup) {
   if (!declaration("dialogs", "shopDialog")) {
-    startLevel(popup[kLevelInfo]);
+    startLevel(popup[K::levelInfo]);
     return;
   }
   Value shop = call(global("scene"), "createDialog", {Value("shopDialog")});
@@ -364,7 +363,7 @@ void openStore(const Value& popup) {
           },
           "shopHidden"));
   invoke(global("scene"), "openDialog", shop);
-  call(shop, "open", {popup[kLevelInfo]});
+  call(shop, "open", {popup[K::levelInfo]});
   put(popup["mapScene"], K::visible, false);
   put(popup, K::visible, false);
 }
@@ -388,9 +387,9 @@ void spin(const Value& popup) {
             put(player, Value("currentEndlessChapter"), chapter);
             playSound(popup, "sound/UI/slotmachine_ready");
             playSound(popup, "sound/UI/hint_highlight");
-            if (!chapter.isNil()) put(popup[kLevelInfo], K::chapterID, chapter);
+            if (!chapter.isNil()) put(popup[K::levelInfo], K::chapterID, chapter);
             qfAssert(
-                gameInfo("isEndlessLevel", popup[kLevelInfo]).truthy(),
+                gameInfo("isEndlessLevel", popup[K::levelInfo]).truthy(),
                 "level 10b1 of chapter " + toText(chapter) + " expected to be endless but isn't");
             put(popup, Value("spinning"), false);
             Value frame = part(popup, "endless_spin_border");
@@ -405,7 +404,7 @@ void spin(const Value& popup) {
 
 void clickPlay(const Value& popup) {
   if (global("isDevelopment").truthy() && global("SKIP_SHOP").truthy()) {
-    startLevel(popup[kLevelInfo]);
+    startLevel(popup[K::levelInfo]);
     return;
   }
   if (popup["endless"].truthy() && !popup["spinning"].truthy() &&

@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/clip.h"
 #include "script/ui/register.h"
@@ -14,33 +15,30 @@ namespace lo {
 
 namespace {
 
-const Value kProgress{"progress"}, kMaxPercentage{"maxPercentage"}, kHorizontal{"horizontal"},
-    kStartClip{"startClip"}, kEndClip{"endClip"}, kBack{"back"}, kFront{"front"}, kLabel{"label"};
-
 std::string percentText(const Value& self, double p) {
   if (p >= 1) return "100%";
   if (p <= 0) return "0%";
-  double shown = std::min(self[kMaxPercentage].asNumber(99), std::round(p * 100));
+  double shown = std::min(self[K::maxPercentage].asNumber(99), std::round(p * 100));
   return numberText(shown) + "%";
 }
 
 void setLabel(const Value& self, const std::string& text) {
-  if (Table* label = self[kLabel].asTable()) label->set(Value("text"), Value(text));
+  if (Table* label = self[K::label].asTable()) label->set(Value("text"), Value(text));
 }
 
 void redraw(const Value& self) {
-  GameNode* front = asNode(self[kFront]);
+  GameNode* front = asNode(self[K::front]);
   if (!front) return;
-  double p = self[kProgress].asNumber(0);
+  double p = self[K::progress].asNumber(0);
   if (p >= 1) {
     clearClip(*front);
     return;
   }
-  double startClip = self[kStartClip].asNumber(0), endClip = self[kEndClip].asNumber(0);
+  double startClip = self[K::startClip].asNumber(0), endClip = self[K::endClip].asNumber(0);
   double fx, fy;
   anchorFractions(front->anchor, fx, fy);
   double left = front->x - fx * front->width, top = front->y - fy * front->height;
-  if (self[kHorizontal].truthy()) {
+  if (self[K::horizontal].truthy()) {
     double w = startClip + (front->width - startClip - endClip) * p;
     setClip(*front, left, top, w, front->height);
     return;
@@ -59,12 +57,12 @@ void buildPart(const Value& self, const Value& key) {
 void init(SpriteExt& node, Args a) {
   Value self(&node);
   Table& me = *self.asTable();
-  me.set(kProgress, 0);
-  if (me.get(kMaxPercentage).isNil()) me.set(kMaxPercentage, 99);
+  me.set(K::progress, 0);
+  if (me.get(K::maxPercentage).isNil()) me.set(K::maxPercentage, 99);
   callSuper("ProgressBar", K::init, node, a);
-  me.set(kHorizontal, !me.get(kHorizontal).isFalse());
-  for (const Value& part : {kBack, kFront, kLabel}) buildPart(self, part);
-  for (const Value& clip : {kStartClip, kEndClip})
+  me.set(K::horizontal, !me.get(K::horizontal).isFalse());
+  for (const Value& part : {K::back, K::front, K::label}) buildPart(self, part);
+  for (const Value& clip : {K::startClip, K::endClip})
     if (!me.get(clip).isNumber()) me.set(clip, 0);
   redraw(self);
 }
@@ -72,14 +70,14 @@ void init(SpriteExt& node, Args a) {
 void setProgress(SpriteExt& node, Args a) {
   Value self(&node);
   double p = arg(a, 0).asNumber(0);
-  self.asTable()->set(kProgress, p > 0 ? p : 0);
+  self.asTable()->set(K::progress, p > 0 ? p : 0);
   setLabel(self, percentText(self, p));
   redraw(self);
 }
 
 void finish(SpriteExt& node, Args) {
   Value self(&node);
-  self.asTable()->set(kProgress, 1);
+  self.asTable()->set(K::progress, 1);
   setLabel(self, "100%");
   redraw(self);
 }

@@ -2,6 +2,7 @@
 // which pops in and out.
 #include "engine/keys.h"
 #include "platform/animation.h"
+#include "script/keys.h"
 #include "script/ui/clip.h"
 #include "script/ui/register.h"
 
@@ -9,16 +10,14 @@ namespace lo {
 
 namespace {
 
-const Value kFill{"fill"}, kIcon{"icon"}, kOpenCloseAnim{"openCloseAnim"};
-
 void init(Button& node, Args) {
   Value self(&node);
-  self.asTable()->set(kFill, first(invoke(self, "findChild", "orderBalloonFill")));
-  self.asTable()->set(kIcon, first(invoke(self, "findChild", "orderBalloonIcon")));
+  self.asTable()->set(K::fill, first(invoke(self, "findChild", "orderBalloonFill")));
+  self.asTable()->set(K::icon, first(invoke(self, "findChild", "orderBalloonIcon")));
 }
 
 void setFraction(Button& node, Args a) {
-  GameNode* fill = as<GameNode>(node.get(kFill));
+  GameNode* fill = as<GameNode>(node.get(K::fill));
   if (!fill) return;
   double f = arg(a, 0).asNumber(0);
   double fx, fy;
@@ -28,16 +27,16 @@ void setFraction(Button& node, Args a) {
 }
 
 void stopPopAnimation(const Value& self) {
-  Value anim = self[kOpenCloseAnim];
+  Value anim = self[K::openCloseAnim];
   if (anim.isTable()) invoke(anim, "remove");
-  self.asTable()->set(kOpenCloseAnim, Value());
+  self.asTable()->set(K::openCloseAnim, Value());
 }
 
 void pop(const Value& self, std::initializer_list<Value> steps) {
   stopPopAnimation(self);
   GameNode* node = asNode(self);
   if (!node) return;
-  self.asTable()->set(kOpenCloseAnim, Value(animateSteps(node, steps)));
+  self.asTable()->set(K::openCloseAnim, Value(animateSteps(node, steps)));
 }
 
 void show(Button& node, Args) {

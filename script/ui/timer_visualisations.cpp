@@ -12,15 +12,12 @@ namespace lo {
 
 namespace {
 
-const Value kTarget{"target"}, kTimer{"timer"}, kVisible{"visible"}, kParticle{"particle"},
-    kParticleSteps{"particleSteps"}, kCurrentStep{"currentStep"}, kOnClick{"onClick"};
-
 void setTarget(SpriteExt& node, Args a) {
-  node.set(kTarget, arg(a, 0));
+  node.set(K::target, arg(a, 0));
 }
 
 void clearTarget(SpriteExt& node, Args) {
-  node.set(kTarget, Value());
+  node.set(K::target, Value());
 }
 
 void installTimerVisualisation() {
@@ -35,22 +32,22 @@ void installTimerVisualisation() {
 Values clockFaceClicked(Args a) {
   Value face = arg(a, 0);
   Value disk = face.isTable() ? face["parent"] : Value();
-  return {disk.isTable() ? first(invoke(disk, kOnClick)) : Value(false)};
+  return {disk.isTable() ? first(invoke(disk, K::onClick)) : Value(false)};
 }
 
 void diskInit(SpriteExt& node, Args a) {
   callSuper("TimerDisk", K::init, node, a);
   Value self(&node);
   Value timer = first(invoke(self, "addChild", "coffee_timer"));
-  self.asTable()->set(kTimer, timer);
-  self.asTable()->set(kVisible, false);
-  if (timer.isTable()) timer.asTable()->set(kOnClick, fn(clockFaceClicked, "onClick"));
+  self.asTable()->set(K::timer, timer);
+  self.asTable()->set(K::visible, false);
+  if (timer.isTable()) timer.asTable()->set(K::onClick, fn(clockFaceClicked, "onClick"));
 }
 
 Values diskClicked(SpriteExt& node, Args) {
-  Value target = Value(&node)[kTarget];
+  Value target = Value(&node)[K::target];
   if (!target.isTable()) return {Value(false)};
-  return {first(invoke(target, kOnClick))};
+  return {first(invoke(target, K::onClick))};
 }
 
 void installTimerDisk() {
@@ -59,15 +56,15 @@ void installTimerDisk() {
       .method<SpriteExt>("startTimer",
                          [](SpriteExt& node, Args a) {
                            setTarget(node, a);
-                           node.set(kVisible, true);
+                           node.set(K::visible, true);
                          })
-      .method<SpriteExt>("stopTimer", [](SpriteExt& node, Args) { node.set(kVisible, false); })
+      .method<SpriteExt>("stopTimer", [](SpriteExt& node, Args) { node.set(K::visible, false); })
       .method<SpriteExt>(
           "updateProgress",
-          [](SpriteExt& node, Args a) { invoke(node.get(kTimer), "setFraction", arg(a, 1)); })
+          [](SpriteExt& node, Args a) { invoke(node.get(K::timer), "setFraction", arg(a, 1)); })
       .method<SpriteExt>("setClickable",
                          [](SpriteExt& node, Args a) {
-                           if (Table* timer = node.get(kTimer).asTable())
+                           if (Table* timer = node.get(K::timer).asTable())
                              timer->set(Value("enabled"), arg(a, 0).truthy());
                          })
       .method<SpriteExt>("onClick", diskClicked);
@@ -76,8 +73,8 @@ void installTimerDisk() {
 void particleInit(SpriteExt& node, Args a) {
   callSuper("TimerParticleVisualisation", K::init, node, a);
   Table& self = node;
-  self.set(kParticleSteps, Value(Table::make()));
-  self.set(kCurrentStep, 0);
+  self.set(K::particleSteps, Value(Table::make()));
+  self.set(K::currentStep, 0);
 }
 
 void particleLevelInitialized(SpriteExt& node, Args a) {
@@ -90,23 +87,23 @@ void particleLevelInitialized(SpriteExt& node, Args a) {
     if (obj.isTable()) steps->rawset(Value(i), obj);
     ++i;
   }
-  self.asTable()->set(kParticleSteps, Value(steps));
+  self.asTable()->set(K::particleSteps, Value(steps));
 }
 
 // The effect of a step's particle object, when it has one.
 Value stepEffect(const Value& self, const Value& step) {
-  Value steps = self[kParticleSteps];
+  Value steps = self[K::particleSteps];
   Value obj = steps.isTable() ? steps[step] : Value();
-  return obj.isTable() ? obj[kParticle] : Value();
+  return obj.isTable() ? obj[K::particle] : Value();
 }
 
 void particleUpdate(SpriteExt& node, Args a) {
   Value self(&node), step = arg(a, 2);
-  Value current = self[kCurrentStep];
+  Value current = self[K::currentStep];
   if (step == current) return;
   if (Value old = stepEffect(self, current); old.isTable()) invoke(old, "stop");
   if (Value now = stepEffect(self, step); now.isTable()) invoke(now, "play");
-  self.asTable()->set(kCurrentStep, step);
+  self.asTable()->set(K::currentStep, step);
 }
 
 void installTimerParticleVisualisation() {

@@ -58,8 +58,8 @@ namespace {
 
 using namespace map;
 
-// Margins that follow the aspect ratio, narrowest to widest screen (ours: the layout leaves them
-// open): the menu button's x, the page arrows' inset from the edges, the chapter title frames' x.
+// Margins that follow the aspect ratio, narrowest to widest screen: the menu button's x, the page
+// arrows' inset from the edges, the chapter title frames' x.
 constexpr double kMenuX[] = {130, 230};
 constexpr double kArrowInset[] = {100, 200};
 constexpr double kTitleX[] = {330, 430};
@@ -152,7 +152,8 @@ void declareNodes() {
                                                     mark("mouse", img("node_mouse"))})));
 }
 
-// Chapter 1's art as the map declares it; chapters 2 to 6 ours, in the same form.
+// A chapter's art group, hidden: chapter 1 with its clouds, effects and flamingo; chapters 2 to 6
+// a background and a foreground only.
 Value chapterGroup(int c) {
   std::string n = std::to_string(c);
   if (c != 1)
@@ -274,8 +275,14 @@ Value tag(const char* name, const char* label, const char* icon) {
 
 Value counter(const char* cls, const char* name, double x, const char* icon, const char* label,
               bool plus) {
-  Value d = decl(
-      {{"class", cls}, {"name", name}, {"anchor", "top"}, {"x", x}, {"y", 120}, {"scale", 1.25}});
+  Value d = decl({{"class", cls},
+                  {"name", name},
+                  {"anchor", "top"},
+                  {"x", x},
+                  {"y", 120},
+                  {"scale", 1.25},
+                  {"width", 320},
+                  {"height", 90}});
   Value parts =
       children({decl({{"class", "BorderSprite"},
                       {"image", "images/gui/common_components/quantity_field"},
@@ -502,7 +509,7 @@ void closeLevelPopup(const Value& self) {
   if (popup.isTable() && !popup["__deleted"].truthy()) call(popup, "closeAnimated");
 }
 
-// Opens a declared dialog over the map; nothing when its issue has not declared it yet.
+// Opens a declared dialog over the map; nothing while no dialog of that id is declared.
 Value openOver(const char* id) {
   if (!declaration("dialogs", id)) return {};
   Value dialog = call(global("scene"), "createDialog", {Value(id)});

@@ -18,11 +18,6 @@ constexpr double kMinWidth = 1400, kDeclaredHeight = 1000;
 const char* const kStraight = "images/gui/common_components/pu_bg_blueb_arrow_straight";
 const char* const kDiagonal = "images/gui/common_components/pu_bg_blueb_arrow_diagonal";
 
-const Value kDialogNode{"dialogNode"}, kDialog{"dialog"}, kHeaderShadow{"headerShadow"},
-    kHeader{"header"}, kMessageBox{"messageBox"}, kMessage{"message"}, kButtonNo{"buttonNo"},
-    kButtonYes{"buttonYes"}, kArrow{"arrow"}, kDialogHeight{"dialogHeight"}, kHeight{"height"},
-    kWidth{"width"}, kMinWidthKey{"minWidth"};
-
 Value button(const char* name, double x, const char* bar, const char* label, const char* textId,
              double outline) {
   return withChildren(decl({{"class", "Button"},
@@ -95,15 +90,15 @@ void put(const Value& node, const Value& key, const Value& v) {
 
 void init(Dialog& d, Args a) {
   Value self(static_cast<Table*>(&d));
-  const std::pair<const Value*, const char*> parts[] = {{&kDialogNode, "DIALOG_NODE"},
-                                                        {&kDialog, "DIALOG"},
-                                                        {&kHeaderShadow, "HEADER_SHADOW"},
-                                                        {&kHeader, "HEADER"},
-                                                        {&kMessageBox, "MESSAGE_BOX"},
-                                                        {&kMessage, "MESSAGE"},
-                                                        {&kButtonNo, "BUTTON_NO"},
-                                                        {&kButtonYes, "BUTTON_YES"},
-                                                        {&kArrow, "ARROW"}};
+  const std::pair<const Value*, const char*> parts[] = {{&K::dialogNode, "DIALOG_NODE"},
+                                                        {&K::dialog, "DIALOG"},
+                                                        {&K::headerShadow, "HEADER_SHADOW"},
+                                                        {&K::header, "HEADER"},
+                                                        {&K::messageBox, "MESSAGE_BOX"},
+                                                        {&K::message, "MESSAGE"},
+                                                        {&K::buttonNo, "BUTTON_NO"},
+                                                        {&K::buttonYes, "BUTTON_YES"},
+                                                        {&K::arrow, "ARROW"}};
   for (const auto& [field, name] : parts)
     self.asTable()->set(*field, first(invoke(self, "findChild", Value(name))));
 }
@@ -111,26 +106,26 @@ void init(Dialog& d, Args a) {
 // The frame, message box and buttons placed from the measured header and message.
 void onShow(Dialog& d, Args a) {
   Value self(static_cast<Table*>(&d));
-  double header = number(self[kHeader], kHeight), message = number(self[kMessage], kHeight);
+  double header = number(self[K::header], K::height), message = number(self[K::message], K::height);
   double height = message + header + 320;
-  self.asTable()->set(kDialogHeight, height);
-  put(self[kDialogNode], K::y, -(height / 2));
-  put(self[kDialog], kHeight, height);
-  put(self[kHeader], K::y, header / 2 + 60);
-  put(self[kHeaderShadow], K::y, header / 2 + 90);
-  put(self[kMessageBox], kHeight, height - header - 260);
-  put(self[kMessageBox], K::y, header + 120);
-  put(self[kButtonNo], K::y, height - 20);
-  put(self[kButtonYes], K::y, height - 20);
+  self.asTable()->set(K::dialogHeight, height);
+  put(self[K::dialogNode], K::y, -(height / 2));
+  put(self[K::dialog], K::height, height);
+  put(self[K::header], K::y, header / 2 + 60);
+  put(self[K::headerShadow], K::y, header / 2 + 90);
+  put(self[K::messageBox], K::height, height - header - 260);
+  put(self[K::messageBox], K::y, header + 120);
+  put(self[K::buttonNo], K::y, height - 20);
+  put(self[K::buttonYes], K::y, height - 20);
 }
 
 void setupOkDialog(Dialog& d, Args a) {
   Value self(static_cast<Table*>(&d));
   self.asTable()->set(K::autoCenter, false);
   self.asTable()->set(K::doDarkenBackground, false);
-  put(self[kButtonNo], K::visible, false);
-  put(self[kButtonYes], K::x, 0);
-  if (Value label = first(invoke(self[kButtonYes], "findChild", Value("BUTTON_LABEL_YES")));
+  put(self[K::buttonNo], K::visible, false);
+  put(self[K::buttonYes], K::x, 0);
+  if (Value label = first(invoke(self[K::buttonYes], "findChild", Value("BUTTON_LABEL_YES")));
       label.isTable())
     put(label, K::textId, "BTN_OK");
 }
@@ -164,11 +159,11 @@ const ArrowPlace kArrowPlaces[] = {
 
 void setupArrow(Dialog& d, Args a) {
   Value self(static_cast<Table*>(&d));
-  Value arrow = self[kArrow];
+  Value arrow = self[K::arrow];
   if (!arrow.isTable()) return;
   std::string side = toText(arg(a, 0));
-  double w = std::max(number(self, kWidth), self[kMinWidthKey].asNumber(kMinWidth));
-  double h = number(self[kDialog], kHeight);
+  double w = std::max(number(self, K::width), self[K::minWidth].asNumber(kMinWidth));
+  double h = number(self[K::dialog], K::height);
   for (const ArrowPlace& p : kArrowPlaces) {
     if (side != p.side) continue;
     put(arrow, K::visible, true);

@@ -144,6 +144,16 @@ TEST_F(SaveStoreTest, EveryProfileFieldAndSettingSurvivesASaveAndALoad) {
   EXPECT_TRUE(fs::exists(file("settings.cfg")));
 }
 
+// Progress not yet saved is kept when the game closes itself.
+TEST_F(SaveStoreTest, ClosingTheGameSavesTheLoadedProfile) {
+  changePlayer(2);
+  set(player(), "coins", 70);
+  invoke(Value(getClass("Scene")), "closeGame");
+  reboot();
+  changePlayer(2);
+  EXPECT_EQ(player()["coins"].asNumber(), 70);
+}
+
 TEST_F(SaveStoreTest, FiveProfilesAreIndependent) {
   for (int id = 1; id <= 5; ++id) {
     changePlayer(id);

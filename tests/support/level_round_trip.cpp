@@ -48,18 +48,31 @@ const char* stepName(Step s) {
 
 }  // namespace
 
-RoundTrip playFromMap(const std::string& level, double maxMs) {
+// A notice the map opened (a yes/no dialog in its OK form) is answered, once, before anything
+// else; true while one is open.
+bool answerNotice(Ref<Dialog>& answered) {
+  Dialog* notice = scenes().findDialog("yes_no");
+  if (!notice || !notice->live()) return false;
+  if (notice == answered.get() || !settled(notice)) return true;
+  if (GameNode* ok = notice->findChild("BUTTON_YES")) clickOn(ok);
+  answered = Ref<Dialog>(notice);
+  return true;
+}
+
+RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
   RoundTrip out;
   Step step = Step::Node;
   std::unique_ptr<ScriptedPlayer> player;
   Level* playing = nullptr;
-  bool clicked = false;
+  bool clicked = false, shopClicked = false;
+  Ref<Dialog> answered;
   double end = mainLoop().now() + maxMs;
   for (; mainLoop().now() < end; mainLoop().tick(kFrame)) {
     if (scenes().changing()) continue;
     Scene* scene = scenes().current();
     std::string id = scene ? scene->sceneId : "";
     if (step == Step::Node && id == "map") {
+      if (answerNotice(answered)) continue;
       Dialog* map = scenes().findDialog("map_world");
       GameNode* node = map ? map->findChild("level " + level) : nullptr;
       if (!node) {
@@ -82,9 +95,11 @@ RoundTrip playFromMap(const std::string& level, double maxMs) {
       if (id == "game") {
         step = Step::Shift;
       } else if (shop && !shop->deleted) {
-        if (GameNode* play = shop->findChild("play_button")) {
-          Value button(static_cast<Table*>(play));
-          button["onClick"](button);
+        GameNode* play = shop->findChild("play_button");
+        if (!shopClicked && play) {
+          if (hooks.inShop) hooks.inShop(*shop);
+          clickOn(play);
+          shopClicked = true;
         }
       } else if (!clicked && popup && settled(popup) && popup->scaleX == 1) {
         if (GameNode* play = popup->findChild("button_play")) clickOn(play);
@@ -96,7 +111,10 @@ RoundTrip playFromMap(const std::string& level, double maxMs) {
         playing = now;
         player = std::make_unique<ScriptedPlayer>(*now);
       }
-      if (player && playing && !playing->levelEnded) player->frame();
+      if (player && playing && !playing->levelEnded) {
+        player->frame();
+        if (hooks.inShift) hooks.inShift(*playing);
+      }
       if (scenes().findDialog("levelDone")) step = Step::Results;
     } else if (step == Step::Results) {
       Dialog* results = scenes().findDialog("levelDone");

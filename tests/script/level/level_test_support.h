@@ -21,6 +21,7 @@ class LevelTest : public ::testing::Test {
  protected:
   void SetUp() override { quietGame(); }
 
+ public:
   // Types T (with a male variant Tman and a flamingo variant), U, and `default`.
   static Ref<Table> baseDesc() {
     auto types =
@@ -39,9 +40,8 @@ class LevelTest : public ::testing::Test {
 
   static Ref<Level> build(const Ref<Table>& desc) { return buildLevel(desc); }
 
-  // A started shift of the heroine on the objects, in the game scene; each product that lands
-  // on or leaves a tray is noted in tray as "<worker> +|- <product>".
-  Ref<Level> playObjects(const std::vector<Value>& objects) {
+  // A started shift of the heroine on the objects, in the game scene.
+  static Ref<Level> startShift(const std::vector<Value>& objects) {
     globalTable("scenes").rawset(Value("game"), obj({{"class", "Scene"}}));
     scenes().switchTo("game");
     Ref<Table> desc = baseDesc();
@@ -50,7 +50,14 @@ class LevelTest : public ::testing::Test {
     auto list = Table::make();
     for (const Value& o : objects) list->push(o);
     desc->rawset(Value("objects"), Value(list));
-    Ref<Level> level = build(desc);
+    return build(desc);
+  }
+
+ protected:
+  // startShift, with each product that lands on or leaves a tray noted in tray as
+  // "<worker> +|- <product>".
+  Ref<Level> playObjects(const std::vector<Value>& objects) {
+    Ref<Level> level = startShift(objects);
     level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
       tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
     };

@@ -4,37 +4,13 @@
 #include "platform/achievement_manager.h"
 #include "platform/dialog.h"
 #include "platform/main_loop.h"
-#include "tests/script/level/level_test_support.h"
+#include "tests/script/metagame/sewing_shop.h"
 
 namespace lo::test {
 namespace {
 
-// A sewing machine restocking a rack of dresses through its workstation button at (600, 900).
 class AchievementScenario : public LevelTest {
  protected:
-  // An object of the shop floor at (x, 900).
-  static Value at(const char* cls, const char* name, double x,
-                  std::initializer_list<std::pair<Value, Value>> more) {
-    Value o = obj({{"class", cls}, {"name", name}, {"x", x}, {"y", 900}});
-    for (const auto& [k, v] : more) o.asTable()->rawset(k, v);
-    return o;
-  }
-  Ref<Level> playShop() {
-    Value dress("#dress");
-    return playObjects({at("SewingMachine", "sew", 1000,
-                           {{"workPos", obj({{"x", 1000}, {"y", 1000}})},
-                            {"throwPosition", obj({{"x", 0}, {"y", 0}})}}),
-                        at("IngredientButton", "rack", 1400,
-                           {{"ingredientName", dress}, {"usesStock", true}, {"maxStock", 5}}),
-                        at("WorkstationIngredientButton", "button", 600,
-                           {{"ingredientName", dress},
-                            {"workstationName", "sew"},
-                            {"notifyObjectId", "rack"},
-                            {"worth", 1},
-                            {"clickable", true},
-                            {"width", 120},
-                            {"height", 120}})});
-  }
   // A click on the node's place on the screen, through the input queue.
   static void clickOn(const Value& node) {
     double x = 0, y = 0;
@@ -42,31 +18,19 @@ class AchievementScenario : public LevelTest {
     mainLoop().queueClick(mainLoop().now() + 16, x, y);
     mainLoop().runFor(48);
   }
-  static Value achievement(const char* a) {
-    return first(invoke(global("player")["achievementManager"], "getAchievement", a));
-  }
   TempDataFolder data;
 };
 
 TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {
   global("achievementCatalogue")["ACHIEVEMENT_1"].asTable()->rawset(Value("target"), 2);
-  Ref<Level> level = playShop();
+  Ref<Level> level = playSewingShop();
   Value rack = first(invoke(Value(level), "getObject", "rack"));
   // Two restocks, each a click on the button.
-  Dialog* notice = nullptr;
-  double shownAt = -1;
-  for (int restock = 1; restock <= 2; ++restock) {
-    mainLoop().queueClick(mainLoop().now() + 16, 600, 900);
-    for (int f = 0; f < 600 && rack["stock"].asNumber() < restock; ++f) mainLoop().tick(16);
-    ASSERT_EQ(rack["stock"].asNumber(), restock);
-  }
+  restockTo(rack, 2);
   EXPECT_EQ(achievement("ACHIEVEMENT_1")["currentProgress"], Value(2));
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
-  for (int f = 0; f < 10 && !notice; ++f) {
-    mainLoop().tick(16);
-    notice = scenes().findDialog("achievement_popup");
-    shownAt = mainLoop().now();
-  }
+  Dialog* notice = awaitAchievementPopup();
+  double shownAt = mainLoop().now();
   ASSERT_NE(notice, nullptr) << "the win shows its notice in the shift";
   Value shown(static_cast<Table*>(notice));
   EXPECT_EQ(shown["header"]["text"], Value("Seamstress"));

@@ -2,11 +2,7 @@
 // on, takes a picture and copies it out; after a restart the purchase, the outfit, the photo and
 // the diamonds are as it left them.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "engine/data_reader.h"
-#include "engine/keys.h"
 #include "platform/paper_doll.h"
 #include "tests/script/metagame/dressup_fixture.h"
 
@@ -16,33 +12,14 @@ namespace {
 using DressupScenario = testing::DressupTest;
 
 TEST_F(DressupScenario, BoughtWornAndPhotographedOutlastARestart) {
-  std::ifstream in("tests/fixtures/profile_chapter1_level5.cfg");
-  std::stringstream text;
-  text << in.rdbuf();
-  setGlobal("player", first(Value(getClass("TorPlayer"))[K::new_](
-                          Value(readData(text.str(), "profile_chapter1_level5")))));
-  setDiamonds(3);
-  invoke(player(), "saveToDisk");
-  scenes().switchTo("map");
-  run(100);
-  Value map = dialog("map_world");
-  ASSERT_TRUE(map.isTable());
-  click(map["dressupButton"]);
-  Value d = dialog("dressup");
+  loadProfile("profile_chapter1_level5", 3);
+  Value d = dressupFromMap();
   ASSERT_TRUE(d.isTable());
-  EXPECT_FALSE(map["visible"].truthy());
+  Value map = dialog("map_world");
 
-  // Dress03 costs 3: the popup sells it, the tile turns owned.
-  click(tile(d, 1, "Dress03"));
-  Value popup = dialog("dressupPopup");
-  ASSERT_TRUE(popup.isTable());
-  click(popup["buyButton"]);
-  run(400);
+  // Dress03 costs 3: the popup sells it, the tile turns owned, the second click puts it on.
+  buyAndWear(d, 1, "Dress03");
   EXPECT_EQ(player()["diamonds"].asNumber(), 0);
-  EXPECT_FALSE(scenes().hasDialog("dressupPopup"));
-  // The second click puts it on.
-  click(tile(d, 1, "Dress03"));
-  EXPECT_EQ(toText(first(invoke(d["doll"], "itemInSlot", "dress"))), "Dress03");
 
   // The camera: the stage opens 800 ms later with the dress on its doll and the picture kept.
   click(d["cameraButton"]);
