@@ -24,6 +24,7 @@ const Value kTaken{"taken"}, kDone{"done"};
 std::vector<Value> membersOf(const Value& group) {
   std::vector<Value> out;
   Table* list = group[K::customers].asTable();
+  if (list) out.reserve(list->length());
   for (size_t i = 1; list && i <= list->length(); ++i) {
     Value m = list->rawget(Value(double(i)));
     if (m.isTable() && !isObsolete(m.asTable())) out.push_back(m);
@@ -158,6 +159,7 @@ std::vector<Value> queueStations(const Value& name) {
     gFrameStations->found = true;
   }
   std::vector<Value> out;
+  out.reserve(gFrameStations->stations.size());
   for (const auto& [queue, station] : gFrameStations->stations)
     if (queue == name) out.push_back(station);
   return out;
@@ -359,8 +361,7 @@ Values stationOccupyTasks(Args a) {
 }  // namespace
 
 bool hasStations(Level& level) {
-  return level.gameLayer &&
-         walkTree(level.gameLayer.get(), [](Table* t) { return fastCast<Station>(t) != nullptr; });
+  return !nodesUnder<Station>(level.gameLayer.get()).empty();
 }
 
 Value currentStep(const Value& group) {

@@ -108,7 +108,7 @@ GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
     GameNode* c = kids[i].get();
     if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
     if (blocked) return nullptr;
-    auto* d = dynamic_cast<Dialog*>(c);
+    auto* d = fastCast<Dialog>(c);
     if (d && d->live() && d->visible && self(d)[K::modal].truthy()) {
       blocked = true;
       return nullptr;

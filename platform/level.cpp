@@ -198,8 +198,9 @@ void Level::addTray(Tray& tray) {
 }
 
 void Level::tickInterface(double dt) {
-  for (const char* global_ : {"guiBar", "level.eventBar"}) {
-    Value node = global(global_);
+  static const Value kGuiBar{"guiBar"}, kLevel{"level"}, kEventBar{"eventBar"};
+  for (int i = 0; i < 2; ++i) {
+    Value node = i == 0 ? globals().get(kGuiBar) : globals().get(kLevel)[kEventBar];
     if (node.isTable() && !isObsolete(node.asTable())) protectedInvoke(node, K::onTick, dt);
   }
 }
@@ -284,11 +285,11 @@ namespace {
 // The game layer's nodes of type T, in walk order, leaving out obsolete ones.
 template <class T>
 std::vector<Value> nodesOf(const Level& level) {
+  const auto& found = nodesUnder<T>(level.gameLayer.get());
   std::vector<Value> out;
-  walkTree(level.gameLayer.get(), [&](Table* t) {
-    if (fastCast<T>(t) && !isObsolete(t)) out.emplace_back(t);
-    return false;
-  });
+  out.reserve(found.size());
+  for (T* t : found)
+    if (!isObsolete(t)) out.emplace_back(t);
   return out;
 }
 
@@ -302,9 +303,15 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   if (pausedForEvent) return;
-  for (const Value& obj : nodesOf<Object>(*this)) {
-    if (isObsolete(obj.asTable())) continue;
-    if (auto* source = fastCast<IngredientButton>(obj.asTable())) source->advance(dt);
+  const auto& found = nodesUnder<Object>(gameLayer.get());
+  std::vector<Ref<Object>> objects;
+  objects.reserve(found.size());
+  for (Object* o : found)
+    if (!isObsolete(o)) objects.emplace_back(o);
+  for (const Ref<Object>& o : objects) {
+    if (isObsolete(o.get())) continue;
+    if (auto* source = fastCast<IngredientButton>(o.get())) source->advance(dt);
+    Value obj(o);
     if (obj[K::onTick].isCallable()) protectedInvoke(obj, K::onTick, dt);
   }
 }

@@ -246,10 +246,8 @@ void tickLevelObjects(double dt) {
   if (!level || !level->gameLayer) return;
   static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
-  walkTree(level->gameLayer.get(), [&](Table* t) {
+  for (GameNode* t : nodesUnder<GameNode>(level->gameLayer.get()))
     if (!fastCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable()) due.emplace_back(t);
-    return false;
-  });
   for (const auto& t : due)
     if (!isObsolete(t.get())) protectedInvoke(Value(t), kOnTick, Value(dt));
 }

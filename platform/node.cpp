@@ -59,6 +59,7 @@ bool readPoint(Args a, size_t i, double& px, double& py) {
 }
 
 GameNode::~GameNode() {
+  ++treeVersion_;
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
@@ -67,6 +68,7 @@ void GameNode::addChild(Ref<GameNode> child) {
   if (child->parent_) child->parent_->detachChild(child.get());
   child->parent_ = this;
   children_.push_back(std::move(child));
+  ++treeVersion_;
 }
 
 void GameNode::detachChild(GameNode* child) {
@@ -74,6 +76,7 @@ void GameNode::detachChild(GameNode* child) {
     if (children_[i].get() != child) continue;
     child->parent_ = nullptr;
     children_.erase(children_.begin() + long(i));
+    ++treeVersion_;
     return;
   }
 }
@@ -158,6 +161,7 @@ void GameNode::traceRefs(const std::function<void(Table*)>& visit) const {
 }
 
 void GameNode::clearRefs() {
+  ++treeVersion_;
   for (auto& c : children_) c->parent_ = nullptr;
   children_.clear();
   anchor = pivot = Value();

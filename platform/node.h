@@ -3,6 +3,7 @@
 // look at what a player would see; the state is reachable by name through the class accessors.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class GameNode : public Table {
 
   GameNode* parent() const { return parent_; }
   const std::vector<Ref<GameNode>>& children() const { return children_; }
+  // Changes whenever any node gains or loses a child or is destroyed, anywhere.
+  static uint64_t treeVersion() { return treeVersion_; }
 
   void addChild(Ref<GameNode> child);
   // Takes the child out of the tree without marking it removed.
@@ -63,6 +66,7 @@ class GameNode : public Table {
 
  private:
   void markDeleted();
+  inline static uint64_t treeVersion_ = 0;
   GameNode* parent_ = nullptr;
   std::vector<Ref<GameNode>> children_;
 };

@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/call_log.h"
 #include "platform/keys.h"
+#include "platform/level_node.h"
 #include "platform/main_loop.h"
 #include "platform/node_accessors.h"
 #include "platform/node_builder.h"
@@ -48,16 +49,8 @@ bool animating(const GameNode& n) {
 
 void removeObsolete(GameNode& n) {
   std::vector<Ref<GameNode>> doomed;
-  // Tree order, with one stack: finding each node's next sibling again costs a whole scan of
-  // its parent's children.
-  std::vector<GameNode*> open{&n};
-  while (!open.empty()) {
-    GameNode* c = open.back();
-    open.pop_back();
+  for (GameNode* c : nodesUnder<GameNode>(&n))
     if (c->obsolete && !c->deleted) doomed.emplace_back(c);
-    const auto& kids = c->children();
-    for (size_t i = kids.size(); i-- > 0;) open.push_back(kids[i].get());
-  }
   for (auto& c : doomed) c->remove();
 }
 

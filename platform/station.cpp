@@ -37,7 +37,7 @@ bool sameGroup(const Value& a, const Value& b) {
 // Visible, and free or held by the customer's group unless groups share the station.
 Values mayOccupy(Args a) {
   Table& self = selfTable(a);
-  if (auto* node = dynamic_cast<GameNode*>(&self); node && !node->visible) return {false};
+  if (auto* node = fastCast<GameNode>(&self); node && !node->visible) return {false};
   if (self.get(K::maxOccupants).asNumber(kDefaultMaxOccupants) >= kSharedStationSize) return {true};
   Table& occ = occupants(self);
   for (size_t i = 1; i <= occ.length(); ++i)
@@ -57,10 +57,8 @@ std::vector<Value> stationsOf(const Value& queueName) {
   std::vector<Value> out;
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
-  walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (fastCast<Station>(t) && !isObsolete(t) && queueNameOf(*t) == queueName) out.emplace_back(t);
-    return false;
-  });
+  for (Station* t : nodesUnder<Station>(level->gameLayer.get()))
+    if (!isObsolete(t) && queueNameOf(*t) == queueName) out.emplace_back(t);
   return out;
 }
 
@@ -68,10 +66,8 @@ std::vector<std::pair<Value, Value>> stationsByQueue() {
   std::vector<std::pair<Value, Value>> out;
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return out;
-  walkTree(level->gameLayer.get(), [&](Table* t) {
-    if (fastCast<Station>(t) && !isObsolete(t)) out.emplace_back(queueNameOf(*t), Value(t));
-    return false;
-  });
+  for (Station* t : nodesUnder<Station>(level->gameLayer.get()))
+    if (!isObsolete(t)) out.emplace_back(queueNameOf(*t), Value(t));
   return out;
 }
 

@@ -44,14 +44,8 @@ Ref<ParticleEffect> addParticleEffect(GameNode& parent, const std::string& libra
 }
 
 void advanceParticleEffects(GameNode& root, double dt) {
-  std::vector<Ref<ParticleEffect>> effects;
-  std::vector<GameNode*> open{&root};
-  while (!open.empty()) {
-    GameNode* n = open.back();
-    open.pop_back();
-    if (auto* p = fastCast<ParticleEffect>(n)) effects.emplace_back(p);
-    for (const auto& c : n->children()) open.push_back(c.get());
-  }
+  const auto& found = nodesUnder<ParticleEffect>(&root);
+  std::vector<Ref<ParticleEffect>> effects(found.begin(), found.end());
   for (const auto& p : effects) p->advance(dt);
 }
 

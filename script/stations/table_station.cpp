@@ -132,7 +132,7 @@ Values onLevelInitialized(Station& station, Args a) {
 Values mayOccupy(Station& station, Args a) {
   Value me(&station), customer = arg(a, 0);
   Value group = groupOf(customer), current = me[K::currentGroup];
-  bool visible = me[K::visible].isNil() || me[K::visible].truthy();
+  bool visible = station.visible;
   bool free = current.isNil() || current == group;
   bool fits = group[K::size].asNumber(1) <= me[K::maxOccupants].asNumber(0);
   return {visible && free && fits && !me[K::isDirty].truthy()};
@@ -386,7 +386,8 @@ Values changeObjectStates(Station& station, Args a) {
 }
 
 Value entertainer() {
-  Value level = global("level");
+  static const Value kLevel{"level"};
+  Value level = globals().get(kLevel);
   return level.isTable() ? level[K::entertainer] : Value();
 }
 

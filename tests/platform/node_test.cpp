@@ -4,6 +4,7 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/level_node.h"
 #include "platform/node_builder.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -57,6 +58,52 @@ TEST_F(Nodes, ChildrenByNameWalkAndRemoval) {
   EXPECT_EQ(root->findChild("a1"), nullptr);
   invoke(Value(b), "setObsolete", Value(true));
   EXPECT_TRUE(b->obsolete);
+}
+
+// The shared typed lists follow every change to the tree: an add, a removal, a reparenting, the
+// destruction of a subtree, and a change made while a frame goes through a list.
+TEST_F(Nodes, TypedListsFollowTheTreeAsItChanges) {
+  Ref<GameNode> root = node("GameNode", "root");
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (GameNode* n : nodesUnder<GameNode>(root.get())) out.push_back(n->name);
+    return out;
+  };
+  auto walked = [&] {
+    std::vector<std::string> out;
+    walkTree(root.get(), [&](Table* t) {
+      out.push_back(static_cast<GameNode*>(t)->name);
+      return false;
+    });
+    return out;
+  };
+  Ref<GameNode> a = node("Sprite", "a"), b = node("Label", "b");
+  root->addChild(a);
+  root->addChild(b);
+  a->addChild(node("Label", "a1"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"root", "a", "a1", "b"}));
+  EXPECT_EQ(nodesUnder<Label>(root.get()).size(), 2u);
+  b->addChild(a);  // reparented
+  EXPECT_EQ(names(), walked());
+  EXPECT_EQ(names(), (std::vector<std::string>{"root", "b", "a", "a1"}));
+  // Each node seen in a frame adds a child to the root and removes the one before it.
+  std::vector<Ref<GameNode>> seen;
+  for (GameNode* n : nodesUnder<GameNode>(root.get())) seen.emplace_back(n);
+  for (const Ref<GameNode>& n : seen) {
+    root->addChild(node("Sprite", ("new_" + n->name).c_str()));
+    if (n.get() != root.get()) n->remove();
+  }
+  EXPECT_EQ(names(), walked());
+  EXPECT_EQ(names(), (std::vector<std::string>{"root", "new_root", "new_b", "new_a", "new_a1"}));
+  EXPECT_EQ(nodesUnder<Label>(root.get()).size(), 0u);
+  {
+    Ref<GameNode> other = node("GameNode", "other");
+    other->addChild(node("Label", "gone"));
+    EXPECT_EQ(nodesUnder<Label>(other.get()).size(), 1u);
+  }
+  Ref<GameNode> other = node("GameNode", "other");
+  EXPECT_EQ(nodesUnder<Label>(other.get()).size(), 0u);
+  EXPECT_TRUE(nodesUnder<GameNode>(nullptr).empty());
 }
 
 TEST_F(Nodes, GlobalAndLocalPointsAndHitTests) {

@@ -116,15 +116,15 @@ void ScriptedPlayer::frame() {
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;
   std::vector<Value> waiting, sources, dirty, dials;
-  walkTree(level.gameLayer.get(), [&](Table* t) {
-    if (isObsolete(t)) return false;
-    Value v(t);
-    if (v[kIsGreen].isCallable() && shown(dynamic_cast<GameNode*>(t))) dials.push_back(v);
+  const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
+  for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
+    if (isObsolete(n.get())) continue;
+    Value v(n);
+    if (v[kIsGreen].isCallable() && shown(n.get())) dials.push_back(v);
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
-    return false;
-  });
+  }
   if (!dials.empty()) {
     auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
     if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
