@@ -19,8 +19,6 @@ namespace lo {
 
 namespace {
 
-const Value kTaken{"taken"}, kDone{"done"};
-
 std::vector<Value> membersOf(const Value& group) {
   std::vector<Value> out;
   Table* list = group[K::customers].asTable();
@@ -32,13 +30,11 @@ std::vector<Value> membersOf(const Value& group) {
   return out;
 }
 
-const Value kCustomerBehaviours{"customerBehaviours"};
-
 Value behaviourOf(const Value& group) {
   Value id = group[K::behaviourID];
   if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
   Level* level = currentLevel();
-  Value all = level ? level->get(kCustomerBehaviours) : Value();
+  Value all = level ? level->get(K::customerBehaviours) : Value();
   return all.isTable() && !id.isNil() ? all[id] : Value();
 }
 
@@ -75,7 +71,7 @@ bool openEnded(const Value& member) {
 }
 
 Values memberDone(Args a) {
-  setField(arg(a, 0), K::stepState, kDone);
+  setField(arg(a, 0), K::stepState, K::done);
   return {};
 }
 
@@ -119,7 +115,7 @@ void take(const Value& group, const Value& station, const Value& step,
   for (const Value& m : who) {
     occ.push(m);
     setField(m, K::station, station);
-    setField(m, K::stepState, kTaken);
+    setField(m, K::stepState, K::taken);
   }
   applyStep(group, station, step);
   bool entering = !group[K::entered].truthy();
@@ -248,7 +244,7 @@ bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
   setField(group, K::stepIndex, stepIndex(group) + 1);
   applyStep(group, station, next);
   for (const Value& m : members) {
-    setField(m, K::stepState, kTaken);
+    setField(m, K::stepState, K::taken);
     noteCustomer(m, "occupy " + toText(station[K::name]));
     addActorTask(m, callTask(occupyStation));
   }
@@ -284,7 +280,7 @@ void tickGroup(Level& level, const Value& group, double dt) {
     if (m[K::leaveStation].truthy()) {
       setField(m, K::leaveStation, Value());
       if (TaskSystem* ts = taskSystem()) ts->cancelAllTasksFor(m);
-      setField(m, K::stepState, kDone);
+      setField(m, K::stepState, K::done);
     }
   bool asGroup = !step[K::asGroup].isFalse();
   if (asGroup) {
@@ -295,10 +291,10 @@ void tickGroup(Level& level, const Value& group, double dt) {
       return;
     }
     Value main = group[K::main];
-    bool mainDone = !main.isTable() || isObsolete(main.asTable()) || main[K::stepState] == kDone;
+    bool mainDone = !main.isTable() || isObsolete(main.asTable()) || main[K::stepState] == K::done;
     if (!mainDone) return;
     for (const Value& m : members)
-      if (m[K::stepState] == kTaken && !openEnded(m)) return;
+      if (m[K::stepState] == K::taken && !openEnded(m)) return;
     if (stayForNextStep(group, members)) return;
     for (const Value& m : members)
       if (m[K::station].isTable()) leaveStation(m);
@@ -308,9 +304,9 @@ void tickGroup(Level& level, const Value& group, double dt) {
   bool allDone = true;
   for (const Value& m : members) {
     if (m[K::stepState].isNil() && trySeek(group, step, {m}) == Seek::Skip)
-      setField(m, K::stepState, kDone);
-    if (m[K::stepState] == kDone && m[K::station].isTable()) leaveStation(m);
-    allDone = allDone && m[K::stepState] == kDone;
+      setField(m, K::stepState, K::done);
+    if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
+    allDone = allDone && m[K::stepState] == K::done;
   }
   if (allDone) advance(group, membersOf(group));
 }

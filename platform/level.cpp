@@ -119,8 +119,7 @@ void buildObject(GameNode& parent, Table* decl, std::vector<const Table*>& path)
 }  // namespace
 
 Level* currentLevel() {
-  static const Value kLevel("level");
-  return fastCast<Level>(globals().get(kLevel).asTable());
+  return fastCast<Level>(globals().get(K::level).asTable());
 }
 
 void Level::initFromDescription(Table* desc) {
@@ -198,9 +197,8 @@ void Level::addTray(Tray& tray) {
 }
 
 void Level::tickInterface(double dt) {
-  static const Value kGuiBar{"guiBar"}, kLevel{"level"}, kEventBar{"eventBar"};
   for (int i = 0; i < 2; ++i) {
-    Value node = i == 0 ? globals().get(kGuiBar) : globals().get(kLevel)[kEventBar];
+    Value node = i == 0 ? globals().get(K::guiBar) : globals().get(K::level)[K::eventBar];
     if (node.isTable() && !isObsolete(node.asTable())) protectedInvoke(node, K::onTick, dt);
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/keys.h"
 #include "platform/level.h"
 #include "platform/level_node.h"
 #include "platform/main_loop.h"
@@ -18,14 +19,6 @@
 namespace lo {
 
 namespace {
-
-const Value kOverhead{"overhead"}, kConsciences{"consciences"}, kType{"type"},
-    kSpawnEffect{"spawnEffect"}, kShown{"shown"}, kTargetScale{"targetScale"},
-    kFollowOffset{"followOffset"}, kFollowTarget{"followTarget"}, kCustomImage{"customImage"},
-    kFocusType{"focusType"}, kTargetInFront{"targetInFront"}, kArrows{"arrows"}, kId{"id"},
-    kDirection{"direction"}, kTarget{"target"}, kCallback{"callback"}, kDoPop{"doPop"},
-    kShowDuringStory{"showDuringStory"}, kStartedAt{"startedAt"}, kEnded{"ended"},
-    kLength{"length"};
 
 // Fades the node out and takes it out of the tree.
 void fadeAway(GameNode* n) {
@@ -47,9 +40,9 @@ Value child(Table& owner, const char* name, const char* cls) {
 Value focusLayer(Level& level) {
   Table* top = level.topLayer ? static_cast<Table*>(level.topLayer.get()) : &level;
   Value layer = child(*top, "focusLayer", "FocusLayer");
-  if (GameNode* n = asNode(layer); n && n->get(kShown).isNil()) {
+  if (GameNode* n = asNode(layer); n && n->get(K::shown).isNil()) {
     n->visible = false;
-    n->set(kShown, false);
+    n->set(K::shown, false);
   }
   return layer;
 }
@@ -61,27 +54,28 @@ void installFocusLayer() {
     };
   };
   nativeClass<GameNode>("FocusLayer", "GameNode")
-      .method("setTargetScale", setter(kTargetScale))
-      .method("setFollowOffset", setter(kFollowOffset))
-      .method("setFollowTarget", setter(kFollowTarget))
-      .method("setCustomImage", setter(kCustomImage))
+      .method("setTargetScale", setter(K::targetScale))
+      .method("setFollowOffset", setter(K::followOffset))
+      .method("setFollowTarget", setter(K::followTarget))
+      .method("setCustomImage", setter(K::customImage))
       .method<GameNode>("show",
                         [](GameNode& n, Args a) {
-                          n.set(kFocusType, arg(a, 0));
-                          n.set(kShown, true);
-                          n.set(kTargetInFront, false);
+                          n.set(K::focusType, arg(a, 0));
+                          n.set(K::shown, true);
+                          n.set(K::targetInFront, false);
                           n.visible = true;
                           n.alpha = arg(a, 1).asNumber(1);
                         })
-      .method<GameNode>("showTargetInFront", [](GameNode& n, Args) { n.set(kTargetInFront, true); })
+      .method<GameNode>("showTargetInFront",
+                        [](GameNode& n, Args) { n.set(K::targetInFront, true); })
       .method<GameNode>("hide",
                         [](GameNode& n, Args) {
-                          n.set(kShown, false);
+                          n.set(K::shown, false);
                           animateSteps(&n, {record({{"duration", kEffectFadeOut}, {"alpha", 0}}),
                                             record({{"visible", false}})});
                         })
       .method<GameNode>("skip", [](GameNode& n, Args) {
-        n.set(kShown, false);
+        n.set(K::shown, false);
         n.visible = false;
         n.alpha = 0;
       });
@@ -90,13 +84,13 @@ void installFocusLayer() {
 Values spawnConscience(Level& level, Args a) {
   Value name = arg(a, 0), type = arg(a, 1), at = arg(a, 2);
   if (!level.gameLayer || !name.isString()) return {};
-  Table& list = rawTableAt(level, kConsciences);
+  Table& list = rawTableAt(level, K::consciences);
   if (GameNode* old = asNode(list.rawget(name))) old->remove();
   Ref<GameNode> c = makeNode("Conscience");
   c->name = name.str();
-  c->set(kType, type.isNil() ? Value("angel") : type);
-  c->image = "conscience/" + toText(c->get(kType));
-  c->set(kSpawnEffect, true);
+  c->set(K::type, type.isNil() ? Value("angel") : type);
+  c->image = "conscience/" + toText(c->get(K::type));
+  c->set(K::spawnEffect, true);
   c->x = at[K::x].asNumber(0);
   c->y = at[K::y].asNumber(0);
   level.gameLayer->addChild(c);
@@ -106,7 +100,7 @@ Values spawnConscience(Level& level, Args a) {
 
 // The named conscience leaves the level's list at once and fades out.
 Values removeConscience(Level& level, Args a) {
-  Table& list = rawTableAt(level, kConsciences);
+  Table& list = rawTableAt(level, K::consciences);
   GameNode* c = asNode(list.rawget(arg(a, 0)));
   if (!c) return {};
   Ref<GameNode> keep(c);
@@ -117,13 +111,14 @@ Values removeConscience(Level& level, Args a) {
 
 void installConsciences() {
   nativeClass<GameNode>("Conscience", "Sprite")
-      .method<GameNode>("removeSpawnEffect", [](GameNode& n, Args) { n.set(kSpawnEffect, false); });
+      .method<GameNode>("removeSpawnEffect",
+                        [](GameNode& n, Args) { n.set(K::spawnEffect, false); });
   ClassDef(getClass("Level"))
       .method<Level>("spawnConscience", spawnConscience)
       .method<Level>("removeConscience", removeConscience)
       .method<Level>("getConscience",
                      [](Level& l, Args a) -> Values {
-                       return {rawTableAt(l, kConsciences).rawget(arg(a, 0))};
+                       return {rawTableAt(l, K::consciences).rawget(arg(a, 0))};
                      })
       .method<Level>("getFocusLayer", [](Level& l, Args) -> Values { return {focusLayer(l)}; });
 }
@@ -133,20 +128,20 @@ void installOverheads() {
   ClassDef(getClass("GameNode"))
       .method<GameNode>("createOverhead",
                         [](GameNode& n, Args a) -> Values {
-                          if (GameNode* old = asNode(n.rawget(kOverhead))) old->remove();
+                          if (GameNode* old = asNode(n.rawget(K::overhead))) old->remove();
                           Ref<GameNode> o = makeNode("Sprite");
                           o->name = "overhead";
                           o->image = toText(arg(a, 0));
-                          o->set(kDoPop, arg(a, 2).truthy());
-                          o->set(kShowDuringStory, arg(a, 3).truthy());
+                          o->set(K::doPop, arg(a, 2).truthy());
+                          o->set(K::showDuringStory, arg(a, 3).truthy());
                           n.addChild(o);
-                          n.rawset(kOverhead, Value(static_cast<Table*>(o.get())));
+                          n.rawset(K::overhead, Value(static_cast<Table*>(o.get())));
                           if (arg(a, 1).isString()) playSample(&n, arg(a, 1));
                           return {Value(static_cast<Table*>(o.get()))};
                         })
       .method<GameNode>("removeOverhead", [](GameNode& n, Args a) -> Values {
-        GameNode* o = asNode(n.rawget(kOverhead));
-        n.rawset(kOverhead, Value());
+        GameNode* o = asNode(n.rawget(K::overhead));
+        n.rawset(K::overhead, Value());
         if (!o || o->deleted) return {};
         if (arg(a, 0).truthy())
           fadeAway(o);
@@ -164,43 +159,43 @@ void installHints() {
   if (!h) return;
   h->rawset(Value("createArrowFor"), fn(
                                          [](Args a) -> Values {
-                                           Table& arrows = rawTableAt(selfTable(a), kArrows);
-                                           Ref<Table> arrow = record({{kId, arg(a, 1)},
-                                                                      {kDirection, arg(a, 2)},
-                                                                      {kTarget, arg(a, 3)},
-                                                                      {kCallback, arg(a, 4)}});
+                                           Table& arrows = rawTableAt(selfTable(a), K::arrows);
+                                           Ref<Table> arrow = record({{K::id, arg(a, 1)},
+                                                                      {K::direction, arg(a, 2)},
+                                                                      {K::target, arg(a, 3)},
+                                                                      {K::callback, arg(a, 4)}});
                                            arrows.push(Value(arrow));
                                            return {Value(arrow)};
                                          },
                                          "createArrowFor"));
   h->rawset(Value("removeArrow"), fn(
                                       [](Args a) {
-                                        Table& arrows = rawTableAt(selfTable(a), kArrows);
+                                        Table& arrows = rawTableAt(selfTable(a), K::arrows);
                                         Ref<Table> kept = Table::make();
                                         arrows.forEach([&](const Value&, const Value& x) {
-                                          if (x[kId] != arg(a, 1)) kept->push(x);
+                                          if (x[K::id] != arg(a, 1)) kept->push(x);
                                         });
-                                        arg(a, 0).asTable()->rawset(kArrows, Value(kept));
+                                        arg(a, 0).asTable()->rawset(K::arrows, Value(kept));
                                       },
                                       "removeArrow"));
   h->rawset(Value("followArrow"),
             fn(
                 [](Args a) -> Values {
-                  Table& arrows = rawTableAt(selfTable(a), kArrows);
+                  Table& arrows = rawTableAt(selfTable(a), K::arrows);
                   Ref<Table> kept = Table::make();
                   bool any = false;
                   Values snapshot;
                   arrows.forEach([&](const Value&, const Value& x) { snapshot.push_back(x); });
                   for (const Value& x : snapshot) {
                     bool done = false;
-                    if (x[kTarget] == arg(a, 1)) {
+                    if (x[K::target] == arg(a, 1)) {
                       any = true;
-                      Value cb = x[kCallback];
+                      Value cb = x[K::callback];
                       done = cb.isCallable() && first(cb()).truthy();
                     }
                     if (!done) kept->push(x);
                   }
-                  arg(a, 0).asTable()->rawset(kArrows, Value(kept));
+                  arg(a, 0).asTable()->rawset(K::arrows, Value(kept));
                   return {Value(any)};
                 },
                 "followArrow"));
@@ -213,21 +208,22 @@ void installVideo() {
       .method<GameNode>(
           "play",
           [](GameNode& v, Args) {
-            v.set(kStartedAt, mainLoop().now());
+            v.set(K::startedAt, mainLoop().now());
             static const Value ended = fn(
                 [](Args a) {
-                  if (Table* t = arg(a, 0).asTable()) t->set(kEnded, true);
+                  if (Table* t = arg(a, 0).asTable()) t->set(K::ended, true);
                   protectedInvoke(arg(a, 0), "onEndReached");
                 },
                 "videoEnded");
             animateSteps(
-                &v, {record({{"delay", v.get(kLength).asNumber(kVideoLength)}, {"call", ended}})});
+                &v,
+                {record({{"delay", v.get(K::length).asNumber(kVideoLength)}, {"call", ended}})});
           })
       .getter("time", [](Args a) -> Values {
         Value v = arg(a, 0);
-        Value at = v.isTable() ? v.asTable()->rawget(kStartedAt) : Value();
+        Value at = v.isTable() ? v.asTable()->rawget(K::startedAt) : Value();
         if (!at.isNumber()) return {Value(0)};
-        double length = v[kLength].asNumber(kVideoLength);
+        double length = v[K::length].asNumber(kVideoLength);
         return {Value(std::min(length, mainLoop().now() - at.asNumber()))};
       });
 }
@@ -244,12 +240,12 @@ void installLevelLookups() {
 void tickLevelObjects(double dt) {
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return;
-  static const Value kOnTick{"onTick"};
   std::vector<Ref<Table>> due;
   for (GameNode* t : nodesUnder<GameNode>(level->gameLayer.get()))
-    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(kOnTick).isCallable()) due.emplace_back(t);
+    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(K::onTick).isCallable())
+      due.emplace_back(t);
   for (const auto& t : due)
-    if (!isObsolete(t.get())) protectedInvoke(Value(t), kOnTick, Value(dt));
+    if (!isObsolete(t.get())) protectedInvoke(Value(t), K::onTick, Value(dt));
 }
 
 }  // namespace
