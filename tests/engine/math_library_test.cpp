@@ -54,14 +54,17 @@ TEST_F(MathLibrary, RandomArgumentRules) {
     for (int i = 0; i < 400; ++i) {
       double r = mathRandom(Args(c.args.data(), c.args.size())).asNumber();
       EXPECT_GE(r, c.low);
-      if (c.whole)
+      if (c.whole) {
         EXPECT_LE(r, c.high);
-      else if (c.high > c.low)
+      } else if (c.high > c.low) {
         EXPECT_LT(r, c.high);
+      }
       EXPECT_EQ(isInteger(r), c.whole || r == std::floor(r)) << r;
       seen.insert(r);
     }
-    if (c.whole) EXPECT_EQ(seen.size(), size_t(c.high - c.low + 1)) << "every value drawn";
+    if (c.whole) {
+      EXPECT_EQ(seen.size(), size_t(c.high - c.low + 1)) << "every value drawn";
+    }
   }
   EXPECT_TRUE(rt().assertions.empty());
   double r = num("math.Random", {Value(-0.5)});

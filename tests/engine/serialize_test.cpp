@@ -336,9 +336,10 @@ TEST_F(SerializeTest, SerializeTableWritesTheTextAndReportsAFileItCannotWrite) {
   EXPECT_EQ(bad.text, "x = 1\n\n");
   EXPECT_NE(bad.error.find("No such file or directory"), std::string::npos);
   std::filesystem::remove_all(dir);
-  if (std::filesystem::exists("/dev/full"))
+  if (std::filesystem::exists("/dev/full")) {
     EXPECT_EQ(serializeTable(Value("x"), Value(1), "/dev/full").error,
               "/dev/full: No space left on device");
+  }
 }
 
 }  // namespace

@@ -144,10 +144,11 @@ TEST_F(Achievements, UnknownIdsAndBadStepsAreRefusedWithAClearMessage) {
     EXPECT_EQ(first(invoke(manager(), "addProgress", c.idValue, c.step)), Value(false));
     ASSERT_EQ(rt().assertions.size(), 1u) << c.message;
     EXPECT_NE(rt().assertions[0].find(c.message), std::string::npos) << rt().assertions[0];
-    if (c.idValue == Value("restock_shoes"))
+    if (c.idValue == Value("restock_shoes")) {
       EXPECT_NE(rt().assertions[0].find("ACHIEVEMENT_1, restock_dresses, ACHIEVEMENT_2"),
                 std::string::npos)
           << "the message lists the known ids";
+    }
   }
   EXPECT_EQ(get("ACHIEVEMENT_2")["currentProgress"], Value(0));
   // An unknown id has no record; its caller, which knows what asked, reports it.
@@ -446,8 +447,9 @@ TEST_F(Book, NarrowAndWideScreensPlaceTheBook) {
     EXPECT_DOUBLE_EQ(scroller["scaleX"].asNumber(), c.scaleX) << c.w;
     EXPECT_EQ(book["buttonRight"].isTable(), c.narrow) << c.w;
     EXPECT_EQ(scroller["enabled"].truthy(), c.narrow) << c.w;
-    if (c.narrow)
+    if (c.narrow) {
       EXPECT_DOUBLE_EQ(scroller["scrollAreaWidth"].asNumber(), 3600 * c.w / 2048) << c.w;
+    }
     // The trophies scroll with the content.
     EXPECT_NE(first(invoke(scroller["scrollArea"], "findChild", Value(id(1)))).asTable(), nullptr);
   }

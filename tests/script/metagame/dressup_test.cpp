@@ -51,7 +51,9 @@ TEST_F(Dressup, ContentListsAreCompleteAndEveryItemCanBeOwned) {
       bool start = rec["unlockedAtStartup"].truthy();
       EXPECT_EQ(int(start) + int(!cost.isNil()) + int(!needs.isNil()), 1);
       if (start) ++atStart;
-      if (!cost.isNil()) EXPECT_TRUE(cost.asNumber() >= 1 && cost.asNumber() <= 20);
+      if (!cost.isNil()) {
+        EXPECT_TRUE(cost.asNumber() >= 1 && cost.asNumber() <= 20);
+      }
       if (!needs.isNil()) {
         ASSERT_TRUE(needs.isTable());
         EXPECT_GE(needs.asTable()->length(), 1u);  // an empty list would own the item
@@ -125,8 +127,12 @@ TEST_F(Dressup, RecordRulesAndTheirAssertions) {
     EXPECT_EQ(first(invoke(t, "isItemUnlocked", c.record)).truthy(), c.unlocked);
     // The manager gives no record for an unknown id and leaves its report to the dialog.
     EXPECT_EQ(rt().assertions.size(), *c.assertion ? 1u : 0u);
-    if (*c.assertion) EXPECT_EQ(assertionsWith(c.assertion), 1u);
-    if (*c.print) EXPECT_TRUE(printed(c.print));
+    if (*c.assertion) {
+      EXPECT_EQ(assertionsWith(c.assertion), 1u);
+    }
+    if (*c.print) {
+      EXPECT_TRUE(printed(c.print));
+    }
   }
 }
 

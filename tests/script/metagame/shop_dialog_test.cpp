@@ -84,11 +84,12 @@ TEST_F(Shop, TilesStandAtTheirOrderAndKeepTheirOwnNumber) {
       EXPECT_EQ(t["x"], record(1, n)["x"]) << p;
     }
     EXPECT_EQ(rt().assertions.size(), c.assertions);
-    if (c.assertions)
+    if (c.assertions) {
       EXPECT_NE(rt().assertions[0].find("Can't find 'order' field value 1 for chapter 1 upgrades, "
                                         "returning upgrade with id 1"),
                 std::string::npos)
           << rt().assertions[0];
+    }
   }
 }
 

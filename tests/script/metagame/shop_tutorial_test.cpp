@@ -155,7 +155,9 @@ TEST_F(ShopTutorial, AStepThreePopupClosedWithoutBuyingEndsTheTutorial) {
       mainLoop().queueKey(mainLoop().now() + 1, "escape");
       run(48);
     } else {
-      if (how == BoughtBefore) EXPECT_FALSE(child(popup, "buy_button")["visible"].truthy());
+      if (how == BoughtBefore) {
+        EXPECT_FALSE(child(popup, "buy_button")["visible"].truthy());
+      }
       if (how == TooPoor) {
         click(child(popup, "buy_button"));  // disabled: nothing happens
         EXPECT_FALSE(popup["__deleted"].truthy());

@@ -94,7 +94,9 @@ TEST_F(ShopFloorProps, VehiclesSpawnAtOnceAndReachTopSpeedInTheir26thFrame) {
   EXPECT_EQ(car["speed"].asNumber(), 0.5);
   for (int i = 1; i <= 26; ++i) {
     frames(1);
-    if (i == 25) EXPECT_LT(car["speed"].asNumber(), 1);
+    if (i == 25) {
+      EXPECT_LT(car["speed"].asNumber(), 1);
+    }
   }
   EXPECT_EQ(car["speed"].asNumber(), 1);
 }

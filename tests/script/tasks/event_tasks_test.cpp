@@ -147,7 +147,9 @@ TEST_F(EventTasks, TheClickRequestCountsFromOneOrFromTheEventsProgress) {
     for (int i = 1; i < c.clicksToComplete; ++i) clickOn(bell);
     mainLoop().tick(16);
     EXPECT_TRUE(running(task)) << c.withEvent;
-    if (c.withEvent) EXPECT_NEAR(get("story")["progress"].asNumber(), 1, 1e-9);
+    if (c.withEvent) {
+      EXPECT_NEAR(get("story")["progress"].asNumber(), 1, 1e-9);
+    }
     clickOn(bell);
     EXPECT_FALSE(running(task)) << c.withEvent;
     EXPECT_EQ(passed(), c.withEvent ? 1 : 0);

@@ -81,7 +81,9 @@ TEST_F(FrontEnd, MenuRowClosesUpAroundHiddenButtons) {
     EXPECT_EQ(x(menu["stories"]) + group, 0) << c.mode;
     EXPECT_EQ(x(menu["likeFacebook"]) + group, c.like) << c.mode;
     EXPECT_EQ(menu["qfhbApp"]["visible"].truthy(), c.support) << c.mode;
-    if (c.support) EXPECT_EQ(x(menu["qfhbApp"]) + group, c.app) << c.mode;
+    if (c.support) {
+      EXPECT_EQ(x(menu["qfhbApp"]) + group, c.app) << c.mode;
+    }
     EXPECT_EQ(menu["exit"].isTable(), std::string(c.mode) == "mapscene" && !c.mobile);
   }
 }
@@ -185,10 +187,11 @@ TEST_F(FrontEnd, LanguageChooserPreselectsAndHighlightsOnTheNextFrame) {
     EXPECT_EQ(c["currentSelected"].asNumber(), row) << code;
     EXPECT_EQ(c["currentLanguage"].str(), row ? code : "") << code;
     run(16);
-    if (row)
+    if (row) {
       EXPECT_TRUE(
           child(child(c["scrollPanel"], numberText(row).c_str()), "background")["visible"].truthy())
           << code;
+    }
     invoke(c, "close");
   }
   // The first click on row 2 shows its highlight too.
