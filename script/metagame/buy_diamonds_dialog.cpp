@@ -26,19 +26,10 @@ using namespace metagame;
 
 constexpr double kDefaultPrice = 300;
 constexpr double kHeight = 1350;
-const char* const kCommon = "images/gui/common_components/";
 const char* const kGreen = "images/gui/common_components/btn_rect_green";
-
-std::string common(const char* name) {
-  return std::string(kCommon) + name;
-}
 
 double dialogWidth() {
   return std::min(0.55 * screen().unitWidth, 1400.0);
-}
-
-double coins() {
-  return global("player")[Value("coins")].asNumber(0);
 }
 
 double price(const Value& self) {
@@ -48,8 +39,8 @@ double price(const Value& self) {
 Value counter(const char* name, double x, double y, const char* icon, const char* label) {
   return withChildren(
       sprite(name, "", {{"x", x}, {"y", y}, {"scale", 1.25}}),
-      {decl({{"class", "BorderSprite"}, {"image", common("quantity_field")}, {"width", 320}}),
-       sprite("icon", common(icon), {{"x", -130}}),
+      {decl({{"class", "BorderSprite"}, {"image", commonImage("quantity_field")}, {"width", 320}}),
+       sprite("icon", commonImage(icon), {{"x", -130}}),
        decl({{"class", "Label"},
              {"name", label},
              {"text", "0"},
@@ -67,10 +58,10 @@ Value declaration() {
                                   {"rotationSpeed", 0.005},
                                   {"scale", 1.6},
                                   {"y", -205}}),
-                            {sprite("lightrays", common("lightrays"))});
+                            {sprite("lightrays", commonImage("lightrays"))});
   Value box = withChildren(decl({{"class", "BorderSprite"},
                                  {"name", "description_text_box"},
-                                 {"image", common("group_box_transp")},
+                                 {"image", commonImage("group_box_transp")},
                                  {"anchor", "top"},
                                  {"y", 75},
                                  {"width", w - 150},
@@ -87,7 +78,7 @@ Value declaration() {
                                   {"align", "left"}})});
   Value parts = children(
       {decl({{"class", "BorderSprite"},
-             {"image", common("pu_bg_blueb")},
+             {"image", commonImage("pu_bg_blueb")},
              {"width", w},
              {"height", kHeight},
              {"border", 52}}),
@@ -98,7 +89,7 @@ Value declaration() {
                {"scale", 2},
                {"speedMultiplier", 2},
                {"loop", true}}),
-       sprite("HowToPlay_Shadow", common("title_shadow"), {{"y", -555}}),
+       sprite("HowToPlay_Shadow", commonImage("title_shadow"), {{"y", -555}}),
        decl({{"class", "Label"},
              {"name", "HEADER"},
              {"y", -555},
@@ -109,18 +100,18 @@ Value declaration() {
              {"maxWidth", w - 150},
              {"wrapStyle", "word"},
              {"align", "center"}}),
-       sprite("sparkles", common("sparkle"), {{"x", -190}, {"y", -330}}),
-       sprite("sparkles", common("sparkle"), {{"x", 200}, {"y", -280}}),
-       sprite("sparkles", common("sparkle"), {{"x", 150}, {"y", -60}}), box,
+       sprite("sparkles", commonImage("sparkle"), {{"x", -190}, {"y", -330}}),
+       sprite("sparkles", commonImage("sparkle"), {{"x", 200}, {"y", -280}}),
+       sprite("sparkles", commonImage("sparkle"), {{"x", 150}, {"y", -60}}), box,
        buyButton(
            655,
            {buyButtonFrame(kGreen, 50),
-            sprite("moneyIcon", common("coin_greenb"), {{"x", -150}, {"scale", 0.8}}),
+            sprite("moneyIcon", commonImage("coin_greenb"), {{"x", -150}, {"scale", 0.8}}),
             buyLabel(
                 {{"name", "buy_button_text"}, {"textId", Value()}, {"text", "000"}, {"x", -90}})}),
        decl({{"class", "Button"},
              {"name", "button_close"},
-             {"image", common("btn_x")},
+             {"image", commonImage("btn_x")},
              {"setup", "btn"},
              {"x", w / 2 - 25},
              {"y", -650},
@@ -151,7 +142,7 @@ void updateCount(const Value& self) {
 }
 
 void unaffordable(const Value& self) {
-  showUnaffordable(self[K::buyButton], "buy_button_text", common("coin_red"));
+  showUnaffordable(self[K::buyButton], "buy_button_text", commonImage("coin_red"));
 }
 
 void buyDiamond(const Value& self) {

@@ -1,9 +1,14 @@
 #include "script/metagame/metagame_parts.h"
 
+#include "engine/runtime.h"
 #include "platform/animation.h"
 #include "platform/keys.h"
 
 namespace lo::metagame {
+
+double coins() {
+  return global("player")[Value("coins")].asNumber(0);
+}
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 namespace lo::metagame {
 
+// The loaded profile's coins.
+double coins();
+
 Value nodeValue(GameNode& n);
 // A descendant of the node by name, nil when there is none.
 Value sub(const Value& node, const char* name);

@@ -45,10 +45,6 @@ bool isBought(double c, double n) {
   return call(upgradeManager(), "isUpgradeUnlocked", {Value(c - 1), Value(n - 1)}).truthy();
 }
 
-double coins() {
-  return global("player")[Value("coins")].asNumber(0);
-}
-
 std::string text(const std::string& id) {
   return toText(first(global("QF.getText")(Value(id))));
 }

@@ -27,10 +27,6 @@ std::string art(const char* name) {
   return std::string(kArt) + name;
 }
 
-Value self0(Args a) {
-  return arg(a, 0);
-}
-
 Value child(const Value& self, const char* name) {
   GameNode* n = asNode(self);
   return nodeValue(n ? n->findChild(name) : nullptr);
@@ -70,7 +66,7 @@ Value dialogCall(const Value& self, const char* op, const Value& a = Value(),
 // ---- MiniGameButton ----
 
 Values buttonInit(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callSuper("MiniGameButton", K::init, a);
   keepDialog(self);
   Value button = child(self, "button");
@@ -89,7 +85,7 @@ Values buttonInit(Args a) {
 }
 
 Values setupImages(Args a) {
-  Value self = self0(a), item = arg(a, 1);
+  Value self = arg(a, 0), item = arg(a, 1);
   for (const Value& key : {K::beforeImages, K::afterImages}) {
     Table* decls = item[key].asTable();
     for (size_t i = 1; decls && i <= decls->length(); ++i)
@@ -99,7 +95,7 @@ Values setupImages(Args a) {
 }
 
 Values buttonSetup(Args a) {
-  Value self = self0(a), item = arg(a, 1);
+  Value self = arg(a, 0), item = arg(a, 1);
   put(self[K::ordinal_text], K::text,
       item[K::sequential].truthy() ? Value(toText(item[K::ordinal])) : Value(""));
   takeXY(self, item);
@@ -113,7 +109,7 @@ Values buttonSetup(Args a) {
 }
 
 Values buttonClick(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   if (Value sound = self[K::sound]; !sound.isNil()) invoke(self, "playSample", sound);
   put(self[K::button], K::visible, false);
   put(self[K::beforeImages], K::visible, false);
@@ -147,7 +143,7 @@ Value buttonDeclaration() {
 // ---- MiniGameHold ----
 
 Values holdInit(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callSuper("MiniGameHold", K::init, a);
   keepDialog(self);
   put(self, K::bar, child(self, "bar_gutter"));
@@ -165,7 +161,7 @@ Values holdInit(Args a) {
 }
 
 Values holdSetup(Args a) {
-  Value self = self0(a), item = arg(a, 1);
+  Value self = arg(a, 0), item = arg(a, 1);
   takeXY(self, item);
   put(self, K::length, item[K::length]);
   put(self, K::holdTime, item[K::holdTime]);
@@ -192,7 +188,7 @@ Values holdSetup(Args a) {
 }
 
 Values setProgress(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double fraction = arg(a, 1).asNumber(0);
   Value fill = self[K::barFill];
   put(fill, K::fraction, fraction);
@@ -207,7 +203,7 @@ Values setProgress(Args a) {
 }
 
 Values holdTick(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   double dt = arg(a, 1).asNumber(0);
   invoke(self, K::tick, dt);
   double holdTime = num(self, K::holdTime);
@@ -270,7 +266,7 @@ Value holdDeclaration() {
 // ---- MiniGameSlider ----
 
 Values sliderInit(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   callSuper("MiniGameSlider", K::init, a);
   keepDialog(self);
   put(self, K::sliderContainer, child(self, "sliderContainer"));
@@ -285,7 +281,7 @@ Values sliderInit(Args a) {
 }
 
 Values setSliderButtonImage(Args a) {
-  Value self = self0(a), knob = self[K::sliderButton];
+  Value self = arg(a, 0), knob = self[K::sliderButton];
   double rotation = arg(a, 1).asNumber(0), turn = std::abs(rotation);
   if (turn > 180) {
     qfAssert(false, "Slider rotation should not exceed 180 degrees.");
@@ -313,7 +309,7 @@ Values knobReleased(Args a) {
 }
 
 Values sliderSetup(Args a) {
-  Value self = self0(a), item = arg(a, 1);
+  Value self = arg(a, 0), item = arg(a, 1);
   takeXY(self, item);
   qfAssert(item[K::length].isNumber() && item[K::length].asNumber() > 0,
            "A minigame Slider needs a length in pixels above 0");
@@ -341,7 +337,7 @@ Values sliderSetup(Args a) {
 }
 
 Values sliderTick(Args a) {
-  Value self = self0(a);
+  Value self = arg(a, 0);
   invoke(self, K::tick, arg(a, 1));
   put(self, K::oldFraction, self[K::fraction]);
   Value knob = self[K::sliderButton];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "engine/table.h"
@@ -10,6 +11,11 @@
 namespace lo {
 
 using DeclFields = std::initializer_list<std::pair<Value, Value>>;
+
+// A picture of the interface components every dialog shares.
+inline std::string commonImage(const char* name) {
+  return std::string("images/gui/common_components/") + name;
+}
 
 inline Value decl(DeclFields f) {
   return Value(record(f));

@@ -20,11 +20,6 @@ using map::put;
 
 constexpr double kBarWidth = 1000;
 constexpr double kProgressColour = 0x023753, kErrorColour = 0xA625AE;
-const char* const kCommon = "images/gui/common_components/";
-
-std::string common(const char* name) {
-  return std::string(kCommon) + name;
-}
 
 Value button(const char* name, double x, const char* bar, const char* textId) {
   return withChildren(decl({{"class", "Button"},
@@ -34,7 +29,7 @@ Value button(const char* name, double x, const char* bar, const char* textId) {
                             {"width", 500},
                             {"height", 125}}),
                       {decl({{"class", "BorderSprite"},
-                             {"image", common(bar)},
+                             {"image", commonImage(bar)},
                              {"width", 500},
                              {"height", 125},
                              {"border", 50},
@@ -94,7 +89,7 @@ Value declaration(const char* cls, double height, const char* header, const char
                              {"textId", message}});
   Value box = decl({{"class", "BorderSprite"},
                     {"name", "MESSAGE_BOX"},
-                    {"image", common("group_box")},
+                    {"image", commonImage("group_box")},
                     {"border", 55},
                     {"anchor", "top"},
                     {"y", 230},

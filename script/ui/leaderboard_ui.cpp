@@ -17,11 +17,6 @@ using map::child;
 using map::put;
 
 constexpr double kCheckMs = 500;
-const char* const kCommon = "images/gui/common_components/";
-
-std::string common(const char* name) {
-  return std::string(kCommon) + name;
-}
 
 bool qf(const char* query) {
   Value f = global(std::string("QF.") + query);
@@ -34,7 +29,7 @@ void show(const Value& node, bool visible) {
 
 Value loginButton(bool sheen) {
   Value face = withChildren(decl({{"class", "BorderSprite"},
-                                  {"image", common("btn_rect_fb")},
+                                  {"image", commonImage("btn_rect_fb")},
                                   {"width", 530},
                                   {"height", 114},
                                   {"border", 50},
@@ -92,26 +87,26 @@ Value leaderboardPanel(const char* name, bool sheen) {
                                        {"maxY", 640}}),
                                  {decl({{"class", "Button"},
                                         {"name", "scrollbar_button"},
-                                        {"image", common("btn_scrollv_purple")},
+                                        {"image", commonImage("btn_scrollv_purple")},
                                         {"setup", "btn"}})});
   Value field = withChildren(decl({{"class", "BorderSprite"},
-                                   {"image", common("scroll_field")},
+                                   {"image", commonImage("scroll_field")},
                                    {"width", 820},
                                    {"height", 720},
                                    {"border", 52}}),
                              {list,
                               decl({{"class", "BorderSprite"},
-                                    {"image", common("scroll_field_shdw")},
+                                    {"image", commonImage("scroll_field_shdw")},
                                     {"width", 810},
                                     {"y", -352},
                                     {"borderBottom", 10}}),
                               decl({{"class", "BorderSprite"},
-                                    {"image", common("scroll_field_shdw_bottom")},
+                                    {"image", commonImage("scroll_field_shdw_bottom")},
                                     {"width", 810},
                                     {"y", 352},
                                     {"borderTop", 10}}),
                               decl({{"class", "BorderSprite"},
-                                    {"image", common("scrollbarv")},
+                                    {"image", commonImage("scrollbarv")},
                                     {"x", 360},
                                     {"height", 712},
                                     {"borderTop", 30},
@@ -132,7 +127,7 @@ Value leaderboardPanel(const char* name, bool sheen) {
                                     {"visible", false}})});
   return withChildren(decl({{"class", "LeaderboardUI"}, {"name", name}}),
                       {withChildren(decl({{"class", "BorderSprite"},
-                                          {"image", common("pu_bg_purpleb")},
+                                          {"image", commonImage("pu_bg_purpleb")},
                                           {"width", 1000},
                                           {"height", 900},
                                           {"border", 50}}),
@@ -238,17 +233,17 @@ void installLeaderboardUI() {
       withChildren(
           decl({{"class", "LeaderboardItemUI"},
                 {"contentHeight", 155},
-                {"unevenImage", common("list_bg")}}),
+                {"unevenImage", commonImage("list_bg")}}),
           {decl({{"class", "BorderSprite"},
                  {"name", "background"},
-                 {"image", common("list_bg")},
+                 {"image", commonImage("list_bg")},
                  {"width", 710},
                  {"height", 145},
                  {"border", 40},
                  {"frame", 0}}),
            decl({{"class", "Sprite"},
                  {"name", "place_img"},
-                 {"image", common("list_rank_gold")},
+                 {"image", commonImage("list_rank_gold")},
                  {"visible", false}}),
            decl({{"class", "Label"},
                  {"name", "place"},
@@ -262,7 +257,7 @@ void installLeaderboardUI() {
                  {"scale", 0.71}}),
            decl({{"class", "BorderSprite"},
                  {"name", "profile_pic_border"},
-                 {"image", common("picframe_magenta")},
+                 {"image", commonImage("picframe_magenta")},
                  {"border", 30},
                  {"frame", 0}}),
            decl({{"class", "Label"}, {"name", "name"}, {"setup", "txt_title"}, {"textSize", 38}}),
@@ -270,7 +265,7 @@ void installLeaderboardUI() {
                         {decl({{"class", "Label"}, {"name", "score"}, {"setup", "outline"}})}),
            decl({{"class", "Button"},
                  {"name", "shareButton"},
-                 {"image", common("btn_list_share")}})}));
+                 {"image", commonImage("btn_list_share")}})}));
 }
 
 }  // namespace lo

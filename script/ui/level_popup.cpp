@@ -26,12 +26,8 @@ using map::child;
 using map::put;
 
 constexpr double kPopMs = 300, kEndlessShift = 460;
-const char* const kCommon = "images/gui/common_components/";
 const char* const kLevelArt = "images/gui/dialog_level/";
 
-std::string common(const char* name) {
-  return std::string(kCommon) + name;
-}
 std::string levelArt(const char* name) {
   return std::string(kLevelArt) + name;
 }
@@ -109,7 +105,7 @@ Value playButton() {
       {effect("playButtonYellowFX", "playButtonYellow", {{"particleScale", 0.38}, {"loop", true}}),
        decl({{"class", "BorderSprite"},
              {"name", "button_play_image"},
-             {"image", common("btn_rect_green_large")},
+             {"image", commonImage("btn_rect_green_large")},
              {"width", 600},
              {"border", 55}}),
        label("button_play_label", {{"setup", "play_button"}, {"textId", "MENU_PLAY"}}),
@@ -121,7 +117,7 @@ void declare() {
       withChildren(decl({{"class", "GameNode"}, {"name", "event_ui"}}),
                    {withChildren(decl({{"class", "BorderSprite"},
                                        {"name", "event_text_box"},
-                                       {"image", common("group_box")},
+                                       {"image", commonImage("group_box")},
                                        {"y", 120},
                                        {"width", 1050},
                                        {"height", 300},
@@ -134,7 +130,7 @@ void declare() {
                                  {sprite("icon", "")})});
   Value box = decl({{"class", "BorderSprite"},
                     {"name", "background"},
-                    {"image", common("pu_bg_blueb")},
+                    {"image", commonImage("pu_bg_blueb")},
                     {"width", 1200},
                     {"height", 1000},
                     {"border", 52}});
@@ -157,7 +153,7 @@ void declare() {
            eventUi, playButton(),
            decl({{"class", "Button"},
                  {"name", "button_close"},
-                 {"image", common("btn_x")},
+                 {"image", commonImage("btn_x")},
                  {"setup", "btn"},
                  {"x", 560},
                  {"y", -460},
@@ -212,7 +208,7 @@ void hideDiamonds(const Value& popup) {
 
 void playFace(const Value& popup, bool spin) {
   Value face = part(popup, "button_play_image");
-  put(face, K::image, common(spin ? "btn_rect_gold_large" : "btn_rect_green_large"));
+  put(face, K::image, commonImage(spin ? "btn_rect_gold_large" : "btn_rect_green_large"));
   put(face, Value("width"), 600);
   show(part(popup, "playButtonYellowFX"), spin);
   Value label = part(popup, "button_play_label");
@@ -286,7 +282,7 @@ void setLayout(const Value& popup) {
     show(part(popup, "leaderboardUI"), true);
     put(popup, K::x, w / 2 - kEndlessShift);
     call(part(popup, "leaderboardUI"), "SetLevelInfo", {popup[K::levelInfo]});
-    put(box, K::image, common("pu_bg_purpleb"));
+    put(box, K::image, commonImage("pu_bg_purpleb"));
     put(box, Value("width"), 950);
     show(part(popup, "endless_ui"), true);
     show(part(popup, "event_ui"), false);
@@ -307,7 +303,7 @@ void setLayout(const Value& popup) {
       show(part(popup, n), false);
     show(part(popup, "event_ui"), true);
     show(part(popup, "level_name"), true);
-    put(box, K::image, common(popup["challenge"].truthy() ? "pu_bg_purpleb" : "pu_bg_blueb"));
+    put(box, K::image, commonImage(popup["challenge"].truthy() ? "pu_bg_purpleb" : "pu_bg_blueb"));
     put(box, Value("width"), 1200);
     playFace(popup, false);
     show(part(popup, "PlayButtonSheenFX"), true);

@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "platform/dialog.h"
 #include "platform/node_builder.h"
+#include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 
@@ -20,10 +21,6 @@ using namespace front_end;
 const char* const kClass = "HowToPlayDialog";
 constexpr int kPages = 11;
 constexpr double kPageWidth = 1500;
-
-std::string common(const char* image) {
-  return std::string("images/gui/common_components/") + image;
-}
 
 Value page(int n) {
   std::string id = "HOW_TO_" + std::to_string(n);
@@ -45,7 +42,7 @@ Value page(int n) {
                                           {"width", 660},
                                           {"height", 650},
                                           {"border", 55},
-                                          {"image", common("group_box")}}),
+                                          {"image", commonImage("group_box")}}),
                                     {decl({{"class", "Label"},
                                            {"name", "desc_text"},
                                            {"setup", "txt_small"},
@@ -70,18 +67,18 @@ Value declaration() {
                                           {"height", 1200},
                                           {"anchor", "center"},
                                           {"border", 52},
-                                          {"image", common("pu_bg_blueb")}}),
+                                          {"image", commonImage("pu_bg_blueb")}}),
                                     {decl({{"class", "Button"},
                                            {"name", "button_close"},
                                            {"x", 850},
                                            {"y", -550},
                                            {"width", 120},
                                            {"height", 120},
-                                           {"image", common("btn_x")},
+                                           {"image", commonImage("btn_x")},
                                            {"setup", "btn"}}),
                                      decl({{"class", "Sprite"},
                                            {"name", "HowToPlay_Shadow"},
-                                           {"image", common("title_shadow")},
+                                           {"image", commonImage("title_shadow")},
                                            {"y", -560}}),
                                      decl({{"class", "Label"},
                                            {"name", "HowToPlay_Title"},
@@ -92,20 +89,20 @@ Value declaration() {
                                            {"name", "dot_fill_scroll"},
                                            {"width", 1500},
                                            {"height", 850},
-                                           {"image", common("group_dotline_large")}}),
+                                           {"image", commonImage("group_dotline_large")}}),
                                      decl({{"class", "Button"},
                                            {"name", "buttonLeft"},
                                            {"x", -800},
                                            {"width", 120},
                                            {"height", 160},
-                                           {"image", common("btn_prevnext")},
+                                           {"image", commonImage("btn_prevnext")},
                                            {"setup", "btn"}}),
                                      decl({{"class", "Button"},
                                            {"name", "buttonRight"},
                                            {"x", 800},
                                            {"width", 120},
                                            {"height", 160},
-                                           {"image", common("btn_prevnext")},
+                                           {"image", commonImage("btn_prevnext")},
                                            {"flipHorizontal", true},
                                            {"setup", "btn"}}),
                                      decl({{"class", "ScrollPanel"},
@@ -162,7 +159,7 @@ void setupGreenButtons(Dialog& d, Args) {
     indicators->rawset(Value(i), first(invoke(me["background"], "addChild",
                                               decl({{"class", "Sprite"},
                                                     {"name", "green1"},
-                                                    {"image", common("page_ind")},
+                                                    {"image", commonImage("page_ind")},
                                                     {"anchor", "center"},
                                                     {"y", 515},
                                                     {"x", -300 + 60 * i},

@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 #include "platform/dialog.h"
 #include "platform/node_builder.h"
+#include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/language_rows.h"
 #include "script/ui/front_end/register.h"
@@ -49,11 +50,6 @@ using namespace front_end;
 
 constexpr double kRowPitch = 160;
 const char* const kClass = "LanguageDialog";
-const char* const kCommon = "images/gui/common_components/";
-
-std::string common(const char* image) {
-  return std::string(kCommon) + image;
-}
 
 Value flagRow(const LanguageRow& r) {
   return withChildren(decl({{"class", "Button"}, {"x", 0}, {"width", 730}, {"height", 160}}),
@@ -65,7 +61,7 @@ Value flagRow(const LanguageRow& r) {
                              {"x", 0},
                              {"y", 50},
                              {"anchor", "topLeft"},
-                             {"image", common("list_bg")},
+                             {"image", commonImage("list_bg")},
                              {"border", 52},
                              {"visible", false}}),
                        decl({{"class", "Sprite"},
@@ -92,7 +88,7 @@ Value declaration() {
   Value list = withChildren(
       decl({{"class", "BorderSprite"},
             {"name", "listBackground"},
-            {"image", common("scroll_field")},
+            {"image", commonImage("scroll_field")},
             {"width", 820},
             {"height", 820},
             {"border", 52},
@@ -111,16 +107,16 @@ Value declaration() {
              {"scrollTickDistance", 60},
              {"outOfBoundsMultiplier", 0.05}}),
        decl({{"class", "BorderSprite"},
-             {"image", common("scroll_field_shdw")},
+             {"image", commonImage("scroll_field_shdw")},
              {"width", 810},
              {"anchor", "top"}}),
        decl({{"class", "BorderSprite"},
-             {"image", common("scroll_field_shdw_bottom")},
+             {"image", commonImage("scroll_field_shdw_bottom")},
              {"width", 810},
              {"anchor", "bottom"},
              {"y", 820}}),
        withChildren(decl({{"class", "BorderSprite"},
-                          {"image", common("scrollbarv")},
+                          {"image", commonImage("scrollbarv")},
                           {"height", 806},
                           {"anchor", "top"},
                           {"x", 380},
@@ -134,7 +130,7 @@ Value declaration() {
                                         {"maxY", 740}}),
                                   {decl({{"class", "Button"},
                                          {"name", "scrollbar_button"},
-                                         {"image", common("btn_scrollv_purple")}})})})});
+                                         {"image", commonImage("btn_scrollv_purple")}})})})});
   Value apply = withChildren(
       decl({{"class", "Button"},
             {"name", "button_apply"},
@@ -143,7 +139,7 @@ Value declaration() {
             {"width", 500},
             {"height", 114}}),
       {decl({{"class", "BorderSprite"},
-             {"image", common("btn_rect_green")},
+             {"image", commonImage("btn_rect_green")},
              {"width", 500},
              {"height", 114}}),
        decl({{"class", "Label"}, {"name", "button_apply_label"}, {"textId", "BTN_APPLY"}})});
@@ -152,12 +148,12 @@ Value declaration() {
                              {"name", "background"},
                              {"width", 1000},
                              {"height", 1100},
-                             {"image", common("pu_bg_blueb")},
+                             {"image", commonImage("pu_bg_blueb")},
                              {"border", 52},
                              {"anchor", "center"}}),
                        decl({{"class", "Sprite"},
                              {"name", "LANGUAGE_SHADOW"},
-                             {"image", common("title_shadow")},
+                             {"image", commonImage("title_shadow")},
                              {"x", 10},
                              {"y", -440}}),
                        decl({{"class", "Label"},

@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/dialog.h"
 #include "platform/scene.h"
+#include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 
@@ -50,10 +51,6 @@ const LinkButton kLinks[] = {{"button_facebookLike", "likeFacebook", "likeFacebo
                              {"button_qfhbApp", "qfhbApp", "openStoryHub"},
                              {"button_stories", "stories", "openStories"}};
 
-std::string icons(const char* name) {
-  return std::string("images/gui/common_components/") + name;
-}
-
 Value roundButton(const MenuButton& b) {
   bool back = std::string(b.blueprint) == "button_back";
   return withChildren(
@@ -66,8 +63,8 @@ Value roundButton(const MenuButton& b) {
             {"y", b.y},
             {"width", 300},
             {"height", 300},
-            {"image", icons(back ? "btn_round_green_large" : "btn_round_purple_large")}}),
-      {decl({{"class", "Sprite"}, {"image", icons(b.icon)}, {"anchor", "center"}}),
+            {"image", commonImage(back ? "btn_round_green_large" : "btn_round_purple_large")}}),
+      {decl({{"class", "Sprite"}, {"image", commonImage(b.icon)}, {"anchor", "center"}}),
        decl({{"class", "Label"},
              {"textId", b.textId},
              {"y", 150},
@@ -89,7 +86,7 @@ Value plainButton(const char* name, double x, double y, const char* image, doubl
                {"width", 300},
                {"height", 120},
                {"scale", scale},
-               {"image", icons(image)}});
+               {"image", commonImage(image)}});
 }
 
 Value storiesButton() {
@@ -125,7 +122,7 @@ Value storiesButton() {
 Value corner(int i, double x, double y, const char* anchor) {
   return decl({{"class", "Sprite"},
                {"name", "ribbon_fill" + std::to_string(i)},
-               {"image", icons(("bg_ribbon" + std::to_string(i)).c_str())},
+               {"image", commonImage(("bg_ribbon" + std::to_string(i)).c_str())},
                {"anchor", anchor},
                {"x", x},
                {"y", y}});

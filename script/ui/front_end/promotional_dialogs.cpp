@@ -6,6 +6,7 @@
 
 #include "engine/runtime.h"
 #include "platform/dialog.h"
+#include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 
@@ -17,10 +18,6 @@ using namespace front_end;
 
 const char* const kAdPlaceholder = "images/gui/dialog_advert/placeholder";
 constexpr double kAdScale = 1.41, kCornerInset = 75;
-
-std::string common(const char* image) {
-  return std::string("images/gui/common_components/") + image;
-}
 
 Value stayInTouchDeclaration() {
   Value content =
@@ -52,11 +49,11 @@ Value stayInTouchDeclaration() {
                           {"height", 760},
                           {"border", 52},
                           {"anchor", "center"},
-                          {"image", common("pu_bg_blueb")}}),
+                          {"image", commonImage("pu_bg_blueb")}}),
                     decl({{"class", "Sprite"},
                           {"name", "HEADER_SHADOW"},
                           {"y", -250},
-                          {"image", common("title_shadow")},
+                          {"image", commonImage("title_shadow")},
                           {"tag", 31338}}),
                     decl({{"class", "Label"},
                           {"name", "HEADER"},
@@ -78,7 +75,7 @@ Value stayInTouchDeclaration() {
                                        {"width", 1250},
                                        {"height", 410},
                                        {"border", 55},
-                                       {"image", common("group_box")}}),
+                                       {"image", commonImage("group_box")}}),
                                  {decl({{"class", "Label"},
                                         {"name", "MESSAGE"},
                                         {"y", 50},
@@ -95,7 +92,7 @@ Value stayInTouchDeclaration() {
                                        {"y", -355},
                                        {"width", 120},
                                        {"height", 120},
-                                       {"image", common("btn_x")},
+                                       {"image", commonImage("btn_x")},
                                        {"setup", "btn"},
                                        {"anchor", "center"}}),
                                  {decl({{"class", "Label"},
@@ -110,7 +107,7 @@ Value stayInTouchDeclaration() {
                           {"scale", 0.8},
                           {"width", 300},
                           {"height", 120},
-                          {"image", common("fb_like")},
+                          {"image", commonImage("fb_like")},
                           {"anchor", "center"},
                           {"setup", "btn"}})});
   return withChildren(decl({{"class", "DialogStayInTouch"},
@@ -159,7 +156,7 @@ Value advertDeclaration() {
              {"visible", true},
              {"width", 120},
              {"height", 120},
-             {"image", common("btn_x")},
+             {"image", commonImage("btn_x")},
              {"setup", "btn"}})});
 }
 

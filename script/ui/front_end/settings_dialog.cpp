@@ -8,6 +8,7 @@
 #include "platform/node_builder.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
+#include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/language_rows.h"
 #include "script/ui/front_end/register.h"
@@ -20,15 +21,11 @@ using namespace front_end;
 
 const char* const kClass = "SettingsDialog";
 
-std::string common(const char* image) {
-  return std::string("images/gui/common_components/") + image;
-}
-
 Value box(const char* name, double x, double y, double w, double h, const char* anchor,
           std::initializer_list<Value> rows) {
   return withChildren(decl({{"class", "BorderSprite"},
                             {"name", name},
-                            {"image", common("group_box")},
+                            {"image", commonImage("group_box")},
                             {"border", 55},
                             {"x", x},
                             {"y", y},
@@ -47,7 +44,7 @@ Value switchRow(const char* group, double y, const char* label, const char* text
                   {"x", -300},
                   {"width", checkbox ? 100 : 200},
                   {"height", 100},
-                  {"image", common(checkbox ? "checkbox" : "btn_switch_200pct")},
+                  {"image", commonImage(checkbox ? "checkbox" : "btn_switch_200pct")},
                   {"setup", "swtch"},
                   {"hasHighlightFrame", false},
                   {"hasPressedDownFrame", true}});
@@ -69,7 +66,7 @@ Value greenButton(const char* name, double y, const char* label, const char* tex
   return withChildren(
       decl({{"class", "Button"}, {"name", name}, {"y", y}, {"width", 500}, {"height", 114}}),
       {decl({{"class", "BorderSprite"},
-             {"image", common("btn_rect_green")},
+             {"image", commonImage("btn_rect_green")},
              {"width", 500},
              {"height", 114}}),
        decl({{"class", "Label"}, {"name", label}, {"textId", textId}})});
@@ -79,7 +76,7 @@ Value declaration() {
   double w = unitWidth(), h = unitHeight();
   Value dotted = withChildren(decl({{"class", "Sprite"},
                                     {"name", "dot_fill_scroll"},
-                                    {"image", common("group_dotline_large")},
+                                    {"image", commonImage("group_dotline_large")},
                                     {"width", 1450},
                                     {"height", 910},
                                     {"border", 52},
@@ -106,7 +103,7 @@ Value declaration() {
                                                        {"width", 800},
                                                        {"height", 114}}),
                                                  {decl({{"class", "BorderSprite"},
-                                                        {"image", common("btn_rect_fb")},
+                                                        {"image", commonImage("btn_rect_fb")},
                                                         {"width", 800},
                                                         {"height", 114},
                                                         {"border", 50},
@@ -121,12 +118,12 @@ Value declaration() {
                          {"name", "background"},
                          {"width", 1600},
                          {"height", 1260},
-                         {"image", common("pu_bg_blueb")},
+                         {"image", commonImage("pu_bg_blueb")},
                          {"border", 52},
                          {"anchor", "center"}}),
                    {decl({{"class", "Sprite"},
                           {"name", "SettingsTitle_Shadow"},
-                          {"image", common("title_shadow")},
+                          {"image", commonImage("title_shadow")},
                           {"x", 10},
                           {"y", -500}}),
                     decl({{"class", "Label"},
