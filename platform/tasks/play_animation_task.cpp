@@ -5,8 +5,8 @@
 #include "engine/class_registry.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/task_system.h"
+#include "platform/core/keys.h"
+#include "platform/tasks/task_system.h"
 #include "platform/tasks/actor_state.h"
 
 namespace lo {

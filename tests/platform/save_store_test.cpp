@@ -1,4 +1,4 @@
-#include "platform/save_store.h"
+#include "platform/profile/save_store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/serialize.h"
 #include "platform/platform.h"
-#include "platform/script_services.h"
+#include "platform/core/script_services.h"
 
 namespace lo {
 namespace {

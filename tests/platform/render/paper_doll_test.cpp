@@ -1,6 +1,6 @@
 // The paper doll: its slot rules, and its pictures with and without a renderer, copied only to
 // the fixed name in the data folder.
-#include "platform/paper_doll.h"
+#include "platform/profile/paper_doll.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,8 +13,8 @@
 #include "engine/runtime.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
-#include "platform/save_store.h"
-#include "platform/scene.h"
+#include "platform/profile/save_store.h"
+#include "platform/core/scene.h"
 
 namespace lo {
 namespace {
