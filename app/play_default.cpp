@@ -4,10 +4,10 @@
 #include "app/commands.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
-#include "platform/profile/player.h"
-#include "platform/render/renderer.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
+#include "platform/profile/player.h"
+#include "platform/render/renderer.h"
 #include "script/game.h"
 
 namespace lo::app {

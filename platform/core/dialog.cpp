@@ -2,10 +2,10 @@
 
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
-#include "platform/level/level_done_dialog.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
+#include "platform/level/level_done_dialog.h"
 
 namespace lo {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/runtime.h"
-#include "platform/level/balloon_dialog.h"
 #include "platform/core/keys.h"
-#include "platform/level/level.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
-#include "platform/tasks/task_system.h"
-#include "platform/tasks/task.h"
 #include "platform/core/widgets.h"
+#include "platform/level/balloon_dialog.h"
+#include "platform/level/level.h"
+#include "platform/tasks/task.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

@@ -10,14 +10,14 @@
 #include "platform/core/audio.h"
 #include "platform/core/call_log.h"
 #include "platform/core/keys.h"
-#include "platform/level/level_node.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
-#include "platform/profile/player.h"
-#include "platform/profile/profiles.h"
 #include "platform/core/screen.h"
 #include "platform/core/script_services.h"
+#include "platform/level/level_node.h"
+#include "platform/profile/player.h"
+#include "platform/profile/profiles.h"
 
 namespace lo {
 

@@ -5,12 +5,12 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/core/animation.h"
-#include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/level_node.h"
 
 namespace lo {
 

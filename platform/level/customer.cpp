@@ -5,10 +5,10 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level/customer_walk.h"
 #include "platform/core/keys.h"
-#include "platform/level/level.h"
 #include "platform/core/script_services.h"
+#include "platform/level/customer_walk.h"
+#include "platform/level/level.h"
 #include "platform/tasks/order_task.h"
 #include "platform/tasks/task.h"
 

@@ -7,11 +7,11 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/call_log.h"
-#include "platform/level/event_bar.h"
 #include "platform/core/keys.h"
+#include "platform/core/script_services.h"
+#include "platform/level/event_bar.h"
 #include "platform/level/level.h"
 #include "platform/level/level_node.h"
-#include "platform/core/script_services.h"
 
 namespace lo {
 

@@ -3,11 +3,11 @@
 #include "engine/runtime.h"
 #include "platform/core/call_log.h"
 #include "platform/core/keys.h"
-#include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
 #include "platform/core/script_services.h"
+#include "platform/level/level.h"
+#include "platform/level/level_node.h"
 
 namespace lo {
 

@@ -7,9 +7,9 @@
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
 #include "platform/core/keys.h"
-#include "platform/level/level.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/script_services.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

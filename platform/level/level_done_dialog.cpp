@@ -9,8 +9,8 @@
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
 #include "platform/core/keys.h"
-#include "platform/level/level.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

@@ -10,11 +10,11 @@
 #include "platform/core/animation.h"
 #include "platform/core/audio.h"
 #include "platform/core/keys.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/script_services.h"
 #include "platform/level/level.h"
 #include "platform/level/level_node.h"
-#include "platform/core/main_loop.h"
 #include "platform/level/object.h"
-#include "platform/core/script_services.h"
 
 namespace lo {
 

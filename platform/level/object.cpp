@@ -6,8 +6,8 @@
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
 #include "platform/level/level_node.h"
-#include "platform/tasks/task_system.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

@@ -15,10 +15,10 @@
 #include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_builder.h"
-#include "platform/profile/player.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
 #include "platform/core/text.h"
+#include "platform/profile/player.h"
 
 namespace lo {
 

@@ -8,10 +8,10 @@
 #include "engine/keys.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
-#include "platform/profile/achievement_manager.h"
 #include "platform/core/keys.h"
-#include "platform/profile/save_store.h"
 #include "platform/core/script_services.h"
+#include "platform/profile/achievement_manager.h"
+#include "platform/profile/save_store.h"
 
 namespace lo {
 

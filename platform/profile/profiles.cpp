@@ -3,8 +3,8 @@
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
-#include "platform/profile/player.h"
 #include "platform/core/script_services.h"
+#include "platform/profile/player.h"
 
 namespace lo {
 

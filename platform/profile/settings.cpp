@@ -7,9 +7,9 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/core/audio.h"
-#include "platform/profile/save_store.h"
 #include "platform/core/screen.h"
 #include "platform/core/text.h"
+#include "platform/profile/save_store.h"
 
 namespace lo {
 

@@ -17,10 +17,10 @@
 #include "platform/core/dialog.h"
 #include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
-#include "platform/profile/paper_doll.h"
 #include "platform/core/scene.h"
 #include "platform/core/screen.h"
 #include "platform/core/text_measure.h"
+#include "platform/profile/paper_doll.h"
 
 namespace lo {
 

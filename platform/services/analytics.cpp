@@ -6,8 +6,8 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/core/call_log.h"
-#include "platform/profile/save_store.h"
 #include "platform/core/script_services.h"
+#include "platform/profile/save_store.h"
 
 namespace lo {
 

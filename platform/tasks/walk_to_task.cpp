@@ -7,8 +7,8 @@
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
 #include "platform/core/script_services.h"
-#include "platform/tasks/task_system.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

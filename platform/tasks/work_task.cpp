@@ -5,12 +5,12 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
+#include "platform/core/script_services.h"
 #include "platform/level/level.h"
 #include "platform/level/object.h"
-#include "platform/core/script_services.h"
 #include "platform/level/shift_score.h"
-#include "platform/tasks/task_system.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 #include "platform/tasks/walk_to_task.h"
 
 namespace lo {

@@ -5,10 +5,10 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level/character.h"
 #include "platform/core/keys.h"
 #include "platform/core/node.h"
 #include "platform/core/widgets.h"
+#include "platform/level/character.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"

@@ -3,8 +3,8 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/level/character.h"
 #include "platform/core/keys.h"
+#include "platform/level/character.h"
 #include "platform/level/level.h"
 
 namespace lo {

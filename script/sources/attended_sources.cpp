@@ -5,8 +5,8 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
-#include "platform/level/ingredient_button.h"
 #include "platform/core/node.h"
+#include "platform/level/ingredient_button.h"
 #include "script/keys.h"
 #include "script/sources/sources.h"
 

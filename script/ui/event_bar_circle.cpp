@@ -6,8 +6,8 @@
 
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
-#include "platform/level/event_bar.h"
 #include "platform/core/widgets.h"
+#include "platform/level/event_bar.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/register.h"

@@ -4,8 +4,8 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level/level_node.h"
 #include "platform/core/node_builder.h"
+#include "platform/level/level_node.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {

@@ -11,8 +11,8 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/serialize.h"
-#include "platform/platform.h"
 #include "platform/core/script_services.h"
+#include "platform/platform.h"
 
 namespace lo {
 namespace {

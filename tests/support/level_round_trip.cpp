@@ -5,10 +5,10 @@
 
 #include "engine/class_registry.h"
 #include "platform/core/animation.h"
-#include "platform/level/level.h"
-#include "platform/level/level_done_dialog.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/level_done_dialog.h"
 #include "tests/support/scripted_player.h"
 
 namespace lo {

@@ -7,8 +7,8 @@
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input.h"
-#include "platform/level/level_node.h"
 #include "platform/core/main_loop.h"
+#include "platform/level/level_node.h"
 
 namespace lo {
 

@@ -8,9 +8,9 @@
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
-#include "platform/level/level.h"
 #include "platform/core/screen.h"
 #include "platform/core/text.h"
+#include "platform/level/level.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 

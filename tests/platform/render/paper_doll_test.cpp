@@ -11,10 +11,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/platform.h"
-#include "platform/render/renderer.h"
-#include "platform/profile/save_store.h"
 #include "platform/core/scene.h"
+#include "platform/platform.h"
+#include "platform/profile/save_store.h"
+#include "platform/render/renderer.h"
 
 namespace lo {
 namespace {

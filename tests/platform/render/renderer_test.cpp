@@ -7,10 +7,10 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
-#include "platform/platform.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/screen.h"
+#include "platform/platform.h"
 
 namespace lo {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/level/level.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"

@@ -8,9 +8,9 @@
 
 #include "engine/runtime.h"
 #include "engine/table.h"
-#include "platform/level/level.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/station.h"
 #include "script/level/level_description.h"

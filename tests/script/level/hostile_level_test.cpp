@@ -6,13 +6,13 @@
 
 #include "engine/reader.h"
 #include "level_test_support.h"
-#include "platform/level/level_node.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_builder.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
-#include "platform/tasks/task_system.h"
+#include "platform/level/level_node.h"
 #include "platform/tasks/task.h"
+#include "platform/tasks/task_system.h"
 #include "script/level/playback.h"
 #include "script/scenes/splash_scene.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/core/call_log.h"
-#include "platform/level/level.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "platform/tasks/order_task.h"
 #include "tests/script/level/level_test_support.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/audio.h"
-#include "platform/level/level.h"
 #include "platform/core/main_loop.h"
+#include "platform/level/level.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -14,8 +14,8 @@
 #include "engine/content_loader.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node.h"
-#include "platform/profile/save_store.h"
 #include "platform/core/scene.h"
+#include "platform/profile/save_store.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

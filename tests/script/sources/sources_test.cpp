@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/level/ingredient_button.h"
 #include "platform/core/main_loop.h"
-#include "platform/level/product_manager.h"
 #include "platform/core/scene.h"
+#include "platform/level/ingredient_button.h"
+#include "platform/level/product_manager.h"
 #include "platform/level/tray.h"
 #include "tests/script/level/level_test_support.h"
 

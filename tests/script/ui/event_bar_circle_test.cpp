@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/level/event_bar.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/widgets.h"
+#include "platform/level/event_bar.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

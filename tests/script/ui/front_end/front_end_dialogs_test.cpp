@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/core/audio.h"
-#include "platform/services/browser.h"
 #include "platform/core/call_log.h"
 #include "platform/core/script_services.h"
 #include "platform/core/text.h"
+#include "platform/services/browser.h"
 #include "script/ui/front_end/language_rows.h"
 #include "script/ui/front_end/register.h"
 #include "script/ui/front_end/rest_layer.h"
