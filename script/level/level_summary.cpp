@@ -54,7 +54,7 @@ std::vector<std::string> triggerSummary(const Value& triggers, const std::string
   for (size_t i = 1; i <= n; ++i) {
     Value e = list->rawget(Value(double(i)));
     sum += e["delay"].asNumber(0);
-    std::string name = toText(e["name"]);
+    std::string name = toText(e["trigger"]);
     ++counts["trigger " + name];
     if (name != "spawn") continue;
     ++counts["behaviour " +
