@@ -71,9 +71,9 @@ TEST_F(StoryCheck, CountConventionsReadTheReferenceShapes) {
        later,
        {4, 2, 2, 2, 3, 0}},
       {"only outer groups count in chapter 1", "{ { 1, { 2, 3 } }, 4 }", late, {4, 2, 1, 3, 3, 0}},
-      {"disabled records are records", "{ 1, 2, 9 }", later, {3, 3, 0, 0, 0, 1}},
+      {"disabled records are records", "{ 1, 2, 999 }", later, {3, 3, 0, 0, 0, 1}},
   };
-  Value list = parse("{ [1] = { class = 'Task' }, [9] = { class = 'Task', taskEnabled = false } }");
+  Value list = parse("{ [1] = { class = 'Task' }, [999] = { class = 'Task', taskEnabled = false } }");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TreeShape s = treeShape(parse(c.tree), list, c.convention);
