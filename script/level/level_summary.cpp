@@ -3,8 +3,8 @@
 #include <map>
 
 #include "engine/class_registry.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
 #include "script/level/level_description.h"
 
 namespace lo {
