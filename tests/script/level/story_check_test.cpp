@@ -73,7 +73,8 @@ TEST_F(StoryCheck, CountConventionsReadTheReferenceShapes) {
       {"only outer groups count in chapter 1", "{ { 1, { 2, 3 } }, 4 }", late, {4, 2, 1, 3, 3, 0}},
       {"disabled records are records", "{ 1, 2, 999 }", later, {3, 3, 0, 0, 0, 1}},
   };
-  Value list = parse("{ [1] = { class = 'Task' }, [999] = { class = 'Task', taskEnabled = false } }");
+  Value list =
+      parse("{ [1] = { class = 'Task' }, [999] = { class = 'Task', taskEnabled = false } }");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TreeShape s = treeShape(parse(c.tree), list, c.convention);
