@@ -6,7 +6,9 @@
 #include "app/commands.h"
 #include "engine/runtime.h"
 #include "script/autoplay/scripted_player.h"
+#include "script/game.h"
 #include "script/level/level_registry.h"
+#include "script/level/level_summary.h"
 #include "script/level/playback.h"
 
 namespace lo::app {
@@ -24,12 +26,14 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
-  bool ok = true, autoplay = false;
+  bool ok = true, autoplay = false, summary = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dump-scene")
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
+    else if (args[i] == "--summary")
+      summary = true;
     else if (args[i] == "--at")
       ok = ok && i + 1 < args.size() && readMs(args[++i], dump.atMs);
     else
@@ -37,10 +41,21 @@ int levelCommand(const Options& o, const Arguments& args) {
   }
   if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
     std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
-                 "[--dump-scene [--at MS]]\n";
+                 "[--dump-scene [--at MS]] [--summary]\n";
     return 2;
   }
   rt().quiet = o.quiet;
+  if (summary) {
+    LevelKey key = parseLevelName(plain[0]);
+    if (key.chapter == 0) {
+      std::cerr << "--summary needs a level key such as 1-2 or 1-2b\n";
+      return 2;
+    }
+    bootGame(o.seed);
+    std::vector<std::string> lines = levelSummary(key);
+    for (const std::string& line : lines) std::cout << line << "\n";
+    return lines.size() == 1 && lines[0].rfind("error: ", 0) == 0 ? 1 : 0;
+  }
   // The scripted player clicks through the one input path; each click is a line of the timeline.
   std::unique_ptr<ScriptedPlayer> player;
   FrameHook hook;
