@@ -21,8 +21,11 @@ std::string levelFile(const char* folder) {
   return wispPath("chapterPath", "01") + folder + wispPath("levelPath");
 }
 
+// A level object by name, or a plain sprite of the level.
 Value objectNamed(const Value& level, const char* name) {
-  return level.isTable() ? first(invoke(level, "getObject", name)) : Value();
+  if (!level.isTable()) return {};
+  Value found = first(invoke(level, "getObject", name));
+  return found.isTable() ? found : first(invoke(level, "resolveSprite", name));
 }
 
 void runClassHook(const Value& level) {

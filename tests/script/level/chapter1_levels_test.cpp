@@ -3,6 +3,7 @@
 // levels played by the scripted player, and the level hooks with what they leave behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -525,6 +526,156 @@ TEST(ChapterOneLevels, TheScriptedPlayerPlaysEveryShift) {
         EXPECT_EQ(play(name, seed).timeline, p.timeline);
       }
     }
+}
+
+// ---- the level hooks, and what the next level sees ----
+
+Value object(Level& level, const char* name) {
+  Value found = first(invoke(Value(&level), "getObject", name));
+  return found.isTable() ? found : first(invoke(Value(&level), "resolveSprite", name));
+}
+
+void runFor(double ms) {
+  for (double t = 0; t < ms; t += 16) mainLoop().tick(16);
+}
+
+Value ownFixEnd() {
+  return getClass("FixEvent")->rawget(Value("onEventEnded"));
+}
+
+TEST(ChapterOneLevels, LevelThreeOrdersTheDressOnceItsFixEventEndsPassedOrFailed) {
+  for (const char* step : {"passStep", "failStep"}) {
+    SCOPED_TRACE(step);
+    quietGame();
+    Value own = ownFixEnd();
+    Ref<Level> level = buildLevelInScene(describe("1-3"));
+    Value settings = (*level)["productSettings"];
+    EXPECT_EQ(settings["#d2"]["chance"], Value(0));
+    GameNode* pattern = asNode(object(*level, "event3_d2_pattern"));
+    ASSERT_TRUE(pattern);
+    EXPECT_FALSE(pattern->visible);
+    Value fixable = object(*level, "event3_fixable");
+    runFor(16000);  // the first break
+    ASSERT_TRUE(fixable["isBroken"].truthy());
+    GameNode* bar = asNode(fixable["progressBar"]);
+    ASSERT_TRUE(bar);
+    bar->visible = true;  // as while a repair runs
+    Value fix = object(*level, "event3_fix");
+    for (int i = 0; i < 3; ++i) invoke(fix, step);
+    EXPECT_TRUE(fix["ended"].truthy());
+    EXPECT_TRUE(pattern->visible);
+    EXPECT_EQ(settings["#d2"]["chance"], Value(150));
+    EXPECT_TRUE(settings["#d2"]["points"].isNumber());
+    EXPECT_FALSE(bar->visible);
+    // The next level's fix events end as the class's own.
+    buildLevelInScene(describe("1-4"));
+    EXPECT_EQ(ownFixEnd(), own);
+  }
+}
+
+// Challenge 2 pays only for cleanings: 100, and 150 more for each further one of a chain.
+TEST(ChapterOneLevels, TheMoneyChallengesPayOnlyTheirOneWay) {
+  Played cleaning = play("1-4b", 3);
+  EXPECT_TRUE(cleaning.everyPaymentZero) << cleaning.timeline;
+  ASSERT_FALSE(cleaning.scoreAtCleanings.empty());
+  EXPECT_GT(cleaning.score, 0);
+  EXPECT_EQ(std::fmod(cleaning.score - 100 * double(cleaning.cleanings), 150), 0);
+  // Challenge 3: neither serving nor cleaning pays; the level values leave combos as the one
+  // way, which this shift's money rules do not pay.
+  Played combos = play("1-7b", 3);
+  EXPECT_GT(combos.paid, 0u);
+  EXPECT_GT(combos.cleanings, 0u);
+  EXPECT_TRUE(combos.everyPaymentZero);
+  EXPECT_EQ(combos.score, 0);
+  // The catalogue's value arguments the challenges zero are back for the next level.
+  quietGame();
+  Value before2 = global("upgradesv2.chapter01.upgrade02.onActive")[1]["args"][3];
+  Value before6 = global("upgradesv2.chapter01.upgrade06.onActive")[1]["args"][4];
+  buildLevelInScene(describe("1-4b"));
+  EXPECT_EQ(global("upgradesv2.chapter01.upgrade02.onActive")[1]["args"][3], Value(0));
+  EXPECT_EQ(global("upgradesv2.chapter01.upgrade06.onActive")[1]["args"][4], Value(0));
+  describe("1-5");
+  EXPECT_EQ(global("upgradesv2.chapter01.upgrade02.onActive")[1]["args"][3], before2);
+  EXPECT_EQ(global("upgradesv2.chapter01.upgrade06.onActive")[1]["args"][4], before6);
+}
+
+TEST(ChapterOneLevels, TheSewingMachineChallengeTakesTheUpgradedLookOnlyWithTheUpgrade) {
+  TempDataFolder data;
+  for (bool bought : {false, true}) {
+    SCOPED_TRACE(bought ? "bought" : "not bought");
+    quietGame();
+    if (bought) invoke(global("player.upgradeManager"), "buyUpgrade", 0, 2);
+    Value args1 = global("upgradesv2.chapter01.upgrade03.onActive")[1]["args"][3];
+    Value args2 = global("upgradesv2.chapter01.upgrade03.onActive")[2]["args"][3];
+    Ref<Level> level = buildLevelInScene(describe("1-2b"));
+    GameNode* broken = asNode(object(*level, "sewingmachine_broken"));
+    ASSERT_TRUE(broken);
+    Value now1 = global("upgradesv2.chapter01.upgrade03.onActive")[1]["args"][3];
+    Value now2 = global("upgradesv2.chapter01.upgrade03.onActive")[2]["args"][3];
+    EXPECT_EQ(broken->x, bought ? 256 : 250);
+    EXPECT_EQ(broken->y, bought ? 496 : 500);
+    EXPECT_EQ(now1, bought ? Value(true) : args1);
+    EXPECT_EQ(now2, bought ? Value(false) : args2);
+    buildLevelInScene(describe("1-3"));
+    EXPECT_EQ(global("upgradesv2.chapter01.upgrade03.onActive")[1]["args"][3], args1);
+  }
+}
+
+TEST(ChapterOneLevels, AMissedBreakLeavesTheBrokenMachineAndOneFailedStep) {
+  quietGame();
+  Ref<Level> level = buildLevelInScene(describe("1-2b"));
+  Value event = object(*level, "challenge1_machine");
+  runFor(5000 + 20000 + 1000);  // the interval, the request's time, the failure's wait
+  EXPECT_TRUE(asNode(object(*level, "sewingmachine_broken"))->visible);
+  EXPECT_FALSE(asNode(object(*level, "sewingmachine"))->visible);
+  EXPECT_TRUE(asNode(object(*level, "d1_pattern_broken"))->visible);
+  EXPECT_EQ(event["eventStepsAdded"], Value(1));
+  EXPECT_EQ(event["eventStepsPassed"], Value(0));
+  EXPECT_TRUE(event["ended"].truthy());
+  EXPECT_FALSE(event["passed"].truthy());
+}
+
+TEST(ChapterOneLevels, TheFlamingoChangesChallengeFourForItsLevelOnly) {
+  const char* text = "EVENT_BAR_DESC_s2_ch1_lvl9_bns1";
+  for (bool flamingo : {false, true}) {
+    SCOPED_TRACE(flamingo ? "flamingo" : "no flamingo");
+    quietGame();
+    globalTable("texts").rawset(Value(text), "cleaning");
+    globalTable("texts").rawset(Value(std::string(text) + "_flamingo"), "flamingo");
+    setGlobal("UseFlamingoEasterEgg", flamingo);
+    LevelDescription d = describe("1-9b");
+    Value icon = Value(d.desc)["objects"][316964708]["objects"][1];
+    Ref<Level> level = buildLevelInScene(d);
+    Value behaviours = (*level)["customerBehaviours"];
+    EXPECT_EQ(global("texts")[text], Value(flamingo ? "flamingo" : "cleaning"));
+    EXPECT_EQ(icon["image"], Value(flamingo ? "images/events/icons/flamingo_event"
+                                            : "images/events/icons/s02ch01lvl09bns1_event"));
+    EXPECT_EQ(behaviours["ch4_SASfitting"][1]["station"],
+              Value(flamingo ? "entranceTop" : "entranceLeft"));
+    EXPECT_EQ(behaviours["ch4_SASShoe"][2]["station"],
+              Value(flamingo ? "queueSpecial" : "queueFitting"));
+    EXPECT_EQ(object(*level, "stationSeat1")["eatingAnimation"], Value(flamingo ? "idle" : "read"));
+    EXPECT_EQ(object(*level, "stationFitting1_upgrade")["eatingAnimation"],
+              Value(flamingo ? "think" : "tryon"));
+    setGlobal("UseFlamingoEasterEgg", Value());
+    buildLevelInScene(describe("1-10"));
+    EXPECT_EQ(global("texts")[text], Value("cleaning"));
+  }
+}
+
+TEST(ChapterOneLevels, LevelSevenAddressesOneRichCustomer) {
+  quietGame();
+  Ref<Level> level = buildLevelInScene(describe("1-7"));
+  Value rich = object(*level, "c1rich");
+  ASSERT_TRUE(rich.isTable());
+  runFor(40000);  // a few requests
+  size_t made = 0;
+  walkTree(level.get(), [&](Table* t) {
+    if (Value(t)["traits"] == Value("c1rich") && Value(t)["createdInAnimation"].truthy()) ++made;
+    return false;
+  });
+  EXPECT_EQ(made, 0u);
+  EXPECT_EQ(object(*level, "c1rich"), rich);
 }
 
 }  // namespace
