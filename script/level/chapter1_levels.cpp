@@ -8,8 +8,8 @@
 #include "engine/content_loader.h"
 #include "engine/reader.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
+#include "platform/level/character.h"
 #include "script/keys.h"
 #include "script/level/level_description.h"
 
