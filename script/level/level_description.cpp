@@ -156,6 +156,7 @@ void installLevelDescriptions() {
   installLevelRegistry();
   for (const std::string& e : loadSceneLists()) qfAssert(false, e);
   installLocationDefaults();
+  installChapterOneLevels();
 }
 
 }  // namespace lo

@@ -47,6 +47,8 @@ Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {}
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();
+// The hooks of chapter 1's level files, under their paths.
+void installChapterOneLevels();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 
