@@ -45,6 +45,8 @@ Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {}
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();
+// Files the code of chapter 3's gameplay files.
+void installChapter3Levels();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 
