@@ -9,7 +9,7 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 #include "script/keys.h"
 #include "script/level/level_description.h"
 

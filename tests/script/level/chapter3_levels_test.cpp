@@ -12,13 +12,13 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/level/level.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {
