@@ -3,7 +3,8 @@
 // heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
 // mood first (ties by the order it came in), a product of its order from the tray when there is
-// one, else that product from a source; with no order to work on, a dirty station. Payment
+// one, else that product from a source (a compound part by part, from the source of its next part;
+// a source that takes no clicks is passed over); with no order to work on, a dirty station. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
 // the knob to the bar's end.

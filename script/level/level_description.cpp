@@ -157,6 +157,7 @@ void installLevelDescriptions() {
   for (const std::string& e : loadSceneLists()) qfAssert(false, e);
   installLocationDefaults();
   installChapterOneLevels();
+  installChapter3Levels();
 }
 
 }  // namespace lo

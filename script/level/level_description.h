@@ -49,6 +49,8 @@ Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {}
 void installLocationDefaults();
 // The hooks of chapter 1's level files, under their paths.
 void installChapterOneLevels();
+// Files the code of chapter 3's gameplay files.
+void installChapter3Levels();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 
