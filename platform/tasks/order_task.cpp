@@ -5,11 +5,11 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/customer_walk.h"
-#include "platform/keys.h"
-#include "platform/level.h"
-#include "platform/level_node.h"
-#include "platform/script_services.h"
+#include "platform/core/keys.h"
+#include "platform/core/script_services.h"
+#include "platform/level/customer_walk.h"
+#include "platform/level/level.h"
+#include "platform/level/level_node.h"
 #include "platform/tasks/task.h"
 
 namespace lo {

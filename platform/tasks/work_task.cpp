@@ -4,13 +4,13 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/level.h"
-#include "platform/object.h"
-#include "platform/script_services.h"
-#include "platform/shift_score.h"
-#include "platform/task_system.h"
+#include "platform/core/keys.h"
+#include "platform/core/script_services.h"
+#include "platform/level/level.h"
+#include "platform/level/object.h"
+#include "platform/level/shift_score.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 #include "platform/tasks/walk_to_task.h"
 
 namespace lo {

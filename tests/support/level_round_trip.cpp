@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "engine/class_registry.h"
-#include "platform/animation.h"
-#include "platform/level.h"
-#include "platform/level_done_dialog.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
+#include "platform/core/animation.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/level_done_dialog.h"
 #include "tests/support/scripted_player.h"
 
 namespace lo {

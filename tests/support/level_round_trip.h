@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/level.h"
+#include "platform/core/dialog.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

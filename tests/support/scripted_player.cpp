@@ -5,10 +5,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/input.h"
-#include "platform/level_node.h"
-#include "platform/main_loop.h"
+#include "platform/core/dialog.h"
+#include "platform/core/input.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level_node.h"
 
 namespace lo {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/level.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"
