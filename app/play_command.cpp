@@ -7,9 +7,9 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "script/autoplay/level_round_trip.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
-#include "tests/support/level_round_trip.h"
 
 namespace lo::app {
 

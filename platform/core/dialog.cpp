@@ -5,7 +5,6 @@
 #include "platform/core/node_accessors.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
-#include "platform/level/level_done_dialog.h"
 
 namespace lo {
 
@@ -49,7 +48,6 @@ void installDialogClasses() {
   // The engine's own dialogs, which the game extends or opens by name.
   for (const char* name : {"Banner", "OptionChooseDialog", "BalloonDialog", "SmsBalloonDialog"})
     nativeClass<Dialog>(name, "TorDialog");
-  installLevelDoneDialogClass();
 }
 
 }  // namespace lo

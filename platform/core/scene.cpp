@@ -13,11 +13,9 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/screen.h"
 #include "platform/core/script_services.h"
-#include "platform/level/level_node.h"
-#include "platform/profile/player.h"
-#include "platform/profile/profiles.h"
 
 namespace lo {
 
@@ -377,35 +375,6 @@ void installSceneClass() {
     callHook(menu.get(), K::setup);
     scenes().openDialog(*menu);
   });
-  scene.method("closeGame", [](Args a) {
-    recordCall("scene", "closeGame", a.subspan(1));
-    saveLoadedPlayer();
-    scenes().gameClosed = true;
-  });
-  scene.method("changePlayer", [](Args a) {
-    recordCall("scene", "changePlayer", a.subspan(1));
-    if (!checkProfileSlot(arg(a, 1), "scene:changePlayer")) return;
-    int id = int(arg(a, 1).asNumber());
-    loadPlayer(id);
-    // The choice outlasts the run.
-    if (Table* settings = global("QF.settings").asTable()) {
-      settings->rawset(Value("currentPlayer"), Value(id));
-      if (Value save = settings->rawget(Value("saveToRegistry")); save.isCallable()) save();
-    }
-    std::vector<Ref<Dialog>> snapshot = scenes().shownDialogs();
-    for (auto& d : snapshot)
-      if (d->live()) callHook(d.get(), K::onPlayerChanged);
-  });
-  // Deletes the profile of that id (not a place in a list: a sparse list must never lose the
-  // wrong profile); the loaded player of that id starts afresh.
-  scene.method("deletePlayer", [](Args a) {
-    recordCall("scene", "deletePlayer", a.subspan(1));
-    if (!checkProfileSlot(arg(a, 1), "scene:deletePlayer")) return;
-    int id = int(arg(a, 1).asNumber());
-    erasePlayer(id);
-    if (global("player.id").asNumber() == id) loadPlayer(id);
-  });
-  scene.method("refreshPlayers", [](Args) { setGlobal("playersSlotInfo", Value(savedPlayers())); });
   scene.method("getCurrentMusicID", [](Args) -> Values {
     return {audio().music.empty() ? Value() : Value(audio().music)};
   });

@@ -8,9 +8,9 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 
 namespace lo {
 

@@ -7,7 +7,7 @@
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
 #include "platform/core/keys.h"
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 
 namespace lo {
 

@@ -2,7 +2,7 @@
 // emotions), `StationaryCharacter` (staff with a waiting spot) and `TorCharacter`.
 #pragma once
 
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 #include "platform/level/object.h"
 
 namespace lo {

@@ -9,7 +9,7 @@
 #include "platform/core/script_services.h"
 #include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
-#include "platform/tasks/order_task.h"
+#include "platform/level/order_task.h"
 #include "platform/tasks/task.h"
 
 namespace lo {

@@ -8,10 +8,10 @@
 #include "engine/runtime.h"
 #include "platform/core/call_log.h"
 #include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
 #include "platform/level/event_bar.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 
 namespace lo {
 

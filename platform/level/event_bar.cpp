@@ -5,9 +5,9 @@
 #include "platform/core/keys.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 
 namespace lo {
 

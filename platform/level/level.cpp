@@ -12,23 +12,15 @@
 #include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_builder.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
-#include "platform/level/balloon_dialog.h"
-#include "platform/level/character.h"
 #include "platform/level/customer.h"
 #include "platform/level/customer_walk.h"
 #include "platform/level/event.h"
 #include "platform/level/ingredient_button.h"
-#include "platform/level/level_node.h"
-#include "platform/level/level_services.h"
-#include "platform/level/object.h"
-#include "platform/level/order_balloon.h"
 #include "platform/level/shift_score.h"
-#include "platform/level/station.h"
 #include "platform/level/tray.h"
-#include "platform/profile/player.h"
-#include "platform/services/game_info.h"
 
 namespace lo {
 
@@ -437,20 +429,7 @@ Values levelValue(Level& self, Args a) {
 
 }  // namespace
 
-void installLevelClasses() {
-  installLevelNodeOperations();
-  installObjectClass();
-  installIngredientButtonClass();
-  installBalloonClasses();
-  installOrderBalloon();
-  installCharacterClasses();
-  installStationClasses();
-  installCustomerClasses();
-  installTrayClass();
-  installLevelServices();
-  installEventClass();
-  installPlayerClasses();
-  installGameInfo();
+void installLevelClass() {
   nativeClass<Level>("Level", "GameNode")
       .method<Level>("init",
                      [](Level& self, Args a) { self.initFromDescription(arg(a, 0).asTable()); })

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 
 namespace lo {
 
@@ -83,7 +83,7 @@ class Level : public GameNode {
   void clearRefs() override;
 
  private:
-  friend void installLevelClasses();
+  friend void installLevelClass();
   void initFromDescription(Table* desc);
   void fireDueTriggers();
   bool nextList();
@@ -106,6 +106,6 @@ Level* currentLevel();
 Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {},
                       const GameplayScene& scene = {});
 // Files Level, TorLevel, the tray and the level's services.
-void installLevelClasses();
+void installLevelClass();
 
 }  // namespace lo

@@ -11,9 +11,9 @@
 #include "platform/core/audio.h"
 #include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/level/object.h"
 
 namespace lo {

@@ -2,7 +2,7 @@
 // `eventManager`, `floaterManager` and `hints`, each keeping a record of what it was asked.
 #pragma once
 
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 
 namespace lo {
 

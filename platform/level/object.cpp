@@ -5,7 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/task_system.h"
 

@@ -7,8 +7,8 @@
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
 #include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/level/product_manager.h"
 #include "platform/tasks/task_system.h"
 

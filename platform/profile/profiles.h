@@ -11,5 +11,8 @@ Ref<Table> savedPlayers();
 // Whether id names a slot; otherwise reports that operation was given no slot.
 bool checkProfileSlot(const Value& id, const char* operation);
 void installProfiles();
+// closeGame (saves the loaded profile), changePlayer, deletePlayer and refreshPlayers on the
+// scene class, which must be installed first.
+void installSceneProfileOperations();
 
 }  // namespace lo

@@ -10,14 +10,7 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/script_services.h"
 #include "platform/tasks/actor_state.h"
-#include "platform/tasks/call_task.h"
-#include "platform/tasks/direction_task.h"
-#include "platform/tasks/play_animation_task.h"
-#include "platform/tasks/restock_task.h"
-#include "platform/tasks/task_modifier.h"
-#include "platform/tasks/update_func_task.h"
 #include "platform/tasks/walk_to_task.h"
-#include "platform/tasks/work_task.h"
 
 namespace lo {
 
@@ -590,17 +583,6 @@ void TaskSystem::clearRefs() {
 }
 
 void installTaskSystem() {
-  installTaskClasses();
-  installAnimationClasses();
-  installCallTask();
-  installUpdateFuncTask();
-  installWalkToTask();
-  installWorkTask();
-  installRestockTask();
-  installPlayAnimationTask();
-  installDirectionTask();
-  resetActorAnimations();
-  installTaskModifiers();
   nativeClass<Table>("StandInActor");
 
   using TS = TaskSystem;

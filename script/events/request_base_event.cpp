@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/node.h"
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

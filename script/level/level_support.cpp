@@ -2,8 +2,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
-#include "platform/level/level_node.h"
 
 namespace lo {
 

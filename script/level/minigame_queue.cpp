@@ -4,8 +4,8 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 

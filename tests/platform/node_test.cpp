@@ -5,7 +5,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/node_builder.h"
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {

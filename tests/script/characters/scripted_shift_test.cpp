@@ -13,9 +13,9 @@
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
+#include "script/autoplay/scripted_player.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/station.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
-#include "platform/tasks/order_task.h"
+#include "platform/level/order_task.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -12,12 +12,12 @@
 #include "platform/core/audio.h"
 #include "platform/core/call_log.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -10,10 +10,10 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/level/level.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -1,6 +1,6 @@
 // A level visited from the map and played to its end through the one input path: the popup, the
 // scene list with the shift played by the scripted player, the results and the way back.
-#include "tests/support/level_round_trip.h"
+#include "script/autoplay/level_round_trip.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -11,9 +11,9 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

@@ -1,4 +1,4 @@
-#include "tests/support/level_round_trip.h"
+#include "script/autoplay/level_round_trip.h"
 
 #include <cmath>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/level/level.h"
 #include "platform/level/level_done_dialog.h"
-#include "tests/support/scripted_player.h"
+#include "script/autoplay/scripted_player.h"
 
 namespace lo {
 

@@ -1,4 +1,4 @@
-#include "tests/support/scripted_player.h"
+#include "script/autoplay/scripted_player.h"
 
 #include <algorithm>
 #include <tuple>
@@ -8,7 +8,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/input.h"
 #include "platform/core/main_loop.h"
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 
 namespace lo {
 

@@ -1,4 +1,4 @@
-#include "platform/tasks/order_task.h"
+#include "platform/level/order_task.h"
 
 #include <cmath>
 
@@ -6,10 +6,10 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
 #include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/tasks/task.h"
 
 namespace lo {

@@ -1,4 +1,4 @@
-#include "platform/tasks/work_task.h"
+#include "platform/level/work_task.h"
 
 #include <string>
 

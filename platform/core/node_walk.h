@@ -1,4 +1,4 @@
-// Walks and builds over the level's node tree: the pre-order walk the fan-outs use, the
+// Walks and builds over the node tree: the pre-order walk the fan-outs use, the
 // obsolete test, find by name, and the engine's `newChild` (a node built from a declaration).
 #pragma once
 
@@ -61,6 +61,6 @@ Table* findNodeByName(Table* root, std::string_view name);
 // Builds a node from a declaration and adds it under parent; nullptr when it cannot be built.
 Ref<GameNode> newChildFrom(GameNode& parent, Table* decl, std::string_view defaultClass);
 // Files `newChild` on GameNode.
-void installLevelNodeOperations();
+void installNodeWalkOperations();
 
 }  // namespace lo

@@ -1,4 +1,4 @@
-#include "platform/level/level_node.h"
+#include "platform/core/node_walk.h"
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -50,7 +50,7 @@ Ref<GameNode> newChildFrom(GameNode& parent, Table* decl, std::string_view defau
   return node;
 }
 
-void installLevelNodeOperations() {
+void installNodeWalkOperations() {
   ClassDef(getClass("GameNode")).method<GameNode>("newChild", [](GameNode& self, Args a) -> Values {
     Table* decl = arg(a, 0).asTable();
     if (!decl) return {};
