@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_walk.h"
+#include "platform/level/balloon_dialog.h"
 
 namespace lo {
 
@@ -118,8 +119,25 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
+bool BalloonAnswerer::frame(GameNode* root) {
+  GameNode* newest = nullptr;
+  for (GameNode* n = root; n; n = n->getNext(root))
+    if (dynamic_cast<BalloonDialog*>(n) && !n->deleted && n->parent()) newest = n;
+  MainLoop& loop = mainLoop();
+  if (newest != balloon_.get()) {
+    balloon_ = Ref<GameNode>(newest);
+    since_ = loop.now();
+  }
+  if (newest && loop.now() - since_ >= kAnswerAfter) {
+    loop.queueClick(loop.now(), 1, 1);
+    since_ = loop.now();
+  }
+  return newest != nullptr;
+}
+
 void ScriptedPlayer::frame() {
   Level& level = *level_;
+  if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
   if (playMinigame()) return;
   Value hero = global("hero");

@@ -1,4 +1,5 @@
-// A player for tests and benchmarks, outside the game: each frame it looks at what a player sees
+// A player for tests, benchmarks and --autoplay: each frame it answers a story balloon that
+// stands, and in the shift it looks at what a player sees
 // (the orders over the customers, the heroine's tray, the sources, dirty stations) and, while the
 // heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
@@ -23,6 +24,19 @@ struct ScriptedClick {
   std::string object;
 };
 
+// Answers story balloons as a person does: the newest balloon under a root is clicked once it has
+// stood kAnswerAfter ms (a click anywhere continues a story).
+class BalloonAnswerer {
+ public:
+  static constexpr double kAnswerAfter = 300;
+  // True while a balloon is up.
+  bool frame(GameNode* root);
+
+ private:
+  Ref<GameNode> balloon_;
+  double since_ = 0;
+};
+
 class ScriptedPlayer {
  public:
   explicit ScriptedPlayer(Level& level) : level_(&level) {}
@@ -36,6 +50,7 @@ class ScriptedPlayer {
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
   Level* level_;
+  BalloonAnswerer answerer_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame
 };

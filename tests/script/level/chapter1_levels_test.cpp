@@ -16,13 +16,13 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node.h"
+#include "platform/core/node_walk.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/level/shift_score.h"
 #include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {
