@@ -1,7 +1,7 @@
 // ClickAnimationObject: a prop whose click plays its scripted animation `clickAnimation` at once,
 // every click, without sending a worker; runs started while one plays overlap.
 #include "engine/runtime.h"
-#include "platform/object.h"
+#include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 
