@@ -13,13 +13,13 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table.h"
-#include "platform/level/level.h"
 #include "platform/core/main_loop.h"
+#include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "tests/script/game_test_support.h"
-#include "script/autoplay/scripted_player.h"
 
 namespace lo::test {
 namespace {
