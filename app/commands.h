@@ -55,6 +55,10 @@ int validateCommand(const Options& o, const Arguments& args);
 // levels --scenes: every listed scene with the state of its story file
 int levelScenesCommand(const Options& o);
 
+// --help: every command and option, one line each; a command's own after its name.
+bool wantsHelp(const Arguments& args);
+int printHelp(const std::string& command);
+
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);
 

@@ -17,8 +17,8 @@ bool readTimeOption(const Arguments& args, size_t& i, double& out) {
     out = t;
     return true;
   }
-  std::cerr << option << " needs a time in ms from 0 to " << (long long)kLongestStartUp << ", not '" << n
-            << "' (see lorisa --help)\n";
+  std::cerr << option << " needs a time in ms from 0 to " << (long long)kLongestStartUp << ", not '"
+            << n << "' (see lorisa --help)\n";
   return false;
 }
 

@@ -56,7 +56,7 @@ int readOptions(const Arguments& args, PlayOptions& p) {
     } else if (a == "--at" || a == "--quit-after") {
       if (!readTimeOption(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
     } else {
-      std::cerr << "unknown option: " << a << "\n";
+      std::cerr << "unknown option: " << a << " (see lorisa --help)\n";
       return 2;
     }
   }
