@@ -153,6 +153,7 @@ void installLevelDescriptions() {
   installLevelRegistry();
   for (const std::string& e : loadSceneLists()) qfAssert(false, e);
   installLocationDefaults();
+  installChapter1Tutorial();
 }
 
 }  // namespace lo

@@ -45,6 +45,8 @@ Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {}
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();
+// Files the chapter 1 tutorial: the code under level 1's gameplay file and `InputGuardObject`.
+void installChapter1Tutorial();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 

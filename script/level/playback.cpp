@@ -7,6 +7,7 @@
 #include "engine/content_loader.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/balloon_dialog.h"
 #include "platform/customer_walk.h"
 #include "platform/level.h"
 #include "platform/main_loop.h"
@@ -15,6 +16,7 @@
 #include "platform/script_services.h"
 #include "platform/shift_score.h"
 #include "platform/task_system.h"
+#include "platform/tasks/task.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
 
@@ -65,17 +67,68 @@ std::string visibleTree(const Level& level) {
   return scene.empty() ? dumpNodeTree(level) : scene;
 }
 
+constexpr double kReadMs = 1000;
+
+// The shown balloons under the node.
+void balloonsUnder(GameNode* n, std::vector<BalloonDialog*>& out) {
+  if (!n || n->deleted || !n->visible) return;
+  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
+    if (b->shown && !b->hiding) out.push_back(b);
+    return;
+  }
+  for (const auto& c : n->children()) balloonsUnder(c.get(), out);
+}
+
+bool waitsForClick(BalloonDialog* b) {
+  auto* task = dynamic_cast<Task*>(Value(static_cast<Table*>(b))["description"]["task"].asTable());
+  return task && task->running() && task->get(Value("needsClick")).truthy();
+}
+
 }  // namespace
 
+bool BalloonAnswers::add(const std::string& option) {
+  size_t eq = option.rfind('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  std::string answer = option.substr(eq + 1);
+  if (answer != "yes" && answer != "no") return false;
+  byId_[option.substr(0, eq)] = answer;
+  return true;
+}
+
+void BalloonAnswers::frame(Level& level) {
+  std::vector<BalloonDialog*> open;
+  balloonsUnder(level.gameLayer.get(), open);
+  double now = mainLoop().now();
+  for (BalloonDialog* b : open) {
+    if (!b->findChild("yes") || !b->findChild("no")) {
+      if (!waitsForClick(b)) continue;
+      auto [seen, added] = waiting_.try_emplace(b, now);
+      // Anywhere: the story task that waits takes the click before any object.
+      if (now - seen->second >= kReadMs) {
+        mainLoop().queueClick(now + 16, 1, 1);
+        seen->second = now + 16;
+      }
+      continue;
+    }
+    if (!answered_.insert(b).second) continue;
+    Value id = Value(static_cast<Table*>(b))["description"]["dialogId"];
+    auto it = byId_.find(toText(id));
+    GameNode* button = b->findChild(it == byId_.end() ? "no" : it->second);
+    double x = 0, y = 0;
+    button->toGlobal(x, y);
+    mainLoop().queueClick(mainLoop().now() + 16, x, y);
+  }
+}
+
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
-                   DumpRequest dump, const FrameHook& hook) {
+                   DumpRequest dump, const FrameHook& hook, BalloonAnswers answers) {
   return playBuiltShift(
       [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
-      dump, hook);
+      dump, hook, std::move(answers));
 }
 
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
-                        DumpRequest dump, const FrameHook& hook) {
+                        DumpRequest dump, const FrameHook& hook, BalloonAnswers answers) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -93,6 +146,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     if (what == "unserved") lost.insert(c["group"].asTable());
   };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.note = [&](double, const std::string& what) { out.lines.push_back(at() + " " + what); };
   observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
     out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
                         toText(object["name"]));
@@ -125,14 +179,18 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
   long storyFrames = toInteger<long>(600000 / stepMs);
-  for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames; ++f)
+  for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames;
+       ++f) {
+    answers.frame(*level);
     mainLoop().tick(stepMs);
+  }
   if (!level->shiftStarted)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   // The shift, then ten minutes at most for the story after it.
   long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
+    answers.frame(*level);
     if (hook && level->shiftStarted)
       if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
     mainLoop().tick(stepMs);
@@ -156,7 +214,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
 }
 
 Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
-                       const FrameHook& hook) {
+                       const FrameHook& hook, const BalloonAnswers& answers) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
@@ -168,21 +226,22 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
     LevelDescription d = buildLocationDescription(location.str(), path);
     Playback out = playBuiltShift(
         [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-        hook);
+        hook, answers);
     out.messages = d.messages;
     return out;
   }
   scenes().switchTo("game");
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook);
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook, answers);
 }
 
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook) {
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook,
+                      const BalloonAnswers& answers) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};
   Playback out = playBuiltShift(
       [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-      hook);
+      hook, answers);
   out.messages = d.messages;
   return out;
 }

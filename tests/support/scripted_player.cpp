@@ -21,7 +21,8 @@ const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTas
     kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
     kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
     kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
-    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"};
+    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"},
+    kArrows{"arrows"}, kTarget{"target"}, kTutorialActive{"tutorialActive"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -108,13 +109,34 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
+namespace {
+
+bool heroIdle() {
+  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
+  return !tasks.isTable() || tasks.asTable()->length() == 0;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::followArrow() {
+  if (!heroIdle()) return false;
+  Value hints = global("hints");
+  for (const Value& arrow : listOf(hints.isTable() ? hints[kArrows] : Value())) {
+    auto* target = dynamic_cast<GameNode*>(arrow[kTarget].asTable());
+    if (target && !isObsolete(target) && shown(target)) return click(arrow[kTarget]);
+  }
+  return false;
+}
+
 void ScriptedPlayer::frame() {
   Level& level = *level_;
-  if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (!level.shiftStarted) {
+    if (Value(&level)[kTutorialActive].truthy()) followArrow();
+    return;
+  }
   if (playMinigame()) return;
-  Value hero = global("hero");
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
-  if (tasks.isTable() && tasks.asTable()->length() > 0) return;
+  if (!heroIdle()) return;
   std::vector<Value> waiting, sources, dirty, dials;
   const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {

@@ -6,7 +6,9 @@
 // one, else that product from a source; with no order to work on, a dirty station. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
-// the knob to the bar's end.
+// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
+// heroine is idle.
 #pragma once
 
 #include <string>
@@ -34,6 +36,7 @@ class ScriptedPlayer {
  private:
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
+  bool followArrow();
   Level* level_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame
