@@ -5,9 +5,9 @@
 
 #include "app/commands.h"
 #include "engine/runtime.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_registry.h"
 #include "script/level/playback.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::app {
 

@@ -10,9 +10,9 @@
 #include "engine/data_reader.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/scene_dump.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_dump.h"
 #include "script/game.h"
 
 namespace lo::app {

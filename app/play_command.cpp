@@ -5,12 +5,12 @@
 
 #include "app/commands.h"
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "script/autoplay/level_round_trip.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
 #include "script/level/playback.h"
-#include "tests/support/level_round_trip.h"
 
 namespace lo::app {
 

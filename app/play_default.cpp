@@ -3,11 +3,11 @@
 
 #include "app/commands.h"
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
-#include "platform/player.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_dump.h"
+#include "platform/profile/player.h"
 #include "platform/render/renderer.h"
-#include "platform/scene.h"
-#include "platform/scene_dump.h"
 #include "script/game.h"
 
 namespace lo::app {

@@ -9,8 +9,8 @@
 #include "app/commands.h"
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/player.h"
-#include "platform/save_store.h"
+#include "platform/profile/player.h"
+#include "platform/profile/save_store.h"
 #include "script/game.h"
 
 namespace lo::app {

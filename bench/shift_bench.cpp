@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/runtime.h"
-#include "platform/level.h"
+#include "platform/level/level.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo {
 namespace {

@@ -1,35 +1,15 @@
 #include "platform/platform.h"
 
 #include "engine/runtime.h"
-#include "platform/analytics.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/browser.h"
-#include "platform/build_switches.h"
-#include "platform/call_log.h"
-#include "platform/dialog.h"
-#include "platform/event_bar.h"
-#include "platform/frame_clip.h"
-#include "platform/game_services.h"
-#include "platform/image_sizes.h"
-#include "platform/input.h"
-#include "platform/level.h"
-#include "platform/level_effects.h"
-#include "platform/level_story.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/paper_doll.h"
-#include "platform/profiles.h"
-#include "platform/save_store.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
-#include "platform/script_services.h"
-#include "platform/secondary_archive.h"
-#include "platform/settings.h"
-#include "platform/social.h"
-#include "platform/task_system.h"
-#include "platform/text.h"
-#include "platform/widgets.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/register.h"
+#include "platform/core/scene.h"
+#include "platform/level/register.h"
+#include "platform/profile/register.h"
+#include "platform/profile/save_store.h"
+#include "platform/services/register.h"
+#include "platform/tasks/register.h"
 
 namespace lo {
 
@@ -39,33 +19,11 @@ void bootPlatform(uint64_t seed) {
   resetRuntime(seed);
   callLog().clear();
   saveStore().reset();
-  installBuildSwitches();
-  installScriptServices();
-  installText();
-  installNodeClasses();
-  installWidgetClasses();
-  installPaperDoll();
-  installImageSizes();
-  installDialogClasses();
-  installScenes();
-  installAnimation();
-  installFrameClips();
-  installTaskSystem();
-  installAudio();
-  installInput();
-  installScreen();
-  installSettings();
-  installProfiles();
-  installAnalytics();
-  installSocial();
-  installGameServices();
-  installSecondaryArchive();
-  installBrowser();
-  installLevelClasses();
-  installLevelAudio();
-  installLevelStory();
-  installEventBar();
-  installLevelEffects();
+  registerEngineCore();
+  registerEngineServices();
+  registerEngineTasks();
+  registerEngineProfile();
+  registerEngineLevel();
 }
 
 }  // namespace lo

@@ -1,8 +1,8 @@
 // Hot names of the game layer (level hooks, triggers, spawning, characters, task trees), interned
-// once at start-up; names the engine stand-in shares are in platform/keys.h.
+// once at start-up; names the engine stand-in shares are in platform/core/keys.h.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 namespace lo::K {
 

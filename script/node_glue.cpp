@@ -7,7 +7,7 @@
 #include "engine/native_def.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 #include "script/keys.h"
 
 namespace lo {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/class_registry.h"
-#include "platform/dialog.h"
-#include "platform/keys.h"
-#include "platform/main_loop.h"
-#include "platform/paper_doll.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
-#include "platform/text_measure.h"
+#include "platform/core/dialog.h"
+#include "platform/core/keys.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
+#include "platform/core/text_measure.h"
+#include "platform/profile/paper_doll.h"
 
 namespace lo {
 

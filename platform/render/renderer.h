@@ -32,7 +32,7 @@ struct View {
 // A display to open a window on (X11 or Wayland).
 bool displayPresent();
 
-// While a renderer lives, it makes the pictures of the paper doll (platform/paper_doll.h).
+// While a renderer lives, it makes the pictures of the paper doll (platform/profile/paper_doll.h).
 class Renderer {
  public:
   // A frame of width x height pixels drawn by SDL's software renderer; needs no display.

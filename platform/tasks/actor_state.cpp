@@ -7,7 +7,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/number_conversion.h"
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 namespace lo {
 

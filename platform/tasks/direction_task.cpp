@@ -2,7 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 #include "platform/tasks/actor_state.h"
 #include "platform/tasks/task.h"
 

@@ -5,9 +5,9 @@
 #include "engine/class_registry.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/task_system.h"
+#include "platform/core/keys.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

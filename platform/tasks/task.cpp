@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
-#include "platform/keys.h"
-#include "platform/task_system.h"
+#include "platform/core/keys.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

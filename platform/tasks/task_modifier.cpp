@@ -2,8 +2,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
-#include "platform/animation.h"
-#include "platform/task_system.h"
+#include "platform/core/animation.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

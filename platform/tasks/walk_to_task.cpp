@@ -5,10 +5,10 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/script_services.h"
-#include "platform/task_system.h"
+#include "platform/core/keys.h"
+#include "platform/core/script_services.h"
 #include "platform/tasks/actor_state.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo {
 

@@ -3,7 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
+#include "platform/level/character.h"
 #include "platform/tasks/task.h"
 #include "script/characters/register.h"
 #include "script/keys.h"

@@ -5,12 +5,12 @@
 // names a minigame, nothing opens and the heroine is not blocked. A passed one ends the
 // delivery's minigame flag; a failed one plays the customer's refusal on the heroine and leaves
 // the flag set, so the order stays open.
-#include "platform/customer.h"
+#include "platform/level/customer.h"
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
-#include "platform/task_system.h"
+#include "platform/level/character.h"
+#include "platform/tasks/task_system.h"
 #include "script/characters/register.h"
 #include "script/keys.h"
 

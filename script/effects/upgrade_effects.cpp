@@ -9,7 +9,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level.h"
+#include "platform/level/level.h"
 #include "script/effects/register.h"
 #include "script/keys.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/table_ops.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

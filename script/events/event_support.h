@@ -9,7 +9,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/event.h"
+#include "platform/level/event.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 

@@ -1,7 +1,7 @@
 // HiddenObjectEvent: objects placed in the level become clickable when the event starts, and
 // each one found passes a step. MouseEvent: the level's mice pop up one at a time, drawn at
 // random; each one clicked passes a step and does not come back, one missed can fail a step.
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

@@ -1,7 +1,7 @@
 // FixEvent drives fixable objects that break and are repaired; SabotageEvent has a saboteur
 // sneak up and sabotage, failing a step each time, unless a worker shoos it away first.
-#include "platform/character.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
+#include "platform/level/character.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/node.h"
+#include "platform/core/animation.h"
+#include "platform/core/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 #include "script/keys.h"

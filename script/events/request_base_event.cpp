@@ -5,8 +5,8 @@
 // without an object.
 #include <cmath>
 
-#include "platform/level_node.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
+#include "platform/core/node_walk.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

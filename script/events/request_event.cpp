@@ -4,9 +4,9 @@
 // passing a step.
 #include <algorithm>
 
-#include "platform/animation.h"
-#include "platform/level_node.h"
-#include "platform/node.h"
+#include "platform/core/animation.h"
+#include "platform/core/node.h"
+#include "platform/core/node_walk.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 #include "script/keys.h"

@@ -4,7 +4,7 @@
 // request.
 
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/events/event_support.h"
 #include "script/events/register.h"
 

@@ -9,8 +9,8 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/level.h"
-#include "platform/level_node.h"
+#include "platform/core/node_walk.h"
+#include "platform/level/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 

@@ -7,8 +7,8 @@
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/keys.h"
-#include "platform/level.h"
+#include "platform/core/keys.h"
+#include "platform/level/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 

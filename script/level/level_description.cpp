@@ -6,8 +6,8 @@
 
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/scene.h"
-#include "platform/script_services.h"
+#include "platform/core/scene.h"
+#include "platform/core/script_services.h"
 #include "script/effects/register.h"
 #include "script/keys.h"
 #include "script/level/shared_state.h"

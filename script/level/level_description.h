@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/level.h"
+#include "platform/level/level.h"
 #include "script/level/level_registry.h"
 
 namespace lo {

@@ -5,7 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 namespace lo {
 

@@ -2,8 +2,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
-#include "platform/level_node.h"
-#include "platform/script_services.h"
+#include "platform/core/node_walk.h"
+#include "platform/core/script_services.h"
 
 namespace lo {
 

@@ -3,8 +3,8 @@
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
-#include "platform/level_node.h"
+#include "platform/core/node_walk.h"
+#include "platform/level/character.h"
 #include "script/keys.h"
 #include "script/level/level_description.h"
 

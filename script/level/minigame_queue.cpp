@@ -3,9 +3,9 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/level.h"
-#include "platform/level_node.h"
+#include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
+#include "platform/level/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/table.h"
-#include "platform/level.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

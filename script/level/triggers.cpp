@@ -4,8 +4,8 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/keys.h"
-#include "platform/level.h"
+#include "platform/core/keys.h"
+#include "platform/level/level.h"
 #include "script/keys.h"
 #include "script/level/register.h"
 

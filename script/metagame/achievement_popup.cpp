@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/screen.h"
+#include "platform/core/dialog.h"
+#include "platform/core/screen.h"
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"
 #include "script/ui/front_end/front_end.h"

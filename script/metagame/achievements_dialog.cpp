@@ -8,11 +8,11 @@
 
 #include "engine/math_ops.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
-#include "platform/screen.h"
-#include "platform/widgets.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/screen.h"
+#include "platform/core/widgets.h"
 #include "script/metagame/register.h"
 #include "script/ui/front_end/front_end.h"
 

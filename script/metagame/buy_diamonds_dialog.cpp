@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
-#include "platform/screen.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/node.h"
-#include "platform/paper_doll.h"
+#include "platform/core/node.h"
+#include "platform/profile/paper_doll.h"
 #include "script/metagame/metagame_parts.h"
 
 namespace lo::dressup {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/screen.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/metagame/dressup.h"
 #include "script/metagame/register.h"

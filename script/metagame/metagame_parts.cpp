@@ -1,8 +1,8 @@
 #include "script/metagame/metagame_parts.h"
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/keys.h"
+#include "platform/core/animation.h"
+#include "platform/core/keys.h"
 
 namespace lo::metagame {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/image_sizes.h"
-#include "platform/node_builder.h"
-#include "platform/screen.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/image_sizes.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/metagame/metagame_parts.h"
 #include "script/metagame/register.h"

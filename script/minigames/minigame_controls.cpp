@@ -7,8 +7,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
-#include "platform/keys.h"
-#include "platform/widgets.h"
+#include "platform/core/keys.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/minigames/minigame_support.h"
 #include "script/minigames/register.h"

@@ -15,9 +15,9 @@
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
-#include "platform/audio.h"
-#include "platform/dialog.h"
-#include "platform/keys.h"
+#include "platform/core/audio.h"
+#include "platform/core/dialog.h"
+#include "platform/core/keys.h"
 #include "script/keys.h"
 #include "script/minigames/minigame_support.h"
 #include "script/minigames/register.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 namespace lo {
 

@@ -5,9 +5,9 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/keys.h"
-#include "platform/node.h"
-#include "platform/widgets.h"
+#include "platform/core/keys.h"
+#include "platform/core/node.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"

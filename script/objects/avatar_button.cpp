@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

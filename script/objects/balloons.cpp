@@ -9,9 +9,9 @@
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/balloon_dialog.h"
-#include "platform/node.h"
-#include "platform/object.h"
+#include "platform/core/node.h"
+#include "platform/level/balloon_dialog.h"
+#include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 

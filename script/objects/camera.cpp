@@ -1,7 +1,7 @@
 // The camera object (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/objects/register.h"
 
 namespace lo {

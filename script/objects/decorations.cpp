@@ -5,7 +5,7 @@
 
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

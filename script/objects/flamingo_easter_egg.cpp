@@ -2,9 +2,9 @@
 // 1's level 9 bonus level at once with the flamingo bonus `UseFlamingoEasterEgg` on.
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/animation.h"
-#include "platform/image_sizes.h"
-#include "platform/node.h"
+#include "platform/core/animation.h"
+#include "platform/core/image_sizes.h"
+#include "platform/core/node.h"
 #include "platform/tasks/actor_state.h"
 #include "script/keys.h"
 #include "script/objects/register.h"

@@ -4,7 +4,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

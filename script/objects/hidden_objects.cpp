@@ -3,9 +3,9 @@
 // event runs, and pops away when found.
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/animation.h"
-#include "platform/node.h"
-#include "platform/object.h"
+#include "platform/core/animation.h"
+#include "platform/core/node.h"
+#include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

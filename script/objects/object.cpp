@@ -1,7 +1,7 @@
 // The game's `SpriteExt` and `Object`: the answers to the level's fan-outs, and the work protocol
 // (the choice of worker, the work task, the exclusive lock, durations, refusals, availability,
 // positions and facing, work minigames and the worker-side hooks).
-#include "platform/object.h"
+#include "platform/level/object.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
-#include "platform/level.h"
+#include "platform/level/level.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 

@@ -2,8 +2,8 @@
 // a fill clipped to a share from the bottom; its blueprint "order_balloon_products".
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/order_balloon.h"
+#include "platform/core/animation.h"
+#include "platform/level/order_balloon.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 

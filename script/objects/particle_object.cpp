@@ -2,7 +2,7 @@
 // an effect by name and work objects, tables and timed sources can play and stop it.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

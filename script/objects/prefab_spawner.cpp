@@ -3,8 +3,8 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/frame_clip.h"
-#include "platform/node.h"
+#include "platform/core/frame_clip.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 

@@ -3,9 +3,9 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/character.h"
-#include "platform/keys.h"
-#include "platform/level.h"
+#include "platform/core/keys.h"
+#include "platform/level/character.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

@@ -2,7 +2,7 @@
 // lists, with a sound for each direction and an optional puff of particles.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

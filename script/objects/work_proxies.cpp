@@ -6,7 +6,7 @@
 #include "engine/class_registry.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
-#include "platform/object.h"
+#include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/super_call.h"

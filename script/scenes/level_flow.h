@@ -8,7 +8,7 @@
 // A level that whoever entered the scene built itself (a headless playback) runs alone.
 #pragma once
 
-#include "platform/level.h"
+#include "platform/level/level.h"
 
 namespace lo {
 

@@ -6,8 +6,8 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
-#include "platform/node.h"
-#include "platform/script_services.h"
+#include "platform/core/node.h"
+#include "platform/core/script_services.h"
 
 namespace lo {
 

@@ -4,8 +4,8 @@
 #include "script/scenes/title_flow.h"
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/scene.h"
+#include "platform/core/dialog.h"
+#include "platform/core/scene.h"
 #include "script/ui/front_end/front_end.h"
 
 namespace lo {

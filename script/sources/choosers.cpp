@@ -10,9 +10,9 @@
 #include "engine/class_registry.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/object.h"
+#include "platform/core/animation.h"
+#include "platform/core/audio.h"
+#include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/sources/sources.h"
 

@@ -7,7 +7,7 @@
 // skipped story), the hand-off is undone at once: the blocking task ends, the worker shakes its
 // head and nothing lands on the tray. A hand-off made while another is pending fails the same
 // way, leaving the pending one as it is.
-#include "platform/ingredient_button.h"
+#include "platform/level/ingredient_button.h"
 
 #include <array>
 
@@ -15,8 +15,8 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/task_system.h"
+#include "platform/core/animation.h"
+#include "platform/tasks/task_system.h"
 #include "script/keys.h"
 #include "script/sources/sources.h"
 

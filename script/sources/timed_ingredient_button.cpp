@@ -7,8 +7,8 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/ingredient_button.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
+#include "platform/level/ingredient_button.h"
 #include "script/keys.h"
 #include "script/sources/sources.h"
 

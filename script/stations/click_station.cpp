@@ -2,7 +2,7 @@
 // given number of groups per click.
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/station.h"
+#include "platform/level/station.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/station.h"
+#include "platform/core/animation.h"
+#include "platform/level/station.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 

@@ -2,8 +2,8 @@
 // stock, or (in return mode) takes one back from the customers that hold it.
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
-#include "platform/station.h"
+#include "platform/level/character.h"
+#include "platform/level/station.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 

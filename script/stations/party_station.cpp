@@ -2,9 +2,9 @@
 // worker cleans it, which grows the cleaning chain and may restock a product button.
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/node.h"
-#include "platform/station.h"
+#include "platform/core/animation.h"
+#include "platform/core/node.h"
+#include "platform/level/station.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 

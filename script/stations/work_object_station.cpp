@@ -3,9 +3,9 @@
 // customer works on the object. An answered request revokes its hint as a timed-out one does.
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
-#include "platform/node.h"
-#include "platform/station.h"
+#include "platform/core/node.h"
+#include "platform/level/character.h"
+#include "platform/level/station.h"
 #include "script/keys.h"
 #include "script/stations/register.h"
 

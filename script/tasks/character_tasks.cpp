@@ -1,7 +1,7 @@
 // The character, appearance and walk tasks.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/character.h"
+#include "platform/level/character.h"
 #include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"

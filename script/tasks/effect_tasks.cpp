@@ -1,8 +1,8 @@
 // The overhead, particle, focus, conscience and hint tasks.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
-#include "platform/task_system.h"
+#include "platform/core/node.h"
+#include "platform/tasks/task_system.h"
 #include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"

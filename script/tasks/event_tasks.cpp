@@ -6,7 +6,7 @@
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "platform/tasks/task.h"
 #include "script/events/event_support.h"
 #include "script/keys.h"

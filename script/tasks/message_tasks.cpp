@@ -1,7 +1,7 @@
 // Message, choice, subtitle and dialog tasks (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 #include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"

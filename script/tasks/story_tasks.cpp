@@ -5,7 +5,7 @@
 #include "engine/reader.h"
 #include "engine/runtime.h"
 #include "engine/serialize.h"
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 #include "script/keys.h"
 #include "script/tasks/register.h"
 #include "script/tasks/task_support.h"

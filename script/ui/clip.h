@@ -1,7 +1,7 @@
 // The widgets' clipping of a part to a rectangle: set, or taken off so that the whole part shows.
 #pragma once
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 namespace lo {
 

@@ -1,8 +1,8 @@
 // CoffeeTimer: a dial whose pointer turns a fraction of a full turn and whose face shows its
 // green frame while the fraction lies strictly between 0.33 and 0.66.
 #include "engine/keys.h"
-#include "platform/image_sizes.h"
-#include "platform/node.h"
+#include "platform/core/image_sizes.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"

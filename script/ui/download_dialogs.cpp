@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
+#include "platform/core/dialog.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/register.h"

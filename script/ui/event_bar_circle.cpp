@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/event_bar.h"
-#include "platform/widgets.h"
+#include "platform/core/animation.h"
+#include "platform/core/widgets.h"
+#include "platform/level/event_bar.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/register.h"

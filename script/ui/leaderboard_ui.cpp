@@ -2,7 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/register.h"

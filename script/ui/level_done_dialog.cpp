@@ -2,8 +2,8 @@
 // `LevelDoneDialog`: the look for story, challenge and endless levels after the engine's own
 // set-up, and the countdown to the next endless reset after the engine's own frame.
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/screen.h"
+#include "platform/core/dialog.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/leaderboard_ui.h"

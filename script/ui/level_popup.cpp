@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
-#include "platform/scene.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/scene.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/leaderboard_ui.h"

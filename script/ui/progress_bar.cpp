@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/keys.h"
-#include "platform/node.h"
-#include "platform/widgets.h"
+#include "platform/core/node.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/clip.h"

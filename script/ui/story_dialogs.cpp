@@ -1,8 +1,8 @@
 // The dialogs a story opens and the subtitle player (see register.h).
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/screen.h"
+#include "platform/core/dialog.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/ui/register.h"
 

@@ -1,7 +1,7 @@
 // TimedOrderBalloon: an attention balloon whose fill rises from the bottom with a fraction and
 // which pops in and out.
 #include "engine/keys.h"
-#include "platform/animation.h"
+#include "platform/core/animation.h"
 #include "script/keys.h"
 #include "script/ui/clip.h"
 #include "script/ui/register.h"

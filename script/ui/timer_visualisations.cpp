@@ -3,7 +3,7 @@
 // object per phase.
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/super_call.h"
 #include "script/ui/register.h"

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/image_sizes.h"
-#include "platform/node_builder.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/image_sizes.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/register.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "engine/runtime.h"
-#include "platform/animation.h"
-#include "platform/dialog.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/core/animation.h"
+#include "platform/core/dialog.h"
+#include "platform/core/scene.h"
+#include "platform/core/widgets.h"
 #include "script/keys.h"
 #include "script/ui/declaration.h"
 #include "script/ui/world_dialog.h"

@@ -1,4 +1,4 @@
-#include "platform/animation.h"
+#include "platform/core/animation.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // The engine's Event: when it starts, how it counts, when it ends and whether it passed, what
 // reaches it, and what the event bar and the observer hear.
-#include "platform/event.h"
+#include "platform/level/event.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/call_log.h"
-#include "platform/level.h"
+#include "platform/core/call_log.h"
+#include "platform/level/level.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo::test {

@@ -1,11 +1,11 @@
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level_node.h"
-#include "platform/node_builder.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/node_walk.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/save_store.h"
+#include "platform/profile/save_store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,8 +11,8 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/serialize.h"
+#include "platform/core/script_services.h"
 #include "platform/platform.h"
-#include "platform/script_services.h"
 
 namespace lo {
 namespace {

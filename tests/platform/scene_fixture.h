@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/class_registry.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo::testing {

@@ -1,14 +1,14 @@
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 #include <algorithm>
 
 #include "engine/class_registry.h"
-#include "platform/call_log.h"
-#include "platform/input.h"
-#include "platform/node_builder.h"
-#include "platform/scene_dump.h"
-#include "platform/screen.h"
-#include "platform/widgets.h"
+#include "platform/core/call_log.h"
+#include "platform/core/input.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/scene_dump.h"
+#include "platform/core/screen.h"
+#include "platform/core/widgets.h"
 #include "tests/platform/scene_fixture.h"
 
 namespace lo {

@@ -1,8 +1,8 @@
-#include "platform/audio.h"
-#include "platform/call_log.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
-#include "platform/script_services.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
+#include "platform/core/script_services.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo {

@@ -1,11 +1,11 @@
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "platform/main_loop.h"
-#include "platform/node.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
 #include "tests/platform/task_timeline.h"
 
 namespace lo::testing {

@@ -11,7 +11,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace lo::testing {

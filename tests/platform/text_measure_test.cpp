@@ -1,5 +1,5 @@
 // The text measure: line breaks, word wrap, split words and the box it gives.
-#include "platform/text_measure.h"
+#include "platform/core/text_measure.h"
 
 #include <gtest/gtest.h>
 

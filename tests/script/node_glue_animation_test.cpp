@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/table.h"
-#include "platform/animation.h"
-#include "platform/main_loop.h"
+#include "platform/core/animation.h"
+#include "platform/core/main_loop.h"
 #include "tests/platform/scene_fixture.h"
 #include "tests/script/game_test_support.h"
 

@@ -1,8 +1,8 @@
 #include "script/node_glue.h"
 
 #include "engine/class_registry.h"
-#include "platform/animation.h"
-#include "platform/script_services.h"
+#include "platform/core/animation.h"
+#include "platform/core/script_services.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo {

@@ -1,7 +1,7 @@
 // Start-up played headless: the splash, the map with the title dialog, a scripted click on Play.
 #include "engine/class_registry.h"
-#include "platform/scene.h"
-#include "platform/scene_dump.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_dump.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo {

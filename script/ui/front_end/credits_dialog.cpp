@@ -7,10 +7,10 @@
 
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/level.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "platform/core/dialog.h"
+#include "platform/core/screen.h"
+#include "platform/core/text.h"
+#include "platform/level/level.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 

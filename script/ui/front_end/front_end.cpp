@@ -4,7 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace lo::front_end {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/table.h"
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "script/ui/declaration.h"
 
 namespace lo::front_end {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
 #include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/audio.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
+#include "platform/core/audio.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
 #include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/language_rows.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/scene.h"
+#include "platform/core/dialog.h"
+#include "platform/core/scene.h"
 #include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/scene.h"
-#include "platform/text.h"
+#include "platform/core/dialog.h"
+#include "platform/core/scene.h"
+#include "platform/core/text.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
+#include "platform/core/dialog.h"
 #include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"

@@ -2,7 +2,7 @@
 // a node, calls each one's setup() once and runs the status notice's animation every frame.
 #pragma once
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 
 namespace lo {
 

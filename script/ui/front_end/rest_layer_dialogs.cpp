@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/main_loop.h"
-#include "platform/node_builder.h"
+#include "platform/core/dialog.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node_builder.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 #include "script/ui/front_end/rest_layer.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/dialog.h"
-#include "platform/node_builder.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
+#include "platform/core/dialog.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "script/ui/declaration.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/language_rows.h"

@@ -2,7 +2,7 @@
 // logo, the current profile's avatar with its level, the play button and the hidden privacy
 // panel. The avatar opens the profile chooser; the start scene wires play and the panel.
 #include "engine/runtime.h"
-#include "platform/dialog.h"
+#include "platform/core/dialog.h"
 #include "script/ui/front_end/front_end.h"
 #include "script/ui/front_end/register.h"
 

@@ -1,6 +1,6 @@
 // The paper doll: its slot rules, and its pictures with and without a renderer, copied only to
 // the fixed name in the data folder.
-#include "platform/paper_doll.h"
+#include "platform/profile/paper_doll.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,10 +11,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/platform.h"
+#include "platform/profile/save_store.h"
 #include "platform/render/renderer.h"
-#include "platform/save_store.h"
-#include "platform/scene.h"
 
 namespace lo {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_dump.h"
+#include "platform/core/screen.h"
 #include "platform/platform.h"
-#include "platform/scene.h"
-#include "platform/scene_dump.h"
-#include "platform/screen.h"
 
 namespace lo {
 namespace {

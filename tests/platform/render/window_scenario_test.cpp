@@ -8,10 +8,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
-#include "platform/scene.h"
 
 namespace lo {
 namespace {

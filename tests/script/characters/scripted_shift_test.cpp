@@ -9,13 +9,13 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/shift_score.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/shift_score.h"
+#include "script/autoplay/scripted_player.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

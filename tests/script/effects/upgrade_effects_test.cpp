@@ -5,7 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/player.h"
+#include "platform/profile/player.h"
 #include "script/level/level_description.h"
 #include "tests/script/level/level_test_support.h"
 

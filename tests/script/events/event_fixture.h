@@ -10,10 +10,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/call_log.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

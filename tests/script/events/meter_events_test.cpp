@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
+#include "platform/core/node.h"
 #include "tests/script/events/event_fixture.h"
 
 namespace lo::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/events/event_fixture.h"
 
 namespace lo::test {

@@ -8,14 +8,14 @@
 
 #include "engine/runtime.h"
 #include "engine/table.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/shift_score.h"
-#include "platform/station.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/shift_score.h"
+#include "platform/level/station.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -11,15 +11,15 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/call_log.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/task_system.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
+#include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "script/level/level_registry.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -1,10 +1,10 @@
 // Clicks in a running level, scripted through the main loop's input queue: the running tasks,
 // the object hit and the level's click listeners hear them in that order.
 #include "level_test_support.h"
-#include "platform/input.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/task_system.h"
+#include "platform/core/input.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/tasks/task_system.h"
 
 namespace lo::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 #include "script/level/level_description.h"
 #include "tests/script/level/level_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "platform/level.h"
+#include "platform/level/level.h"
 
-#include "platform/call_log.h"
-#include "platform/scene.h"
+#include "platform/core/call_log.h"
+#include "platform/core/scene.h"
 #include "script/level/playback.h"
 #include "tests/script/level/level_test_support.h"
 

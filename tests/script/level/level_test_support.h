@@ -11,8 +11,8 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/level.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

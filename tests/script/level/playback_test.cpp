@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "level_test_support.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 
 namespace lo::test {
 namespace {

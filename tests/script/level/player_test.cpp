@@ -1,4 +1,4 @@
-#include "platform/player.h"
+#include "platform/profile/player.h"
 
 #include "tests/script/level/level_test_support.h"
 

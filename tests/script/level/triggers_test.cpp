@@ -1,5 +1,5 @@
 #include "level_test_support.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 
 namespace lo::test {
 namespace {

@@ -1,9 +1,9 @@
 // A profile wins an achievement in a played shift through the one input path and sees its
 // notice; after a restart the map's tag opens the book, which plays the unlock, and its exit
 // brings the map back.
-#include "platform/achievement_manager.h"
-#include "platform/dialog.h"
-#include "platform/main_loop.h"
+#include "platform/core/dialog.h"
+#include "platform/core/main_loop.h"
+#include "platform/profile/achievement_manager.h"
 #include "tests/script/metagame/sewing_shop.h"
 
 namespace lo::test {

@@ -2,8 +2,8 @@
 // input path: its rate, the strict coin test, and what each diamond bought sets off.
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/call_log.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
 #include "tests/script/ui/front_end/front_end_fixture.h"
 
 namespace lo {

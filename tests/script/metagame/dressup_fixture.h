@@ -7,7 +7,7 @@
 
 #include "engine/data_reader.h"
 #include "engine/keys.h"
-#include "platform/call_log.h"
+#include "platform/core/call_log.h"
 #include "tests/script/ui/front_end/front_end_fixture.h"
 
 namespace lo::testing {

@@ -3,7 +3,7 @@
 // the diamonds are as it left them.
 #include <filesystem>
 
-#include "platform/paper_doll.h"
+#include "platform/profile/paper_doll.h"
 #include "tests/script/metagame/dressup_fixture.h"
 
 namespace lo {

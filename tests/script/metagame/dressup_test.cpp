@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/call_log.h"
-#include "platform/input.h"
-#include "platform/main_loop.h"
-#include "platform/screen.h"
-#include "platform/social.h"
+#include "platform/core/call_log.h"
+#include "platform/core/input.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/screen.h"
+#include "platform/services/social.h"
 #include "script/ui/declaration.h"
 #include "tests/script/metagame/dressup_fixture.h"
 

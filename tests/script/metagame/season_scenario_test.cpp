@@ -2,7 +2,7 @@
 // diamonds it has, puts it on and wins the photo trophy with its picture; after a restart the
 // trophies, the dress, the outfit, the photo record, the coins and the diamonds are as it left
 // them.
-#include "platform/achievement_manager.h"
+#include "platform/profile/achievement_manager.h"
 #include "tests/script/metagame/dressup_fixture.h"
 #include "tests/script/metagame/sewing_shop.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

@@ -8,9 +8,9 @@
 #include "engine/content_loader.h"
 #include "engine/data_reader.h"
 #include "engine/keys.h"
-#include "platform/save_store.h"
+#include "platform/profile/save_store.h"
+#include "script/autoplay/level_round_trip.h"
 #include "tests/script/ui/front_end/front_end_fixture.h"
-#include "tests/support/level_round_trip.h"
 
 namespace lo {
 namespace {

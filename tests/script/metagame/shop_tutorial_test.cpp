@@ -2,9 +2,9 @@
 // player clicks through them, and how it ends when the step-three popup closes without a purchase.
 #include <string>
 
-#include "platform/player.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "platform/core/screen.h"
+#include "platform/core/text.h"
+#include "platform/profile/player.h"
 #include "tests/script/ui/front_end/front_end_fixture.h"
 
 namespace lo {

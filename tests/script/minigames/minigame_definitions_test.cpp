@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/content_loader.h"
+#include "script/autoplay/scripted_player.h"
 #include "tests/script/minigames/minigame_fixture.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/call_log.h"
-#include "platform/dialog.h"
-#include "platform/input.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
+#include "platform/core/dialog.h"
+#include "platform/core/input.h"
 #include "tests/script/stations/station_fixture.h"
 
 namespace lo::test {

@@ -1,5 +1,5 @@
 // The profile avatar button: background by selection, picture and name by profile, level badge.
-#include "platform/node_builder.h"
+#include "platform/core/node_builder.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

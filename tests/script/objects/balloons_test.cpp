@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/balloon_dialog.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/balloon_dialog.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

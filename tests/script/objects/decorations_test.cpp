@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/node_builder.h"
+#include "platform/core/node_builder.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

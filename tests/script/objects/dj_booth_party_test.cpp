@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/call_log.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/tasks/order_task.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/order_task.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

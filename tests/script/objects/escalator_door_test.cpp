@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/character.h"
+#include "platform/core/audio.h"
+#include "platform/level/character.h"
 #include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/node_builder.h"
+#include "platform/core/node_builder.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

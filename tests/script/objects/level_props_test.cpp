@@ -1,8 +1,8 @@
 // The level props: toggle, particle holder, point collection and prefab spawner, each built from
 // a level layout.
-#include "platform/audio.h"
-#include "platform/main_loop.h"
-#include "platform/widgets.h"
+#include "platform/core/audio.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/widgets.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/task_system.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -9,15 +9,15 @@
 
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
-#include "platform/audio.h"
-#include "platform/call_log.h"
-#include "platform/level.h"
-#include "platform/level_node.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/task_system.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

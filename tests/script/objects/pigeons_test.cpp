@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/level_node.h"
+#include "platform/core/node_walk.h"
 #include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/playback.h"
 #include "tests/script/game_test_support.h"
 #include "tests/script/stations/station_fixture.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

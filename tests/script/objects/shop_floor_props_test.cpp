@@ -1,5 +1,5 @@
 // The shop-floor props on small layouts, frame by frame with 16 ms frames.
-#include "platform/character.h"
+#include "platform/level/character.h"
 #include "tests/script/objects/props_fixture.h"
 
 namespace lo::test {

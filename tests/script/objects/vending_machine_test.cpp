@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/main_loop.h"
+#include "platform/core/audio.h"
+#include "platform/core/main_loop.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

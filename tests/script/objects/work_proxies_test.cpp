@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_loop.h"
-#include "platform/task_system.h"
+#include "platform/core/main_loop.h"
+#include "platform/tasks/task_system.h"
 #include "tests/platform/task_timeline.h"
 #include "tests/script/level/level_test_support.h"
 

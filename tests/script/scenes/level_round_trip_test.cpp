@@ -1,6 +1,6 @@
 // A level visited from the map and played to its end through the one input path: the popup, the
 // scene list with the shift played by the scripted player, the results and the way back.
-#include "tests/support/level_round_trip.h"
+#include "script/autoplay/level_round_trip.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,10 +12,10 @@
 
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/save_store.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/profile/save_store.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/node_builder.h"
-#include "platform/screen.h"
+#include "platform/core/node_builder.h"
+#include "platform/core/screen.h"
 #include "tests/platform/scene_fixture.h"
 #include "tests/script/game_test_support.h"
 

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ingredient_button.h"
-#include "platform/main_loop.h"
-#include "platform/product_manager.h"
-#include "platform/scene.h"
-#include "platform/tray.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/ingredient_button.h"
+#include "platform/level/product_manager.h"
+#include "platform/level/tray.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -9,13 +9,13 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
-#include "platform/input.h"
-#include "platform/level.h"
-#include "platform/level_node.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/shift_score.h"
-#include "platform/task_system.h"
+#include "platform/core/input.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/shift_score.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/stations/station_fixture.h"
 
 namespace lo::test {

@@ -1,6 +1,6 @@
 // The money and walking rules of a shift, each as a table: the checkout formula, what resets the
 // cleaning chain, what an unserved group costs, the skipped step and `asGroup`.
-#include "platform/shift_score.h"
+#include "platform/level/shift_score.h"
 #include "tests/script/stations/station_fixture.h"
 
 namespace lo::test {

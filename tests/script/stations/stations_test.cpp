@@ -1,6 +1,6 @@
 // The entrance, party, cook, click and work-object stations, each in a playing level.
-#include "platform/node.h"
-#include "platform/task_system.h"
+#include "platform/core/node.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/stations/station_fixture.h"
 
 namespace lo::test {

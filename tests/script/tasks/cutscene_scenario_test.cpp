@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "tests/script/tasks/story_fixture.h"
 
 namespace lo::testing {

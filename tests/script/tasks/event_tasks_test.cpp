@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/node.h"
-#include "platform/task_system.h"
+#include "platform/core/node.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/events/event_fixture.h"
 
 namespace lo::test {

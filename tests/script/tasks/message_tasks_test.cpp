@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/balloon_dialog.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
+#include "platform/level/balloon_dialog.h"
 #include "tests/script/tasks/story_fixture.h"
 
 namespace lo::testing {

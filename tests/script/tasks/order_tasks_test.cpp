@@ -2,7 +2,7 @@
 // products or a minigame service; the steps go to a recorded running event.
 #include <gtest/gtest.h>
 
-#include "platform/task_system.h"
+#include "platform/tasks/task_system.h"
 #include "tests/script/minigames/minigame_fixture.h"
 
 namespace lo::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math_ops.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "tests/script/tasks/story_fixture.h"
 
 namespace lo::testing {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "engine/content_loader.h"
-#include "platform/audio.h"
-#include "platform/frame_clip.h"
-#include "platform/widgets.h"
+#include "platform/core/audio.h"
+#include "platform/core/frame_clip.h"
+#include "platform/core/widgets.h"
 #include "tests/script/tasks/story_fixture.h"
 
 namespace lo::testing {

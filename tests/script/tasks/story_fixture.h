@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::testing {

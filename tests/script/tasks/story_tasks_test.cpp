@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/serialize.h"
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "script/tasks/animation_loader.h"
 #include "tests/script/tasks/story_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "engine/content_loader.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
 #include "script/tasks/animation_loader.h"
 #include "tests/script/game_test_support.h"
 

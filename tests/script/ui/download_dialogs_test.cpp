@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "engine/class_registry.h"
-#include "platform/call_log.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/secondary_archive.h"
+#include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/services/secondary_archive.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

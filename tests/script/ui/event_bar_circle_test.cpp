@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/event_bar.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/core/widgets.h"
+#include "platform/level/event_bar.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -2,8 +2,8 @@
 // frames, the slide, the endless clock faces and the episode box by kind of level.
 #include <cmath>
 
-#include "platform/main_loop.h"
-#include "platform/widgets.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/widgets.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

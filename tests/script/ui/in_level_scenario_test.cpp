@@ -1,7 +1,7 @@
 // A shift as the player sees it through the in-level interface: the story opens with the banner,
 // then two groups are served through the one input path; the bar's score rises with each payment
 // past the goals, and the ring of an event that counts the groups that leave passes its steps.
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 #include "tests/platform/task_timeline.h"
 #include "tests/script/stations/station_fixture.h"
 

@@ -1,18 +1,18 @@
 // The results dialog: the score counting up with its stars, continue, the look per kind of level
 // and the endless countdown; the leaderboard panel's list type and its Facebook rules over the
 // social and game-services stand-ins.
-#include "platform/level_done_dialog.h"
+#include "platform/level/level_done_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/class_registry.h"
-#include "platform/call_log.h"
-#include "platform/dialog.h"
-#include "platform/game_services.h"
-#include "platform/level.h"
-#include "platform/main_loop.h"
-#include "platform/scene.h"
-#include "platform/social.h"
+#include "platform/core/call_log.h"
+#include "platform/core/dialog.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/services/game_services.h"
+#include "platform/services/social.h"
 #include "script/ui/leaderboard_ui.h"
 #include "tests/script/game_test_support.h"
 

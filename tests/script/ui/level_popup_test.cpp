@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/class_registry.h"
-#include "platform/audio.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/screen.h"
+#include "platform/core/audio.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

@@ -1,9 +1,9 @@
 // The in-level widgets built from their blueprints: progress bars, the timed order balloon, the
 // coffee timer and the timer visualisations.
-#include "platform/widgets.h"
+#include "platform/core/widgets.h"
 
-#include "platform/main_loop.h"
-#include "platform/node_builder.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node_builder.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {

@@ -7,10 +7,10 @@
 
 #include "engine/data_reader.h"
 #include "engine/keys.h"
-#include "platform/audio.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/core/audio.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

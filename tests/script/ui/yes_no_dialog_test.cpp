@@ -2,9 +2,9 @@
 // arrow on each side, and the confirmations of the in-game menu.
 #include <gtest/gtest.h>
 
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {

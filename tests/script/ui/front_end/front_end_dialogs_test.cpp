@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/audio.h"
-#include "platform/browser.h"
-#include "platform/call_log.h"
-#include "platform/script_services.h"
-#include "platform/text.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
+#include "platform/core/script_services.h"
+#include "platform/core/text.h"
+#include "platform/services/browser.h"
 #include "script/ui/front_end/language_rows.h"
 #include "script/ui/front_end/register.h"
 #include "script/ui/front_end/rest_layer.h"

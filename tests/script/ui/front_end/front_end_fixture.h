@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/main_loop.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::testing {

@@ -2,9 +2,9 @@
 // brings the chosen profile, language and volume back.
 #include <fstream>
 
-#include "platform/audio.h"
-#include "platform/call_log.h"
-#include "platform/text.h"
+#include "platform/core/audio.h"
+#include "platform/core/call_log.h"
+#include "platform/core/text.h"
 #include "tests/script/ui/front_end/front_end_fixture.h"
 
 namespace lo {

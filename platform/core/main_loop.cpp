@@ -1,0 +1,100 @@
+#include "platform/core/main_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/animation.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/script_services.h"
+
+namespace lo {
+
+MainLoop& mainLoop() {
+  static MainLoop loop;
+  return loop;
+}
+
+void MainLoop::addTicker(const std::string& name, Ticker fn) {
+  for (auto& t : tickers_)
+    if (t.name == name) {
+      t.fn = std::move(fn);
+      return;
+    }
+  tickers_.push_back({name, std::move(fn)});
+}
+
+void MainLoop::removeTicker(const std::string& name) {
+  std::erase_if(tickers_, [&](const Named& t) { return t.name == name; });
+}
+
+void MainLoop::queueClick(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::Click, x, y, ""});
+}
+
+void MainLoop::queueMouseDown(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::MouseDown, x, y, ""});
+}
+
+void MainLoop::queueMove(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::Move, x, y, ""});
+}
+
+void MainLoop::queueRelease(double at, double x, double y) {
+  queue_.push_back({at, InputEvent::Kind::Release, x, y, ""});
+}
+
+void MainLoop::queueKey(double at, const std::string& key) {
+  queue_.push_back({at, InputEvent::Kind::Key, 0, 0, key});
+}
+
+void MainLoop::deliverInput() {
+  std::stable_sort(queue_.begin(), queue_.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+  while (!queue_.empty() && queue_.front().at <= time_) {
+    InputEvent e = queue_.front();
+    queue_.erase(queue_.begin());
+    deliver(e);
+  }
+}
+
+void MainLoop::tick(double dt) {
+  time_ += dt;
+  ++frames_;
+  deliverInput();
+  animations().tick(dt);
+  scenes().sweep();
+  std::vector<Named> snapshot = tickers_;
+  for (auto& t : snapshot) {
+    try {
+      t.fn(dt);
+    } catch (const ScriptError& e) {
+      engineError(t.name + ": " + e.what());
+    }
+  }
+  scenes().tickDialogs(dt);
+  scenes().applyPendingChange();
+}
+
+void MainLoop::runFor(double ms, const std::function<bool()>& done) {
+  double end = time_ + ms;
+  while (time_ + step <= end + 1e-9) {
+    auto frameStart = std::chrono::steady_clock::now();
+    tick(step);
+    if (done && done()) return;
+    if (paced)
+      std::this_thread::sleep_until(frameStart + std::chrono::duration<double, std::milli>(step));
+  }
+}
+
+void MainLoop::reset() {
+  tickers_.clear();
+  queue_.clear();
+  time_ = 0;
+  frames_ = 0;
+  step = 16;
+  paced = false;
+}
+
+}  // namespace lo

@@ -1,0 +1,414 @@
+#include "platform/level/customer_walk.h"
+
+#include <algorithm>
+
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/runtime.h"
+#include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
+#include "platform/core/script_services.h"
+#include "platform/level/character.h"
+#include "platform/level/customer.h"
+#include "platform/level/level.h"
+#include "platform/level/shift_score.h"
+#include "platform/level/station.h"
+#include "platform/tasks/task_system.h"
+
+namespace lo {
+
+namespace {
+
+std::vector<Value> membersOf(const Value& group) {
+  std::vector<Value> out;
+  Table* list = group[K::customers].asTable();
+  if (list) out.reserve(list->length());
+  for (size_t i = 1; list && i <= list->length(); ++i) {
+    Value m = list->rawget(Value(double(i)));
+    if (m.isTable() && !isObsolete(m.asTable())) out.push_back(m);
+  }
+  return out;
+}
+
+Value behaviourOf(const Value& group) {
+  Value id = group[K::behaviourID];
+  if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
+  Level* level = currentLevel();
+  Value all = level ? level->get(K::customerBehaviours) : Value();
+  return all.isTable() && !id.isNil() ? all[id] : Value();
+}
+
+Value stepAt(const Value& group, double index) {
+  Value b = behaviourOf(group);
+  return b.isTable() ? b[index] : Value();
+}
+
+double stepIndex(const Value& group) {
+  return group[K::stepIndex].asNumber(1);
+}
+
+void setField(const Value& t, const Value& key, const Value& v) {
+  if (Table* tt = t.asTable()) tt->set(key, v);
+}
+
+Value callTask(Values (*f)(Args)) {
+  return Value(record({{K::class_, "CallTask"}, {K::func, fn(f)}}));
+}
+
+bool truthyAnswer(const Values& r) {
+  return !r.empty() && r[0].truthy();
+}
+
+// The running task of a customer waits with no end of its own.
+bool openEnded(const Value& member) {
+  TaskSystem* ts = taskSystem();
+  if (!ts) return true;
+  Ref<Table> queue = ts->tasksFor(member);
+  Task* running = asTask(queue->rawget(Value(1)));
+  if (!running) return true;
+  if (running->recordClass == "UpdateFuncTask") return true;
+  return running->recordClass == "Task" && running->get(K::duration).asNumber(0) < 0;
+}
+
+Values memberDone(Args a) {
+  setField(arg(a, 0), K::stepState, K::done);
+  return {};
+}
+
+// Runs at the station: the station's occupy tasks, its sound, then the mark that the customer is
+// done there (after whatever the station queued).
+Values occupyStation(Args a) {
+  Value customer = arg(a, 0);
+  Value station = customer[K::station];
+  if (!station.isTable()) return {};
+  protectedInvoke(station, "behaviourOccupyTasks", customer);
+  if (Value sound = station[K::soundOnOccupy]; sound.isString())
+    protectedInvoke(station, "playSample", sound);
+  Value level = global("level");
+  if (level.isTable() && level[K::onStationOccupy].isCallable())
+    protectedInvoke(level, K::onStationOccupy, station, customer);
+  addActorTask(customer, callTask(memberDone));
+  return {};
+}
+
+Value positionOf(const Value& station) {
+  Value pos = station[K::workPos];
+  if (pos.isTable() && pos[K::x].isNumber()) return pos;
+  return pointValue(station[K::x].asNumber(0), station[K::y].asNumber(0));
+}
+
+// What the group's main customer reads of the step it takes.
+void applyStep(const Value& group, const Value& station, const Value& step) {
+  double index = stepIndex(group);
+  Value next = stepAt(group, index + 1);
+  Value main = group[K::main];
+  setField(group, K::step, step);
+  setField(station, K::customEatingTime, step[K::customEatingTime]);
+  setField(main, K::customThinkTime, step[K::customThinkTime]);
+  bool same = next.isTable() && next[K::station] == step[K::station];
+  setField(main, K::isNextStationSame, same);
+}
+
+void take(const Value& group, const Value& station, const Value& step,
+          const std::vector<Value>& who) {
+  Table& occ = rawTableAt(*station.asTable(), K::occupants);
+  for (const Value& m : who) {
+    occ.push(m);
+    setField(m, K::station, station);
+    setField(m, K::stepState, K::taken);
+  }
+  applyStep(group, station, step);
+  bool entering = !group[K::entered].truthy();
+  setField(group, K::entered, true);
+  for (const Value& m : who) protectedInvoke(station, "behaviourComeInTasks", m);
+  for (const Value& m : who) {
+    if (entering) {
+      Value answer = first(protectedInvoke(station, "getEntranceOverride", m));
+      Value pos = answer.isTable() ? answer[1] : Value();
+      if (pos.isTable()) {
+        setField(m, K::x, pos[K::x]);
+        setField(m, K::y, pos[K::y]);
+      }
+      noteCustomer(m, "enter");
+    } else {
+      addActorTask(m, Value(record({{K::class_, "WalkToTask"}, {K::target, positionOf(station)}})));
+    }
+    noteCustomer(m, "occupy " + toText(station[K::name]));
+    addActorTask(m, callTask(occupyStation));
+  }
+}
+
+enum class Seek { Taken, Waiting, Skip };
+
+// The stations with their queues, found once per frame of the groups (the walk over the tree
+// is what a frame costs most): the layout does not change while the groups take their steps.
+struct FrameStations {
+  bool found = false;
+  std::vector<std::pair<Value, Value>> stations;
+};
+FrameStations* gFrameStations = nullptr;
+
+std::vector<Value> queueStations(const Value& name) {
+  if (!gFrameStations) return stationsOf(name);
+  if (!gFrameStations->found) {
+    gFrameStations->stations = stationsByQueue();
+    gFrameStations->found = true;
+  }
+  std::vector<Value> out;
+  out.reserve(gFrameStations->stations.size());
+  for (const auto& [queue, station] : gFrameStations->stations)
+    if (queue == name) out.push_back(station);
+  return out;
+}
+
+Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
+  std::vector<Value> stations = queueStations(step[K::station]);
+  if (stations.empty()) {
+    qfAssert(false,
+             "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
+    return Seek::Skip;
+  }
+  bool visit = false;
+  for (const Value& st : stations) {
+    if (!truthyAnswer(protectedInvoke(st, K::shouldVisit, who.front()))) continue;
+    visit = true;
+    double room = st[K::maxOccupants].asNumber(kDefaultMaxOccupants) -
+                  double(rawTableAt(*st.asTable(), K::occupants).length());
+    if (room < double(who.size())) continue;
+    bool all = std::all_of(who.begin(), who.end(), [&](const Value& m) {
+      return truthyAnswer(protectedInvoke(st, K::mayOccupy, m));
+    });
+    if (!all) continue;
+    take(group, st, step, who);
+    return Seek::Taken;
+  }
+  return visit || step[K::mandatory].truthy() ? Seek::Waiting : Seek::Skip;
+}
+
+// Leaves the station: its tasks there end, then the station's leave hooks, while it is still
+// an occupant.
+void leaveStation(const Value& m) {
+  Value station = m[K::station];
+  if (TaskSystem* ts = taskSystem()) ts->cancelAllTasksFor(m);
+  if (!station.isTable()) return;
+  protectedInvoke(station, "behaviourLeaveTasks", m);
+  protectedInvoke(station, "onStationLeave", m);
+  Value level = global("level");
+  if (level.isTable() && level[K::onStationLeave].isCallable())
+    protectedInvoke(level, K::onStationLeave, station, m);
+  Table& occ = rawTableAt(*station.asTable(), K::occupants);
+  Ref<Table> kept = Table::make();
+  for (size_t i = 1; i <= occ.length(); ++i)
+    if (Value o = occ.rawget(Value(double(i))); o != m) kept->push(o);
+  station.asTable()->set(K::occupants, Value(kept));
+  setField(m, K::station, Value());
+}
+
+bool servedAnything(const Value& group) {
+  Table* d = group[K::deliveredProducts].asTable();
+  return d && d->length() > 0;
+}
+
+void finishGroup(Level& level, const Value& group) {
+  Value main = group[K::main];
+  if (servedAnything(group) && main.isTable() && !main[K::hasPaid].truthy()) payGroup(level, group);
+  Table* list = group[K::customers].asTable();
+  for (size_t i = 1; list && i <= list->length(); ++i) {
+    Value m = list->rawget(Value(double(i)));
+    if (!m.isTable()) continue;
+    if (!isObsolete(m.asTable())) {
+      if (m[K::station].isTable()) leaveStation(m);
+      invoke(m, "setObsolete", true);
+    }
+    noteCustomer(m, "leave");
+  }
+  setField(group, K::left, true);
+  Value em = global("eventManager");
+  if (em.isTable()) protectedInvoke(em, "eventTrigger", "CustomerGroupLeave", group);
+  invoke(group, "setObsolete", true);
+}
+
+void advance(const Value& group, const std::vector<Value>& members) {
+  for (const Value& m : members) setField(m, K::stepState, Value());
+  setField(group, K::stepIndex, stepIndex(group) + 1);
+}
+
+// The group stays at its station for the next step, which uses the same one.
+bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
+  Value main = group[K::main];
+  Value station = main.isTable() ? main[K::station] : Value();
+  Value next = stepAt(group, stepIndex(group) + 1);
+  if (!main[K::isNextStationSame].truthy() || !station.isTable() || !next.isTable()) return false;
+  std::vector<Value> queue = queueStations(next[K::station]);
+  if (std::find(queue.begin(), queue.end(), station) == queue.end()) return false;
+  setField(group, K::stepIndex, stepIndex(group) + 1);
+  applyStep(group, station, next);
+  for (const Value& m : members) {
+    setField(m, K::stepState, K::taken);
+    noteCustomer(m, "occupy " + toText(station[K::name]));
+    addActorTask(m, callTask(occupyStation));
+  }
+  return true;
+}
+
+void updateMood(Level& level, const Value& group, double dt) {
+  Value main = group[K::main];
+  if (group[K::served].truthy() || group[K::moodDropEnabled].isFalse() || !main.isTable() ||
+      main[K::moodDropAvailable].isFalse())
+    return;
+  double dropTime = main[K::moodDropTime].asNumber(kDefaultMoodDropTime);
+  if (dropTime <= 0) return;
+  double mood = group[K::mood].asNumber(0) - dt / dropTime;
+  setField(group, K::mood, std::max(mood, 0.0));
+  if (mood < group[K::startMood].asNumber(0) - 1) setField(group, K::quickBonus, false);
+  if (mood <= 0) leaveUnserved(level, group);
+}
+
+void tickGroup(Level& level, const Value& group, double dt) {
+  std::vector<Value> members = membersOf(group);
+  Value step = stepAt(group, stepIndex(group));
+  if (members.empty() || !step.isTable()) {
+    finishGroup(level, group);
+    return;
+  }
+  if (!group[K::unserved].truthy()) updateMood(level, group, dt);
+  if (group[K::left].truthy()) return;
+  members = membersOf(group);
+  step = stepAt(group, stepIndex(group));
+  if (members.empty() || !step.isTable()) return;
+  for (const Value& m : members)
+    if (m[K::leaveStation].truthy()) {
+      setField(m, K::leaveStation, Value());
+      if (TaskSystem* ts = taskSystem()) ts->cancelAllTasksFor(m);
+      setField(m, K::stepState, K::done);
+    }
+  bool asGroup = !step[K::asGroup].isFalse();
+  if (asGroup) {
+    bool seeking = std::all_of(members.begin(), members.end(),
+                               [](const Value& m) { return m[K::stepState].isNil(); });
+    if (seeking) {
+      if (trySeek(group, step, members) == Seek::Skip) advance(group, members);
+      return;
+    }
+    Value main = group[K::main];
+    bool mainDone = !main.isTable() || isObsolete(main.asTable()) || main[K::stepState] == K::done;
+    if (!mainDone) return;
+    for (const Value& m : members)
+      if (m[K::stepState] == K::taken && !openEnded(m)) return;
+    if (stayForNextStep(group, members)) return;
+    for (const Value& m : members)
+      if (m[K::station].isTable()) leaveStation(m);
+    advance(group, membersOf(group));
+    return;
+  }
+  bool allDone = true;
+  for (const Value& m : members) {
+    if (m[K::stepState].isNil() && trySeek(group, step, {m}) == Seek::Skip)
+      setField(m, K::stepState, K::done);
+    if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
+    allDone = allDone && m[K::stepState] == K::done;
+  }
+  if (allDone) advance(group, membersOf(group));
+}
+
+// The engine's occupy tasks of a plain station, for the main customer: think and order when
+// the step orders, then pay when the group has been served and has not paid.
+Values payIfServed(Args a) {
+  Value group = arg(a, 0)[K::group];
+  Level* level = currentLevel();
+  if (!level || !servedAnything(group)) return {};
+  // The level hears that the customer is ready to pay before it pays.
+  if (Value lv(level); lv["onOrderWantsToPay"].isCallable())
+    protectedInvoke(lv, "onOrderWantsToPay", arg(a, 0));
+  payGroup(*level, group);
+  return {};
+}
+
+Values startThinking(Args a) {
+  invoke(arg(a, 0), "setOrderStateThinking");
+  invoke(arg(a, 0)[K::group], "setMoodDropEnabled", false);
+  return {};
+}
+
+Values stopThinking(Args a) {
+  invoke(arg(a, 0)[K::group], "setMoodDropEnabled", true);
+  return {};
+}
+
+bool placesOrder(const Value& group, const Value& step) {
+  if (!step.isTable() || step[K::placeOrder].isFalse()) return false;
+  if (step[K::order].isTable()) return true;
+  Value main = group[K::main];
+  return !group[K::orderProductsUsed].truthy() && main.isTable() &&
+         main[K::orderProducts].isTable();
+}
+
+Values stationOccupyTasks(Args a) {
+  Value customer = arg(a, 1);
+  Value group = customer[K::group];
+  if (!group.isTable() || group[K::main] != customer) return {};
+  if (placesOrder(group, group[K::step])) {
+    addActorTask(customer, callTask(startThinking));
+    double think = first(invoke(customer, "getThinkTime")).asNumber(0);
+    addActorTask(customer, Value(record({{K::class_, "Task"}, {K::duration, think}})));
+    addActorTask(customer, callTask(stopThinking));
+    addActorTask(customer, Value(record({{K::class_, "OrderTask"}})));
+  }
+  addActorTask(customer, callTask(payIfServed));
+  return {};
+}
+
+}  // namespace
+
+bool hasStations(Level& level) {
+  return !nodesUnder<Station>(level.gameLayer.get()).empty();
+}
+
+Value currentStep(const Value& group) {
+  return stepAt(group, stepIndex(group));
+}
+
+void noteCustomer(const Value& customer, const std::string& what) {
+  Level* level = currentLevel();
+  if (level && level->observer.customer) level->observer.customer(level->shiftTime, customer, what);
+}
+
+void leaveUnserved(Level& level, const Value& group) {
+  if (group[K::left].truthy() || group[K::unserved].truthy()) return;
+  setField(group, K::unserved, true);
+  groupUnserved(level, group);
+  std::vector<Value> members = membersOf(group);
+  for (const Value& m : members) {
+    noteCustomer(m, "unserved");
+    leaveStation(m);
+    setField(m, K::stepState, Value());
+  }
+  Value behaviour = behaviourOf(group);
+  Table* steps = behaviour.asTable();
+  double n = steps ? double(steps->length()) : 0, exit = n + 1;
+  for (double i = stepIndex(group) + 1; i <= n; ++i)
+    if (stepAt(group, i)[K::mandatory].truthy()) exit = i;
+  setField(group, K::stepIndex, exit);
+  setField(group, K::entered, true);
+}
+
+void tickCustomerGroups(Level& level, double dt) {
+  if (!level.systemLayer || !hasStations(level)) return;
+  std::vector<Value> groups;
+  for (const auto& child : level.systemLayer->children())
+    if (fastCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
+        !child->get(K::left).truthy())
+      groups.emplace_back(child.get());
+  FrameStations frame;
+  struct Scope {
+    explicit Scope(FrameStations* f) { gFrameStations = f; }
+    ~Scope() { gFrameStations = nullptr; }
+  } scope(&frame);
+  for (const Value& g : groups) tickGroup(level, g, dt);
+}
+
+void installCustomerWalk() {
+  ClassDef(getClass("Station")).method("behaviourOccupyTasks", stationOccupyTasks);
+}
+
+}  // namespace lo

@@ -1,0 +1,113 @@
+// The engine's level runtime: the `Level`/`TorLevel` object built from a level description, its
+// layers and objects by name, level values, trays, the shift clock and the timed trigger list.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/node_walk.h"
+
+namespace lo {
+
+// What a headless run of a level reports, as it happens; times are shift times in ms.
+struct LevelObserver {
+  // Every trigger the level fires: from its timeline, from code and from the story.
+  std::function<void(double time, const Value& name, const Value& entry)> triggerFired;
+  std::function<void(double time, const Value& group)> groupSpawned;
+  std::function<void(double time)> shiftEnded;
+  // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
+  // "cancel") on an object.
+  std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
+  // A step in a customer's life: "enter", "occupy <station>", "order <products>", "served",
+  // "pay <amount>", "leave", "unserved".
+  std::function<void(double time, const Value& customer, const std::string& what)> customer;
+  // A product lands on ('+') or leaves ('-') a worker's tray.
+  std::function<void(double time, const Value& worker, char sign, const Value& product)>
+      trayChanged;
+  // A product source enters a state.
+  std::function<void(double time, const Value& source, const Value& state)> sourceState;
+  // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
+  // <fraction>") or ends ("end passed", "end failed").
+  std::function<void(double time, const Value& event, const std::string& what)> event;
+  // A line a level's own script tells (the tutorial's states and analytics).
+  std::function<void(double time, const std::string& what)> note;
+};
+
+// The gameplay scene a level is built in: its descriptor file and the level's folder (which
+// may hold gameplay_animations). Empty for a level built outside a scene.
+struct GameplayScene {
+  std::string animations;
+  std::string levelFolder;
+  bool empty() const { return animations.empty() && levelFolder.empty(); }
+};
+
+// Each trigger entry fires `delay` ms after the one before it fired; endless levels play
+// `triggerWaves` one after another (then from the first again), the clock running faster by
+// "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
+// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
+class Tray;
+
+class Level : public GameNode {
+ public:
+  // Layers, made by the engine's init.
+  Ref<GameNode> gameLayer, guiLayer, topLayer, systemLayer;
+  LevelObserver observer;
+
+  bool shiftStarted = false;
+  bool shiftFinished = false;  // finishShift ran
+  bool levelEnded = false;     // onLevelEnd fanned out
+  double shiftTime = 0;        // ms since the shift started (the trigger timeline's clock)
+  double elapsedTime = 0;      // the shift clock shown to the player (runs faster in endless)
+  double levelDuration = 0;
+  bool pausedForEvent = false;  // the scene's pauseForEvent holds the shift and its objects
+  Ref<Table> preShift;          // the scene's "preShift" animation, when the level's scene has one
+  // Runs once, after onLevelEnd has fanned out.
+  std::function<void()> whenEnded;
+
+  // Calls `onTick(dt)` on every object of the game layer that has one, from the end of the
+  // level's build on, whether the shift runs or not.
+  void tickObjects(double dt);
+  // Advances the shift by dt ms: the clock, the trigger timeline and the end of the shift.
+  void tick(double dt);
+  // Calls `onTick(dt)` of the in-level bar (`guiBar`) and of the running event's ring.
+  void tickInterface(double dt);
+  // Files a worker's tray; the bar's tray (`isDefaultTray`) takes the heroine's place, and the
+  // tray made for her at the build leaves the gui layer.
+  void addTray(Tray& tray);
+  void startShift();
+  void finishShift();
+  // Hands the end of the level to the engine: onLevelEnd fans out once.
+  void endLevel();
+  // Tells the observer of a trigger that `fireTrigger` is routing.
+  void noteTrigger(const Value& name, const Value& entry);
+
+  void traceRefs(const std::function<void(Table*)>& visit) const override;
+  void clearRefs() override;
+
+ private:
+  friend void installLevelClass();
+  void initFromDescription(Table* desc);
+  void fireDueTriggers();
+  bool nextList();
+  Ref<Table> list_;      // the trigger list now playing
+  size_t cursor_ = 1;    // the next entry of list_
+  size_t wave_ = 0;      // position in triggerWaves, 0 when playing `triggers`
+  double lastFire_ = 0;  // shift time of the last firing
+  double clockSpeed_ = 1;
+  std::vector<std::pair<Ref<Table>, Ref<Table>>> trays_;  // worker, tray
+};
+
+// The running level (global `level`), or nullptr.
+Level* currentLevel();
+// Builds the level from the description in the order the engine promises: the scene's
+// animations (`taskSystem:loadSceneAnimations`, when a scene is given), copy of its keys, init,
+// preInitializeLevel, initializeLevel, onProductsInitialized, onLevelInitialized,
+// applyUpgradeEffects (the object effects of bought upgrades), the scene's
+// "preShift" animation, then the shift at once when autoStartShift is set. Sets the globals
+// `level` and `levelDesc`; the observer hears everything from the start.
+Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer = {},
+                      const GameplayScene& scene = {});
+// Files Level, TorLevel, the tray and the level's services.
+void installLevelClass();
+
+}  // namespace lo

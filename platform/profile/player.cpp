@@ -1,0 +1,262 @@
+#include "platform/profile/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/cast.h"
+#include "engine/class_registry.h"
+#include "engine/keys.h"
+#include "engine/native_def.h"
+#include "engine/runtime.h"
+#include "platform/core/keys.h"
+#include "platform/core/script_services.h"
+#include "platform/profile/achievement_manager.h"
+#include "platform/profile/save_store.h"
+
+namespace lo {
+
+namespace {
+
+Ref<Table> levelKey(double season, double chapter, double level, double bonus) {
+  return record(
+      {{K::seasonID, season}, {K::chapterID, chapter}, {K::levelID, level}, {K::bonusID, bonus}});
+}
+
+double part(const Value& info, const Value& key) {
+  return info[key].asNumber();
+}
+
+Value statsOf(Player& self, const Value& info) {
+  Table& all = rawTableAt(self, K::levelStats);
+  Value key(levelKeyText(info));
+  Value s = all.rawget(key);
+  if (s.isTable()) return s;
+  s = Value(record({{"completionState", 0},
+                    {"seenStarAnimation", false},
+                    {"miceFound", 0},
+                    {"hasCompletedChallenge", false}}));
+  all.rawset(key, s);
+  return s;
+}
+
+// Story levels open up to the unlocked one; a bonus level once its story level has a star.
+bool canPlay(Player& self, const Value& info) {
+  if (!info.isTable()) return false;
+  Value unlocked = self.get(Value("unlockedLevel"));
+  double c = part(info, K::chapterID), l = part(info, K::levelID);
+  double uc = part(unlocked, K::chapterID), ul = part(unlocked, K::levelID);
+  if (part(info, K::bonusID) > 0) {
+    Value story = Value(levelKey(part(info, K::seasonID), c, l, 0));
+    return statsOf(self, story)["completionState"].asNumber() > 0;
+  }
+  return c < uc || (c == uc && l <= ul);
+}
+
+// Upgrades bought, by zero-based chapter and number, in the profile's `upgrades` table.
+Value upgradeKey(Args a) {
+  return Value(numberText(arg(a, 1).asNumber()) + "-" + numberText(arg(a, 2).asNumber()));
+}
+
+// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
+void setMoney(double& field, const Value& v, const char* name) {
+  if (!v.isNumber() || std::isnan(v.asNumber()))
+    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
+  field = std::max(0.0, v.asNumber());
+}
+
+// Upgrade N of chapter C (counted from zero in the call) costs its catalogue record's `price`.
+double upgradePrice(Args a) {
+  Value record = global("upgradesv2")[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
+                                     [Value("upgrade0" + numberText(arg(a, 2).asNumber() + 1))];
+  return std::max(0.0, record["price"].asNumber(0));
+}
+
+Ref<Table> upgradeManager(Table& upgrades) {
+  auto m = record({{K::state, Value(&upgrades)}});
+  // The purchase and its price go together, and the loaded player's profile is saved at once, so
+  // nothing that happens after the call can leave the coins taken without the upgrade.
+  defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
+    Table* state = managerState(a, "buyUpgrade");
+    if (!state || state->rawget(upgradeKey(a)).truthy()) return {false};
+    state->rawset(upgradeKey(a), true);
+    auto* owner = dynamic_cast<Player*>(global("player").asTable());
+    if (!owner || owner->rawget(Value("upgradeManager")).asTable() != arg(a, 0).asTable())
+      return {true};
+    setMoney(owner->coins, owner->coins - upgradePrice(a), "coins");
+    savePlayer(*owner);
+    return {true};
+  });
+  defineFunction(*m, "isUpgradeUnlocked", [](Args a) -> Values {
+    Table* state = managerState(a, "isUpgradeUnlocked");
+    return {state && state->rawget(upgradeKey(a)).truthy()};
+  });
+  return m;
+}
+
+std::string slotName(int id) {
+  return "profile_" + std::to_string(id);
+}
+
+bool isSlot(const Value& id) {
+  if (!id.isNumber()) return false;
+  double n = id.asNumber();
+  return n >= 1 && n <= kProfileSlots && n == std::floor(n);
+}
+
+// A saved profile's fields over a fresh player; then the defaults fill what it lacks.
+void applySaved(Player& self, const Value& saved) {
+  if (Table* t = saved.asTable())
+    t->forEach([&](const Value& k, const Value& v) { self.set(k, v); });
+}
+
+}  // namespace
+
+Table* managerState(Args a, const char* operation) {
+  if (Table* m = arg(a, 0).asTable()) return &rawTableAt(*m, K::state);
+  qfAssert(false, std::string(operation) + " needs its manager: call it with ':'");
+  return nullptr;
+}
+
+std::string levelKeyText(const Value& info) {
+  std::string s;
+  for (const Value* k : {&K::seasonID, &K::chapterID, &K::levelID, &K::bonusID})
+    s += (s.empty() ? "" : "-") + numberText(info.isTable() ? part(info, *k) : 0);
+  return s;
+}
+
+void installPlayerClasses() {
+  installAchievements();
+  nativeClass<Player>("Player")
+      .method<Player>(
+          "init",
+          [](Player& self, Args a) {
+            applySaved(self, arg(a, 0));
+            // No `currentEndlessChapter` until the first spin: each chapter's endless nodes
+            // name that chapter's own endless level until then.
+            const std::pair<const char*, Value> defaults[] = {{"mapPage", 0},
+                                                              {"sawEndlessFeedback", false},
+                                                              {"showHints", true},
+                                                              {"id", 1},
+                                                              {"sceneID", 1},
+                                                              {"skipAllStory", false},
+                                                              {"difficultyFrac", 0},
+                                                              {"metaDifficultyFrac", 0},
+                                                              {"endlessResetSeconds", 0}};
+            for (const auto& [k, v] : defaults)
+              if (self.get(Value(k)).isNil()) self.set(Value(k), v);
+            for (const char* k :
+                 {"unlockedDollItems", "equippedDollItems", "achievement17", "upgradeSelection"})
+              rawTableAt(self, Value(k));
+            if (self.get(Value("currentLevel")).isNil())
+              self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
+            if (self.get(Value("unlockedLevel")).isNil())
+              self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
+            self.rawset(Value("achievementManager"),
+                        Value(makeAchievementManager(rawTableAt(self, K::achievements))));
+            self.rawset(Value("upgradeManager"),
+                        Value(upgradeManager(rawTableAt(self, K::upgrades))));
+          })
+      .method<Player>("setChapterLevelScene",
+                      [](Player& self, Args a) {
+                        Value i = arg(a, 0);
+                        self.set(Value("currentLevel"),
+                                 Value(levelKey(part(i, K::seasonID), part(i, K::chapterID),
+                                                part(i, K::levelID), part(i, K::bonusID))));
+                        self.set(Value("sceneID"), arg(a, 1).isNil() ? Value(1) : arg(a, 1));
+                      })
+      .method<Player>("getLevelStats",
+                      [](Player& self, Args a) -> Values { return {statsOf(self, arg(a, 0))}; })
+      .method<Player>("canPlayLevel",
+                      [](Player& self, Args a) -> Values { return {canPlay(self, arg(a, 0))}; })
+      .method<Player>("endlessSpinReady",
+                      [](Player& self, Args) -> Values {
+                        return {self.get(Value("endlessResetSeconds")).asNumber() <= 0};
+                      })
+      .method<Player>(
+          "resetEndlessSpinTime",
+          [](Player& self, Args) { self.set(Value("endlessResetSeconds"), 24 * 60 * 60); })
+      .method<Player>(
+          "timeToEndlessReset",
+          [](Player& self, Args) -> Values { return {self.get(K::endlessResetSeconds)}; })
+      .method<Player>("getUpgradeSelection",
+                      [](Player& self, Args a) -> Values {
+                        Table& all = rawTableAt(self, Value("upgradeSelection"));
+                        if (arg(a, 0).isNil()) return {Value(&all)};
+                        Value chosen = all.rawget(arg(a, 0));
+                        return {chosen.isNil() ? Value("") : chosen};
+                      })
+      .method<Player>("saveToDisk", [](Player& self, Args) -> Values { return {savePlayer(self)}; })
+      .method<Player>("removeCoins",
+                      [](Player& self, Args a) -> Values {
+                        double n = arg(a, 0).asNumber();
+                        if (n > self.coins) return {false};
+                        setMoney(self.coins, self.coins - n, "coins");
+                        return {true};
+                      })
+      .method<Player>("addCoins",
+                      [](Player& self, Args a) {
+                        setMoney(self.coins, self.coins + arg(a, 0).asNumber(), "coins");
+                      })
+      .method<Player>("addDiamonds",
+                      [](Player& self, Args a) {
+                        setMoney(self.diamonds, self.diamonds + arg(a, 0).asNumber(), "diamonds");
+                      })
+      .method<Player>("removeDiamonds",
+                      [](Player& self, Args a) -> Values {
+                        double n = arg(a, 0).asNumber();
+                        if (n > self.diamonds) return {false};
+                        setMoney(self.diamonds, self.diamonds - n, "diamonds");
+                        return {true};
+                      })
+      .property<Player>(
+          "coins", [](Player& self) { return Value(self.coins); },
+          [](Player& self, const Value& v) { setMoney(self.coins, v, "coins"); })
+      .property<Player>(
+          "diamonds", [](Player& self) { return Value(self.diamonds); },
+          [](Player& self, const Value& v) { setMoney(self.diamonds, v, "diamonds"); });
+  nativeClass<Player>("TorPlayer", "Player");
+  Value last = global("QF.settings.currentPlayer");
+  loadPlayer(isSlot(last) ? int(last.asNumber()) : 1);
+}
+
+bool isProfileSlot(const Value& id) {
+  return isSlot(id);
+}
+
+Value savedProfile(int id) {
+  return saveStore().load(slotName(id));
+}
+
+void erasePlayer(int id) {
+  saveStore().erase(slotName(id));
+}
+
+bool savePlayer(Player& self) {
+  Value id = self.get(Value("id"));
+  if (!isSlot(id)) {
+    engineError("player:saveToDisk: no profile slot " + toText(id));
+    return false;
+  }
+  Ref<Table> fields =
+      savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player");
+  fields->rawset(Value("coins"), self.coins);
+  fields->rawset(Value("diamonds"), self.diamonds);
+  return saveStore().save(slotName(int(id.asNumber())), Value(fields));
+}
+
+void saveLoadedPlayer() {
+  if (Player* p = as<Player>(global("player")); p && isProfileSlot(p->get(Value("id"))))
+    savePlayer(*p);
+}
+
+void loadPlayer(int id) {
+  Value saved = savedProfile(id);
+  if (Table* t = saved.asTable())
+    t->rawset(Value("id"), id);
+  else
+    saved = Value(record({{"id", id}}));
+  Value cls(getClass("TorPlayer"));
+  setGlobal("player", first(cls[K::new_](saved)));
+}
+
+}  // namespace lo

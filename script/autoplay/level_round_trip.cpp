@@ -1,0 +1,143 @@
+#include "script/autoplay/level_round_trip.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/class_registry.h"
+#include "platform/core/animation.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
+#include "platform/level/level.h"
+#include "platform/level/level_done_dialog.h"
+#include "script/autoplay/scripted_player.h"
+
+namespace lo {
+
+namespace {
+
+constexpr double kFrame = 16;
+
+bool settled(GameNode* n) {
+  return n && n->visible && !animations().animating(n);
+}
+
+void clickOn(GameNode* n) {
+  double x = 0, y = 0;
+  n->toGlobal(x, y);
+  mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
+}
+
+// Where a visit stands, checked in this order each frame.
+enum class Step { Node, Play, Shift, Results, Map };
+
+const char* stepName(Step s) {
+  switch (s) {
+    case Step::Node:
+      return "the level's node on the map";
+    case Step::Play:
+      return "the level popup's Play";
+    case Step::Shift:
+      return "the shift";
+    case Step::Results:
+      return "the results";
+    case Step::Map:
+      return "the way back to the map";
+  }
+  return "";
+}
+
+}  // namespace
+
+// A notice the map opened (a yes/no dialog in its OK form) is answered, once, before anything
+// else; true while one is open.
+bool answerNotice(Ref<Dialog>& answered) {
+  Dialog* notice = scenes().findDialog("yes_no");
+  if (!notice || !notice->live()) return false;
+  if (notice == answered.get() || !settled(notice)) return true;
+  if (GameNode* ok = notice->findChild("BUTTON_YES")) clickOn(ok);
+  answered = Ref<Dialog>(notice);
+  return true;
+}
+
+RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
+  RoundTrip out;
+  Step step = Step::Node;
+  std::unique_ptr<ScriptedPlayer> player;
+  Level* playing = nullptr;
+  bool clicked = false, shopClicked = false;
+  Ref<Dialog> answered;
+  double end = mainLoop().now() + maxMs;
+  for (; mainLoop().now() < end; mainLoop().tick(kFrame)) {
+    if (scenes().changing()) continue;
+    Scene* scene = scenes().current();
+    std::string id = scene ? scene->sceneId : "";
+    if (step == Step::Node && id == "map") {
+      if (answerNotice(answered)) continue;
+      Dialog* map = scenes().findDialog("map_world");
+      GameNode* node = map ? map->findChild("level " + level) : nullptr;
+      if (!node) {
+        out.error = "no node 'level " + level + "' on the map";
+        break;
+      }
+      Value m(static_cast<Table*>(map));
+      double page = Value(static_cast<Table*>(node))["mapPage"].asNumber(0);
+      double target = m["targetPage"].asNumber(0);
+      if (target != page) {
+        invoke(m, "changeTargetPage", page > target ? 1 : -1);
+        continue;
+      }
+      if (std::abs(m["world"]["scrollArea"]["x"].asNumber() + 2048 * page) > 1) continue;
+      clickOn(node);
+      step = Step::Play;
+    } else if (step == Step::Play) {
+      Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+      Dialog* shop = scenes().findDialog("shopDialog");
+      if (id == "game") {
+        step = Step::Shift;
+      } else if (shop && !shop->deleted) {
+        GameNode* play = shop->findChild("play_button");
+        if (!shopClicked && play) {
+          if (hooks.inShop) hooks.inShop(*shop);
+          clickOn(play);
+          shopClicked = true;
+        }
+      } else if (!clicked && popup && settled(popup) && popup->scaleX == 1) {
+        if (GameNode* play = popup->findChild("button_play")) clickOn(play);
+        clicked = true;
+      }
+    } else if (step == Step::Shift) {
+      Level* now = currentLevel();
+      if (now && !now->deleted && now != playing) {
+        playing = now;
+        player = std::make_unique<ScriptedPlayer>(*now);
+      }
+      if (player && playing && !playing->levelEnded) {
+        player->frame();
+        if (hooks.inShift) hooks.inShift(*playing);
+      }
+      if (scenes().findDialog("levelDone")) step = Step::Results;
+    } else if (step == Step::Results) {
+      Dialog* results = scenes().findDialog("levelDone");
+      if (!results) {
+        step = Step::Map;
+        continue;
+      }
+      Value r(static_cast<Table*>(results));
+      bool counted = r["countedTime"].asNumber() >= kScoreCountMs;
+      if (counted && results->live() && !results->closing)
+        if (GameNode* go = results->findChild("button_continue")) {
+          clickOn(go);
+          step = Step::Map;
+        }
+    } else if (step == Step::Map && id == "map") {
+      out.backOnMap = true;
+      break;
+    }
+  }
+  if (player) out.shiftClicks = int(player->clicks().size());
+  out.endedAt = mainLoop().now();
+  if (!out.backOnMap && out.error.empty()) out.error = std::string("stuck at ") + stepName(step);
+  return out;
+}
+
+}  // namespace lo

@@ -1,0 +1,195 @@
+#include "script/autoplay/scripted_player.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "platform/core/dialog.h"
+#include "platform/core/input.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
+
+namespace lo {
+
+namespace {
+
+constexpr double kFrame = 16;
+
+const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
+    kRemaining{"remaining"}, kMood{"mood"}, kIngredientName{"ingredientName"}, kState{"state"},
+    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
+    kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
+    kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
+    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"},
+    kArrows{"arrows"}, kTarget{"target"}, kTutorialActive{"tutorialActive"};
+
+std::vector<Value> listOf(const Value& v) {
+  std::vector<Value> out;
+  Table* t = v.asTable();
+  for (size_t i = 1; t && i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
+  return out;
+}
+
+bool contains(const std::vector<Value>& list, const Value& v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+// The node itself or one of its ancestors.
+bool within(GameNode* hit, Table* node) {
+  for (GameNode* n = hit; n; n = n->parent()) {
+    if (n == node) return true;
+  }
+  return false;
+}
+
+// The node and all its ancestors are visible.
+bool shown(GameNode* node) {
+  for (GameNode* n = node; n; n = n->parent())
+    if (!n->visible) return false;
+  return node != nullptr;
+}
+
+std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
+  if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
+  return {x, y};
+}
+
+}  // namespace
+
+bool ScriptedPlayer::playMinigame() {
+  Value dialog = level_->get(kActiveMiniGame);
+  Dialog* d = asDialog(dialog);
+  if (!d || !d->live()) return false;
+  for (const Value& item : listOf(dialog[kItems])) {
+    Value ctl = item[kElement];
+    auto* node = dynamic_cast<GameNode*>(ctl.asTable());
+    if (!node || !shown(node) || ctl[kStepReported].truthy()) continue;
+    double now = mainLoop().now();
+    if (derivesFrom(ctl, "MiniGameButton")) {
+      if (!shown(dynamic_cast<GameNode*>(ctl[kButton].asTable()))) continue;
+      auto [x, y] = globalOf(ctl[kButton]);
+      clickAt(x, y, ctl[kButton]);
+      return true;
+    }
+    auto [x, y] = globalOf(ctl[kSliderButton]);
+    mainLoop().queueMouseDown(now + kFrame, x, y);
+    double releaseAt = now + 2 * kFrame + ctl[kHoldTime].asNumber(0);
+    if (derivesFrom(ctl, "MiniGameSlider")) {
+      std::tie(x, y) = globalOf(ctl[kSliderContainer], ctl[kLength].asNumber(0));
+      mainLoop().queueMove(now + 2 * kFrame, x, y);
+      releaseAt = now + 4 * kFrame;
+    }
+    mainLoop().queueRelease(releaseAt, x, y);
+    clicks_.push_back({level_->shiftTime, x, y, toText(ctl[kSliderButton][kName])});
+    busyUntil_ = releaseAt + kFrame;
+    return true;
+  }
+  return false;
+}
+
+bool ScriptedPlayer::click(const Value& node) {
+  auto* n = dynamic_cast<GameNode*>(node.asTable());
+  if (!n) return false;
+  double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
+  // The first of a few points over the node that hits it, else the first point.
+  std::pair<double, double> at{x0 + 10, y0 + 10};
+  for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
+    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
+      at = {x0 + dx, y0 + dy};
+      break;
+    }
+  clickAt(at.first, at.second, node);
+  return true;
+}
+
+void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
+  mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
+  clicks_.push_back({level_->shiftTime, x, y, node[kName].isString() ? node[kName].str() : "?"});
+  busyUntil_ = mainLoop().now() + 2 * kFrame;
+}
+
+namespace {
+
+bool heroIdle() {
+  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
+  return !tasks.isTable() || tasks.asTable()->length() == 0;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::followArrow() {
+  if (!heroIdle()) return false;
+  Value hints = global("hints");
+  for (const Value& arrow : listOf(hints.isTable() ? hints[kArrows] : Value())) {
+    auto* target = dynamic_cast<GameNode*>(arrow[kTarget].asTable());
+    if (target && !isObsolete(target) && shown(target)) return click(arrow[kTarget]);
+  }
+  return false;
+}
+
+void ScriptedPlayer::frame() {
+  Level& level = *level_;
+  if (level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (!level.shiftStarted) {
+    if (Value(&level)[kTutorialActive].truthy()) followArrow();
+    return;
+  }
+  if (playMinigame()) return;
+  if (!heroIdle()) return;
+  std::vector<Value> waiting, sources, dirty, dials;
+  const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
+  for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
+    if (isObsolete(n.get())) continue;
+    Value v(n);
+    if (v[kIsGreen].isCallable() && shown(n.get())) dials.push_back(v);
+    if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
+    if (v[kIngredientName].isString()) sources.push_back(v);
+    if (v[kIsDirty].truthy()) dirty.push_back(v);
+  }
+  if (!dials.empty()) {
+    auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
+    if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
+      double x = 0, y = 0;
+      dial->toGlobal(x, y);
+      clickAt(x, y, dials.front());
+    }
+    return;
+  }
+  std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
+    return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
+  });
+  Value tray = first(invoke(Value(&level), "getDefaultTray"));
+  std::vector<Value> carried;  // the ids of the products on the tray, which are named by them
+  for (const Value& p : listOf(first(invoke(tray, "getProducts")))) carried.push_back(p[kName]);
+  bool full = first(invoke(tray, "full")).truthy();
+  std::vector<Value> needed;  // every product still wanted, less what the tray carries
+  for (const Value& customer : waiting)
+    for (const Value& p : listOf(customer[kGroup][kOrderTask][kRemaining])) needed.push_back(p);
+  for (const Value& p : carried)
+    if (auto it = std::find(needed.begin(), needed.end(), p); it != needed.end()) needed.erase(it);
+  for (const Value& customer : waiting) {
+    std::vector<Value> wanted = listOf(customer[kGroup][kOrderTask][kRemaining]);
+    for (const Value& p : wanted)
+      if (contains(carried, p) && click(customer)) return;
+    if (full) continue;
+    for (const Value& p : wanted)
+      for (const Value& s : sources)
+        if (s[kIngredientName] == p && contains(needed, p) && s[kState] == Value("available") &&
+            first(invoke(s, "checkStock")).truthy() && click(s))
+          return;
+  }
+  for (const Value& station : dirty)
+    if (click(station)) return;
+}
+
+int playWith(Level& level, ScriptedPlayer* player, double maxMs) {
+  int frames = 0;
+  for (double t = 0; t < maxMs && !level.levelEnded; t += kFrame, ++frames) {
+    if (player) player->frame();
+    mainLoop().tick(kFrame);
+  }
+  return frames;
+}
+
+}  // namespace lo

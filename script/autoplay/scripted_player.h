@@ -1,0 +1,49 @@
+// A player for tests and benchmarks, outside the game: each frame it looks at what a player sees
+// (the orders over the customers, the heroine's tray, the sources, dirty stations) and, while the
+// heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
+// dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
+// mood first (ties by the order it came in), a product of its order from the tray when there is
+// one, else that product from a source; with no order to work on, a dirty station. Payment
+// happens at the counter by itself. An open minigame comes before all that, while the heroine
+// waits for it too: its next shown step is played by a press, a hold for its time or a drag of
+// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
+// heroine is idle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/level/level.h"
+
+namespace lo {
+
+struct ScriptedClick {
+  double time;  // ms of shift time
+  double x, y;
+  std::string object;
+};
+
+class ScriptedPlayer {
+ public:
+  explicit ScriptedPlayer(Level& level) : level_(&level) {}
+  // Looks at the floor and queues at most one click for the next frame.
+  void frame();
+  const std::vector<ScriptedClick>& clicks() const { return clicks_; }
+  // Queues a click on the node for the next frame, at a point over it that hits it.
+  bool click(const Value& node);
+
+ private:
+  void clickAt(double x, double y, const Value& node);
+  bool playMinigame();
+  bool followArrow();
+  Level* level_;
+  std::vector<ScriptedClick> clicks_;
+  double busyUntil_ = -1;  // main-loop time of the last click's frame
+};
+
+// Runs the level in frames of 16 ms until it has ended (or maxMs has passed), with the player
+// when one is given. Answers the frames run.
+int playWith(Level& level, ScriptedPlayer* player, double maxMs = 600000);
+
+}  // namespace lo
