@@ -17,13 +17,13 @@ namespace lo::app {
 int playCommand(const Options& o, const Arguments& args) {
   std::string level;
   bool autoplay = false, ok = true;
-  BalloonAnswers answers;
+  RoundTripHooks hooks;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--autoplay")
       autoplay = true;
     else if (a == "--answer")
-      ok = ok && i + 1 < args.size() && answers.add(args[++i]);
+      ok = ok && i + 1 < args.size() && addBalloonAnswer(hooks.answers, args[++i]);
     else if (level.empty() && a.rfind("--", 0) != 0)
       level = a;
     else
@@ -41,8 +41,6 @@ int playCommand(const Options& o, const Arguments& args) {
   mainLoop().runFor(160);
   std::string node = level;
   if (node.back() == 'b') node.back() = 'B';
-  RoundTripHooks hooks;
-  hooks.inShift = [&answers](Level& played) { answers.frame(played); };
   RoundTrip trip = playFromMap(node, 3600000, hooks);
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (trip.backOnMap) return 0;

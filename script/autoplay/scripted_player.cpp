@@ -55,6 +55,25 @@ std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0
   return {x, y};
 }
 
+// The first of a few points over the node that hits it; false when none does (something
+// covers the node).
+bool pointOver(const Value& node, double& x, double& y) {
+  auto* n = dynamic_cast<GameNode*>(node.asTable());
+  double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
+  x = x0 + 10, y = y0 + 10;
+  for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
+    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
+      x = x0 + dx, y = y0 + dy;
+      return true;
+    }
+  return false;
+}
+
+bool heroIdle() {
+  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
+  return !tasks.isTable() || tasks.asTable()->length() == 0;
+}
+
 }  // namespace
 
 bool ScriptedPlayer::playMinigame() {
@@ -89,17 +108,11 @@ bool ScriptedPlayer::playMinigame() {
 }
 
 bool ScriptedPlayer::click(const Value& node) {
-  auto* n = dynamic_cast<GameNode*>(node.asTable());
-  if (!n) return false;
-  double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
-  // The first of a few points over the node that hits it, else the first point.
-  std::pair<double, double> at{x0 + 10, y0 + 10};
-  for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
-    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
-      at = {x0 + dx, y0 + dy};
-      break;
-    }
-  clickAt(at.first, at.second, node);
+  if (!dynamic_cast<GameNode*>(node.asTable())) return false;
+  // A covered node is clicked at the first point.
+  double x, y;
+  pointOver(node, x, y);
+  clickAt(x, y, node);
   return true;
 }
 
@@ -109,21 +122,17 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
-namespace {
-
-bool heroIdle() {
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
-  return !tasks.isTable() || tasks.asTable()->length() == 0;
-}
-
-}  // namespace
-
 bool ScriptedPlayer::followArrow() {
   if (!heroIdle()) return false;
   Value hints = global("hints");
   for (const Value& arrow : listOf(hints.isTable() ? hints[kArrows] : Value())) {
     auto* target = dynamic_cast<GameNode*>(arrow[kTarget].asTable());
-    if (target && !isObsolete(target) && shown(target)) return click(arrow[kTarget]);
+    // A covered target is waited for: a press would reach what covers it.
+    double x, y;
+    if (target && !isObsolete(target) && shown(target) && pointOver(arrow[kTarget], x, y)) {
+      clickAt(x, y, arrow[kTarget]);
+      return true;
+    }
   }
   return false;
 }

@@ -368,8 +368,11 @@ std::pair<Value, Value> customerAndStation(Args a) {
   return {one, two};
 }
 
+// The station's queue is its name, or the queue object the level made of it.
 bool tutorialFittingRoom(const Value& level, const Value& station) {
-  return station.isTable() && station[K::queue] == level[K::tutorialFittingRoomStationQueue];
+  Value queue = station.isTable() ? station[K::queue] : Value();
+  if (queue.isTable()) queue = queue[K::name];
+  return queue.isString() && queue == level[K::tutorialFittingRoomStationQueue];
 }
 
 Values customerHook(Args a, std::initializer_list<const char*> states) {

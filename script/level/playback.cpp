@@ -79,44 +79,44 @@ void balloonsUnder(GameNode* n, std::vector<BalloonDialog*>& out) {
   for (const auto& c : n->children()) balloonsUnder(c.get(), out);
 }
 
-bool waitsForClick(BalloonDialog* b) {
-  auto* task = dynamic_cast<Task*>(Value(static_cast<Table*>(b))["description"]["task"].asTable());
-  return task && task->running() && task->get(Value("needsClick")).truthy();
-}
-
 }  // namespace
 
-bool BalloonAnswers::add(const std::string& option) {
+bool addBalloonAnswer(std::map<std::string, std::string>& answers, const std::string& option) {
   size_t eq = option.rfind('=');
   if (eq == std::string::npos || eq == 0) return false;
   std::string answer = option.substr(eq + 1);
   if (answer != "yes" && answer != "no") return false;
-  byId_[option.substr(0, eq)] = answer;
+  answers[option.substr(0, eq)] = answer;
   return true;
 }
 
-void BalloonAnswers::frame(Level& level) {
-  std::vector<BalloonDialog*> open;
-  balloonsUnder(level.gameLayer.get(), open);
+bool BalloonAnswers::add(const std::string& option) {
+  return addBalloonAnswer(byId_, option);
+}
+
+void BalloonAnswers::frame(Level* level) {
   double now = mainLoop().now();
-  for (BalloonDialog* b : open) {
-    if (!b->findChild("yes") || !b->findChild("no")) {
-      if (!waitsForClick(b)) continue;
-      auto [seen, added] = waiting_.try_emplace(b, now);
-      // Anywhere: the story task that waits takes the click before any object.
-      if (now - seen->second >= kReadMs) {
-        mainLoop().queueClick(now + 16, 1, 1);
-        seen->second = now + 16;
+  if (TaskSystem* ts = taskSystem())
+    for (const Ref<TasksAnimation>& a : ts->animations())
+      for (const Ref<Task>& t : a->runningTasks()) {
+        if (t->recordClass != "MessageTask" || !t->get(Value("needsClick")).truthy()) continue;
+        auto [seen, added] = waiting_.try_emplace(t.get(), now);
+        // Anywhere: the story task that waits takes the click before any object.
+        if (now - seen->second >= kReadMs) {
+          mainLoop().queueClick(now + 16, 1, 1);
+          seen->second = now + 16;
+        }
       }
-      continue;
-    }
-    if (!answered_.insert(b).second) continue;
+  std::vector<BalloonDialog*> open;
+  if (level && !level->deleted) balloonsUnder(level->gameLayer.get(), open);
+  for (BalloonDialog* b : open) {
+    if (!b->findChild("yes") || !b->findChild("no") || !answered_.insert(b).second) continue;
     Value id = Value(static_cast<Table*>(b))["description"]["dialogId"];
     auto it = byId_.find(toText(id));
     GameNode* button = b->findChild(it == byId_.end() ? "no" : it->second);
     double x = 0, y = 0;
     button->toGlobal(x, y);
-    mainLoop().queueClick(mainLoop().now() + 16, x, y);
+    mainLoop().queueClick(now + 16, x, y);
   }
 }
 
@@ -181,7 +181,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   long storyFrames = toInteger<long>(600000 / stepMs);
   for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames;
        ++f) {
-    answers.frame(*level);
+    answers.frame(level.get());
     mainLoop().tick(stepMs);
   }
   if (!level->shiftStarted)
@@ -190,8 +190,10 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
-    answers.frame(*level);
-    if (hook && level->shiftStarted)
+    answers.frame(level.get());
+    // The player looks at the floor during the shift, and before it while a tutorial waits for
+    // its presses.
+    if (hook && (level->shiftStarted || level->get(Value("tutorialActive")).truthy()))
       if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
     mainLoop().tick(stepMs);
     if (dumpDue && level->shiftTime >= dump.atMs) {

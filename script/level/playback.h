@@ -25,6 +25,9 @@ struct Playback {
 
 struct LevelKey;
 
+// "<dialog id>=yes" or "<dialog id>=no" into the answers; false for any other form.
+bool addBalloonAnswer(std::map<std::string, std::string>& answers, const std::string& option);
+
 // The reader of a headless run's balloons, through the main loop's input queue. A yes/no balloon
 // is answered once, when it has opened, by a click on its button (the balloon's click route):
 // the answer given for its dialog id ("yes" or "no"), else "no". A balloon whose story task
@@ -33,15 +36,16 @@ class BalloonAnswers {
  public:
   BalloonAnswers() = default;
   explicit BalloonAnswers(std::map<std::string, std::string> byId) : byId_(std::move(byId)) {}
-  // Queues the click of each newly opened yes/no balloon of the level's floor.
-  void frame(Level& level);
+  // Queues the click of each newly opened yes/no balloon of the level's floor (when there is a
+  // level) and of a story message that has waited long enough.
+  void frame(Level* level);
   // "<id>=yes" or "<id>=no" into the answers; false for any other form.
   bool add(const std::string& option);
 
  private:
   std::map<std::string, std::string> byId_;
   std::set<const Table*> answered_;
-  std::map<const Table*, double> waiting_;  // plain balloons by the loop time they were seen
+  std::map<const Table*, double> waiting_;  // story messages by the loop time they were seen
 };
 
 // Called before each frame of the shift (a player looking at the floor); a line it answers goes

@@ -65,7 +65,7 @@ class Chapter1Tutorial : public testing::GameTest {
     if (withPlayer && !player) player = std::make_unique<ScriptedPlayer>(*level);
     for (double t = 0; t < maxMs; t += 16) {
       if (done()) return true;
-      answers.frame(*level);
+      answers.frame(level.get());
       if (withPlayer) player->frame();
       if (!lv()["tutorialInputGuard"].isNil()) guardSeen = true;
       mainLoop().tick(16);
