@@ -6,7 +6,9 @@
 #include "app/commands.h"
 #include "engine/runtime.h"
 #include "script/autoplay/scripted_player.h"
+#include "script/game.h"
 #include "script/level/level_registry.h"
+#include "script/level/level_summary.h"
 #include "script/level/playback.h"
 
 namespace lo::app {
@@ -25,7 +27,7 @@ int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
   BalloonAnswers answers;
-  bool ok = true, autoplay = false;
+  bool ok = true, autoplay = false, summary = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dump-scene")
       dump.wanted = true;
@@ -33,6 +35,8 @@ int levelCommand(const Options& o, const Arguments& args) {
       autoplay = true;
     else if (args[i] == "--answer")
       ok = ok && i + 1 < args.size() && answers.add(args[++i]);
+    else if (args[i] == "--summary")
+      summary = true;
     else if (args[i] == "--at")
       ok = ok && i + 1 < args.size() && readMs(args[++i], dump.atMs);
     else
@@ -40,10 +44,21 @@ int levelCommand(const Options& o, const Arguments& args) {
   }
   if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
     std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
-                 "[--dump-scene [--at MS]] [--answer DIALOG=yes|no]...\n";
+                 "[--dump-scene [--at MS]] [--summary] [--answer DIALOG=yes|no]...\n";
     return 2;
   }
   rt().quiet = o.quiet;
+  if (summary) {
+    LevelKey key = parseLevelName(plain[0]);
+    if (key.chapter == 0) {
+      std::cerr << "--summary needs a level key such as 1-2 or 1-2b\n";
+      return 2;
+    }
+    bootGame(o.seed);
+    std::vector<std::string> lines = levelSummary(key);
+    for (const std::string& line : lines) std::cout << line << "\n";
+    return lines.size() == 1 && lines[0].rfind("error: ", 0) == 0 ? 1 : 0;
+  }
   // The scripted player clicks through the one input path; each click is a line of the timeline.
   std::unique_ptr<ScriptedPlayer> player;
   FrameHook hook;

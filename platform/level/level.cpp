@@ -21,6 +21,7 @@
 #include "platform/level/ingredient_button.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/tray.h"
+#include "platform/tasks/task_system_animation.h"
 
 namespace lo {
 
@@ -167,6 +168,18 @@ void Level::initFromDescription(Table* desc) {
   Value values = get(K::values);
   levelDuration = endless ? levelNumber(values, "endlessTime", 75000)
                           : levelNumber(values, "levelDuration", 180000);
+  // An arrival list that runs past the clock keeps the shop open until its last group has had
+  // the time to be served.
+  if (!endless) {
+    double last = 0;
+    Table* list = get(K::triggers).asTable();
+    for (size_t i = 1; list && i <= list->length(); ++i) {
+      Value e = list->rawget(Value(double(i)));
+      Value d = e.isTable() ? e[K::delay] : Value();
+      if (d.isNumber() && std::isfinite(d.asNumber())) last += d.asNumber();
+    }
+    if (last > levelDuration) levelDuration = last + kLastArrivalServeTime;
+  }
   if (bar) protectedInvoke(Value(bar), K::setup);
 }
 
@@ -207,6 +220,27 @@ void Level::startShift() {
   protectedInvoke(Value(this), "onLevelStart");
   autoStartEvents(*this);
   fireDueTriggers();
+}
+
+namespace {
+
+Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
+  Value ts = global("taskSystem");
+  return ts.isTable() ? first(protectedInvoke(ts, op, a, b)) : Value();
+}
+
+}  // namespace
+
+void Level::followStory() {
+  if (levelEnded || (shiftStarted && (sceneShiftPlayed_ || !inScene))) return;
+  auto* story = dynamic_cast<TasksAnimation*>(preShift.get());
+  if (story && !story->finished) return;
+  if (!shiftStarted && get(K::autoStartShift).truthy()) startShift();
+  // The scene's "Shift" is the engine's to start: once, as the shift begins after the story.
+  if (shiftStarted && inScene && !sceneShiftPlayed_) {
+    sceneShiftPlayed_ = true;
+    callTaskSystem("createAnimation", Value("Shift"));
+  }
 }
 
 bool Level::nextList() {
@@ -349,11 +383,6 @@ void Level::clearRefs() {
 
 namespace {
 
-Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
-  Value ts = global("taskSystem");
-  return ts.isTable() ? first(protectedInvoke(ts, op, a, b)) : Value();
-}
-
 // Every key is taken over unchanged (the level and the description share their tables), but
 // for a value that is no function under the name of one of the level's methods.
 void takeOverKeys(Level& level, Table& desc) {
@@ -402,13 +431,15 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
       if (!l->pausedForEvent) tickCustomerGroups(*l, dt);
       l->tick(dt);
       l->tickInterface(dt);
+      l->followStory();  // a shift that starts now runs from the next frame
     }
   });
   if (!scene.empty()) {
     Value story = callTaskSystem("createAnimation", Value("preShift"));
     if (story.isTable()) level->preShift = Ref<Table>(story.asTable());
   }
-  if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
+  level->inScene = !scene.empty();
+  level->followStory();
   return level;
 }
 
