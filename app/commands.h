@@ -9,6 +9,13 @@ namespace lo::app {
 
 using Arguments = std::vector<std::string>;
 
+// The start-up flow ends on the map; an hour of loop time bounds a flow that never gets there,
+// and every time option.
+constexpr double kLongestStartUp = 3600000;
+// Reads the time after the option at args[i] (moving i past it): finite ms from 0 to
+// kLongestStartUp. Otherwise says so, pointing at --help, and answers false.
+bool readTimeOption(const Arguments& args, size_t& i, double& out);
+
 // Options shared by every command, taken off the front of the command line.
 struct Options {
   unsigned long long seed = 1;
