@@ -33,7 +33,7 @@ struct SceneSeen {
   std::set<std::string> speakers;  // owners of the balloons that stood
 };
 
-class StoryFlow : public testing::FrontEndTest {
+class StoryScenes : public testing::FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
@@ -70,7 +70,7 @@ class StoryFlow : public testing::FrontEndTest {
 };
 
 // Level 6: a story at Fran's before the shift, the shift, and a story there after it.
-TEST_F(StoryFlow, StoryScenesPlayOverTheirBackdropWithItsCastAroundTheShift) {
+TEST_F(StoryScenes, StoryScenesPlayOverTheirBackdropWithItsCastAroundTheShift) {
   size_t errors = engineErrors().total(), asserts = rt().assertions.size();
   RoundTrip trip = visit("1-6");
   ASSERT_TRUE(trip.backOnMap) << trip.error;
