@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/run_input.h"
 #include "engine/runtime.h"
+#include "platform/core/main_loop.h"
 #include "script/autoplay/scripted_player.h"
 #include "script/level/level_registry.h"
 #include "script/level/playback.h"
@@ -24,9 +26,12 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
-  bool ok = true, autoplay = false;
+  bool ok = true, autoplay = false, bad = false;
+  RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dump-scene")
+    if (input.take(args, i, bad))
+      continue;
+    else if (args[i] == "--dump-scene")
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
@@ -35,24 +40,30 @@ int levelCommand(const Options& o, const Arguments& args) {
     else
       plain.push_back(args[i]);
   }
-  if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
-    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
-                 "[--dump-scene [--at MS]]\n";
+  if (autoplay && input.hasInput()) std::cerr << kInputOrAutoplay << "\n";
+  if (plain.size() != 1 || !ok || bad || (dump.atMs >= 0 && !dump.wanted) ||
+      (autoplay && input.hasInput())) {
+    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay | --input FILE] "
+                 "[--record FILE] [--dump-scene [--at MS]]\n";
     return 2;
   }
+  if (std::string error = input.prepare(); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
-  // The scripted player clicks through the one input path; each click is a line of the timeline.
+  // The input starts with the level's clock; the scripted player clicks through the one input
+  // path, and each input is a line of the timeline.
   std::unique_ptr<ScriptedPlayer> player;
-  FrameHook hook;
-  if (autoplay)
-    hook = [&player](Level& level) -> std::string {
-      if (!player) player = std::make_unique<ScriptedPlayer>(level);
-      size_t before = player->clicks().size();
-      player->frame();
-      if (player->clicks().size() == before) return "";
-      const ScriptedClick& c = player->clicks().back();
-      return "click " + numberText(c.x) + " " + numberText(c.y) + " " + c.object;
-    };
+  bool started = false;
+  FrameHook hook = [&](Level& level) -> std::string {
+    if (!started) input.start(mainLoop().now());
+    started = true;
+    if (!autoplay) return "";
+    if (!player) player = std::make_unique<ScriptedPlayer>(level);
+    player->frame();
+    return "";
+  };
   LevelKey key = parseLevelName(plain[0]);
   Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook)
                                : playLevelPath(plain[0], o.seed, dump, hook);

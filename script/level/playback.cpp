@@ -7,6 +7,8 @@
 #include "engine/content_loader.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/core/input.h"
+#include "platform/core/input_script.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
@@ -24,6 +26,7 @@ namespace {
 
 // A headless run plays an hour of shift at most.
 constexpr double kLongestShift = 3600000;
+constexpr const char* kTimeline = "timeline";
 
 std::string ms(double t) {
   return numberText(t);
@@ -121,21 +124,34 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     ts->observer.animationStarted = animationLine("start");
     ts->observer.animationFinished = animationLine("end");
   }
+  // Each input as it reaches the game, with the node a press lands on: the same lines whether
+  // the scripted player or an input file gave it.
+  mainLoop().addInputListener(kTimeline, [&](const InputEvent& e) {
+    std::string line = inputLine(e, origin);
+    if (e.kind == InputEvent::Kind::Click || e.kind == InputEvent::Kind::MouseDown) {
+      GameNode* hit = hitTestScene(e.x, e.y);
+      line += " " + (hit && !hit->name.empty() ? hit->name : std::string("-"));
+    }
+    out.lines.push_back(line);
+  });
   Ref<Level> level = build(observer);
+  auto frame = [&] {
+    if (hook)
+      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
+    mainLoop().tick(stepMs);
+  };
   // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
   auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
   long storyFrames = toInteger<long>(600000 / stepMs);
   for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames; ++f)
-    mainLoop().tick(stepMs);
+    frame();
   if (!level->shiftStarted)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
   // The shift, then ten minutes at most for the story after it.
   long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
-    if (hook && level->shiftStarted)
-      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
-    mainLoop().tick(stepMs);
+    frame();
     if (dumpDue && level->shiftTime >= dump.atMs) {
       out.dump = visibleTree(*level);
       dumpDue = false;
@@ -152,6 +168,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   if (ts) ts->observer = {};
+  mainLoop().removeInputListener(kTimeline);
   return out;
 }
 

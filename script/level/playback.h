@@ -23,8 +23,10 @@ struct Playback {
 
 struct LevelKey;
 
-// Called before each frame of the shift (a player looking at the floor); a line it answers goes
-// into the timeline at that frame's time.
+// Called before each frame from the level's build on, the story before the shift too (a player
+// looking at the floor); a line it answers goes into the timeline at that frame's time. Each
+// input the game gets is a line of the timeline too, in the form of an input file's lines, with
+// the name of the node a press lands on.
 using FrameHook = std::function<std::string(Level&)>;
 
 // When to dump the visible tree: at a shift time in ms, or (a negative time) when the level ends.
