@@ -43,6 +43,11 @@ int mapCommand(const Options& o, const Arguments& args);
 // play LEVEL --autoplay: the level from the map and back, played by the scripted player
 int playCommand(const Options& o, const Arguments& args);
 
+// validate PATH ...|all [--filler] [--rows PATH]: the story files checked
+int validateCommand(const Options& o, const Arguments& args);
+// levels --scenes: every listed scene with the state of its story file
+int levelScenesCommand(const Options& o);
+
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);
 

@@ -8,7 +8,9 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "script/autoplay/scripted_player.h"
+#include "script/game.h"
 #include "script/level/level_registry.h"
+#include "script/level/level_summary.h"
 #include "script/level/playback.h"
 
 namespace lo::app {
@@ -26,7 +28,7 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
-  bool ok = true, autoplay = false, bad = false;
+  bool ok = true, autoplay = false, summary = false, bad = false;
   RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
     if (input.take(args, i, bad))
@@ -35,6 +37,8 @@ int levelCommand(const Options& o, const Arguments& args) {
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
+    else if (args[i] == "--summary")
+      summary = true;
     else if (args[i] == "--at")
       ok = ok && i + 1 < args.size() && readMs(args[++i], dump.atMs);
     else
@@ -44,14 +48,25 @@ int levelCommand(const Options& o, const Arguments& args) {
   if (plain.size() != 1 || !ok || bad || (dump.atMs >= 0 && !dump.wanted) ||
       (autoplay && input.hasInput())) {
     std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay | --input FILE] "
-                 "[--record FILE] [--dump-scene [--at MS]]\n";
+                 "[--record FILE] [--dump-scene [--at MS]] [--summary]\n";
     return 2;
+  }
+  rt().quiet = o.quiet;
+  if (summary) {
+    LevelKey key = parseLevelName(plain[0]);
+    if (key.chapter == 0) {
+      std::cerr << "--summary needs a level key such as 1-2 or 1-2b\n";
+      return 2;
+    }
+    bootGame(o.seed);
+    std::vector<std::string> lines = levelSummary(key);
+    for (const std::string& line : lines) std::cout << line << "\n";
+    return lines.size() == 1 && lines[0].rfind("error: ", 0) == 0 ? 1 : 0;
   }
   if (std::string error = input.prepare(); !error.empty()) {
     std::cerr << error << "\n";
     return 1;
   }
-  rt().quiet = o.quiet;
   // The input starts with the level's clock; the scripted player clicks through the one input
   // path, and each input is a line of the timeline.
   std::unique_ptr<ScriptedPlayer> player;
@@ -59,7 +74,7 @@ int levelCommand(const Options& o, const Arguments& args) {
   FrameHook hook = [&](Level& level) -> std::string {
     if (!started) input.start(mainLoop().now());
     started = true;
-    if (!autoplay) return "";
+    if (!autoplay || !level.shiftStarted) return "";
     if (!player) player = std::make_unique<ScriptedPlayer>(level);
     player->frame();
     return "";

@@ -9,6 +9,7 @@ namespace lo::app {
 
 // One line a level: chapter, level, bonus, kind, gameplay scene and its location.
 int levelsCommand(const Options& o, const Arguments& args) {
+  if (args.size() == 1 && args[0] == "--scenes") return levelScenesCommand(o);
   rt().quiet = o.quiet;
   bootGame(o.seed);
   std::vector<LevelKey> keys = registeredLevels();

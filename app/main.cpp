@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     }
   }
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
-      {"eval", evalCommand},   {"run", runCommand},          {"anim", animCommand},
-      {"level", levelCommand}, {"levels", levelsCommand},    {"map", mapCommand},
-      {"play", playCommand},   {"profiles", profilesCommand}};
+      {"eval", evalCommand},   {"run", runCommand},           {"anim", animCommand},
+      {"level", levelCommand}, {"levels", levelsCommand},     {"map", mapCommand},
+      {"play", playCommand},   {"profiles", profilesCommand}, {"validate", validateCommand}};
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";
   if (!args.empty()) {

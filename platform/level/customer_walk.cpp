@@ -67,7 +67,7 @@ bool openEnded(const Value& member) {
   Task* running = asTask(queue->rawget(Value(1)));
   if (!running) return true;
   if (running->recordClass == "UpdateFuncTask") return true;
-  return running->recordClass == "Task" && running->get(K::duration).asNumber(0) < 0;
+  return running->recordClass == "Task" && running->lastsUntilEnded();
 }
 
 Values memberDone(Args a) {

@@ -21,6 +21,7 @@
 #include "platform/level/ingredient_button.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/tray.h"
+#include "platform/tasks/task_system_animation.h"
 
 namespace lo {
 
@@ -209,6 +210,27 @@ void Level::startShift() {
   fireDueTriggers();
 }
 
+namespace {
+
+Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
+  Value ts = global("taskSystem");
+  return ts.isTable() ? first(protectedInvoke(ts, op, a, b)) : Value();
+}
+
+}  // namespace
+
+void Level::followStory() {
+  if (levelEnded || (shiftStarted && (sceneShiftPlayed_ || !inScene))) return;
+  auto* story = dynamic_cast<TasksAnimation*>(preShift.get());
+  if (story && !story->finished) return;
+  if (!shiftStarted && get(K::autoStartShift).truthy()) startShift();
+  // The scene's "Shift" is the engine's to start: once, as the shift begins after the story.
+  if (shiftStarted && inScene && !sceneShiftPlayed_) {
+    sceneShiftPlayed_ = true;
+    callTaskSystem("createAnimation", Value("Shift"));
+  }
+}
+
 bool Level::nextList() {
   Value waves = get(K::triggerWaves);
   Table* w = waves.asTable();
@@ -349,11 +371,6 @@ void Level::clearRefs() {
 
 namespace {
 
-Value callTaskSystem(const char* op, const Value& a, const Value& b = Value()) {
-  Value ts = global("taskSystem");
-  return ts.isTable() ? first(protectedInvoke(ts, op, a, b)) : Value();
-}
-
 // Every key is taken over unchanged (the level and the description share their tables), but
 // for a value that is no function under the name of one of the level's methods.
 void takeOverKeys(Level& level, Table& desc) {
@@ -402,13 +419,15 @@ Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const Game
       if (!l->pausedForEvent) tickCustomerGroups(*l, dt);
       l->tick(dt);
       l->tickInterface(dt);
+      l->followStory();  // a shift that starts now runs from the next frame
     }
   });
   if (!scene.empty()) {
     Value story = callTaskSystem("createAnimation", Value("preShift"));
     if (story.isTable()) level->preShift = Ref<Table>(story.asTable());
   }
-  if (desc->rawget(Value("autoStartShift")).truthy()) level->startShift();
+  level->inScene = !scene.empty();
+  level->followStory();
   return level;
 }
 

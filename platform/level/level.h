@@ -59,6 +59,7 @@ class Level : public GameNode {
   double levelDuration = 0;
   bool pausedForEvent = false;  // the scene's pauseForEvent holds the shift and its objects
   Ref<Table> preShift;          // the scene's "preShift" animation, when the level's scene has one
+  bool inScene = false;         // built in a gameplay scene, whose "Shift" plays with the shift
   // Runs once, after onLevelEnd has fanned out.
   std::function<void()> whenEnded;
 
@@ -73,6 +74,11 @@ class Level : public GameNode {
   // tray made for her at the build leaves the gui layer.
   void addTray(Tray& tray);
   void startShift();
+  // Once a frame until the shift runs: with `autoStartShift` the shift starts once the scene's
+  // "preShift" has ended (at once when there is none); without it only the trigger
+  // "startShift" starts it. Then the scene's "Shift", once, when both the shift has begun and
+  // "preShift" has ended.
+  void followStory();
   void finishShift();
   // Hands the end of the level to the engine: onLevelEnd fans out once.
   void endLevel();
@@ -92,6 +98,7 @@ class Level : public GameNode {
   size_t wave_ = 0;      // position in triggerWaves, 0 when playing `triggers`
   double lastFire_ = 0;  // shift time of the last firing
   double clockSpeed_ = 1;
+  bool sceneShiftPlayed_ = false;
   std::vector<std::pair<Ref<Table>, Ref<Table>>> trays_;  // worker, tray
 };
 

@@ -109,8 +109,9 @@ Values removeConscience(Level& level, Args a) {
   return {Value(static_cast<Table*>(c))};
 }
 
+// A conscience is a level object, so that it speaks in balloons as the story characters do.
 void installConsciences() {
-  nativeClass<GameNode>("Conscience", "Sprite")
+  nativeClass<Object>("Conscience", "Object")
       .method<GameNode>("removeSpawnEffect",
                         [](GameNode& n, Args) { n.set(K::spawnEffect, false); });
   ClassDef(getClass("Level"))

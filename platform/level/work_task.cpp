@@ -100,7 +100,7 @@ Values update(WorkTask& t, Args a) {
   }
   t.workTime += dt;
   double d = t.duration();
-  if (d < 0 || t.workTime < d) return {Value(false)};  // below 0: no end by time
+  if (d == Task::kUntilEnded || t.workTime < d) return {Value(false)};
   t.unusedTime = std::min(dt, t.workTime - d);
   return {Value(true)};
 }

@@ -32,7 +32,15 @@ Values startCall(Task& task, Args) {
   Value target = firstSet(task, K::object, K::actor);
   Value f = functionOf(task, target);
   if (!f.isCallable()) {
-    qfAssert(false, "Uncallable in CallTask: " + toText(f));
+    // The value found, then the name that found it: a name that resolves to nothing is nil.
+    Value given = firstSet(task, K::func, K::call);
+    std::string message = "Uncallable in CallTask: ";
+    if (given.isString())
+      message += (f == given ? "nil" : toText(f)) + " (" +
+                 (task.get(K::func).isNil() ? "call" : "func") + " '" + given.str() + "')";
+    else
+      message += toText(f);
+    qfAssert(false, message);
     return {Value(false)};
   }
   Values args;

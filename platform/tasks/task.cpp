@@ -1,8 +1,10 @@
 #include "platform/tasks/task.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/runtime.h"
 #include "platform/core/keys.h"
 #include "platform/tasks/task_system.h"
 
@@ -20,13 +22,21 @@ Task::Task() = default;
 Task::~Task() = default;
 
 double Task::duration() const {
-  return get(K::duration).asNumber(0);
+  Value v = get(K::duration);
+  if (!v.isNumber()) return 0;
+  double d = v.asNumber();
+  if (!std::isfinite(d)) {
+    qfAssert(false, "Task duration is not finite: " + toText(v));
+    const_cast<Task*>(this)->set(K::duration, 0);
+    return 0;
+  }
+  return d == kUntilEnded ? d : std::max(d, 0.0);
 }
 
 double Task::fraction() const {
   double d = duration();
   if (d == 0) return 1;
-  if (d < 0) return 0;
+  if (d == kUntilEnded) return 0;
   return elapsed / d;
 }
 
@@ -88,7 +98,7 @@ void installTaskClasses() {
                     [](Task& t, Args a) -> Values {
                       t.elapsed += arg(a, 0).asNumber();
                       double d = t.duration();
-                      return {Value(d >= 0 && t.elapsed >= d)};
+                      return {Value(d != Task::kUntilEnded && t.elapsed >= d)};
                     })
       .method<Task>("finish",
                     [](Task& t, Args) -> Values {

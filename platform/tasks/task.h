@@ -15,6 +15,7 @@ class TaskSystem;
 
 class Task : public Table {
  public:
+  static constexpr double kUntilEnded = -1;
   enum class State : uint8_t { Created, Running, Ending, Done };
   Task();
   ~Task() override;
@@ -36,9 +37,12 @@ class Task : public Table {
 
   bool running() const { return state == State::Running; }
   bool done() const { return state == State::Done; }
-  // The `duration` field: 0 when it is not a number.
+  // The `duration` field as every task reads it: kUntilEnded (-1) lasts until the task is
+  // ended; any other value below 0 ends at once, as 0 does and as a field that is no number
+  // does; a number that is not finite asserts once and counts as 0.
   double duration() const;
-  // Elapsed share of the duration: 1 for a duration of 0, 0 for one below 0.
+  bool lastsUntilEnded() const { return duration() == kUntilEnded; }
+  // Elapsed share of the duration: 1 for a duration of 0, 0 until ended.
   double fraction() const;
   double clampedFraction() const;
   Value actor() const;

@@ -345,7 +345,7 @@ void TaskSystem::runUpdate(Task& task, double dt) {
   double leftover = 0;
   if (task.unusedTime >= 0)
     leftover = std::min(task.unusedTime, dt);
-  else if (d >= 0 && task.elapsed >= d && (before < d || (first && d == 0)))
+  else if (d != Task::kUntilEnded && task.elapsed >= d && (before < d || (first && d == 0)))
     leftover = std::clamp(task.elapsed - d, 0.0, dt);
   endTask(&task, leftover);
 }

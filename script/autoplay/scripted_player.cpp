@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_walk.h"
+#include "platform/level/balloon_dialog.h"
 
 namespace lo {
 
@@ -47,6 +48,16 @@ bool shown(GameNode* node) {
   for (GameNode* n = node; n; n = n->parent())
     if (!n->visible) return false;
   return node != nullptr;
+}
+
+// The ingredient a product needs next, given the ingredients already on the tray: the product
+// itself, or the next part of a compound ("#c4-1" then "#c4-2" for "#c4-1#c4-2#c4-2#c4-2"); nil
+// when the tray has begun another product.
+Value nextPart(const Value& product, const std::string& started) {
+  std::string id = product.isString() ? product.str() : "";
+  if (id.compare(0, started.size(), started) != 0 || id.size() <= started.size()) return {};
+  size_t end = id.find('#', started.size() + 1);
+  return Value(id.substr(started.size(), end == std::string::npos ? end : end - started.size()));
 }
 
 std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
@@ -108,8 +119,25 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
+bool BalloonAnswerer::frame(GameNode* root) {
+  GameNode* newest = nullptr;
+  for (GameNode* n = root; n; n = n->getNext(root))
+    if (dynamic_cast<BalloonDialog*>(n) && !n->deleted && n->parent()) newest = n;
+  MainLoop& loop = mainLoop();
+  if (newest != balloon_.get()) {
+    balloon_ = Ref<GameNode>(newest);
+    since_ = loop.now();
+  }
+  if (newest && loop.now() - since_ >= kAnswerAfter) {
+    loop.queueClick(loop.now(), 1, 1);
+    since_ = loop.now();
+  }
+  return newest != nullptr;
+}
+
 void ScriptedPlayer::frame() {
   Level& level = *level_;
+  if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
   if (playMinigame()) return;
   Value hero = global("hero");
@@ -146,16 +174,20 @@ void ScriptedPlayer::frame() {
     for (const Value& p : listOf(customer[kGroup][kOrderTask][kRemaining])) needed.push_back(p);
   for (const Value& p : carried)
     if (auto it = std::find(needed.begin(), needed.end(), p); it != needed.end()) needed.erase(it);
+  std::string started = toText(first(invoke(tray, "getCurrentIngredients", hero)));
   for (const Value& customer : waiting) {
     std::vector<Value> wanted = listOf(customer[kGroup][kOrderTask][kRemaining]);
     for (const Value& p : wanted)
       if (contains(carried, p) && click(customer)) return;
     if (full) continue;
-    for (const Value& p : wanted)
+    for (const Value& p : wanted) {
+      Value part = nextPart(p, started);
       for (const Value& s : sources)
-        if (s[kIngredientName] == p && contains(needed, p) && s[kState] == Value("available") &&
+        if (s[kIngredientName] == part && contains(needed, p) && s[kState] == Value("available") &&
+            dynamic_cast<GameNode*>(s.asTable())->clickable &&
             first(invoke(s, "checkStock")).truthy() && click(s))
           return;
+    }
   }
   for (const Value& station : dirty)
     if (click(station)) return;

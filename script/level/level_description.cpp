@@ -27,8 +27,9 @@ std::shared_ptr<SharedStateSnapshot> takeSnapshot() {
   return SharedStateSnapshot::take();
 }
 
-// Declarations with a `levels` list stay only in the levels it names ("5-4b").
-void keepThisLevelsObjects(Table& desc, const LevelKey& key) {
+}  // namespace
+
+void keepLevelObjects(Table& desc, const LevelKey& key) {
   Table* objects = desc.rawget(Value("objects")).asTable();
   if (!objects) return;
   Value name(levelName(key));
@@ -44,6 +45,8 @@ void keepThisLevelsObjects(Table& desc, const LevelKey& key) {
   });
   for (const Value& id : dropped) objects->rawset(id, Value());
 }
+
+namespace {
 
 bool layerMissing(const std::string& path) {
   std::error_code ec;
@@ -125,7 +128,7 @@ LevelDescription buildLevelDescription(const LevelKey& key) {
     if (Value player = global("player"); player.isTable())
       protectedInvoke(player, "setChapterLevelScene", levelInfoOf(key), 1);
   });
-  keepThisLevelsObjects(*d.desc, key);
+  keepLevelObjects(*d.desc, key);
   d.desc->rawset(Value("gameplayScene"), Value(sceneName));
   return d;
 }
@@ -153,6 +156,8 @@ void installLevelDescriptions() {
   installLevelRegistry();
   for (const std::string& e : loadSceneLists()) qfAssert(false, e);
   installLocationDefaults();
+  installChapterOneLevels();
+  installChapter3Levels();
 }
 
 }  // namespace lo

@@ -38,6 +38,8 @@ LevelDescription buildLevelDescription(const LevelKey& key);
 // `location`: the same layers, the file last, in the gameplay scene "game" with no story.
 LevelDescription buildLocationDescription(const std::string& location,
                                           const std::string& levelFile);
+// Drops the declarations of `objects` whose `levels` list does not name the level ("5-4b").
+void keepLevelObjects(Table& desc, const LevelKey& key);
 // Enters the gameplay scene and builds the level from the description there.
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer = {});
 // Builds the level from the description in the current scene.
@@ -45,6 +47,10 @@ Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer = {}
 
 // Files the description hooks of the location defaults.
 void installLocationDefaults();
+// The hooks of chapter 1's level files, under their paths.
+void installChapterOneLevels();
+// Files the code of chapter 3's gameplay files.
+void installChapter3Levels();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 

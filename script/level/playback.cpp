@@ -24,8 +24,9 @@ namespace lo {
 
 namespace {
 
-// A headless run plays an hour of shift at most.
+// A headless run plays an hour of shift at most, and ten minutes of story before it and after.
 constexpr double kLongestShift = 3600000;
+constexpr double kLongestStory = 600000;
 constexpr const char* kTimeline = "timeline";
 
 std::string ms(double t) {
@@ -140,15 +141,16 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
       if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
     mainLoop().tick(stepMs);
   };
-  // No trigger task fires "startShift" headless: it comes when the story before the shift ends.
-  auto* preShift = dynamic_cast<TasksAnimation*>(level->preShift.get());
-  long storyFrames = toInteger<long>(600000 / stepMs);
-  for (long f = 0; preShift && !preShift->finished && !level->shiftStarted && f < storyFrames; ++f)
-    frame();
-  if (!level->shiftStarted)
+  // The level starts its shift by its own rule: with autoStartShift once its story before the
+  // shift has ended, else on the story's "startShift". A level with neither would never start:
+  // the harness stands in for the story it lacks.
+  if (!level->shiftStarted && !level->preShift)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
+  long storyFrames = toInteger<long>(kLongestStory / stepMs);
+  for (long f = 0; !level->shiftStarted && f < storyFrames; ++f) frame();
   // The shift, then ten minutes at most for the story after it.
-  long frames = toInteger<long>((std::min(level->levelDuration, kLongestShift) + 600000) / stepMs);
+  long frames =
+      toInteger<long>((std::min(level->levelDuration, kLongestShift) + kLongestStory) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
     frame();

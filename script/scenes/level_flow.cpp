@@ -166,9 +166,8 @@ void tick(double) {
       if (animationDone(f.story)) playScene(f.index + 1);
       break;
     case Flow::Phase::Shift: {
+      // The level starts its shift by its own rule (Level::followStory).
       Level& level = *f.level;
-      if (!level.shiftStarted && animationDone(level.preShift))
-        protectedInvoke(Value(f.level), "fireTrigger", "startShift", Value(Table::make()));
       if (level.shiftStarted && !f.shiftNoted) {
         f.shiftNoted = true;
         note(f.sceneName + " shift start");

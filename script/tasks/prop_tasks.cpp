@@ -53,9 +53,22 @@ Values startPrefabAnimation(Task& t, Args) {
   return {};
 }
 
-Values updatePrefabAnimation(Task& t, Args) {
+// A "once" clip ends at its length, passing the rest of the frame on; a looping one when its
+// modifier is done (skipped or removed).
+Values updatePrefabAnimation(Task& t, Args a) {
   Value part = t.get(K::animationMod);
-  return {Value(!part.isTable() || first(invoke(part, "isDone")).truthy())};
+  if (!part.isTable()) return {Value(true)};
+  if (t.get(K::playMode) == Value("once")) {
+    double dt = arg(a, 0).asNumber(0);
+    t.elapsed += dt;
+    double length = clipLength(t.get(K::clip), t.get(K::animationSpeed).asNumber(1));
+    if (t.elapsed >= length) {
+      t.unusedTime = std::min(dt, t.elapsed - length);
+      invoke(part, "finish");  // the last pose, whichever of the two ran first this frame
+      return {Value(true)};
+    }
+  }
+  return {Value(first(invoke(part, "isDone")).truthy())};
 }
 
 // ---- pigeons and vehicles ----

@@ -140,14 +140,33 @@ Values initMacro(Task& t, Args) {
   return {};
 }
 
+// The ids of the animations playing a macro, outermost first, as "|a|b|": a macro that plays
+// itself, or two that play each other, would add one animation a frame for ever.
+const Value kMacroChain("__macroChain");
+
+std::string macroChainOf(const Task& t) {
+  if (!t.animation) return "|";
+  Value chain = t.animation->get(kMacroChain);
+  if (chain.isString()) return chain.str();
+  Value id = t.animation->get(K::id);
+  return "|" + (id.isString() ? id.str() + "|" : "");
+}
+
 Values startMacro(Task& t, Args) {
   Value id = t.get(K::animationId);
   if (id.isNil()) return {Value(false)};
+  std::string chain = macroChainOf(t);
+  if (id.isString() && chain.find("|" + id.str() + "|") != std::string::npos) {
+    qfAssert(false, "Macro animation plays itself: " + id.str());
+    t.set(K::finished, true);
+    return {Value(false)};
+  }
   Value anim = first(invoke(global("taskSystem"), "createAnimation", id));
   if (!anim.isTable()) {
     t.set(K::finished, true);
     return {Value(false)};
   }
+  anim.asTable()->set(kMacroChain, Value(chain + toText(id) + "|"));
   static const Value finish = fn(markFinished, "markFinished");
   invoke(anim, "atEnd",
          Value(record({{K::class_, "CallTask"}, {K::object, Value(&t)}, {K::func, finish}})));

@@ -436,6 +436,17 @@ TEST_F(TaskSystemTest, PlayAnimationTaskFrames) {
        300},
       {"looping", rec({{"animation", "idle"}, {"cycles", -1}}), 100, {2, 1, 2}, -1},
       {"cycles 0", rec({{"animation", "putonapron"}, {"cycles", 0}}), 100, {1, 1}, -1},
+      // The held pose of a story, undone later by the same clip played reversed.
+      {"cycles 0 reversed",
+       rec({{"animation", "putonapron"}, {"cycles", 0}, {"reversed", true}}),
+       100,
+       {4, 4},
+       -1},
+      {"frameTime -1 keeps the clip's timing",
+       rec({{"animation", "putonapron"}, {"frameTime", -1}}),
+       50,
+       {2, 3, 4, 4},
+       200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

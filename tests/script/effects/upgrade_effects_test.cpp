@@ -132,7 +132,7 @@ TEST_F(UpgradeEffects, ABoughtUpgradeChangesItsChaptersNextDescriptionOnly) {
   EXPECT_EQ(tray({2, 1, 2, 0}), Value(5));
   EXPECT_EQ(tray({2, 2, 1, 0}), Value(4));
   loadPlayer(2);
-  EXPECT_EQ(tray({2, 1, 3, 0}), Value(4));
+  EXPECT_EQ(tray({2, 1, 2, 0}), Value(4));
 }
 
 TEST(UpgradeCatalogue, HoldsSevenUpgradesPerChapterWithChapterOnesArgumentCounts) {

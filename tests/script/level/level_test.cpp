@@ -185,6 +185,7 @@ TEST_F(LevelRuntime, LevelAfterLevelKeepsMemoryFlat) {
     scenes().switchTo("game");
     size_t live = Table::liveCount();
     Ref<Table> desc = LevelTest::baseDesc();
+    desc->rawset(Value("autoStartShift"), true);
     desc->rawset(Value("customerBehaviours"), obj({{"b", Value(Table::make())}}));
     desc->rawset(Value("triggers"),
                  Value(list({obj({{"trigger", "spawn"},

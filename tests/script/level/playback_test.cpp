@@ -142,7 +142,7 @@ TEST_F(Playbacks, TheGameplaySceneTellsItsStoryAroundTheShift) {
   Playback p = playLevelPath("tests/fixture_story_level", 1);
   ASSERT_TRUE(p.error.empty()) << p.error;
   EXPECT_EQ(p.lines, (Lines{"0 animation preShift start", "1200 animation preShift end",
-                            "1200 trigger startShift", "2208 trigger spawn",
+                            "2208 trigger spawn",
                             "2208 group \"CustomerGroup 1\" behaviour \"counter\": \"Group 1, "
                             "Customer #1\" regular",
                             "4208 trigger finishShift", "4208 shift end",

@@ -209,6 +209,23 @@ TEST_F(StoryEffects, FocusOffsetAndConscienceOffsetHoldOnASecondPlay) {
   EXPECT_FALSE(first(invoke(Value(level), "getFocusLayer"))["visible"].truthy());
 }
 
+// A spawned figure speaks: a message on its name opens a balloon on it and waits for a click.
+TEST_F(StoryEffects, ASpawnedConscienceSpeaksInItsOwnBalloon) {
+  playRecords({rec({{K::class_, "SpawnConscienceTask"},
+                    {"actor", "kitty"},
+                    {"name", "devil"},
+                    {"type", "devil"},
+                    {"duration", 500}}),
+               rec({{K::class_, "MessageTask"},
+                    {"actor", "devil"},
+                    {"textId", "EP_DEVIL"},
+                    {"style", "devil"}})});
+  frames(1500);
+  Value devil = first(invoke(Value(level), "getConscience", "devil"));
+  ASSERT_TRUE(devil.isTable());
+  EXPECT_FALSE(first(invoke(devil, "findMessageDialog", Value("EP_DEVIL"))).isNil());
+}
+
 TEST_F(StoryEffects, UpgradesWalkRemovesAMadeCharacterOnlyAfterItsWalk) {
   kitty.asTable()->set(Value("createdInAnimation"), true);
   Value anim = playRecords({rec({{K::class_, "UpgradesWalkToTask"},

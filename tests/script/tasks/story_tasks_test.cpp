@@ -89,7 +89,7 @@ TEST_F(StoryTest, CallTaskTargetsAndArguments) {
   playRecords({rec({{K::class_, "CallTask"}, {"call", "noSuchFunction"}})});
   frames(16);
   ASSERT_EQ(rt().assertions.size(), 1u);
-  EXPECT_EQ(rt().assertions[0], "Uncallable in CallTask: noSuchFunction");
+  EXPECT_EQ(rt().assertions[0], "Uncallable in CallTask: nil (call 'noSuchFunction')");
 }
 
 TEST_F(StoryTest, SetTaskCopiesFieldsThenValues) {
