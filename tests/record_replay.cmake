@@ -1,12 +1,13 @@
 # Plays a shift with the scripted player and --record, replays the record with --input, and
 # fails unless the two timelines are the same bytes.
-# cmake -DLORISA=<binary> -DLEVEL=<level> -DSEED=<n> -DOUT=<folder> -P record_replay.cmake
+# cmake -DLORISA=<binary> -DCOMMAND=level|play -DLEVEL=<level> -DSEED=<n> -DOUT=<folder>
+#       -P record_replay.cmake
 file(MAKE_DIRECTORY ${OUT})
-set(record ${OUT}/record_${SEED}.txt)
-execute_process(COMMAND ${LORISA} --quiet level ${LEVEL} --seed ${SEED} --autoplay
+set(record ${OUT}/record_${COMMAND}_${SEED}.txt)
+execute_process(COMMAND ${LORISA} --quiet ${COMMAND} ${LEVEL} --seed ${SEED} --autoplay
                         --record ${record}
                 OUTPUT_VARIABLE played RESULT_VARIABLE played_rc)
-execute_process(COMMAND ${LORISA} --quiet level ${LEVEL} --seed ${SEED} --input ${record}
+execute_process(COMMAND ${LORISA} --quiet ${COMMAND} ${LEVEL} --seed ${SEED} --input ${record}
                 OUTPUT_VARIABLE replayed RESULT_VARIABLE replayed_rc)
 if(NOT played_rc EQUAL 0 OR NOT replayed_rc EQUAL 0)
   message(FATAL_ERROR "exit codes: played ${played_rc}, replayed ${replayed_rc}")
