@@ -28,6 +28,7 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
+  BalloonAnswers answers;
   bool ok = true, autoplay = false, summary = false, bad = false;
   RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -37,6 +38,8 @@ int levelCommand(const Options& o, const Arguments& args) {
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
+    else if (args[i] == "--answer")
+      ok = ok && i + 1 < args.size() && answers.add(args[++i]);
     else if (args[i] == "--summary")
       summary = true;
     else if (args[i] == "--at")
@@ -48,7 +51,8 @@ int levelCommand(const Options& o, const Arguments& args) {
   if (plain.size() != 1 || !ok || bad || (dump.atMs >= 0 && !dump.wanted) ||
       (autoplay && input.hasInput())) {
     std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay | --input FILE] "
-                 "[--record FILE] [--dump-scene [--at MS]] [--summary]\n";
+                 "[--record FILE] [--dump-scene [--at MS]] [--summary] "
+                 "[--answer DIALOG=yes|no]...\n";
     return 2;
   }
   rt().quiet = o.quiet;
@@ -67,21 +71,21 @@ int levelCommand(const Options& o, const Arguments& args) {
     std::cerr << error << "\n";
     return 1;
   }
-  // The input starts with the level's clock; the scripted player clicks through the one input
-  // path, and each input is a line of the timeline.
+  // The scripted player clicks through the one input path, and each input is a line of the
+  // timeline. An input file starts with the level's clock and holds the answers to the stories.
   std::unique_ptr<ScriptedPlayer> player;
-  bool started = false;
-  FrameHook hook = [&](Level& level) -> std::string {
-    if (!started) input.start(mainLoop().now());
-    started = true;
-    if (!autoplay || !level.shiftStarted) return "";
-    if (!player) player = std::make_unique<ScriptedPlayer>(level);
-    player->frame();
-    return "";
-  };
+  FrameHook hook;
+  if (autoplay)
+    hook = [&player](Level& level) -> std::string {
+      if (!player) player = std::make_unique<ScriptedPlayer>(level);
+      player->frame();
+      return "";
+    };
+  if (input.hasInput()) answers = BalloonAnswers::none();
+  BuiltHook built = [&input] { input.start(mainLoop().now()); };
   LevelKey key = parseLevelName(plain[0]);
-  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook)
-                               : playLevelPath(plain[0], o.seed, dump, hook);
+  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook, answers, built)
+                               : playLevelPath(plain[0], o.seed, dump, hook, answers, built);
   for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;

@@ -12,6 +12,7 @@
 #include "script/autoplay/level_round_trip.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
+#include "script/level/playback.h"
 
 namespace lo::app {
 
@@ -46,20 +47,24 @@ RoundTrip playInput() {
 int playCommand(const Options& o, const Arguments& args) {
   std::string level;
   bool autoplay = false, bad = false;
+  RoundTripHooks hooks;
   RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (input.take(args, i, bad)) continue;
-    if (args[i] == "--autoplay")
+    if (a == "--autoplay")
       autoplay = true;
-    else if (level.empty() && args[i].rfind("--", 0) != 0)
-      level = args[i];
+    else if (a == "--answer")
+      bad = bad || i + 1 >= args.size() || !addBalloonAnswer(hooks.answers, args[++i]);
+    else if (level.empty() && a.rfind("--", 0) != 0)
+      level = a;
     else
       bad = true;
   }
   if (autoplay && input.hasInput()) std::cerr << kInputOrAutoplay << "\n";
   if (bad || level.empty() || autoplay == input.hasInput() || parseLevelName(level).chapter == 0) {
-    std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay | --input FILE [--record FILE] "
-                 "[--seed N]\n";
+    std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay [--answer DIALOG=yes|no]... | "
+                 "--input FILE [--record FILE] [--seed N]\n";
     return 2;
   }
   if (std::string error = input.prepare(); !error.empty()) {
@@ -74,7 +79,7 @@ int playCommand(const Options& o, const Arguments& args) {
   mainLoop().runFor(160);
   std::string node = level;
   if (node.back() == 'b') node.back() = 'B';
-  RoundTrip trip = autoplay ? playFromMap(node) : playInput();
+  RoundTrip trip = autoplay ? playFromMap(node, kLongestVisit, hooks) : playInput();
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (trip.backOnMap) return 0;
   std::cerr << trip.error << "\n";

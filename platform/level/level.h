@@ -29,6 +29,8 @@ struct LevelObserver {
   // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
   // <fraction>") or ends ("end passed", "end failed").
   std::function<void(double time, const Value& event, const std::string& what)> event;
+  // A line a level's own script tells (the tutorial's states and analytics).
+  std::function<void(double time, const std::string& what)> note;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which
@@ -42,8 +44,12 @@ struct GameplayScene {
 // Each trigger entry fires `delay` ms after the one before it fired; endless levels play
 // `triggerWaves` one after another (then from the first again), the clock running faster by
 // "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
-// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
+// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift"; a list whose
+// delays add up to more than "levelDuration" ends that long after its last entry plus
+// `kLastArrivalServeTime`.
 class Tray;
+
+inline constexpr double kLastArrivalServeTime = 30000;
 
 class Level : public GameNode {
  public:

@@ -10,6 +10,7 @@
 #include "platform/level/level.h"
 #include "platform/level/level_done_dialog.h"
 #include "script/autoplay/scripted_player.h"
+#include "script/level/playback.h"
 
 namespace lo {
 
@@ -66,9 +67,12 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   Level* playing = nullptr;
   bool clicked = false, shopClicked = false;
   Ref<Dialog> answered;
+  // The player reads the stories on and answers their questions.
+  BalloonAnswers reader(hooks.answers);
   double end = mainLoop().now() + maxMs;
   for (; mainLoop().now() < end; mainLoop().tick(kFrame)) {
     if (scenes().changing()) continue;
+    reader.frame(currentLevel());
     Scene* scene = scenes().current();
     std::string id = scene ? scene->sceneId : "";
     if (step == Step::Node && id == "map") {

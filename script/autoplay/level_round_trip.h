@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct RoundTrip {
 struct RoundTripHooks {
   std::function<void(Dialog& shop)> inShop;   // once, before the shop's Play is clicked
   std::function<void(Level& level)> inShift;  // each frame of the shift
+  // The answers to yes/no balloons by dialog id; the others are answered "no".
+  std::map<std::string, std::string> answers;
 };
 
 // Runs from the map on the screen for at most maxMs of loop time. `level` names the node:

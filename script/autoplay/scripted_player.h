@@ -5,10 +5,13 @@
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
 // mood first (ties by the order it came in), a product of its order from the tray when there is
 // one, else that product from a source (a compound part by part, from the source of its next part;
-// a source that takes no clicks is passed over); with no order to work on, a dirty station. Payment
+// a source that takes no clicks is passed over); with no order to work on, a dirty station. The
+// side objective's requests come before the customers. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
-// the knob to the bar's end.
+// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
+// heroine is idle.
 #pragma once
 
 #include <string>
@@ -40,6 +43,11 @@ class BalloonAnswerer {
 class ScriptedPlayer {
  public:
   explicit ScriptedPlayer(Level& level) : level_(&level) {}
+  // Whether the player answers the requests of the level's side objective (attention bars,
+  // product and minigame orders of the one who asks) before the customers.
+  bool serveEvents = true;
+  // Whether the player plays an open minigame.
+  bool playsMinigames = true;
   // Looks at the floor and queues at most one click for the next frame.
   void frame();
   const std::vector<ScriptedClick>& clicks() const { return clicks_; }
@@ -49,6 +57,7 @@ class ScriptedPlayer {
  private:
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
+  bool followArrow();
   Level* level_;
   BalloonAnswerer answerer_;
   std::vector<ScriptedClick> clicks_;

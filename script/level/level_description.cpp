@@ -158,6 +158,7 @@ void installLevelDescriptions() {
   installLocationDefaults();
   installChapterOneLevels();
   installChapter3Levels();
+  installChapter1Tutorial();
 }
 
 }  // namespace lo

@@ -51,6 +51,8 @@ void installLocationDefaults();
 void installChapterOneLevels();
 // Files the code of chapter 3's gameplay files.
 void installChapter3Levels();
+// Files the chapter 1 tutorial: the code under level 1's gameplay file and `InputGuardObject`.
+void installChapter1Tutorial();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 

@@ -13,9 +13,11 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/script_services.h"
+#include "platform/level/balloon_dialog.h"
 #include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
+#include "platform/tasks/task.h"
 #include "platform/tasks/task_system.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
@@ -69,17 +71,71 @@ std::string visibleTree(const Level& level) {
   return scene.empty() ? dumpNodeTree(level) : scene;
 }
 
+constexpr double kReadMs = 1000;
+
+// The shown balloons under the node.
+void balloonsUnder(GameNode* n, std::vector<BalloonDialog*>& out) {
+  if (!n || n->deleted || !n->visible) return;
+  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
+    if (b->shown && !b->hiding) out.push_back(b);
+    return;
+  }
+  for (const auto& c : n->children()) balloonsUnder(c.get(), out);
+}
+
 }  // namespace
 
+bool addBalloonAnswer(std::map<std::string, std::string>& answers, const std::string& option) {
+  size_t eq = option.rfind('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  std::string answer = option.substr(eq + 1);
+  if (answer != "yes" && answer != "no") return false;
+  answers[option.substr(0, eq)] = answer;
+  return true;
+}
+
+bool BalloonAnswers::add(const std::string& option) {
+  return addBalloonAnswer(byId_, option);
+}
+
+void BalloonAnswers::frame(Level* level) {
+  if (off_) return;
+  double now = mainLoop().now();
+  if (TaskSystem* ts = taskSystem())
+    for (const Ref<TasksAnimation>& a : ts->animations())
+      for (const Ref<Task>& t : a->runningTasks()) {
+        if (t->recordClass != "MessageTask" || !t->get(Value("needsClick")).truthy()) continue;
+        auto [seen, added] = waiting_.try_emplace(t.get(), now);
+        // Anywhere: the story task that waits takes the click before any object.
+        if (now - seen->second >= kReadMs) {
+          mainLoop().queueClick(now + 16, 1, 1);
+          seen->second = now + 16;
+        }
+      }
+  std::vector<BalloonDialog*> open;
+  if (level && !level->deleted) balloonsUnder(level->gameLayer.get(), open);
+  for (BalloonDialog* b : open) {
+    if (!b->findChild("yes") || !b->findChild("no") || !answered_.insert(b).second) continue;
+    Value id = Value(static_cast<Table*>(b))["description"]["dialogId"];
+    auto it = byId_.find(toText(id));
+    GameNode* button = b->findChild(it == byId_.end() ? "no" : it->second);
+    double x = 0, y = 0;
+    button->toGlobal(x, y);
+    mainLoop().queueClick(now + 16, x, y);
+  }
+}
+
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
-                   DumpRequest dump, const FrameHook& hook) {
+                   DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                   const BuiltHook& built) {
   return playBuiltShift(
       [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
-      dump, hook);
+      dump, hook, std::move(answers), built);
 }
 
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
-                        DumpRequest dump, const FrameHook& hook) {
+                        DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                        const BuiltHook& built) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -97,6 +153,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     if (what == "unserved") lost.insert(c["group"].asTable());
   };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.note = [&](double, const std::string& what) { out.lines.push_back(at() + " " + what); };
   observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
     out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
                         toText(object["name"]));
@@ -136,16 +193,20 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     out.lines.push_back(line);
   });
   Ref<Level> level = build(observer);
-  auto frame = [&] {
-    if (hook)
-      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
-    mainLoop().tick(stepMs);
-  };
+  if (built) built();
   // The level starts its shift by its own rule: with autoStartShift once its story before the
   // shift has ended, else on the story's "startShift". A level with neither would never start:
   // the harness stands in for the story it lacks.
   if (!level->shiftStarted && !level->preShift)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
+  // A frame: the balloons read, the player (during the shift, and before it while a tutorial
+  // waits for its presses), the loop.
+  auto frame = [&] {
+    answers.frame(level.get());
+    if (hook && (level->shiftStarted || level->get(Value("tutorialActive")).truthy()))
+      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
+    mainLoop().tick(stepMs);
+  };
   long storyFrames = toInteger<long>(kLongestStory / stepMs);
   for (long f = 0; !level->shiftStarted && f < storyFrames; ++f) frame();
   // The shift, then ten minutes at most for the story after it.
@@ -175,7 +236,8 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
 }
 
 Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
-                       const FrameHook& hook) {
+                       const FrameHook& hook, const BalloonAnswers& answers,
+                       const BuiltHook& built) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
@@ -187,21 +249,22 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
     LevelDescription d = buildLocationDescription(location.str(), path);
     Playback out = playBuiltShift(
         [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-        hook);
+        hook, answers, built);
     out.messages = d.messages;
     return out;
   }
   scenes().switchTo("game");
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook);
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook, answers, built);
 }
 
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook) {
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook,
+                      const BalloonAnswers& answers, const BuiltHook& built) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};
   Playback out = playBuiltShift(
       [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-      hook);
+      hook, answers, built);
   out.messages = d.messages;
   return out;
 }
