@@ -1,6 +1,7 @@
 #include "script/autoplay/scripted_player.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "engine/class_registry.h"
@@ -107,19 +108,27 @@ bool ScriptedPlayer::playMinigame() {
   return false;
 }
 
-bool ScriptedPlayer::click(const Value& node) {
+// The first of a few points over the node that hits it.
+std::optional<std::pair<double, double>> ScriptedPlayer::hitPoint(const Value& node) {
   auto* n = dynamic_cast<GameNode*>(node.asTable());
-  if (!n) return false;
+  if (!n) return std::nullopt;
   double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
-  // The first of a few points over the node that hits it, else the first point.
-  std::pair<double, double> at{x0 + 10, y0 + 10};
   for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
-    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
-      at = {x0 + dx, y0 + dy};
-      break;
-    }
+    if (within(hitTestScene(x0 + dx, y0 + dy), n)) return std::pair{x0 + dx, y0 + dy};
+  return std::nullopt;
+}
+
+bool ScriptedPlayer::click(const Value& node) {
+  if (!dynamic_cast<GameNode*>(node.asTable())) return false;
+  auto at = hitPoint(node).value_or(
+      std::pair{node[kX].asNumber() + 10, node[kY].asNumber() + 10});  // else the first point
   clickAt(at.first, at.second, node);
   return true;
+}
+
+bool ScriptedPlayer::skipped(const Value& source) const {
+  auto it = skipUntil_.find(source.asTable());
+  return it != skipUntil_.end() && mainLoop().now() < it->second;
 }
 
 void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
@@ -152,6 +161,13 @@ void ScriptedPlayer::frame() {
   Value hero = global("hero");
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;
+  Value tray = first(invoke(Value(&level), "getDefaultTray"));
+  // what the tray holds: its products and the compound begun
+  std::string onTray = toText(first(invoke(tray, "getProductCount"))) + " " +
+                       toText(first(invoke(tray, "getCurrentIngredients", hero)));
+  if (asked_.isTable() && onTray == askedWith_)
+    skipUntil_[asked_.asTable()] = mainLoop().now() + kSkipGiveNothing;
+  asked_ = Value();
   std::vector<Value> waiting, sources, dirty, dials, requests;
   const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
@@ -176,7 +192,6 @@ void ScriptedPlayer::frame() {
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });
-  Value tray = first(invoke(Value(&level), "getDefaultTray"));
   std::vector<Value> carried;  // the ids of the products on the tray, which are named by them
   for (const Value& p : listOf(first(invoke(tray, "getProducts")))) carried.push_back(p[kName]);
   bool full = first(invoke(tray, "full")).truthy();
@@ -186,9 +201,12 @@ void ScriptedPlayer::frame() {
     Value part = nextPart(product, current);
     for (const Value& s : sources)
       if (!part.isNil() && s[kIngredientName] == part && s[kState] == Value("available") &&
-          dynamic_cast<GameNode*>(s.asTable())->clickable &&
-          first(invoke(s, "checkStock")).truthy() && click(s))
+          dynamic_cast<GameNode*>(s.asTable())->clickable && !skipped(s) && hitPoint(s) &&
+          first(invoke(s, "checkStock")).truthy() && click(s)) {
+        asked_ = s;
+        askedWith_ = onTray;
         return true;
+      }
     return false;
   };
   // A side objective's request comes first: an attention bar or a minigame order is a click on
@@ -221,8 +239,9 @@ void ScriptedPlayer::frame() {
     for (const Value& p : wanted)
       if (contains(needed, p) && fetch(p)) return;
   }
+  // A station under a customer still there (a served group waiting to pay) takes no cleaning.
   for (const Value& station : dirty)
-    if (click(station)) return;
+    if (hitPoint(station) && click(station)) return;
 }
 
 int playWith(Level& level, ScriptedPlayer* player, double maxMs) {
