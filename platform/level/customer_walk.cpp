@@ -435,6 +435,14 @@ void noteCustomer(const Value& customer, const std::string& what) {
   if (level && level->observer.customer) level->observer.customer(level->shiftTime, customer, what);
 }
 
+bool groupLeaving(const Value& customer) {
+  Value group = customer[K::group];
+  if (!group.isTable()) return false;
+  Value main = group[K::main];
+  return group[K::left].truthy() || group[K::unserved].truthy() ||
+         (main.isTable() && main[K::hasPaid].truthy()) || isObsolete(group.asTable());
+}
+
 void leaveUnserved(Level& level, const Value& group) {
   if (group[K::left].truthy() || group[K::unserved].truthy()) return;
   setField(group, K::unserved, true);

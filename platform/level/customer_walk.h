@@ -39,6 +39,8 @@ void tickCustomerGroups(Level& level, double dt);
 bool hasStations(Level& level);
 // The step of its behaviour the group is at, or nil.
 Value currentStep(const Value& group);
+// The customer's group is on its way out (it has paid or given up) or gone: it takes no work.
+bool groupLeaving(const Value& customer);
 // Makes the group leave unserved (its mood ran out).
 void leaveUnserved(Level& level, const Value& group);
 // Tells the level's observer of a step in a customer's life.
