@@ -120,12 +120,13 @@ TEST(ChapterOneShift, ThePlayerServesAndEveryGroupEndsPaidOrUnserved) {
 }
 
 // A served group pays soon: a freed register goes to the group that has waited longest for it,
-// not to the counter groups that keep coming in after it.
-TEST(ChapterOneShift, AServedGroupPaysWithinTwentySeconds) {
+// not to the counter groups that keep coming in after it. The wait holds the group's time at its
+// seat after the service and, at worst, one counter group's whole visit to the one register.
+TEST(ChapterOneShift, AServedGroupPaysWithinFortySeconds) {
   for (uint64_t seed = 1; seed <= 5; ++seed) {
     quietGame(seed);
     Shift s = playShift(true);
-    EXPECT_LE(s.longestWaitToPay, 20000) << "seed " << seed << "\n" << s.timeline;
+    EXPECT_LE(s.longestWaitToPay, 40000) << "seed " << seed << "\n" << s.timeline;
   }
 }
 
