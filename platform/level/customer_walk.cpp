@@ -438,9 +438,7 @@ void noteCustomer(const Value& customer, const std::string& what) {
 bool groupLeaving(const Value& customer) {
   Value group = customer[K::group];
   if (!group.isTable()) return false;
-  Value main = group[K::main];
-  return group[K::left].truthy() || group[K::unserved].truthy() ||
-         (main.isTable() && main[K::hasPaid].truthy()) || isObsolete(group.asTable());
+  return group[K::left].truthy() || group[K::unserved].truthy() || isObsolete(group.asTable());
 }
 
 void leaveUnserved(Level& level, const Value& group) {
