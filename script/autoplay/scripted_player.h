@@ -10,13 +10,13 @@
 // side objective's requests come before the customers. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
-// the knob to the bar's end.
+// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
+// heroine is idle.
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/level/level.h"
@@ -61,7 +61,7 @@ class ScriptedPlayer {
   static constexpr double kSkipGiveNothing = 10000;
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
-  static std::optional<std::pair<double, double>> hitPoint(const Value& node);
+  bool followArrow();
   bool skipped(const Value& source) const;
   Level* level_;
   BalloonAnswerer answerer_;
