@@ -26,12 +26,15 @@ bool readMs(const std::string& text, double& ms) {
 int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
+  BalloonAnswers answers;
   bool ok = true, autoplay = false, summary = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--dump-scene")
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
+    else if (args[i] == "--answer")
+      ok = ok && i + 1 < args.size() && answers.add(args[++i]);
     else if (args[i] == "--summary")
       summary = true;
     else if (args[i] == "--at")
@@ -41,7 +44,7 @@ int levelCommand(const Options& o, const Arguments& args) {
   }
   if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
     std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
-                 "[--dump-scene [--at MS]] [--summary]\n";
+                 "[--dump-scene [--at MS]] [--summary] [--answer DIALOG=yes|no]...\n";
     return 2;
   }
   rt().quiet = o.quiet;
@@ -69,8 +72,8 @@ int levelCommand(const Options& o, const Arguments& args) {
       return "click " + numberText(c.x) + " " + numberText(c.y) + " " + c.object;
     };
   LevelKey key = parseLevelName(plain[0]);
-  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook)
-                               : playLevelPath(plain[0], o.seed, dump, hook);
+  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook, answers)
+                               : playLevelPath(plain[0], o.seed, dump, hook, answers);
   for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;

@@ -10,22 +10,28 @@
 #include "script/autoplay/level_round_trip.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
+#include "script/level/playback.h"
 
 namespace lo::app {
 
 int playCommand(const Options& o, const Arguments& args) {
   std::string level;
-  bool autoplay = false;
-  for (const std::string& a : args) {
+  bool autoplay = false, ok = true;
+  RoundTripHooks hooks;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--autoplay")
       autoplay = true;
+    else if (a == "--answer")
+      ok = ok && i + 1 < args.size() && addBalloonAnswer(hooks.answers, args[++i]);
     else if (level.empty() && a.rfind("--", 0) != 0)
       level = a;
     else
-      level.clear(), autoplay = false;
+      ok = false;
   }
-  if (level.empty() || !autoplay || parseLevelName(level).chapter == 0) {
-    std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay [--seed N]\n";
+  if (!ok || level.empty() || !autoplay || parseLevelName(level).chapter == 0) {
+    std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay [--seed N] "
+                 "[--answer DIALOG=yes|no]...\n";
     return 2;
   }
   rt().quiet = o.quiet;
@@ -35,7 +41,7 @@ int playCommand(const Options& o, const Arguments& args) {
   mainLoop().runFor(160);
   std::string node = level;
   if (node.back() == 'b') node.back() = 'B';
-  RoundTrip trip = playFromMap(node);
+  RoundTrip trip = playFromMap(node, 3600000, hooks);
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (trip.backOnMap) return 0;
   std::cerr << trip.error << "\n";

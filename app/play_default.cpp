@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/commands.h"
@@ -14,8 +15,6 @@ namespace lo::app {
 
 namespace {
 
-// The start-up flow ends on the map; an hour of loop time bounds a flow that never gets there.
-constexpr double kLongestStartUp = 3600000;
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 constexpr int kShotWidth = 512, kShotHeight = 384;
 
@@ -25,13 +24,17 @@ struct PlayOptions {
   double at = -1, quitAfter = 0;  // ms of loop time; -1: the end of the start-up flow
 };
 
-bool readMs(const Arguments& args, size_t& i, double& out) {
-  const std::string& option = args[i];
-  const std::string n = i + 1 < args.size() ? args[++i] : "";
-  auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), out);
-  if (!n.empty() && err == std::errc() && end == n.data() + n.size() && out >= 0) return true;
-  std::cerr << option << " needs a time in ms, not '" << n << "'\n";
-  return false;
+// A splash longer than the start-up may last could never reach the map.
+bool splashFits() {
+  for (const char* key : {"SPLASH_FADE_IN_TIME", "SPLASH_DISPLAY_TIME", "SPLASH_FADE_OUT_TIME"}) {
+    Value t = global(key);
+    if (t.isNumber() && !(t.asNumber() <= kLongestStartUp)) {
+      std::cerr << "branding " << key << " is " << toText(t) << " ms, longer than the start-up may"
+                << " last (" << (long long)kLongestStartUp << " ms)\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 // 0 when the options are good, else the exit code.
@@ -51,9 +54,9 @@ int readOptions(const Arguments& args, PlayOptions& p) {
       }
       p.screenshot = args[++i];
     } else if (a == "--at" || a == "--quit-after") {
-      if (!readMs(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
+      if (!readTimeOption(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
     } else {
-      std::cerr << "unknown option: " << a << "\n";
+      std::cerr << "unknown option: " << a << " (see lorisa --help)\n";
       return 2;
     }
   }
@@ -100,6 +103,7 @@ int playDefault(const Options& o, const Arguments& args) {
   bootGame(o.seed);
   rt().quiet = o.quiet;
   mainLoop().paced = paced;
+  if (!splashFits()) return 1;
   scenes().switchTo("splash");
   bool windowed =
       !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
@@ -111,7 +115,8 @@ int playDefault(const Options& o, const Arguments& args) {
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (p.dumpAtEnd) std::cout << dumpScene();
   if (!p.screenshot.empty()) return screenshot(p);
-  return windowed || onMap() || p.quitAfter > 0 || scenes().gameClosed ? 0 : 1;
+  // A run told when to stop has done what it was asked, wherever the flow stands then.
+  return windowed || onMap() || p.at >= 0 || p.quitAfter > 0 || scenes().gameClosed ? 0 : 1;
 }
 
 }  // namespace lo::app
