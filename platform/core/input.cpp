@@ -184,8 +184,18 @@ void clickLevel(GameNode* hit, double x, double y) {
   protectedInvoke(lv, K::handleClick, hit ? self(hit) : Value(), Value(x), Value(y));
 }
 
-// The release that ends a click: a click outside a dialog that closes on one, then the running
-// tasks, the node hit and the level's listeners.
+// A press on the target of a hint arrow (the node hit or one it lies in) follows that arrow.
+void followArrows(GameNode* hit) {
+  Value hints = global(K::hints.str());
+  if (!hints.isTable() || !hints[K::followArrow].isCallable()) return;
+  Table* arrows = hints[K::arrows].asTable();
+  if (!arrows || arrows->length() == 0) return;
+  for (GameNode* n = hit; n; n = n->parent())
+    if (first(protectedInvoke(hints, K::followArrow, self(n))).truthy()) return;
+}
+
+// The release that ends a click: a click outside a dialog that closes on one, the hint arrows,
+// then the running tasks, the node hit and the level's listeners.
 void release(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return;
   Ref<GameNode> hit(hitTestScene(x, y));
@@ -199,6 +209,7 @@ void release(double x, double y) {
   bool onDialog = std::any_of(dialogs.begin(), dialogs.end(),
                               [&](const Ref<Dialog>& d) { return inside(hit.get(), d.get()); });
   bool answer = onDialogButton(hit.get());
+  if (!modal && !onDialog && !answer) followArrows(hit.get());
   if (!modal && !answer && clickTasks()) return;
   if (hit) {
     if (auto* sw = dynamic_cast<Switch*>(hit.get())) {

@@ -220,6 +220,7 @@ void Level::startShift() {
   protectedInvoke(Value(this), "onLevelStart");
   autoStartEvents(*this);
   fireDueTriggers();
+  followStory();
 }
 
 namespace {

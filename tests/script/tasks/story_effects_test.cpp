@@ -375,6 +375,26 @@ TEST_F(StoryEffects, ClipsPlayOnceAndSkipToTheirLastPose) {
   EXPECT_TRUE(object("taxi_dooropen")["visible"].truthy()) << "the last frame's pose";
 }
 
+// A once clip of 875 ms ends at 875, whatever the frame time, passing the rest of the frame on.
+TEST_F(StoryEffects, AOnceClipEndsAtItsLength) {
+  for (double step : {16.0, 125.0}) {
+    SCOPED_TRACE(step);
+    Value plane = add({{K::class_, "Sprite"}, {K::name, "plane"}});
+    invoke(plane, "addChild", rec({{K::class_, "Sprite"}, {K::name, "plane_wheel"}}));
+    double ended = -1;
+    ts->observer.animationFinished = [&](TasksAnimation&, double t) { ended = t; };
+    double start = ts->now();
+    Value anim = playRecords({rec({{K::class_, "PlayPrefabAnimationTask"},
+                                   {"animation", "airplane_loop"},
+                                   {"animationRootNode", "plane"}})});
+    for (int f = 0; f < 200 && !finished(anim); ++f) mainLoop().tick(step);
+    ts->observer = {};
+    EXPECT_TRUE(finished(anim));
+    EXPECT_DOUBLE_EQ(ended - start, 875);
+    invoke(plane, "remove");
+  }
+}
+
 TEST_F(StoryEffects, ClipErrorsAssert) {
   rt().assertMode = AssertMode::Record;
   playRecords({rec({{K::class_, "PlayPrefabAnimationTask"}, {"animation", "nope"}})});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/serialize.h"
 #include "platform/core/scene.h"
 #include "script/tasks/animation_loader.h"
@@ -22,6 +24,29 @@ TEST_F(StoryTest, StoryModeLastsFromStartStoryToEndStory) {
   EXPECT_EQ(lines, (Lines{"0 start 1", "500 end 1", "500 start 2", "600 end 2", "600 start 3",
                           "600 end 3"}))
       << "storyBarsDuration by default; wait false ends at once";
+}
+
+// Only -1 lasts until the task is ended; any other value below 0 ends at once, and a number that
+// is not finite asserts and counts as 0.
+TEST_F(StoryTest, OnlyMinusOneLastsUntilEnded) {
+  struct Row {
+    double duration;
+    bool doneAt100;
+    bool asserts;
+  };
+  for (const Row& r : {Row{-1, false, false}, Row{-5, true, false}, Row{-0.5, true, false},
+                       Row{std::nan(""), true, true}, Row{INFINITY, true, true},
+                       Row{50, true, false}, Row{200, false, false}}) {
+    SCOPED_TRACE(r.duration);
+    rt().assertMode = AssertMode::Record;
+    rt().assertions.clear();
+    Value anim = playRecords({rec({{K::class_, "Task"}, {"duration", r.duration}})});
+    frames(100);
+    EXPECT_EQ(finished(anim), r.doneAt100);
+    EXPECT_EQ(rt().assertions.size(), r.asserts ? 1u : 0u);
+    ts->requestSkip();
+    frames(16);
+  }
 }
 
 TEST_F(StoryTest, StoryBannerTimings) {
