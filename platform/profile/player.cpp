@@ -64,17 +64,17 @@ constexpr double kMoneyCap = 1e15;
 // refused and leaves the field as it was.
 void setMoney(double& field, const Value& v, const char* name) {
   if (!v.isNumber() || !std::isfinite(v.asNumber()))
-    return qfAssert(false, std::string("player.") + name + " takes a finite number, not " +
-                               toText(v));
+    return qfAssert(false,
+                    std::string("player.") + name + " takes a finite number, not " + toText(v));
   field = std::clamp(v.asNumber(), 0.0, kMoneyCap);
 }
 
 // The catalogue record of upgrade N of chapter C (counted from zero in the call), or nil.
 Value upgradeRecord(Args a) {
   Value chapters = global("upgradesv2");
-  Value chapter =
-      chapters.isTable() ? chapters[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
-                         : Value();
+  Value chapter = chapters.isTable()
+                      ? chapters[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
+                      : Value();
   return chapter.isTable() ? chapter[Value("upgrade0" + numberText(arg(a, 2).asNumber() + 1))]
                            : Value();
 }

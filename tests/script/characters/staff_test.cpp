@@ -244,7 +244,8 @@ TEST_F(StaffCharacters, BoughtUpgradesEnableTheHelperOnceTheLevelIsInitialised) 
   Value args = Value(list({"cleaner"}));
   Value app = obj({{"effect", "HelperEnable"}, {"args", args}});
   setGlobal("upgradesv2",
-            obj({{"chapter01", obj({{"upgrade03", obj({{"price", 0}, {"onActive", Value(list({app}))}})}})}}));
+            obj({{"chapter01",
+                  obj({{"upgrade03", obj({{"price", 0}, {"onActive", Value(list({app}))}})}})}}));
   invoke(global("player.upgradeManager"), "buyUpgrade", 0, 2);
   Ref<Table> desc = baseDesc();
   desc->rawset(Value("objects"), Value(list({staff("HelperCharacter", "cleaner")})));
