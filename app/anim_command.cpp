@@ -51,6 +51,12 @@ std::string actorName(const Value& actor) {
 
 constexpr double kClickAfter = 1000;  // ms a balloon waits before the run clicks it
 
+// A trigger task's line names its trigger, so that the order of the triggers shows.
+std::string triggerName(Task& t) {
+  Value trigger = t.recordClass == "TriggerTask" ? t.get(Value("trigger")) : Value();
+  return trigger.isString() ? " " + trigger.str() : "";
+}
+
 // A level in a plain scene holding the camera and one level object per named actor it lacks.
 void buildStage(const Value& desc) {
   Ref<Table> objects = Table::make();
@@ -151,7 +157,7 @@ int animCommand(const Options& options, const Arguments& args) {
   std::vector<std::pair<double, std::string>> frame;
   auto line = [&](Task& t, double time, const char* what) {
     frame.emplace_back(time, std::string(what) + ' ' + toText(t.get(Value("animationID"))) + ' ' +
-                                 t.recordClass + actorName(t.actor()));
+                                 t.recordClass + actorName(t.actor()) + triggerName(t));
     if (t.recordClass == "FadeScreenTask" && what == std::string("start"))
       frame.emplace_back(time, fadeLine(t));
     if (t.recordClass == "CameraTask" && what == std::string("end"))

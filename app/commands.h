@@ -9,6 +9,13 @@ namespace lo::app {
 
 using Arguments = std::vector<std::string>;
 
+// The start-up flow ends on the map; an hour of loop time bounds a flow that never gets there,
+// and every time option.
+constexpr double kLongestStartUp = 3600000;
+// Reads the time after the option at args[i] (moving i past it): finite ms from 0 to
+// kLongestStartUp. Otherwise says so, pointing at --help, and answers false.
+bool readTimeOption(const Arguments& args, size_t& i, double& out);
+
 // Options shared by every command, taken off the front of the command line.
 struct Options {
   unsigned long long seed = 1;
@@ -47,6 +54,10 @@ int playCommand(const Options& o, const Arguments& args);
 int validateCommand(const Options& o, const Arguments& args);
 // levels --scenes: every listed scene with the state of its story file
 int levelScenesCommand(const Options& o);
+
+// --help: every command and option, one line each; a command's own after its name.
+bool wantsHelp(const Arguments& args);
+int printHelp(const std::string& command);
 
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);

@@ -32,15 +32,15 @@ int main(int argc, char** argv) {
       {"eval", evalCommand},   {"run", runCommand},           {"anim", animCommand},
       {"level", levelCommand}, {"levels", levelsCommand},     {"map", mapCommand},
       {"play", playCommand},   {"profiles", profilesCommand}, {"validate", validateCommand}};
+  bool command = !args.empty() && commands.count(args[0]);
+  if (!args.empty() && args[0] == "help") return printHelp(args.size() > 1 ? args[1] : "");
+  if (wantsHelp(args)) return printHelp(command ? args[0] : "");
+  if (!args.empty() && !command && args[0].rfind("-", 0) != 0) {
+    std::cerr << "unknown command: " << args[0] << " (see lorisa --help)\n";
+    return 2;
+  }
   RunDataFolder folder(options);
   if (!folder.error.empty()) std::cerr << folder.error << "\n";
-  if (!args.empty()) {
-    auto it = commands.find(args[0]);
-    if (it != commands.end()) return it->second(options, Arguments(args.begin() + 1, args.end()));
-    if (args[0].rfind("--", 0) != 0) {
-      std::cerr << "unknown command: " << args[0] << "\n";
-      return 2;
-    }
-  }
+  if (command) return commands.at(args[0])(options, Arguments(args.begin() + 1, args.end()));
   return playDefault(options, args);
 }

@@ -51,10 +51,8 @@ int mapCommand(const Options& o, const Arguments& args) {
     const std::string& a = args[i];
     if (a == "--profile" && i + 1 < args.size()) {
       profile = args[++i];
-    } else if (a == "--at" && i + 1 < args.size()) {
-      const std::string& n = args[++i];
-      auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), at);
-      if (err != std::errc() || end != n.data() + n.size() || at < 0) return 2;
+    } else if (a == "--at") {
+      if (!readTimeOption(args, i, at)) return 2;
     } else if (a == "--dump-scene") {
       dump = true;
     } else {

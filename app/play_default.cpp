@@ -1,7 +1,9 @@
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/run_input.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
@@ -14,8 +16,6 @@ namespace lo::app {
 
 namespace {
 
-// The start-up flow ends on the map; an hour of loop time bounds a flow that never gets there.
-constexpr double kLongestStartUp = 3600000;
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 constexpr int kShotWidth = 512, kShotHeight = 384;
 
@@ -25,20 +25,29 @@ struct PlayOptions {
   double at = -1, quitAfter = 0;  // ms of loop time; -1: the end of the start-up flow
 };
 
-bool readMs(const Arguments& args, size_t& i, double& out) {
-  const std::string& option = args[i];
-  const std::string n = i + 1 < args.size() ? args[++i] : "";
-  auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), out);
-  if (!n.empty() && err == std::errc() && end == n.data() + n.size() && out >= 0) return true;
-  std::cerr << option << " needs a time in ms, not '" << n << "'\n";
-  return false;
+// A splash longer than the start-up may last could never reach the map.
+bool splashFits() {
+  for (const char* key : {"SPLASH_FADE_IN_TIME", "SPLASH_DISPLAY_TIME", "SPLASH_FADE_OUT_TIME"}) {
+    Value t = global(key);
+    if (t.isNumber() && !(t.asNumber() <= kLongestStartUp)) {
+      std::cerr << "branding " << key << " is " << toText(t) << " ms, longer than the start-up may"
+                << " last (" << (long long)kLongestStartUp << " ms)\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 // 0 when the options are good, else the exit code.
-int readOptions(const Arguments& args, PlayOptions& p) {
+int readOptions(const Arguments& args, PlayOptions& p, RunInput& input) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--dump-scene") {
+    bool bad = false;
+    if (input.take(args, i, bad)) {
+      if (!bad) continue;
+      std::cerr << a << " needs one file name\n";
+      return 2;
+    } else if (a == "--dump-scene") {
       p.dumpAtEnd = true;
     } else if (a == "--paced") {
       mainLoop().paced = true;
@@ -51,9 +60,9 @@ int readOptions(const Arguments& args, PlayOptions& p) {
       }
       p.screenshot = args[++i];
     } else if (a == "--at" || a == "--quit-after") {
-      if (!readMs(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
+      if (!readTimeOption(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
     } else {
-      std::cerr << "unknown option: " << a << "\n";
+      std::cerr << "unknown option: " << a << " (see lorisa --help)\n";
       return 2;
     }
   }
@@ -94,24 +103,35 @@ bool playWindowed(const PlayOptions& p) {
 
 int playDefault(const Options& o, const Arguments& args) {
   PlayOptions p;
-  if (int bad = readOptions(args, p)) return bad;
+  RunInput input;
+  if (int bad = readOptions(args, p, input)) return bad;
+  if (std::string error = input.prepare(); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
   bool paced = mainLoop().paced;
   bootGame(o.seed);
   rt().quiet = o.quiet;
   mainLoop().paced = paced;
+  if (!splashFits()) return 1;
+  // A window's input is recorded as it reaches the game, in screen units, and replays headless.
+  input.start(mainLoop().now());
   scenes().switchTo("splash");
   bool windowed =
       !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
   if (!windowed) {
     double until = p.at >= 0 ? p.at : p.quitAfter > 0 ? p.quitAfter : kLongestStartUp;
     bool toTheEnd = p.at < 0;
-    mainLoop().runFor(until, [&] { return scenes().gameClosed || (toTheEnd && onMap()); });
+    mainLoop().runFor(until, [&] {
+      return scenes().gameClosed || (toTheEnd && onMap() && !mainLoop().inputPending());
+    });
   }
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (p.dumpAtEnd) std::cout << dumpScene();
   if (!p.screenshot.empty()) return screenshot(p);
-  return windowed || onMap() || p.quitAfter > 0 || scenes().gameClosed ? 0 : 1;
+  // A run told when to stop has done what it was asked, wherever the flow stands then.
+  return windowed || onMap() || p.at >= 0 || p.quitAfter > 0 || scenes().gameClosed ? 0 : 1;
 }
 
 }  // namespace lo::app

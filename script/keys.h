@@ -467,7 +467,6 @@ inline const Value isDirty{"isDirty"};
 inline const Value isDoingWrongAnimation{"isDoingWrongAnimation"};
 inline const Value isEventFinished{"isEventFinished"};
 inline const Value isGamePlayLevel{"isGamePlayLevel"};
-inline const Value isInsidePriority{"isInsidePriority"};
 inline const Value isMakingCompound{"isMakingCompound"};
 inline const Value isMakingOrder{"isMakingOrder"};
 inline const Value isMinigameActive{"isMinigameActive"};
@@ -1130,5 +1129,30 @@ inline const Value wrongFrameTime{"wrongFrameTime"};
 inline const Value wrongIsBlocking{"wrongIsBlocking"};
 inline const Value wrongSoundId{"wrongSoundId"};
 inline const Value wrongWhenFinished{"wrongWhenFinished"};
+
+// The chapter 1 tutorial.
+inline const Value addAllowed{"addAllowed"};
+inline const Value allowedObjects{"allowedObjects"};
+inline const Value cancelTask{"cancelTask"};
+inline const Value currentMessageId{"currentMessageId"};
+inline const Value currentTutorialCustomer{"currentTutorialCustomer"};
+inline const Value cursorType{"cursorType"};
+inline const Value getObject{"getObject"};
+inline const Value getTasksFor{"getTasksFor"};
+inline const Value increaseStock{"increaseStock"};
+inline const Value inputAlwaysEnabled{"inputAlwaysEnabled"};
+inline const Value old_clickable{"old_clickable"};
+inline const Value old_handleTrigger{"old_handleTrigger"};
+inline const Value old_onWorkFinish{"old_onWorkFinish"};
+inline const Value removeAllowed{"removeAllowed"};
+inline const Value spawn{"spawn"};
+inline const Value tutorialActive{"tutorialActive"};
+inline const Value tutorialFittingRoomStationQueue{"tutorialFittingRoomStationQueue"};
+inline const Value tutorialHintArrowIdx{"tutorialHintArrowIdx"};
+inline const Value tutorialHintArrowObjects{"tutorialHintArrowObjects"};
+inline const Value tutorialInputGuard{"tutorialInputGuard"};
+inline const Value tutorialState{"tutorialState"};
+inline const Value tutorialStatePlayed{"tutorialStatePlayed"};
+inline const Value tutorialStates{"tutorialStates"};
 
 }  // namespace lo::K

@@ -533,7 +533,7 @@ void installModifierClasses() {
   for (auto [name, op] :
        {std::pair{"addGroup", &Modifier::add}, std::pair{"alsoGroup", &Modifier::also},
         std::pair{"atEndGroup", &Modifier::atEnd}}) {
-    mod.method<Modifier>(name, [op](Modifier& h, Args) -> Values {
+    mod.method<Modifier>(name, [op = op](Modifier& h, Args) -> Values {
       Ref<Modifier> g(static_cast<Modifier*>(instantiate(getClass("ModifierGroup")).get()));
       g->node = h.node;
       (h.*op)(g);

@@ -99,13 +99,38 @@ bool takesInput(const GameNode* n) {
   return true;
 }
 
-// Reverse drawing order: later children above earlier ones, children above their parent.
-// A shown, visible modal dialog sets `blocked`: nothing beneath it gets the click.
+// A node's hit test, or the one an object put in its place with `setIsInside` (a function of
+// the object and the point).
+bool hits(GameNode* n, double x, double y) {
+  Value override = n->rawget(K::isInsideOverride);
+  if (!override.isCallable()) return n->hitTest(x, y);
+  const Value args[] = {self(n), Value(x), Value(y)};
+  Values r = protectedCall(override, Args(args, 3), "isInsideOverride");
+  return !r.empty() && r[0].truthy();
+}
+
+double priorityOf(GameNode* n) {
+  Value p = n->get(K::isInsidePriority);
+  return p.isNumber() ? p.asNumber() : 0;
+}
+
+// The children in the order they are asked: a higher `isInsidePriority` first, then reverse
+// drawing order (later children above earlier ones).
+std::vector<GameNode*> askingOrder(GameNode* n) {
+  const auto& kids = n->children();
+  std::vector<GameNode*> out;
+  out.reserve(kids.size());
+  for (size_t i = kids.size(); i-- > 0;) out.push_back(kids[i].get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](GameNode* a, GameNode* b) { return priorityOf(a) > priorityOf(b); });
+  return out;
+}
+
+// Children above their parent. A shown, visible modal dialog sets `blocked`: nothing beneath it
+// gets the click.
 GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
   if (!takesInput(n)) return nullptr;
-  const auto& kids = n->children();
-  for (size_t i = kids.size(); i-- > 0;) {
-    GameNode* c = kids[i].get();
+  for (GameNode* c : askingOrder(n)) {
     if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
     if (blocked) return nullptr;
     auto* d = fastCast<Dialog>(c);
@@ -114,7 +139,21 @@ GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
       return nullptr;
     }
   }
-  if (n->clickable && n->enabled && n->hitTest(x, y)) return n;
+  if (n->clickable && n->enabled && hits(n, x, y)) return n;
+  return nullptr;
+}
+
+// A shown part of a speech balloon of the level's floor under the point. Balloons take clicks
+// before the floor's objects, wherever their owner stands in the tree, so that an answer balloon
+// is answerable while a click guard or a customer covers it.
+GameNode* balloonPartAt(GameNode* n, double x, double y) {
+  if (!takesInput(n)) return nullptr;
+  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
+    bool blocked = false;
+    return b->shown && !b->hiding ? topmostIn(b, x, y, blocked) : nullptr;
+  }
+  for (GameNode* c : askingOrder(n))
+    if (GameNode* hit = balloonPartAt(c, x, y)) return hit;
   return nullptr;
 }
 
@@ -239,13 +278,40 @@ void key(const std::string& code) {
     if (TaskSystem* ts = taskSystem()) ts->requestSkip();
 }
 
+// The topmost node of that name that takes input, in reverse drawing order.
+GameNode* topmostNamed(GameNode* n, const std::string& name) {
+  if (!takesInput(n)) return nullptr;
+  const auto& kids = n->children();
+  for (size_t i = kids.size(); i-- > 0;)
+    if (GameNode* found = topmostNamed(kids[i].get(), name)) return found;
+  return n->name == name ? n : nullptr;
+}
+
 }  // namespace
+
+bool placeOnTarget(InputEvent& e) {
+  Scene* s = scenes().current();
+  GameNode* n = s ? topmostNamed(s, e.key) : nullptr;
+  if (!n) return false;
+  e.kind = InputEvent::Kind::Click;
+  double fx, fy;
+  anchorFractions(n->anchor, fx, fy);
+  e.x = (0.5 - fx) * n->width;
+  e.y = (0.5 - fy) * n->height;
+  n->toGlobal(e.x, e.y);
+  return true;
+}
 
 GameNode* hitTestScene(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return nullptr;
   Scene* s = scenes().current();
   bool blocked = false;
-  return s ? topmostIn(s, x, y, blocked) : nullptr;
+  GameNode* hit = s ? topmostIn(s, x, y, blocked) : nullptr;
+  Level* level = currentLevel();
+  GameNode* floor = level && !level->deleted ? level->gameLayer.get() : nullptr;
+  if (blocked || !floor || !inside(floor, s) || (hit && !inside(hit, floor))) return hit;
+  GameNode* part = balloonPartAt(floor, x, y);
+  return part ? part : hit;
 }
 
 void deliver(const InputEvent& e) {
@@ -272,6 +338,9 @@ void deliver(const InputEvent& e) {
       break;
     case InputEvent::Kind::Key:
       key(e.key);
+      break;
+    case InputEvent::Kind::ClickOn:
+      if (InputEvent placed = e; placeOnTarget(placed)) deliver(placed);
       break;
   }
 }

@@ -160,6 +160,8 @@ inline const Value incStock{"incStock"};
 inline const Value ingredientName{"ingredientName"};
 inline const Value inStoryMode{"inStoryMode"};
 inline const Value isDefaultTray{"isDefaultTray"};
+inline const Value isInsideOverride{"isInsideOverride"};
+inline const Value isInsidePriority{"isInsidePriority"};
 inline const Value isMiniGameOnDeliveryRunning{"isMiniGameOnDeliveryRunning"};
 inline const Value isNextStationSame{"isNextStationSame"};
 inline const Value isPlaying{"isPlaying"};

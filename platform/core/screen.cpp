@@ -17,6 +17,7 @@ Screen& screen() {
 void resizeScreen(double unitWidth, double unitHeight) {
   screen().unitWidth = unitWidth;
   screen().unitHeight = unitHeight;
+  screen().safeAreaRight = unitWidth;
   scenes().layoutAll();
 }
 

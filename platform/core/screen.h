@@ -8,12 +8,14 @@ namespace lo {
 struct Screen {
   double unitWidth = 2048, unitHeight = 1536;
   double minAspectRatio = 4.0 / 3.0, maxAspectRatio = 19.5 / 9.0;
-  double safeAreaLeft = 0, safeAreaRight = 0;
+  // The part of the screen clear of notches, as x from the left: the whole width by default.
+  double safeAreaLeft = 0, safeAreaRight = 2048;
   bool fullScreen = false;
 };
 
 Screen& screen();
-// Changes the screen size and calls `layout` on every dialog of the scene.
+// Changes the screen size (the safe area's right edge with it) and calls `layout` on every
+// dialog of the scene.
 void resizeScreen(double unitWidth, double unitHeight);
 // a when the aspect ratio is the narrowest, b when the widest, in between linearly.
 double lerpBasedOnAR(double a, double b);

@@ -316,7 +316,11 @@ void tickGroup(Level& level, const Value& group, double dt) {
 Values payIfServed(Args a) {
   Value group = arg(a, 0)[K::group];
   Level* level = currentLevel();
-  if (level && servedAnything(group)) payGroup(*level, group);
+  if (!level || !servedAnything(group)) return {};
+  // The level hears that the customer is ready to pay before it pays.
+  if (Value lv(level); lv["onOrderWantsToPay"].isCallable())
+    protectedInvoke(lv, "onOrderWantsToPay", arg(a, 0));
+  payGroup(*level, group);
   return {};
 }
 

@@ -140,9 +140,13 @@ void IngredientButton::advance(double dt) {
 }
 
 void IngredientButton::changeStock(double delta, bool visualsNow) {
+  double before = stock;
   stock = std::max(0.0, stock + delta);
   if (visualsNow) shownStock = stock;
   protectedInvoke(Value(this), K::onStockChange);
+  if (Level* level = currentLevel(); level && stock > before)
+    if (Value lv(level); lv["onStockIncrease"].isCallable())
+      protectedInvoke(lv, "onStockIncrease", Value(this));
 }
 
 void IngredientButton::traceRefs(const std::function<void(Table*)>& visit) const {

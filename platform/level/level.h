@@ -29,6 +29,8 @@ struct LevelObserver {
   // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
   // <fraction>") or ends ("end passed", "end failed").
   std::function<void(double time, const Value& event, const std::string& what)> event;
+  // A line a level's own script tells (the tutorial's states and analytics).
+  std::function<void(double time, const std::string& what)> note;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which

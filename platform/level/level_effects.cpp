@@ -196,6 +196,11 @@ void installHints() {
                     }
                     if (!done) kept->push(x);
                   }
+                  // Arrows a callback made (the next of a tutorial's list) stay.
+                  rawTableAt(selfTable(a), K::arrows).forEach([&](const Value&, const Value& x) {
+                    if (std::find(snapshot.begin(), snapshot.end(), x) == snapshot.end())
+                      kept->push(x);
+                  });
                   arg(a, 0).asTable()->rawset(K::arrows, Value(kept));
                   return {Value(any)};
                 },

@@ -152,6 +152,8 @@ void installObjectClass() {
       .method("onWorkCancel", [](Args) -> Values { return {}; })
       .method("onLevelInitialized", [](Args) -> Values { return {}; })
       .method("onMessageClick", [](Args) -> Values { return {}; })
+      .method<Object>("setIsInside",
+                      [](Object& self, Args a) { self.rawset(K::isInsideOverride, arg(a, 0)); })
       .method<Object>("getWorkPos",
                       [](Object& self, Args) -> Values { return {self.get(K::workPos)}; })
       .method<Object>("calcValue", calcValue)

@@ -3,11 +3,13 @@
 #include "platform/profile/paper_doll.h"
 #include "platform/profile/player.h"
 #include "platform/profile/profiles.h"
+#include "platform/profile/save_store.h"
 #include "platform/profile/settings.h"
 
 namespace lo {
 
 void registerEngineProfile() {
+  installSerializeTable();
   installPaperDoll();
   installSettings();
   installProfiles();

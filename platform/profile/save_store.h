@@ -49,6 +49,8 @@ class SaveStore {
 };
 
 SaveStore& saveStore();
+// The script's `serializeTable(name, value, path, depth)`, writing only inside the data folder.
+void installSerializeTable();
 
 // The fields of t worth saving: numbers, booleans, strings and tables of those, except the keys
 // in skip; any other value is reported with owner and left out.

@@ -10,6 +10,7 @@
 #include "platform/level/level.h"
 #include "platform/level/level_done_dialog.h"
 #include "script/autoplay/scripted_player.h"
+#include "script/level/playback.h"
 
 namespace lo {
 
@@ -63,14 +64,31 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   RoundTrip out;
   Step step = Step::Node;
   std::unique_ptr<ScriptedPlayer> player;
-  Level* playing = nullptr;
+  Ref<Level> playing;  // the level of the scene now playing; a story scene has one too
   bool clicked = false, shopClicked = false;
   Ref<Dialog> answered;
+  // The player reads the stories on and answers their questions.
+  BalloonAnswers reader(hooks.answers);
   double end = mainLoop().now() + maxMs;
   for (; mainLoop().now() < end; mainLoop().tick(kFrame)) {
     if (scenes().changing()) continue;
+    reader.frame(currentLevel());
     Scene* scene = scenes().current();
     std::string id = scene ? scene->sceneId : "";
+    // In the level's scenes the player answers their stories and plays the shift.
+    if (step >= Step::Shift && id == "game") {
+      Level* now = currentLevel();
+      if (now && !now->deleted && now != playing.get()) {
+        if (player) out.shiftClicks += int(player->clicks().size());
+        playing = Ref<Level>(now);
+        player = std::make_unique<ScriptedPlayer>(*now);
+      }
+      if (player && !playing->deleted) {
+        player->frame();
+        if (hooks.inShift && playing->shiftStarted && !playing->levelEnded) hooks.inShift(*playing);
+        if (hooks.inLevel) hooks.inLevel(*playing);
+      }
+    }
     if (step == Step::Node && id == "map") {
       if (answerNotice(answered)) continue;
       Dialog* map = scenes().findDialog("map_world");
@@ -106,15 +124,6 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
         clicked = true;
       }
     } else if (step == Step::Shift) {
-      Level* now = currentLevel();
-      if (now && !now->deleted && now != playing) {
-        playing = now;
-        player = std::make_unique<ScriptedPlayer>(*now);
-      }
-      if (player && playing && !playing->levelEnded) {
-        player->frame();
-        if (hooks.inShift) hooks.inShift(*playing);
-      }
       if (scenes().findDialog("levelDone")) step = Step::Results;
     } else if (step == Step::Results) {
       Dialog* results = scenes().findDialog("levelDone");
@@ -134,7 +143,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
       break;
     }
   }
-  if (player) out.shiftClicks = int(player->clicks().size());
+  if (player) out.shiftClicks += int(player->clicks().size());
   out.endedAt = mainLoop().now();
   if (!out.backOnMap && out.error.empty()) out.error = std::string("stuck at ") + stepName(step);
   return out;

@@ -25,7 +25,8 @@ const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTas
     kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"},
     kOrderTaskOwner{"orderTaskOwner"}, kAttentionBarTask{"attentionBarTask"},
     kIsOrderFinished{"isOrderFinished"}, kOrderBalloonProducts{"orderBalloonProducts"},
-    kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"};
+    kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"}, kArrows{"arrows"},
+    kTarget{"target"}, kTutorialActive{"tutorialActive"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -56,6 +57,25 @@ bool shown(GameNode* node) {
 std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
   if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
   return {x, y};
+}
+
+// The first of a few points over the node that hits it; false when none does (something
+// covers the node).
+bool pointOver(const Value& node, double& x, double& y) {
+  auto* n = dynamic_cast<GameNode*>(node.asTable());
+  double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
+  x = x0 + 10, y = y0 + 10;
+  for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
+    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
+      x = x0 + dx, y = y0 + dy;
+      return true;
+    }
+  return false;
+}
+
+bool heroIdle() {
+  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
+  return !tasks.isTable() || tasks.asTable()->length() == 0;
 }
 
 // The source to click next for a product, with the ingredients the tray holds so far: the
@@ -108,17 +128,11 @@ bool ScriptedPlayer::playMinigame() {
 }
 
 bool ScriptedPlayer::click(const Value& node) {
-  auto* n = dynamic_cast<GameNode*>(node.asTable());
-  if (!n) return false;
-  double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
-  // The first of a few points over the node that hits it, else the first point.
-  std::pair<double, double> at{x0 + 10, y0 + 10};
-  for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
-    if (within(hitTestScene(x0 + dx, y0 + dy), n)) {
-      at = {x0 + dx, y0 + dy};
-      break;
-    }
-  clickAt(at.first, at.second, node);
+  if (!dynamic_cast<GameNode*>(node.asTable())) return false;
+  // A covered node is clicked at the first point.
+  double x, y;
+  pointOver(node, x, y);
+  clickAt(x, y, node);
   return true;
 }
 
@@ -126,6 +140,21 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
   clicks_.push_back({level_->shiftTime, x, y, node[kName].isString() ? node[kName].str() : "?"});
   busyUntil_ = mainLoop().now() + 2 * kFrame;
+}
+
+bool ScriptedPlayer::followArrow() {
+  if (!heroIdle()) return false;
+  Value hints = global("hints");
+  for (const Value& arrow : listOf(hints.isTable() ? hints[kArrows] : Value())) {
+    auto* target = dynamic_cast<GameNode*>(arrow[kTarget].asTable());
+    // A covered target is waited for: a press would reach what covers it.
+    double x, y;
+    if (target && !isObsolete(target) && shown(target) && pointOver(arrow[kTarget], x, y)) {
+      clickAt(x, y, arrow[kTarget]);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool BalloonAnswerer::frame(GameNode* root) {
@@ -146,12 +175,17 @@ bool BalloonAnswerer::frame(GameNode* root) {
 
 void ScriptedPlayer::frame() {
   Level& level = *level_;
+  if (level.levelEnded || mainLoop().now() < busyUntil_) return;
+  // A tutorial before the shift leaves its balloons up while it waits for the player's presses.
+  if (!level.shiftStarted && Value(&level)[kTutorialActive].truthy()) {
+    followArrow();
+    return;
+  }
   if (answerer_.frame(level.gameLayer.get())) return;
-  if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
+  if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
+  if (!heroIdle()) return;
   Value hero = global("hero");
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
-  if (tasks.isTable() && tasks.asTable()->length() > 0) return;
   std::vector<Value> waiting, sources, dirty, dials, requests;
   const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {

@@ -9,7 +9,9 @@
 // side objective's requests come before the customers. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
-// the knob to the bar's end.
+// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
+// heroine is idle.
 #pragma once
 
 #include <string>
@@ -55,6 +57,7 @@ class ScriptedPlayer {
  private:
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
+  bool followArrow();
   Level* level_;
   BalloonAnswerer answerer_;
   std::vector<ScriptedClick> clicks_;

@@ -11,6 +11,7 @@
 #include "script/effects/register.h"
 #include "script/keys.h"
 #include "script/level/shared_state.h"
+#include "script/tasks/animation_loader.h"
 
 namespace lo {
 
@@ -141,6 +142,28 @@ LevelDescription buildLocationDescription(const std::string& location,
   return d;
 }
 
+std::string stageLayoutPath(const std::string& levelFolder, const std::string& location) {
+  if (std::string own = levelFolder + "/layout"; !levelFolder.empty() && descriptorFileExists(own))
+    return own;
+  return location.empty() ? "" : wispPath("layoutPath", location);
+}
+
+LevelDescription buildStageDescription(const std::string& layout,
+                                       const std::optional<LevelKey>& only) {
+  LevelDescription d;
+  if (only) d.key = *only;
+  setGlobal("levelDesc", Value(Table::make()));
+  for (const std::string& path : {wispPath("valuesFile"), wispPath("typesFile"), layout})
+    if (!path.empty())
+      if (std::string m = runLayer(path); !m.empty()) d.messages.push_back(m);
+  Value desc = global("levelDesc");
+  d.desc = desc.isTable() ? Ref<Table>(desc.asTable()) : Table::make();
+  if (only) keepLevelObjects(*d.desc, *only);
+  for (const char* key : {"autoStartShift", "triggers", "triggerWaves"})
+    d.desc->rawset(Value(key), Value());
+  return d;
+}
+
 Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) {
   scenes().switchTo("game");
   return buildLevelHere(d, std::move(observer));
@@ -159,6 +182,7 @@ void installLevelDescriptions() {
   installLocationDefaults();
   installChapterOneLevels();
   installChapter3Levels();
+  installChapter1Tutorial();
 }
 
 }  // namespace lo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ LevelDescription buildLevelDescription(const LevelKey& key);
 // `location`: the same layers, the file last, in the gameplay scene "game" with no story.
 LevelDescription buildLocationDescription(const std::string& location,
                                           const std::string& levelFile);
+// The layout a story scene of the level folder plays over: the folder's own `layout` when it
+// has one, else the layout of `location` ("" for none).
+std::string stageLayoutPath(const std::string& levelFolder, const std::string& location);
+// The stage of a story scene: the values, the customer types and the layout at `layout`, with
+// the objects of other levels than `only` left out (every object kept without it); no shift,
+// no triggers, no customers. A layer that does not load adds its message.
+LevelDescription buildStageDescription(const std::string& layout,
+                                       const std::optional<LevelKey>& only = {});
 // Drops the declarations of `objects` whose `levels` list does not name the level ("5-4b").
 void keepLevelObjects(Table& desc, const LevelKey& key);
 // Enters the gameplay scene and builds the level from the description there.
@@ -51,6 +60,8 @@ void installLocationDefaults();
 void installChapterOneLevels();
 // Files the code of chapter 3's gameplay files.
 void installChapter3Levels();
+// Files the chapter 1 tutorial: the code under level 1's gameplay file and `InputGuardObject`.
+void installChapter1Tutorial();
 // The registry, the scene lists of the season and the location defaults.
 void installLevelDescriptions();
 

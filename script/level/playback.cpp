@@ -7,13 +7,17 @@
 #include "engine/content_loader.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/core/input.h"
+#include "platform/core/input_script.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/script_services.h"
+#include "platform/level/balloon_dialog.h"
 #include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
+#include "platform/tasks/task.h"
 #include "platform/tasks/task_system.h"
 #include "script/game.h"
 #include "script/level/level_description.h"
@@ -25,6 +29,7 @@ namespace {
 // A headless run plays an hour of shift at most, and ten minutes of story before it and after.
 constexpr double kLongestShift = 3600000;
 constexpr double kLongestStory = 600000;
+constexpr const char* kTimeline = "timeline";
 
 std::string ms(double t) {
   return numberText(t);
@@ -66,17 +71,71 @@ std::string visibleTree(const Level& level) {
   return scene.empty() ? dumpNodeTree(level) : scene;
 }
 
+constexpr double kReadMs = 1000;
+
+// The shown balloons under the node.
+void balloonsUnder(GameNode* n, std::vector<BalloonDialog*>& out) {
+  if (!n || n->deleted || !n->visible) return;
+  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
+    if (b->shown && !b->hiding) out.push_back(b);
+    return;
+  }
+  for (const auto& c : n->children()) balloonsUnder(c.get(), out);
+}
+
 }  // namespace
 
+bool addBalloonAnswer(std::map<std::string, std::string>& answers, const std::string& option) {
+  size_t eq = option.rfind('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  std::string answer = option.substr(eq + 1);
+  if (answer != "yes" && answer != "no") return false;
+  answers[option.substr(0, eq)] = answer;
+  return true;
+}
+
+bool BalloonAnswers::add(const std::string& option) {
+  return addBalloonAnswer(byId_, option);
+}
+
+void BalloonAnswers::frame(Level* level) {
+  if (off_) return;
+  double now = mainLoop().now();
+  if (TaskSystem* ts = taskSystem())
+    for (const Ref<TasksAnimation>& a : ts->animations())
+      for (const Ref<Task>& t : a->runningTasks()) {
+        if (t->recordClass != "MessageTask" || !t->get(Value("needsClick")).truthy()) continue;
+        auto [seen, added] = waiting_.try_emplace(t.get(), now);
+        // Anywhere: the story task that waits takes the click before any object.
+        if (now - seen->second >= kReadMs) {
+          mainLoop().queueClick(now + 16, 1, 1);
+          seen->second = now + 16;
+        }
+      }
+  std::vector<BalloonDialog*> open;
+  if (level && !level->deleted) balloonsUnder(level->gameLayer.get(), open);
+  for (BalloonDialog* b : open) {
+    if (!b->findChild("yes") || !b->findChild("no") || !answered_.insert(b).second) continue;
+    Value id = Value(static_cast<Table*>(b))["description"]["dialogId"];
+    auto it = byId_.find(toText(id));
+    GameNode* button = b->findChild(it == byId_.end() ? "no" : it->second);
+    double x = 0, y = 0;
+    button->toGlobal(x, y);
+    mainLoop().queueClick(now + 16, x, y);
+  }
+}
+
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
-                   DumpRequest dump, const FrameHook& hook) {
+                   DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                   const BuiltHook& built) {
   return playBuiltShift(
       [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
-      dump, hook);
+      dump, hook, std::move(answers), built);
 }
 
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
-                        DumpRequest dump, const FrameHook& hook) {
+                        DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                        const BuiltHook& built) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -94,6 +153,7 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     if (what == "unserved") lost.insert(c["group"].asTable());
   };
   observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
+  observer.note = [&](double, const std::string& what) { out.lines.push_back(at() + " " + what); };
   observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
     out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
                         toText(object["name"]));
@@ -122,22 +182,39 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     ts->observer.animationStarted = animationLine("start");
     ts->observer.animationFinished = animationLine("end");
   }
+  // Each input as it reaches the game, with the node a press lands on: the same lines whether
+  // the scripted player or an input file gave it.
+  mainLoop().addInputListener(kTimeline, [&](const InputEvent& e) {
+    std::string line = inputLine(e, origin);
+    if (e.kind == InputEvent::Kind::Click || e.kind == InputEvent::Kind::MouseDown) {
+      GameNode* hit = hitTestScene(e.x, e.y);
+      line += " " + (hit && !hit->name.empty() ? hit->name : std::string("-"));
+    }
+    out.lines.push_back(line);
+  });
   Ref<Level> level = build(observer);
+  if (built) built();
   // The level starts its shift by its own rule: with autoStartShift once its story before the
   // shift has ended, else on the story's "startShift". A level with neither would never start:
   // the harness stands in for the story it lacks.
   if (!level->shiftStarted && !level->preShift)
     protectedInvoke(Value(level), "fireTrigger", "startShift", Value(Table::make()));
+  // A frame: the balloons read, the player (during the shift, and before it while a tutorial
+  // waits for its presses), the loop.
+  auto frame = [&] {
+    answers.frame(level.get());
+    if (hook && (level->shiftStarted || level->get(Value("tutorialActive")).truthy()))
+      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
+    mainLoop().tick(stepMs);
+  };
   long storyFrames = toInteger<long>(kLongestStory / stepMs);
-  for (long f = 0; !level->shiftStarted && f < storyFrames; ++f) mainLoop().tick(stepMs);
+  for (long f = 0; !level->shiftStarted && f < storyFrames; ++f) frame();
   // The shift, then ten minutes at most for the story after it.
   long frames =
       toInteger<long>((std::min(level->levelDuration, kLongestShift) + kLongestStory) / stepMs);
   bool dumpDue = dump.wanted && dump.atMs >= 0;
   for (long f = 0; f < frames && !level->levelEnded; ++f) {
-    if (hook && level->shiftStarted)
-      if (std::string line = hook(*level); !line.empty()) out.lines.push_back(at() + " " + line);
-    mainLoop().tick(stepMs);
+    frame();
     if (dumpDue && level->shiftTime >= dump.atMs) {
       out.dump = visibleTree(*level);
       dumpDue = false;
@@ -154,11 +231,13 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   if (ts) ts->observer = {};
+  mainLoop().removeInputListener(kTimeline);
   return out;
 }
 
 Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
-                       const FrameHook& hook) {
+                       const FrameHook& hook, const BalloonAnswers& answers,
+                       const BuiltHook& built) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
@@ -170,21 +249,22 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
     LevelDescription d = buildLocationDescription(location.str(), path);
     Playback out = playBuiltShift(
         [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-        hook);
+        hook, answers, built);
     out.messages = d.messages;
     return out;
   }
   scenes().switchTo("game");
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook);
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook, answers, built);
 }
 
-Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook) {
+Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook,
+                      const BalloonAnswers& answers, const BuiltHook& built) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};
   Playback out = playBuiltShift(
       [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-      hook);
+      hook, answers, built);
   out.messages = d.messages;
   return out;
 }

@@ -105,11 +105,7 @@ StoryFileContext storyFileContext(const std::string& path) {
     c.location = c.kind == StoryFileContext::Kind::Scene ? locationOfScene(spec, scene) : "";
     if (c.location.empty()) c.location = locationOfScene(spec, gameplaySceneOf(spec));
   }
-  std::string own = c.levelFolder + "/layout";
-  if (descriptorFileExists(own))
-    c.layoutPath = own;
-  else if (!c.location.empty())
-    c.layoutPath = wispPath("layoutPath", c.location);
+  c.layoutPath = stageLayoutPath(c.levelFolder, c.location);
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include "script/level/story_play.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
@@ -90,23 +91,15 @@ void endState(Level& level, const Value& want, std::vector<std::string>& out) {
 }  // namespace
 
 Ref<Table> stageDescription(const StoryFileContext& c, std::vector<std::string>& faults) {
-  setGlobal("levelDesc", Value(Table::make()));
-  std::string layout = c.kind == StoryFileContext::Kind::Macros
-                           ? wispPath("layoutPath", kMacroLocation)
-                           : c.layoutPath;
-  for (const std::string& path : {wispPath("valuesFile"), wispPath("typesFile"), layout})
-    if (!path.empty())
-      if (std::string m = runLayer(path); !m.empty()) faults.push_back("layout: " + m);
-  Value desc = global("levelDesc");
-  Ref<Table> out = desc.isTable() ? Ref<Table>(desc.asTable()) : Table::make();
-  if (c.inLevel) keepLevelObjects(*out, c.key);
-  if (c.kind == StoryFileContext::Kind::Macros) {
-    Value objects = out->rawget(Value("objects"));
-    if (Table* list = objects.asTable())
+  bool macros = c.kind == StoryFileContext::Kind::Macros;
+  LevelDescription d =
+      buildStageDescription(macros ? wispPath("layoutPath", kMacroLocation) : c.layoutPath,
+                            c.inLevel ? std::optional<LevelKey>(c.key) : std::nullopt);
+  for (const std::string& m : d.messages) faults.push_back("layout: " + m);
+  if (macros)
+    if (Table* list = d.desc->rawget(Value("objects")).asTable())
       list->push(Value(record({{"class", "Object"}, {"name", "kitty"}, {"x", 1200}, {"y", 900}})));
-  }
-  out->rawset(Value("autoStartShift"), Value());
-  return out;
+  return d.desc;
 }
 
 void playStoryIds(const StoryFileContext& c, const Value& row, StoryFileResult& r) {

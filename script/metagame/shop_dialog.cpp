@@ -332,6 +332,9 @@ void installShop() {
       .method<Dialog>("open",
                       [](Dialog& d, Args a) {
                         Value self = nodeValue(d), info = arg(a, 0);
+                        // Laid out at each opening, not once at load: the screen may have
+                        // changed size since, and the play button sits at its right edge.
+                        shopLayout(self);
                         put(self, K::selectedState, sub(self, "selectedState"));
                         put(self, K::levelInfo, info);
                         put(self["playButton"], K::onClick, fn([info](Args) { startLevel(info); }));

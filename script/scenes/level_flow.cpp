@@ -77,17 +77,24 @@ void backToMap() {
 
 void playScene(int index);
 
+// A story scene plays over a level of its location: the layout's objects for this level (its
+// cast and props), no shift.
 void playStory(const std::string& name) {
   Flow& f = flow();
   std::string folder = levelFolder(f.key);
   std::string file = folder + "/" + name + "_animations";
-  loadSceneAnimations(descriptorFileExists(file) ? file : "", folder);
-  Value ts = global("taskSystem");
-  Value anim =
-      ts.isTable() ? first(protectedInvoke(ts, "createAnimation", Value("preShift"))) : Value();
-  note(name + (anim.isTable() ? " story" : " without story"));
-  if (!anim.isTable()) return playScene(f.index + 1);
-  f.story = Ref<Table>(anim.asTable());
+  if (!descriptorFileExists(file)) {
+    note(name + " without story");
+    return playScene(f.index + 1);
+  }
+  LevelDescription d =
+      buildStageDescription(stageLayoutPath(folder, locationOfScene(f.spec, name)), f.key);
+  for (const std::string& m : d.messages) note(m);
+  d.scene = {file, folder};
+  f.level = buildLevelHere(d, f.observer);
+  note(name + (f.level->preShift ? " story" : " without story"));
+  if (!f.level->preShift) return playScene(f.index + 1);
+  f.story = f.level->preShift;
   f.phase = Flow::Phase::Story;
 }
 
@@ -111,11 +118,21 @@ void playGameplay(const std::string& name) {
   f.phase = Flow::Phase::Shift;
 }
 
+// The level of the scene before ends and leaves the scene.
+void clearLevel() {
+  Flow& f = flow();
+  Ref<Level> old = std::move(f.level);
+  if (!old) return;
+  old->endLevel();
+  old->remove();
+  if (currentLevel() == old.get()) setGlobal("level", Value());
+}
+
 void playScene(int index) {
   Flow& f = flow();
   f.index = index;
   f.story = {};
-  f.level = {};
+  clearLevel();
   if (index < 1 || size_t(index) > sceneCount()) return backToMap();
   invoke(player(), "setChapterLevelScene", levelInfoOf(f.key), index);
   std::string name = toText(f.spec["scenes"][index]["name"]);

@@ -311,8 +311,11 @@ void happening(const char* name, const Value& arg) {
 
 Values setDirty(Station& station, Args a) {
   Value me(&station);
-  bool dirty = arg(a, 0).truthy();
+  bool dirty = arg(a, 0).truthy(), wasDirty = station.get(K::isDirty).truthy();
   station.set(K::isDirty, dirty);
+  if (!dirty && wasDirty)
+    if (Value level = global("level"); level.isTable() && level["onStationCleaned"].isCallable())
+      invoke(level, "onStationCleaned", me);
   if (!dirty) {
     invoke(me, "removeOverhead", true);
     if (auto* b = asNode(me[K::orderBalloon])) b->remove();

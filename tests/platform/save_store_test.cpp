@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,129 @@ TEST_F(SaveStoreTest, ABrokenFileIsReportedKeptAsideAndThePreviousGenerationLoad
     EXPECT_EQ(player()["coins"].asNumber(), 8);
     EXPECT_TRUE(engineErrors().empty());
   }
+}
+
+// Files that parse but are hostile as data, and things that are no files: each is reported and
+// kept aside, the previous generation loads, and the next save succeeds. The alarm turns a load
+// that blocks or runs without end into a failure instead of a stalled run.
+TEST_F(SaveStoreTest, AHostileFileIsKeptAsideAndThePreviousGenerationLoads) {
+  ::alarm(60);
+  auto appended = [](const char* lines) {
+    return [lines](const fs::path& p) { writeText(p, readText(p) + lines); };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* report;
+  };
+  // Chains of tables, each assigned under the one before.
+  auto chainOf = [](int levels) {
+    std::string lines, name = "saved.data.deep";
+    for (int i = 0; i < levels; ++i, name += ".d") lines += name + " = {}\n";
+    return lines;
+  };
+  std::string chain40 = chainOf(40), chain1201 = chainOf(1201);
+  const Case cases[] = {
+      {"a cycle", appended("saved.data.loop = saved.data\n"), "a table stands twice"},
+      {"a table holding itself", appended("saved.data.me = {}\nsaved.data.me.me = saved.data.me\n"),
+       "a table stands twice"},
+      {"a chain of 40 levels", [&](const fs::path& p) { writeText(p, readText(p) + chain40); },
+       "nested deeper than 32"},
+      {"a chain of 1201 levels", [&](const fs::path& p) { writeText(p, readText(p) + chain1201); },
+       "too many nested levels"},
+      {"shared tables that would multiply",
+       appended("saved.data.a = {}\nsaved.data.b = { saved.data.a, saved.data.a }\n"),
+       "a table stands twice"},
+      {"a pipe",
+       [](const fs::path& p) {
+         fs::remove(p);
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+       },
+       "not a regular file"},
+      {"a link",
+       [this](const fs::path& p) {
+         fs::rename(p, file("elsewhere.cfg"));
+         fs::create_symlink(file("elsewhere.cfg"), p);
+       },
+       "a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    reboot();
+    set(player(), "coins", 5);
+    saveToDisk();
+    set(player(), "coins", 7);
+    saveToDisk();
+    c.make(file("profile_1.cfg"));
+    reboot();
+    EXPECT_EQ(player()["coins"].asNumber(), 5);
+    EXPECT_TRUE(reported(c.report));
+    EXPECT_TRUE(reported("kept aside as " + file("profile_1.cfg.broken-1").string()));
+    set(player(), "coins", 8);
+    EXPECT_TRUE(saveToDisk());
+    reboot();
+    EXPECT_EQ(player()["coins"].asNumber(), 8);
+    EXPECT_TRUE(engineErrors().empty());
+  }
+  EXPECT_EQ(readText(file("elsewhere.cfg")).find("coins = 8"), std::string::npos)
+      << "the planted link was not written through";
+  ::alarm(0);
+}
+
+// A number that is not finite is dropped and the rest of the record kept.
+TEST_F(SaveStoreTest, ANonFiniteFieldIsDroppedAndTheRestKept) {
+  set(player(), "coins", 5);
+  set(player(), "diamonds", 3);
+  saveToDisk();
+  std::string text = readText(file("profile_1.cfg"));
+  size_t at = text.find("saved.data.diamonds = 3");
+  ASSERT_NE(at, std::string::npos);
+  writeText(file("profile_1.cfg"), text.replace(at, 23, "saved.data.diamonds = 1e999"));
+  reboot();
+  EXPECT_EQ(player()["coins"].asNumber(), 5);
+  EXPECT_EQ(player()["diamonds"].asNumber(), 0);
+  EXPECT_FALSE(fs::exists(file("profile_1.cfg.broken-1")));
+}
+
+// A save whose temporary file cannot be made keeps both generations as they were; a link planted
+// at the temporary name is removed, not written through.
+TEST_F(SaveStoreTest, AFailedSaveKeepsThePreviousGeneration) {
+  set(player(), "coins", 5);
+  saveToDisk();
+  set(player(), "coins", 6);
+  saveToDisk();
+  std::string current = readText(file("profile_1.cfg"));
+  std::string previous = readText(file("profile_1.cfg.prev"));
+  fs::create_directory(file("profile_1.cfg.tmp"));
+  writeText(file("profile_1.cfg.tmp") / "x", "");
+  set(player(), "coins", 7);
+  EXPECT_FALSE(saveToDisk());
+  EXPECT_EQ(readText(file("profile_1.cfg")), current);
+  EXPECT_EQ(readText(file("profile_1.cfg.prev")), previous);
+  fs::remove_all(file("profile_1.cfg.tmp"));
+  writeText(file("target"), "untouched");
+  fs::create_symlink(file("target"), file("profile_1.cfg.tmp"));
+  EXPECT_TRUE(saveToDisk());
+  EXPECT_EQ(readText(file("target")), "untouched");
+  EXPECT_EQ(readText(file("profile_1.cfg.prev")), current);
+}
+
+// serializeTable from content writes inside the data folder only.
+TEST_F(SaveStoreTest, SerializeTableWritesOnlyInsideTheDataFolder) {
+  Value write = global("serializeTable");
+  for (const char* path : {"/tmp/lorisa-outside.cfg", "../outside.cfg", "a/../../outside.cfg"}) {
+    SCOPED_TRACE(path);
+    Values r = write.call(Values{Value("x"), Value(1), Value(path)});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NE(r[1].str().find("only inside the data folder"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists("/tmp/lorisa-outside.cfg"));
+  EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "outside.cfg"));
+  Values ok = write.call(Values{Value("x"), Value(1), Value("kept.cfg")});
+  EXPECT_EQ(ok.size(), 1u);
+  EXPECT_EQ(readText(file("kept.cfg")), "x = 1\n\n");
 }
 
 TEST_F(SaveStoreTest, WhenNoGenerationReadsBackTheGameStartsAfreshAndKeepsBoth) {

@@ -23,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Level 1-1's gameplay file, which the fixture stands in for.
-constexpr const char* kLevelOne = "chapters/season02/chapter01/level01/gameplay";
-
 class LevelRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,12 +31,8 @@ class LevelRoundTrip : public ::testing::Test {
     folder = templ;
     ::setenv("LORISA_DATA_DIR", folder.c_str(), 1);
     quietGame();
-    registerContentScript(kLevelOne, [](ContentCall& c) {
-      return doContent("tests/fixture_round_trip_gameplay", &c.env).values;
-    });
   }
   void TearDown() override {
-    registerContentScript(kLevelOne, {});
     ::unsetenv("LORISA_DATA_DIR");
     fs::remove_all(folder);
   }
@@ -55,19 +48,21 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
   mainLoop().runFor(160);
   ASSERT_FALSE(node("1-2")["enabled"].truthy());
   RoundTrip trip = playFromMap("1-1");
-  ASSERT_TRUE(trip.backOnMap) << trip.error;
+  std::string flowText;
+  for (const std::string& l : scenes().flow) flowText += l + "\n";
+  ASSERT_TRUE(trip.backOnMap) << trip.error << "\n" << flowText;
   EXPECT_GT(trip.shiftClicks, 0);
   // The way through, in order: the popup's Play, the scene list, the results, the map again.
   std::vector<std::string> expected = {"transition splashTransition",
                                        "scene game",
                                        "level 1-1",
-                                       "scene_01 without story",
+                                       "scene_01 story",
                                        "scene_02 shift start",
                                        "scene_02 shift end",
                                        "scene_02 result score",
                                        "dialog levelDone",
                                        "close levelDone",
-                                       "scene_03 without story",
+                                       "scene_03 story",
                                        "level 1-1 done",
                                        "transition splashTransition",
                                        "scene map",
@@ -79,15 +74,15 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
                                  << expected[std::min(at, expected.size() - 1)];
   mainLoop().runFor(4000);  // the star chain of the new stars
   Value one = node("1-1");
-  EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), 2);
+  EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), 1) << "the one star the shift earned";
   for (int i = 1; i <= 3; ++i)
-    EXPECT_EQ(asNode(one)->findChild("star" + std::to_string(i))->visible, i <= 2) << i;
+    EXPECT_EQ(asNode(one)->findChild("star" + std::to_string(i))->visible, i <= 1) << i;
   EXPECT_TRUE(node("1-2")["enabled"].truthy());
   // The profile on disk, read back by a store that holds nothing in memory.
   saveStore().reset();
   Value saved = saveStore().load("profile_1");
   ASSERT_TRUE(saved.isTable());
-  EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), 2);
+  EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), 1);
   EXPECT_EQ(saved["unlockedLevel"]["levelID"].asNumber(), 2);
   EXPECT_EQ(saved["currentLevel"]["levelID"].asNumber(), 1);
   // The shift's score is paid out in coins, once.
