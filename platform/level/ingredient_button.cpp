@@ -47,12 +47,6 @@ void resetTimer(IngredientButton& b) {
   b.timer->rawset(K::active, delay > 0);
 }
 
-IngredientButton& self(Args a) {
-  auto* b = dynamic_cast<IngredientButton*>(arg(a, 0).asTable());
-  if (!b) throw ScriptError("IngredientButton expected");
-  return *b;
-}
-
 double coord(const Value& p, const Value& key) {
   return p.isTable() ? p[key].asNumber(0) : 0;
 }

@@ -16,10 +16,6 @@ namespace lo {
 
 namespace {
 
-Value self(Dialog& d) {
-  return Value(static_cast<Table*>(&d));
-}
-
 Dialog* dialogOf(const Value& node) {
   GameNode* n = asNode(node);
   while (n && !dynamic_cast<Dialog*>(n)) n = n->parent();

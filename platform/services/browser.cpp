@@ -16,8 +16,8 @@ namespace {
 bool hostAllowed(const std::string& host) {
   Table* hosts = global("browserAllowedHosts").asTable();
   if (!hosts || host.empty()) return false;
-  for (int i = 1; i <= hosts->length(); ++i)
-    if (toText(hosts->rawget(Value(i))) == host) return true;
+  for (size_t i = 1; i <= hosts->length(); ++i)
+    if (toText(hosts->rawget(Value(double(i)))) == host) return true;
   return false;
 }
 

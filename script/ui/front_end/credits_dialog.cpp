@@ -138,12 +138,12 @@ double buildRoll(const Value& me) {
   double y = 400;
   if (!content || !list.ok || list.values.empty() || !list.values[0].isTable()) return y;
   Table& sections = *list.values[0].asTable();
-  for (int i = 1; i <= sections.length(); ++i) {
+  for (size_t i = 1; i <= sections.length(); ++i) {
     Value s = sections.rawget(Value(i));
     addLine(*content, me["headerSetup"], me["headFont"], getText(toText(s["heading"])), y);
     y += num(me, "postHeadSpacing");
     Value names = s["names"];
-    for (int n = 1; names.isTable() && n <= names.asTable()->length(); ++n) {
+    for (size_t n = 1; names.isTable() && n <= names.asTable()->length(); ++n) {
       addLine(*content, me["nameSetup"], me["nameFont"], toText(names[Value(n)]), y);
       y += num(me, "nameSpacing");
     }

@@ -196,7 +196,7 @@ void init(Dialog& d, Args) {
 
 void setupOnClicks(Dialog& d, Args) {
   Value items = self(d)["scrollItems"];
-  for (int i = 1; items.isTable() && i <= items.asTable()->length(); ++i)
+  for (size_t i = 1; items.isTable() && i <= items.asTable()->length(); ++i)
     onClick(items[Value(i)], kClass, "onRowClick");
 }
 
@@ -222,7 +222,7 @@ void setCurrentSelectedByLanguage(Dialog& d, Args a) {
   Value me = self(d);
   std::string code = toText(arg(a, 0));
   Value items = me["scrollItems"];
-  for (int i = 1; items.isTable() && i <= items.asTable()->length(); ++i) {
+  for (size_t i = 1; items.isTable() && i <= items.asTable()->length(); ++i) {
     GameNode* r = asNode(items[Value(i)]);
     if (!r || r->children().empty() || r->children().front()->name != code) continue;
     put(me, "currentSelected", i);

@@ -89,7 +89,7 @@ Value button(const Value& me, const Value& id) {
 void updateProfilesLevel(Dialog& d, Args) {
   Value me = self(d);
   Value players = qfCall("players");
-  for (int i = 1; players.isTable() && i <= players.asTable()->length(); ++i) {
+  for (size_t i = 1; players.isTable() && i <= players.asTable()->length(); ++i) {
     Value p = players[Value(i)];
     Value b = button(me, p["id"]);
     if (!b.isTable()) continue;

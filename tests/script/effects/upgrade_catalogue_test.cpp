@@ -149,7 +149,9 @@ TEST(UpgradeCatalogue, EachKindOfEffectChangesItsLevelOnlyWhenBought) {
     for (bool bought : {false, true}) {
       SCOPED_TRACE(std::string(c.kind) + (bought ? " bought" : " not bought"));
       quietGame();
-      if (bought) ASSERT_TRUE(buyWithCoins(c.chapter - 1, c.upgrade - 1));
+      if (bought) {
+        ASSERT_TRUE(buyWithCoins(c.chapter - 1, c.upgrade - 1));
+      }
       Ref<Level> level = buildLevelInScene(buildLevelDescription(parseLevelName(c.level)));
       EXPECT_EQ(c.probe(*level), bought ? c.with : c.without);
     }

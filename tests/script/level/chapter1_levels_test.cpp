@@ -258,8 +258,9 @@ Tally tally(const Value& desc, const Value& list) {
 LevelDescription describe(const std::string& name) {
   LevelDescription d = buildLevelDescription(parseLevelName(name));
   EXPECT_TRUE(d.error.empty()) << d.error;
-  if (name != "1-1")
+  if (name != "1-1") {
     EXPECT_TRUE(d.messages.empty()) << name << ": " << (d.messages.empty() ? "" : d.messages[0]);
+  }
   return d;
 }
 

@@ -538,9 +538,12 @@ TEST(ChapterTwoShifts, ThePlayerServesEveryLevelToItsEnd) {
       // (1747, 1210), far from the register: the first seed falls one customer short.
       static const std::set<std::string> kAwaitingFairStations = {"2-4", "2-6", "2-7",
                                                                   "2-8", "2-9", "2-10"};
-      if (story && !kAwaitingFairStations.count(key))
+      if (story && !kAwaitingFairStations.count(key)) {
         EXPECT_GE(p.stars, 1) << "served " << p.paid << " of " << p.groups;
-      if (seed == seeds().front()) EXPECT_EQ(play(key, seed).timeline, p.timeline);
+      }
+      if (seed == seeds().front()) {
+        EXPECT_EQ(play(key, seed).timeline, p.timeline);
+      }
     }
 }
 
@@ -609,7 +612,9 @@ TEST(ChapterTwoShifts, AnOrderChainPassesStepByStepWhenServed) {
         starts.begin(), starts.begin() + std::min(starts.size(), c.passOrder.size()));
     EXPECT_EQ(firstStarts, c.passOrder) << p.timeline;
     for (const std::string& win : c.passSequences) EXPECT_GE(count(p.animations, win), 1) << win;
-    if (std::string(c.key) == "2-9") EXPECT_EQ(count(p.animations, "event9_end"), 1);
+    if (std::string(c.key) == "2-9") {
+      EXPECT_EQ(count(p.animations, "event9_end"), 1);
+    }
   }
 }
 

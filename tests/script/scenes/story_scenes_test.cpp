@@ -46,7 +46,8 @@ class StoryScenes : public testing::FrontEndTest {
   RoundTrip visit(const std::string& name) {
     RoundTripHooks hooks;
     hooks.inLevel = [this](Level& l) {
-      if (seen.empty() || seen.back().level.get() != &l) seen.push_back({Ref<Level>(&l)});
+      if (seen.empty() || seen.back().level.get() != &l)
+        seen.push_back({Ref<Level>(&l), false, {}});
       SceneSeen& s = seen.back();
       s.shift = s.shift || l.shiftStarted;
       GameNode* root = l.gameLayer.get();
