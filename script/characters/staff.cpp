@@ -167,7 +167,8 @@ void queueRestock(const Value& self, const Value& source) {
   me.set(K::walkBackEndTask, Value());
   me.set(K::doRestocking, true);
   me.set(K::isWalkingToStartPosition, false);
-  qfAssert(source[K::restockInterval].asNumber(0) > 0, "");
+  qfAssert(source[K::restockInterval].asNumber(0) > 0,
+           "Restocked source '" + toText(source[K::name]) + "' needs a restockInterval above 0");
   Value pos = source[K::restockPos].isTable() ? source[K::restockPos] : source[K::workPos];
   invoke(self, K::addTask,
          Value(record({{K::class_, "RestockTask"},

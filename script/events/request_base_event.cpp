@@ -114,7 +114,8 @@ void resetRequestObjects(Event& event, Args) {
   Value ids = names(s);
   for (double i = 1; i <= listLength(ids); ++i) {
     Value object = events::levelCall("getSpriteExt", at(ids, i));
-    qfAssert(object.isTable(), "");
+    qfAssert(object.isTable(), "Request event '" + toText(s[K::name]) + "' finds no object '" +
+                                   toText(at(ids, i)) + "'");
     if (object.isTable()) appendTimes(*p, object, times);
   }
   if (p->length() == 0 && s[K::requesterObject].isTable())

@@ -71,13 +71,18 @@ bool declaredState(const Value& level, const Value& name) {
   return name.isString() && states.isTable() && states[name].isTable();
 }
 
+void assertDeclaredState(const Value& level, const Value& name) {
+  qfAssert(declaredState(level, name),
+           "No tutorial state \"" + toText(name) + "\" in the level's tutorialStates");
+}
+
 // ---- the state machine ----
 
 Values setTutorialState(Args a) {
   Value level = arg(a, 0), name = arg(a, 1);
   Value current = level[K::tutorialState];
   qfAssert(current != name, "Tutorial already in state \"" + toText(name) + "\".");
-  qfAssert(declaredState(level, name), "");
+  assertDeclaredState(level, name);
   if (current != name) tableOf(level).set(K::tutorialStatePlayed, Value());
   tableOf(level).set(K::tutorialState, name);
   tell("tutorial state " + toText(name));
@@ -86,7 +91,7 @@ Values setTutorialState(Args a) {
 
 Values isInTutorialState(Args a) {
   Value level = arg(a, 0), name = arg(a, 1);
-  qfAssert(declaredState(level, name), "");
+  assertDeclaredState(level, name);
   return {Value(level[K::tutorialState] == name)};
 }
 
@@ -288,7 +293,7 @@ Values onArrowHandledWorkFinish(const Value& level, Args a) {
 
 void arrowRequest(const Value& level, const Value& params) {
   if (!params.isString()) {
-    qfAssert(false, "");
+    qfAssert(false, "doHintArrow needs the names of its objects, not " + toText(params));
     return;
   }
   std::string text;

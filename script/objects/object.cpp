@@ -221,7 +221,8 @@ Values onWorkStart(Args a) {
 
 Values getWorkDurationWith(Object& object, Args a) {
   Value self(&object), worker = arg(a, 0), keyword = arg(a, 1);
-  qfAssert(keyword.isString(), "");
+  qfAssert(keyword.isString(), "getWorkDurationWith of '" + toText(nameOf(self)) +
+                                   "' needs a work keyword, not " + toText(keyword));
   if (!keyword.isString()) return {0};
   Value key(keyword.str() + "Duration");
   double base = first(invoke(self, "calcValue", key, self[key])).asNumber(0);
@@ -243,7 +244,8 @@ Values defaultOnWorkStart(Object& object, Args a) {
     duration += first(invoke(trig, K::getWorkDurationWith, worker, keyword)).asNumber(0);
   if (Table* t = task.asTable()) t->set(K::duration, duration);
   if (duration == 0) return {};
-  qfAssert(worker.isTable(), "");
+  qfAssert(worker.isTable(),
+           "The " + toText(keyword) + " on '" + toText(nameOf(self)) + "' has no worker actor");
   invoke(self, "playAnimationWithKeyword", keyword, worker, duration);
   return {};
 }
