@@ -254,7 +254,7 @@ void installCustomerClasses() {
                                self.set(K::stepIndex, 1);
                                Level* level = currentLevel();
                                if (level && level->observer.groupSpawned)
-                                 level->observer.groupSpawned(level->shiftTime, Value(&self));
+                                 level->observer.groupSpawned(level->now(), Value(&self));
                              })
       .method<CustomerGroup>("setMoodDropEnabled", [](CustomerGroup& self, Args a) {
         self.set(Value("moodDropEnabled"), arg(a, 0).truthy());

@@ -436,7 +436,7 @@ Value currentStep(const Value& group) {
 
 void noteCustomer(const Value& customer, const std::string& what) {
   Level* level = currentLevel();
-  if (level && level->observer.customer) level->observer.customer(level->shiftTime, customer, what);
+  if (level && level->observer.customer) level->observer.customer(level->now(), customer, what);
 }
 
 bool groupLeaving(const Value& customer) {

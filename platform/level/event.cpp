@@ -54,7 +54,7 @@ void tellBar(Event& e, const char* op, const Value& v = Value()) {
 
 void tellObserver(Event& e, const std::string& what) {
   Level* level = levelOf();
-  if (level && level->observer.event) level->observer.event(level->shiftTime, Value(&e), what);
+  if (level && level->observer.event) level->observer.event(level->now(), Value(&e), what);
 }
 
 // Every step passed: none failed, and the passed ones cover the steps.

@@ -95,7 +95,7 @@ void IngredientButton::enterState(const std::string& next) {
   Value me(this);
   Level* level = currentLevel();
   if (level && level->observer.sourceState)
-    level->observer.sourceState(level->shiftTime, me, Value(next));
+    level->observer.sourceState(level->now(), me, Value(next));
   if (next == "available") resetTimer(*this);
   const char* hook = next == "preparing"  ? "onStartPreparing"
                      : next == "decay"    ? "onDecay"

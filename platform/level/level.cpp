@@ -293,8 +293,12 @@ void Level::fireDueTriggers() {
   }
 }
 
+LevelTime Level::now() const {
+  return {shiftTime, mainLoop().now()};
+}
+
 void Level::noteTrigger(const Value& name, const Value& entry) {
-  if (observer.triggerFired) observer.triggerFired(shiftTime, name, entry);
+  if (observer.triggerFired) observer.triggerFired(now(), name, entry);
 }
 
 void Level::tick(double dt) {
@@ -346,7 +350,7 @@ void Level::finishShift() {
   shiftFinished = true;
   set(K::isPlaying, false);
   endEvents(*this);
-  if (observer.shiftEnded) observer.shiftEnded(shiftTime);
+  if (observer.shiftEnded) observer.shiftEnded(now());
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
   if (handle.isNil()) endLevel();

@@ -9,28 +9,39 @@
 
 namespace lo {
 
-// What a headless run of a level reports, as it happens; times are shift times in ms.
+// The two clocks of a moment a level reports, in ms. `shift` runs from the shift's start and
+// stands still before it, after it and while an event pauses the shift (the trigger timeline's
+// clock, `Level::shiftTime`); `loop` is the main loop's, which never stands still (the clock of
+// input files, recorded runs and the task system).
+struct LevelTime {
+  double shift = 0;
+  double loop = 0;
+};
+
+// What a run of a level reports, as it happens, each at both clocks: an observer reads the one
+// it means.
 struct LevelObserver {
   // Every trigger the level fires: from its timeline, from code and from the story.
-  std::function<void(double time, const Value& name, const Value& entry)> triggerFired;
-  std::function<void(double time, const Value& group)> groupSpawned;
-  std::function<void(double time)> shiftEnded;
+  std::function<void(LevelTime at, const Value& name, const Value& entry)> triggerFired;
+  std::function<void(LevelTime at, const Value& group)> groupSpawned;
+  std::function<void(LevelTime at)> shiftEnded;
   // A worker starts, finishes, is refused or cancels work ("start", "finish", "refuse",
   // "cancel") on an object.
-  std::function<void(double time, const char* what, const Value& worker, const Value& object)> work;
+  std::function<void(LevelTime at, const char* what, const Value& worker, const Value& object)>
+      work;
   // A step in a customer's life: "enter", "occupy <station>", "order <products>", "served",
   // "pay <amount>", "leave", "unserved".
-  std::function<void(double time, const Value& customer, const std::string& what)> customer;
+  std::function<void(LevelTime at, const Value& customer, const std::string& what)> customer;
   // A product lands on ('+') or leaves ('-') a worker's tray.
-  std::function<void(double time, const Value& worker, char sign, const Value& product)>
+  std::function<void(LevelTime at, const Value& worker, char sign, const Value& product)>
       trayChanged;
   // A product source enters a state.
-  std::function<void(double time, const Value& source, const Value& state)> sourceState;
+  std::function<void(LevelTime at, const Value& source, const Value& state)> sourceState;
   // An event starts, counts a step ("pass", "fail", "remove"), sets a progress ("progress
   // <fraction>") or ends ("end passed", "end failed").
-  std::function<void(double time, const Value& event, const std::string& what)> event;
+  std::function<void(LevelTime at, const Value& event, const std::string& what)> event;
   // A line a level's own script tells (the tutorial's states and analytics).
-  std::function<void(double time, const std::string& what)> note;
+  std::function<void(LevelTime at, const std::string& what)> note;
 };
 
 // The gameplay scene a level is built in: its descriptor file and the level's folder (which
@@ -88,6 +99,8 @@ class Level : public GameNode {
   void finishShift();
   // Hands the end of the level to the engine: onLevelEnd fans out once.
   void endLevel();
+  // This moment at the shift's clock and the main loop's, as the observer hears it.
+  LevelTime now() const;
   // Tells the observer of a trigger that `fireTrigger` is routing.
   void noteTrigger(const Value& name, const Value& entry);
 

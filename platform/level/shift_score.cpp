@@ -91,7 +91,7 @@ double payGroup(Level& level, const Value& group) {
   addScore(level, amount);
   showCoins(amount, main);
   if (level.observer.customer)
-    level.observer.customer(level.shiftTime, main, "pay " + numberText(amount));
+    level.observer.customer(level.now(), main, "pay " + numberText(amount));
   return amount;
 }
 

@@ -30,7 +30,7 @@ Tray& self(Args a) {
 void tellObserver(Tray& tray, char sign, const Value& product) {
   Level* level = currentLevel();
   if (level && level->observer.trayChanged)
-    level->observer.trayChanged(level->shiftTime, Value(tray.owner), sign, product);
+    level->observer.trayChanged(level->now(), Value(tray.owner), sign, product);
 }
 
 void layOut(Tray& tray) {

@@ -23,7 +23,7 @@ void tell(const char* what, WorkTask& t) {
   Level* level = currentLevel();
   if (level && std::string(what) == "finish") noteWorkFinished(*level, t.get(K::workObject));
   if (level && level->observer.work)
-    level->observer.work(level->shiftTime, what, t.actor(), t.get(K::workObject));
+    level->observer.work(level->now(), what, t.actor(), t.get(K::workObject));
 }
 
 // The work position, or false when the actor works where it stands.

@@ -50,7 +50,7 @@ void play(const Value& id) {
 
 void tell(const std::string& what) {
   Level* level = currentLevel();
-  if (level && level->observer.note) level->observer.note(level->shiftTime, what);
+  if (level && level->observer.note) level->observer.note(level->now(), what);
 }
 
 void track(const char* event) {

@@ -137,36 +137,42 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
                         DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
                         const BuiltHook& built) {
   Playback out;
-  // One clock for every line: the main loop's, from the moment the level is built.
+  // One clock for every line: the main loop's, from the moment the level is built (the shift's
+  // stands still while an event pauses it).
   double origin = mainLoop().now();
-  auto at = [&] { return ms(mainLoop().now() - origin); };
+  auto atLoop = [&](double loop) { return ms(loop - origin); };
+  auto at = [&] { return atLoop(mainLoop().now()); };
   LevelObserver observer;
-  observer.triggerFired = [&](double, const Value& name, const Value&) {
+  observer.triggerFired = [&](LevelTime t, const Value& name, const Value&) {
     bool unnamed = name.isNil() || name == Value("");
-    out.lines.push_back(at() + " trigger " + (unnamed ? std::string("-") : toText(name)));
+    out.lines.push_back(atLoop(t.loop) + " trigger " + (unnamed ? std::string("-") : toText(name)));
   };
-  observer.groupSpawned = [&](double, const Value& g) { out.lines.push_back(groupLine(at(), g)); };
+  observer.groupSpawned = [&](LevelTime t, const Value& g) {
+    out.lines.push_back(groupLine(atLoop(t.loop), g));
+  };
   std::set<Table*> served, lost;
-  observer.customer = [&](double, const Value& c, const std::string& what) {
-    out.lines.push_back(at() + " customer " + quoted(c["name"]) + " " + what);
+  observer.customer = [&](LevelTime t, const Value& c, const std::string& what) {
+    out.lines.push_back(atLoop(t.loop) + " customer " + quoted(c["name"]) + " " + what);
     if (what.rfind("pay ", 0) == 0) served.insert(c["group"].asTable());
     if (what == "unserved") lost.insert(c["group"].asTable());
   };
-  observer.shiftEnded = [&](double) { out.lines.push_back(at() + " shift end"); };
-  observer.note = [&](double, const std::string& what) { out.lines.push_back(at() + " " + what); };
-  observer.work = [&](double, const char* what, const Value& worker, const Value& object) {
-    out.lines.push_back(at() + " work " + what + " " + toText(worker["name"]) + " " +
+  observer.shiftEnded = [&](LevelTime t) { out.lines.push_back(atLoop(t.loop) + " shift end"); };
+  observer.note = [&](LevelTime t, const std::string& what) {
+    out.lines.push_back(atLoop(t.loop) + " " + what);
+  };
+  observer.work = [&](LevelTime t, const char* what, const Value& worker, const Value& object) {
+    out.lines.push_back(atLoop(t.loop) + " work " + what + " " + toText(worker["name"]) + " " +
                         toText(object["name"]));
   };
-  observer.trayChanged = [&](double, const Value& worker, char sign, const Value& product) {
-    out.lines.push_back(at() + " tray " + toText(worker["name"]) + " " + sign + " " +
+  observer.trayChanged = [&](LevelTime t, const Value& worker, char sign, const Value& product) {
+    out.lines.push_back(atLoop(t.loop) + " tray " + toText(worker["name"]) + " " + sign + " " +
                         toText(product));
   };
-  observer.sourceState = [&](double, const Value& source, const Value& state) {
-    out.lines.push_back(at() + " source " + toText(source["name"]) + " " + toText(state));
+  observer.sourceState = [&](LevelTime t, const Value& source, const Value& state) {
+    out.lines.push_back(atLoop(t.loop) + " source " + toText(source["name"]) + " " + toText(state));
   };
-  observer.event = [&](double, const Value& event, const std::string& what) {
-    out.lines.push_back(at() + " event " + toText(event["name"]) + " " + what);
+  observer.event = [&](LevelTime t, const Value& event, const std::string& what) {
+    out.lines.push_back(atLoop(t.loop) + " event " + toText(event["name"]) + " " + what);
   };
   TaskSystem* ts = taskSystem();
   // An animation's start and end are told at their own times, which leftovers of frames move:

@@ -109,9 +109,9 @@ void playGameplay(const std::string& name) {
   invoke(player(), "setChapterLevelScene", levelInfoOf(f.key), f.index);
   LevelObserver observer = f.observer;
   auto shiftEnded = observer.shiftEnded;
-  observer.shiftEnded = [name, shiftEnded](double t) {
+  observer.shiftEnded = [name, shiftEnded](LevelTime at) {
     note(name + " shift end");
-    if (shiftEnded) shiftEnded(t);
+    if (shiftEnded) shiftEnded(at);
   };
   f.shiftNoted = false;
   f.level = buildLevelHere(d, observer);

@@ -43,7 +43,7 @@ class EventTest : public testing::PlatformTest {
     auto objects = Table::make();
     for (const Value& e : events) objects->push(e);
     LevelObserver observer;
-    observer.event = [this](double, const Value& e, const std::string& what) {
+    observer.event = [this](LevelTime, const Value& e, const std::string& what) {
       lines.push_back(toText(e["name"]) + " " + what);
     };
     Ref<Level> l = buildLevel(

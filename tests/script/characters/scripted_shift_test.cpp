@@ -87,8 +87,8 @@ class ScriptedShift : public ::testing::Test {
     Result r;
     std::ostringstream out;
     LevelObserver observer;
-    observer.customer = [&](double t, const Value& c, const std::string& what) {
-      out << t << " customer " << toText(c["name"]) << " " << what << "\n";
+    observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
+      out << at.shift << " customer " << toText(c["name"]) << " " << what << "\n";
       if (what == "enter" && c["group"]["customers"][1] == c) ++r.groups;
       if (what.rfind("pay ", 0) == 0) {
         ++r.served;

@@ -61,7 +61,7 @@ class EventFixture : public ::testing::Test {
     auto list = Table::make();
     for (const Value& o : objects) list->push(o);
     LevelObserver observer;
-    observer.event = [this](double, const Value& e, const std::string& what) {
+    observer.event = [this](LevelTime, const Value& e, const std::string& what) {
       lines.push_back(toText(e["name"]) + " " + what);
     };
     level = buildLevel(record({{"objects", Value(list)},

@@ -458,12 +458,12 @@ Played play(const std::string& name, uint64_t seed) {
   std::map<std::string, double> entered;
   LevelObserver observer;
   Level* current = nullptr;
-  observer.customer = [&](double t, const Value& c, const std::string& what) {
-    out << t << " customer " << toText(c["name"]) << " " << what << "\n";
+  observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
+    out << at.shift << " customer " << toText(c["name"]) << " " << what << "\n";
     Table* g = c["group"].asTable();
     if (what == "enter") {
       groups.insert(g);
-      entered[toText(c["name"])] = t;
+      entered[toText(c["name"])] = at.shift;
     }
     if (what.rfind("pay ", 0) == 0) {
       paid.insert(g);
@@ -472,9 +472,9 @@ Played play(const std::string& name, uint64_t seed) {
       p.everyPaymentZero = p.everyPaymentZero && amount == 0;
     }
   };
-  observer.work = [&](double t, const char* what, const Value& worker, const Value& object) {
-    out << t << " work " << what << " " << toText(worker["name"]) << " " << toText(object["name"])
-        << "\n";
+  observer.work = [&](LevelTime at, const char* what, const Value& worker, const Value& object) {
+    out << at.shift << " work " << what << " " << toText(worker["name"]) << " "
+        << toText(object["name"]) << "\n";
     if (std::string(what) == "finish" && toText(object["name"]).rfind("station", 0) == 0) {
       ++p.cleanings;
       if (current) p.scoreAtCleanings.push_back((*current)["score"].asNumber(0));

@@ -57,22 +57,23 @@ Shift playShift(bool withPlayer) {
   std::map<Table*, double> servedAt;
   int chain = 0;
   LevelObserver observer;
-  observer.customer = [&](double t, const Value& c, const std::string& what) {
-    out << t << " customer " << toText(c["name"]) << " " << what << "\n";
+  observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
+    out << at.shift << " customer " << toText(c["name"]) << " " << what << "\n";
     Table* g = c["group"].asTable();
     if (what == "enter") groups.insert(g);
-    if (what == "served") servedAt[g] = t;
+    if (what == "served") servedAt[g] = at.shift;
     if (what.rfind("pay ", 0) == 0) {
       paid.insert(g);
       s.payments += std::stod(what.substr(4));
-      if (servedAt.count(g)) s.longestWaitToPay = std::max(s.longestWaitToPay, t - servedAt[g]);
+      if (servedAt.count(g))
+        s.longestWaitToPay = std::max(s.longestWaitToPay, at.shift - servedAt[g]);
     }
     if (what == "unserved") unserved.insert(g);
   };
   // The cleaning chain, counted from the work as the player sees it.
-  observer.work = [&](double t, const char* what, const Value& worker, const Value& object) {
-    out << t << " work " << what << " " << toText(worker["name"]) << " " << toText(object["name"])
-        << "\n";
+  observer.work = [&](LevelTime at, const char* what, const Value& worker, const Value& object) {
+    out << at.shift << " work " << what << " " << toText(worker["name"]) << " "
+        << toText(object["name"]) << "\n";
     if (std::string(what) != "finish") return;
     if (!dynamic_cast<Station*>(object.asTable())) {
       chain = 0;

@@ -32,21 +32,21 @@ class Chapter1Tutorial : public testing::GameTest {
     LevelDescription d = buildLevelDescription(parseLevelName("1-1"));
     ASSERT_TRUE(d.messages.empty()) << d.messages.front();
     LevelObserver observer;
-    observer.triggerFired = [this](double, const Value& name, const Value& entry) {
+    observer.triggerFired = [this](LevelTime, const Value& name, const Value& entry) {
       Value params = entry.isTable() ? entry["params"] : Value();
       std::string line = "trigger " + toText(name);
       if (name == Value("setTutorialState")) line += " " + toText(params);
       timeline.push_back(line);
       if (name == Value("startShift")) shiftStartedAt = mainLoop().now();
     };
-    observer.groupSpawned = [this](double, const Value&) {
+    observer.groupSpawned = [this](LevelTime, const Value&) {
       spawnedAt.push_back(mainLoop().now() - shiftStartedAt);
     };
-    observer.note = [this](double, const std::string& what) { timeline.push_back(what); };
-    observer.customer = [this](double, const Value&, const std::string& what) {
+    observer.note = [this](LevelTime, const std::string& what) { timeline.push_back(what); };
+    observer.customer = [this](LevelTime, const Value&, const std::string& what) {
       if (what.rfind("pay ", 0) == 0) ++paid;
     };
-    observer.work = [this](double, const char* what, const Value&, const Value& object) {
+    observer.work = [this](LevelTime, const char* what, const Value&, const Value& object) {
       if (std::string(what) == "start") worked.push_back(toText(object["name"]));
     };
     taskSystem()->observer.animationStarted = [this](TasksAnimation& a, double) {

@@ -449,13 +449,13 @@ Played play(const std::string& key, uint64_t seed, bool serveEvents = true, doub
   std::ostringstream out;
   std::set<Table*> groups, paid;
   LevelObserver observer;
-  observer.customer = [&](double t, const Value& c, const std::string& what) {
-    out << t << " customer " << toText(c["name"]) << " " << what << "\n";
+  observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
+    out << at.shift << " customer " << toText(c["name"]) << " " << what << "\n";
     Table* g = c["group"].asTable();
     if (what == "enter") groups.insert(g);
     if (what.rfind("pay ", 0) == 0) paid.insert(g);
   };
-  observer.groupSpawned = [&](double, const Value& g) {
+  observer.groupSpawned = [&](LevelTime, const Value& g) {
     p.maxGroup = std::max(p.maxGroup, size_t(g["size"].asNumber(0)));
     for (const Value& c : items(g["customers"])) {
       std::string type = toText(c["customerType"]);
@@ -463,12 +463,12 @@ Played play(const std::string& key, uint64_t seed, bool serveEvents = true, doub
       if (p.firstThink < 0) p.firstThink = c["thinkTime"].asNumber(-1);
     }
   };
-  observer.triggerFired = [&](double, const Value& name, const Value&) {
+  observer.triggerFired = [&](LevelTime, const Value& name, const Value&) {
     if (name == Value("spawnMouse")) ++p.mice;
   };
-  observer.event = [&](double t, const Value& e, const std::string& what) {
+  observer.event = [&](LevelTime at, const Value& e, const std::string& what) {
     p.events.push_back(toText(e["name"]) + " " + what);
-    out << t << " event " << toText(e["name"]) << " " << what << "\n";
+    out << at.shift << " event " << toText(e["name"]) << " " << what << "\n";
   };
   LevelDescription d = describe(key);
   Ref<Level> level = buildLevelInScene(d, observer);
@@ -645,13 +645,14 @@ TEST(ChapterTwoShifts, ClickingVirginiaPlaysThePassAtOnceAndTheStepPassesAtWork)
   double clickedAt = -1, passSeenAt = -1, workAt = -1, stepAt = -1;
   Played p = play("2-3", 1, false, 40000, [&](Level& level, ScriptedPlayer& player) {
     Value virginia = first(invoke(Value(&level), "getObject", "event3_virginia"));
-    level.observer.work = [&, virginia](double t, const char* what, const Value&, const Value& o) {
-      if (o == virginia && std::string(what) == "start" && workAt < 0) workAt = t;
+    level.observer.work = [&, virginia](LevelTime at, const char* what, const Value&,
+                                        const Value& o) {
+      if (o == virginia && std::string(what) == "start" && workAt < 0) workAt = at.shift;
     };
     auto previous = level.observer.event;
-    level.observer.event = [&, previous](double t, const Value& e, const std::string& what) {
-      if (previous) previous(t, e, what);
-      if (what == "pass" && stepAt < 0) stepAt = t;
+    level.observer.event = [&, previous](LevelTime at, const Value& e, const std::string& what) {
+      if (previous) previous(at, e, what);
+      if (what == "pass" && stepAt < 0) stepAt = at.shift;
     };
     // The timeline counts from the story before the shift; the work and the step count shift
     // time, so the pass is timed on the shift's clock too.
@@ -685,8 +686,8 @@ TEST(ChapterTwoShifts, AMinigameOrderLeftToTimeOutFreesTheHeroine) {
   double lastWork = -1;
   Played p = play("2-2", 1, false, 170000, [&](Level& level, ScriptedPlayer& player) {
     player.playsMinigames = false;
-    level.observer.work = [&](double t, const char* what, const Value& worker, const Value&) {
-      if (worker == global("hero") && std::string(what) == "start") lastWork = t;
+    level.observer.work = [&](LevelTime at, const char* what, const Value& worker, const Value&) {
+      if (worker == global("hero") && std::string(what) == "start") lastWork = at.shift;
     };
     taskSystem()->observer.taskStarted = [&, lvl = &level, pl = &player](Task& task, double) {
       if (!clicked && derivesFrom(Value(&task), "MinigameTask")) {

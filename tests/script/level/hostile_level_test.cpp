@@ -156,7 +156,7 @@ TEST_F(Hostile, WavesWithNothingToWaitForPlayOnceAFrame) {
     desc->rawset(Value("autoStartShift"), true);
     int fired = 0;
     LevelObserver o;
-    o.triggerFired = [&](double, const Value&, const Value&) { ++fired; };
+    o.triggerFired = [&](LevelTime, const Value&, const Value&) { ++fired; };
     Ref<Level> level = buildLevel(desc, o);
     for (int i = 0; i < 10; ++i) mainLoop().tick(16);
     EXPECT_LE(fired, 30);  // at most a round of both waves a frame

@@ -1,6 +1,7 @@
 #include "platform/level/level.h"
 
 #include "platform/core/call_log.h"
+#include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "script/level/playback.h"
 #include "tests/script/level/level_test_support.h"
@@ -73,6 +74,32 @@ TEST_F(LevelRuntime, DelaysCountFromThePreviousFiringAndTheShiftEnds) {
   desc->rawset(Value("triggers"), Value(list({named("a", 20000)})));
   p = playShift(desc, 100);
   EXPECT_EQ(p.lines, (Lines{"20000 trigger a", "50000 shift end"}));
+}
+
+// An event's pause holds the shift's clock and not the main loop's: the observer hears both.
+TEST_F(LevelRuntime, TheObserverHearsTheShiftClockStandStillWhileAnEventPausesIt) {
+  Ref<Table> desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(list({named("a", 480), named("b", 480)})));
+  Ref<Level> level = build(desc);
+  std::vector<LevelTime> heard;
+  level->observer.triggerFired = [&](LevelTime at, const Value&, const Value&) {
+    heard.push_back(at);
+  };
+  auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) mainLoop().tick(16);
+  };
+  frames(40);
+  ASSERT_EQ(heard.size(), 1u);
+  level->pausedForEvent = true;
+  frames(30);
+  EXPECT_EQ(heard.size(), 1u);
+  level->pausedForEvent = false;
+  frames(40);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].shift, 480);
+  EXPECT_EQ(heard[1].shift - heard[0].shift, 480);
+  EXPECT_EQ(heard[1].loop - heard[0].loop, 960);  // the 30 paused frames too
 }
 
 TEST_F(LevelRuntime, EndlessWavesPlayInOrderAndRepeat) {

@@ -58,7 +58,7 @@ class LevelTest : public ::testing::Test {
   // "<worker> +|- <product>".
   Ref<Level> playObjects(const std::vector<Value>& objects) {
     Ref<Level> level = startShift(objects);
-    level->observer.trayChanged = [this](double, const Value& w, char sign, const Value& p) {
+    level->observer.trayChanged = [this](LevelTime, const Value& w, char sign, const Value& p) {
       tray.push_back(toText(w["name"]) + " " + sign + " " + toText(p));
     };
     return level;

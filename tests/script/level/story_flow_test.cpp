@@ -55,7 +55,7 @@ TEST_F(StoryFlow, TheShiftStartsWhenTheStorySays) {
     };
     Ref<Level> level = storyLevel(r.autoStart);
     double started = -1, spawned = -1;
-    level->observer.groupSpawned = [&](double, const Value&) {
+    level->observer.groupSpawned = [&](LevelTime, const Value&) {
       if (spawned < 0) spawned = mainLoop().now() - origin;
     };
     for (int f = 0; f < 500; ++f) {

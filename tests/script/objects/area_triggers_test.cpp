@@ -21,7 +21,7 @@ TEST_F(AreaTriggers, AnAreaFiringToTheLevelAloneKeepsItsMapWhileInactive) {
                     {"fireToLevel", true}}),
                walker("c", 0, 0)});
   std::vector<std::string> fired;
-  currentLevel()->observer.triggerFired = [&](double, const Value& name, const Value& e) {
+  currentLevel()->observer.triggerFired = [&](LevelTime, const Value& name, const Value& e) {
     fired.push_back(toText(name) + ":" + toText(e["characterName"]) +
                     (e["triggerObject"] == object("area") ? "" : " without its area"));
   };

@@ -33,7 +33,7 @@ class ObjectWork : public LevelTest {
                         {"workPos", obj({{"x", 450}, {"y", 520}})}})},
              {"2", obj({{"class", "Character"}, {"name", "helper"}, {"x", 100}, {"y", 600}})}}));
     Ref<Level> level = build(desc);
-    level->observer.work = [this](double, const char* what, const Value& w, const Value& o) {
+    level->observer.work = [this](LevelTime, const char* what, const Value& w, const Value& o) {
       work.push_back(std::string(what) + " " + toText(w["name"]) + " " + toText(o["name"]));
     };
     shelf = first(invoke(Value(level), "getObject", "shelf"));

@@ -36,15 +36,15 @@ Party play(Ref<Level>& level, uint64_t seed) {
   Party p;
   std::ostringstream out;
   LevelObserver observer;
-  observer.customer = [&](double t, const Value& c, const std::string& what) {
+  observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
     std::string name = toText(c["name"]);
-    out << t << " " << name << " " << what << "\n";
+    out << at.shift << " " << name << " " << what << "\n";
     if (what == "enter") p.entered.insert(name);
     if (what == "served") p.served.insert(name);
     if (what == "unserved") p.lost.insert(name);
   };
-  observer.triggerFired = [&](double t, const Value& name, const Value& e) {
-    out << t << " trigger " << toText(name) << " " << toText(e["type"]) << " "
+  observer.triggerFired = [&](LevelTime at, const Value& name, const Value& e) {
+    out << at.shift << " trigger " << toText(name) << " " << toText(e["type"]) << " "
         << toText(e["characterName"]) << "\n";
     if (e["name"] == Value("door") && e["type"] == Value("trigger_onLeave"))
       p.passedDoor.insert(toText(e["characterName"]));

@@ -22,7 +22,7 @@ TEST_F(ShopFloorProps, AreaTriggerReportsEachEntryOnceAndItsEdges) {
                obj({{"class", "Character"}, {"name", "a"}, {"x", 0}, {"y", 0}}),
                obj({{"class", "Character"}, {"name", "b"}, {"x", 0}, {"y", 0}})});
   std::vector<std::string> fired;
-  currentLevel()->observer.triggerFired = [&](double, const Value& name, const Value& e) {
+  currentLevel()->observer.triggerFired = [&](LevelTime, const Value& name, const Value& e) {
     fired.push_back(toText(name) + ":" + toText(e["type"]) + ":" + toText(e["characterName"]));
   };
   Value a = object("a"), b = object("b");

@@ -18,8 +18,8 @@ class WorkProxies : public LevelTest {
     lo::testing::fileDescriptor("long", Value(list({lo::testing::wait(700)})), Value(list({1})),
                                 Value(list({"lorisa"})));
     Ref<Level> level = playObjects(std::vector<Value>(objects));
-    level->observer.work = [this](double t, const char* what, const Value& w, const Value& o) {
-      work.push_back(std::to_string(int(t)) + " " + what + " " + toText(w["name"]) + " " +
+    level->observer.work = [this](LevelTime at, const char* what, const Value& w, const Value& o) {
+      work.push_back(std::to_string(int(at.shift)) + " " + what + " " + toText(w["name"]) + " " +
                      toText(o["name"]));
     };
     hero = global("hero");

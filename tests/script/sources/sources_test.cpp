@@ -227,7 +227,7 @@ TEST_F(Sources, TheEngineTimesTheStates) {
                                        "AttendIngredient")});
   Value pot = get("pot");
   std::vector<std::string> states;
-  level->observer.sourceState = [&](double, const Value&, const Value& s) {
+  level->observer.sourceState = [&](LevelTime, const Value&, const Value& s) {
     states.push_back(s.str());
   };
   pot.asTable()->set(Value("state"), "prepare");
@@ -265,7 +265,7 @@ TEST_F(Sources, AGrowingSourceIsAvailableAgain4000MsAfterItsCollectAndBlinks) {
   Ref<Level> level = playLevel({source("tree", 800, {{"ingredientName", "#d1"}}, "Grow")});
   Value tree = get("tree");
   double collected = -1;
-  level->observer.trayChanged = [&](double, const Value&, char, const Value&) {
+  level->observer.trayChanged = [&](LevelTime, const Value&, char, const Value&) {
     collected = mainLoop().now();
   };
   click(tree);

@@ -71,7 +71,7 @@ class CustomerScenario : public StationLevel {
                                                       {"traits", "regular"},
                                                       {"orderSize", 1}})}))}});
     LevelObserver observer;
-    observer.customer = [this](double, const Value&, const std::string& what) {
+    observer.customer = [this](LevelTime, const Value&, const std::string& what) {
       life.push_back(what);
     };
     Ref<Level> level = buildLevel(desc, observer);
@@ -143,7 +143,7 @@ TEST_F(CustomerScenario, AGroupLeftAloneLeavesUnservedWhenItsMoodRunsOut) {
 TEST_F(CustomerScenario, WorkOnACustomerWhoseGroupLeavesIsCalledOff) {
   Ref<Level> level = play(10000);
   std::vector<std::string> work;
-  level->observer.work = [&](double, const char* what, const Value&, const Value&) {
+  level->observer.work = [&](LevelTime, const char* what, const Value&, const Value&) {
     work.push_back(what);
   };
   ASSERT_TRUE(runUntil([&] { return customer(*level)["orderBalloon"].isTable(); }));

@@ -100,8 +100,8 @@ class StationLevel : public ::testing::Test {
                         {"productSettings", rec({{"#d1", rec({})}})},
                         {"triggers", Value(triggers)}});
     LevelObserver observer;
-    observer.customer = [this](double time, const Value& c, const std::string& what) {
-      life.push_back(numberText(time) + " " + toText(c["name"]) + " " + what);
+    observer.customer = [this](LevelTime at, const Value& c, const std::string& what) {
+      life.push_back(numberText(at.shift) + " " + toText(c["name"]) + " " + what);
     };
     return buildLevel(desc, observer);
   }

@@ -62,11 +62,11 @@ TEST_F(StationQueue, AServedGroupGetsTheRegisterBeforeGroupsThatCameLater) {
               {"triggers", Value(triggers)}});
   double servedAt = -1, paidAt = -1;
   LevelObserver observer;
-  observer.customer = [&](double t, const Value& c, const std::string& what) {
-    life.push_back(numberText(t) + " " + toText(c["name"]) + " " + what);
+  observer.customer = [&](LevelTime at, const Value& c, const std::string& what) {
+    life.push_back(numberText(at.shift) + " " + toText(c["name"]) + " " + what);
     bool seated = c["behaviourID"] == Value("seat") || c["group"]["behaviourID"] == Value("seat");
-    if (seated && what == "served") servedAt = t;
-    if (seated && what.rfind("pay", 0) == 0) paidAt = t;
+    if (seated && what == "served") servedAt = at.shift;
+    if (seated && what.rfind("pay", 0) == 0) paidAt = at.shift;
   };
   Ref<Level> level = buildLevel(desc, observer);
   Value seatTable = object(*level, "seat");
