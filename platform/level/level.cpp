@@ -168,6 +168,18 @@ void Level::initFromDescription(Table* desc) {
   Value values = get(K::values);
   levelDuration = endless ? levelNumber(values, "endlessTime", 75000)
                           : levelNumber(values, "levelDuration", 180000);
+  // An arrival list that runs past the clock keeps the shop open until its last group has had
+  // the time to be served.
+  if (!endless) {
+    double last = 0;
+    Table* list = get(K::triggers).asTable();
+    for (size_t i = 1; list && i <= list->length(); ++i) {
+      Value e = list->rawget(Value(double(i)));
+      Value d = e.isTable() ? e[K::delay] : Value();
+      if (d.isNumber() && std::isfinite(d.asNumber())) last += d.asNumber();
+    }
+    if (last > levelDuration) levelDuration = last + kLastArrivalServeTime;
+  }
   if (bar) protectedInvoke(Value(bar), K::setup);
 }
 

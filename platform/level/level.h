@@ -42,8 +42,12 @@ struct GameplayScene {
 // Each trigger entry fires `delay` ms after the one before it fired; endless levels play
 // `triggerWaves` one after another (then from the first again), the clock running faster by
 // "endlessTimeSpeedIncreasePerWave" with each wave. The shift ends when the clock reaches the
-// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift".
+// level value "levelDuration" ("endlessTime" in endless levels), or on "finishShift"; a list whose
+// delays add up to more than "levelDuration" ends that long after its last entry plus
+// `kLastArrivalServeTime`.
 class Tray;
+
+inline constexpr double kLastArrivalServeTime = 30000;
 
 class Level : public GameNode {
  public:

@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_walk.h"
+#include "platform/level/balloon_dialog.h"
 
 namespace lo {
 
@@ -21,7 +22,10 @@ const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTas
     kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
     kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
     kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
-    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"};
+    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"},
+    kOrderTaskOwner{"orderTaskOwner"}, kAttentionBarTask{"attentionBarTask"},
+    kIsOrderFinished{"isOrderFinished"}, kOrderBalloonProducts{"orderBalloonProducts"},
+    kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -49,19 +53,25 @@ bool shown(GameNode* node) {
   return node != nullptr;
 }
 
-// The ingredient a product needs next, given the ingredients already on the tray: the product
-// itself, or the next part of a compound ("#c4-1" then "#c4-2" for "#c4-1#c4-2#c4-2#c4-2"); nil
-// when the tray has begun another product.
-Value nextPart(const Value& product, const std::string& started) {
-  std::string id = product.isString() ? product.str() : "";
-  if (id.compare(0, started.size(), started) != 0 || id.size() <= started.size()) return {};
-  size_t end = id.find('#', started.size() + 1);
-  return Value(id.substr(started.size(), end == std::string::npos ? end : end - started.size()));
-}
-
 std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
   if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
   return {x, y};
+}
+
+// The source to click next for a product, with the ingredients the tray holds so far: the
+// product itself, or the next part of a compound ("#c3-1" then "#c3-2" for "#c3-1#c3-2"); nil
+// for a product those ingredients do not begin.
+Value nextPart(const Value& product, const std::string& current) {
+  if (!product.isString()) return {};
+  const std::string& id = product.str();
+  if (id.compare(0, current.size(), current) != 0 || id.size() == current.size()) return {};
+  size_t end = id.find('#', current.size() + 1);
+  return Value(id.substr(current.size(),
+                         end == std::string::npos ? std::string::npos : end - current.size()));
+}
+
+bool running(const Value& task) {
+  return task.isTable() && !task[kIsOrderFinished].truthy();
 }
 
 }  // namespace
@@ -118,14 +128,31 @@ void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   busyUntil_ = mainLoop().now() + 2 * kFrame;
 }
 
+bool BalloonAnswerer::frame(GameNode* root) {
+  GameNode* newest = nullptr;
+  for (GameNode* n = root; n; n = n->getNext(root))
+    if (dynamic_cast<BalloonDialog*>(n) && !n->deleted && n->parent()) newest = n;
+  MainLoop& loop = mainLoop();
+  if (newest != balloon_.get()) {
+    balloon_ = Ref<GameNode>(newest);
+    since_ = loop.now();
+  }
+  if (newest && loop.now() - since_ >= kAnswerAfter) {
+    loop.queueClick(loop.now(), 1, 1);
+    since_ = loop.now();
+  }
+  return newest != nullptr;
+}
+
 void ScriptedPlayer::frame() {
   Level& level = *level_;
+  if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted || level.levelEnded || mainLoop().now() < busyUntil_) return;
-  if (playMinigame()) return;
+  if (playsMinigames && playMinigame()) return;
   Value hero = global("hero");
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", hero));
   if (tasks.isTable() && tasks.asTable()->length() > 0) return;
-  std::vector<Value> waiting, sources, dirty, dials;
+  std::vector<Value> waiting, sources, dirty, dials, requests;
   const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
     if (isObsolete(n.get())) continue;
@@ -134,6 +161,8 @@ void ScriptedPlayer::frame() {
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
+    if (serveEvents && (running(v[kOrderTaskOwner]) || v[kAttentionBarTask].isTable()))
+      requests.push_back(v);
   }
   if (!dials.empty()) {
     auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
@@ -151,6 +180,33 @@ void ScriptedPlayer::frame() {
   std::vector<Value> carried;  // the ids of the products on the tray, which are named by them
   for (const Value& p : listOf(first(invoke(tray, "getProducts")))) carried.push_back(p[kName]);
   bool full = first(invoke(tray, "full")).truthy();
+  Value made = first(invoke(tray, "getCurrentIngredients", hero));
+  std::string current = made.isString() ? made.str() : "";
+  auto fetch = [&](const Value& product) {
+    Value part = nextPart(product, current);
+    for (const Value& s : sources)
+      if (!part.isNil() && s[kIngredientName] == part && s[kState] == Value("available") &&
+          dynamic_cast<GameNode*>(s.asTable())->clickable &&
+          first(invoke(s, "checkStock")).truthy() && click(s))
+        return true;
+    return false;
+  };
+  // A side objective's request comes first: an attention bar or a minigame order is a click on
+  // the one who asks; a product order is served like a customer's.
+  for (const Value& asker : requests) {
+    Value task = asker[kOrderTaskOwner];
+    bool clickOnly = !derivesFrom(task, "ProductTask");
+    if (clickOnly && asker[kClickable].truthy() && !task[kMinigameWorkStarted].truthy() &&
+        click(asker))
+      return;
+    if (clickOnly) continue;
+    std::vector<Value> asked = listOf(task[kOrderBalloonProducts]);
+    for (const Value& p : asked)
+      if (contains(carried, p) && click(asker)) return;
+    if (!full)
+      for (const Value& p : asked)
+        if (fetch(p)) return;
+  }
   std::vector<Value> needed;  // every product still wanted, less what the tray carries
   for (const Value& customer : waiting)
     for (const Value& p : listOf(customer[kGroup][kOrderTask][kRemaining])) needed.push_back(p);
@@ -162,14 +218,8 @@ void ScriptedPlayer::frame() {
     for (const Value& p : wanted)
       if (contains(carried, p) && click(customer)) return;
     if (full) continue;
-    for (const Value& p : wanted) {
-      Value part = nextPart(p, started);
-      for (const Value& s : sources)
-        if (s[kIngredientName] == part && contains(needed, p) && s[kState] == Value("available") &&
-            dynamic_cast<GameNode*>(s.asTable())->clickable &&
-            first(invoke(s, "checkStock")).truthy() && click(s))
-          return;
-    }
+    for (const Value& p : wanted)
+      if (contains(needed, p) && fetch(p)) return;
   }
   for (const Value& station : dirty)
     if (click(station)) return;

@@ -1,10 +1,12 @@
-// A player for tests and benchmarks, outside the game: each frame it looks at what a player sees
+// A player for tests, benchmarks and --autoplay: each frame it answers a story balloon that
+// stands, and in the shift it looks at what a player sees
 // (the orders over the customers, the heroine's tray, the sources, dirty stations) and, while the
 // heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
 // mood first (ties by the order it came in), a product of its order from the tray when there is
 // one, else that product from a source (a compound part by part, from the source of its next part;
-// a source that takes no clicks is passed over); with no order to work on, a dirty station. Payment
+// a source that takes no clicks is passed over); with no order to work on, a dirty station. The
+// side objective's requests come before the customers. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
 // the knob to the bar's end.
@@ -23,9 +25,27 @@ struct ScriptedClick {
   std::string object;
 };
 
+// Answers story balloons as a person does: the newest balloon under a root is clicked once it has
+// stood kAnswerAfter ms (a click anywhere continues a story).
+class BalloonAnswerer {
+ public:
+  static constexpr double kAnswerAfter = 300;
+  // True while a balloon is up.
+  bool frame(GameNode* root);
+
+ private:
+  Ref<GameNode> balloon_;
+  double since_ = 0;
+};
+
 class ScriptedPlayer {
  public:
   explicit ScriptedPlayer(Level& level) : level_(&level) {}
+  // Whether the player answers the requests of the level's side objective (attention bars,
+  // product and minigame orders of the one who asks) before the customers.
+  bool serveEvents = true;
+  // Whether the player plays an open minigame.
+  bool playsMinigames = true;
   // Looks at the floor and queues at most one click for the next frame.
   void frame();
   const std::vector<ScriptedClick>& clicks() const { return clicks_; }
@@ -36,6 +56,7 @@ class ScriptedPlayer {
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
   Level* level_;
+  BalloonAnswerer answerer_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame
 };

@@ -164,6 +164,9 @@ Values spawnCustomerGroup(Level& level, Args a) {
   for (size_t i = 1; i <= members->length(); ++i)
     if (Table* m = members->rawget(Value(double(i))).asTable())
       completeMember(self, entry, *m, i, id);
+  // The level's first customer may think for a time of its own (`firstCustomerThinkTime`).
+  if (Value own = self[K::firstCustomerThinkTime]; id == 1 && own.isNumber())
+    head.asTable()->rawset(K::thinkTime, own);
   Value mood = entry[K::startMood];
   decl->rawset(K::startMood, mood.isNil() ? first(invoke(self, "calcValueI", "startMood")) : mood);
   entry.asTable()->forEach([&](const Value& k, const Value& v) {

@@ -8,9 +8,9 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/script_services.h"
-#include "platform/level/balloon_dialog.h"
 #include "platform/level/level.h"
 #include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "script/level/story_rows.h"
 #include "script/tasks/animation_loader.h"
@@ -20,8 +20,7 @@ namespace lo {
 namespace {
 
 constexpr double kFrame = 16;
-constexpr double kLongest = 600000;   // ms of game time a story id may take
-constexpr double kAnswerAfter = 300;  // ms a balloon stands before the check clicks it
+constexpr double kLongest = 600000;  // ms of game time a story id may take
 constexpr const char* kStageScene = "storyCheck";
 // The macros name the heroine and `kitty`; they play over the first shop with kitty beside her.
 constexpr const char* kMacroLocation = "gameplay_chapter1_sebastian";
@@ -34,37 +33,16 @@ GameNode* sprite(Level& level, const Value& name) {
   return asNode(first(invoke(Value(&level), "resolveSprite", name)));
 }
 
-// Clicks the newest balloon once it has stood a while; false when none is up.
-struct Answerer {
-  Ref<GameNode> balloon;
-  double since = 0;
-  void frame(Level& level) {
-    GameNode* newest = nullptr;
-    GameNode* root = level.gameLayer.get();
-    for (GameNode* n = root; n; n = n->getNext(root))
-      if (dynamic_cast<BalloonDialog*>(n) && !n->deleted && n->parent()) newest = n;
-    MainLoop& loop = mainLoop();
-    if (newest != balloon.get()) {
-      balloon = Ref<GameNode>(newest);
-      since = loop.now();
-    }
-    if (newest && loop.now() - since >= kAnswerAfter) {
-      loop.queueClick(loop.now(), 1, 1);
-      since = loop.now();
-    }
-  }
-};
-
 // "" when the descriptor played to its end and left the level as a story must, else the fault.
 std::string playToEnd(Level& level, const std::string& id) {
   TaskSystem& ts = *taskSystem();
   Value anim = first(protectedInvoke(Value(&ts), "createAnimation", Value(id)));
   auto* a = dynamic_cast<TasksAnimation*>(anim.asTable());
   if (!a) return "play: no animation was made";
-  Answerer answer;
+  BalloonAnswerer answer;
   double played = 0;
   for (; !a->finished && played < kLongest; played += kFrame) {
-    answer.frame(level);
+    answer.frame(level.gameLayer.get());
     mainLoop().tick(kFrame);
   }
   if (!a->finished) return "play: did not end within " + numberText(kLongest) + " ms";

@@ -1,5 +1,6 @@
 #include "script/level/story_rows.h"
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -52,15 +53,21 @@ void compareKeys(const Table& list, const Value& want, std::vector<std::string>&
                         ? "none"
                         : std::to_string(keys.size()) + " keys " + numberText(*keys.begin()) +
                               ".." + numberText(*keys.rbegin());
-  if (want["count"].isNumber()) {
-    if (keys.empty() || *keys.begin() != from || *keys.rbegin() != to ||
-        double(keys.size()) != want["count"].asNumber())
-      out.push_back("keys " + has + ", row " + numberText(want["count"].asNumber()) +
-                    " keys between " + numberText(from) + " and " + numberText(to));
-    return;
-  }
   std::set<double> except;
   for (const Value& e : strings(want["except"])) except.insert(e.asNumber());
+  if (want["count"].isNumber()) {
+    // Ends the row leaves out are not compared; keys it names in `except` must be absent.
+    bool ends = (want["from"].isNil() || (!keys.empty() && *keys.begin() == from)) &&
+                (want["to"].isNil() || (!keys.empty() && *keys.rbegin() == to));
+    bool absent =
+        std::none_of(except.begin(), except.end(), [&](double k) { return keys.count(k); });
+    if (!ends || !absent || double(keys.size()) != want["count"].asNumber())
+      out.push_back("keys " + has + ", row " + numberText(want["count"].asNumber()) + " keys" +
+                    (want["from"].isNil() ? "" : " from " + numberText(from)) +
+                    (want["to"].isNil() ? "" : " to " + numberText(to)) +
+                    (except.empty() ? "" : " without the ones excepted"));
+    return;
+  }
   std::set<double> expected;
   for (double k = from; k <= to; ++k)
     if (!except.count(k)) expected.insert(k);

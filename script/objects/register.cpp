@@ -40,6 +40,7 @@ void registerObjects() {
   installFixableObjects();
   installMouse();
   installHiddenObjects();
+  installClickAnimationObject();
 }
 
 }  // namespace lo

@@ -65,5 +65,7 @@ void installFixableObjects();
 void installMouse();
 // HiddenObjectAchievement and HiddenObject: objects found by a click.
 void installHiddenObjects();
+// ClickAnimationObject: a prop whose click plays a scripted animation.
+void installClickAnimationObject();
 
 }  // namespace lo

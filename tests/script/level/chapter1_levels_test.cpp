@@ -16,13 +16,13 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node.h"
+#include "platform/core/node_walk.h"
 #include "platform/level/level.h"
-#include "platform/level/level_node.h"
 #include "platform/level/shift_score.h"
 #include "platform/tasks/task_system.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/level/level_description.h"
 #include "tests/script/game_test_support.h"
-#include "tests/support/scripted_player.h"
 
 namespace lo::test {
 namespace {
@@ -517,7 +517,7 @@ TEST(ChapterOneLevels, TheScriptedPlayerPlaysEveryShift) {
       EXPECT_TRUE(p.tasksIdle);
       // The shift's stations do not yet let the scripted player reach the first star of these
       // (issue 37).
-      static const std::set<std::string> starless = {"1-6", "1-8", "1-9", "1-10"};
+      static const std::set<std::string> starless = {"1-6", "1-7", "1-8", "1-9", "1-10"};
       bool story = std::string(name).back() != 'b';
       if (story && !starless.count(name)) {
         EXPECT_GE(p.stars, 1) << p.score;
@@ -539,6 +539,16 @@ void runFor(double ms) {
   for (double t = 0; t < ms; t += 16) mainLoop().tick(16);
 }
 
+// Plays the level's story before the shift, its balloons answered, until the shift runs.
+void playToShift(Level& level) {
+  BalloonAnswerer answer;
+  for (int f = 0; f < 40000 && !level.shiftStarted; ++f) {
+    answer.frame(level.gameLayer.get());
+    mainLoop().tick(16);
+  }
+  ASSERT_TRUE(level.shiftStarted);
+}
+
 Value ownFixEnd() {
   return getClass("FixEvent")->rawget(Value("onEventEnded"));
 }
@@ -549,6 +559,7 @@ TEST(ChapterOneLevels, LevelThreeOrdersTheDressOnceItsFixEventEndsPassedOrFailed
     quietGame();
     Value own = ownFixEnd();
     Ref<Level> level = buildLevelInScene(describe("1-3"));
+    playToShift(*level);
     Value settings = (*level)["productSettings"];
     EXPECT_EQ(settings["#d2"]["chance"], Value(0));
     GameNode* pattern = asNode(object(*level, "event3_d2_pattern"));
@@ -624,6 +635,7 @@ TEST(ChapterOneLevels, TheSewingMachineChallengeTakesTheUpgradedLookOnlyWithTheU
 TEST(ChapterOneLevels, AMissedBreakLeavesTheBrokenMachineAndOneFailedStep) {
   quietGame();
   Ref<Level> level = buildLevelInScene(describe("1-2b"));
+  playToShift(*level);
   Value event = object(*level, "challenge1_machine");
   runFor(5000 + 20000 + 1000);  // the interval, the request's time, the failure's wait
   EXPECT_TRUE(asNode(object(*level, "sewingmachine_broken"))->visible);

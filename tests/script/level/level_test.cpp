@@ -64,9 +64,15 @@ TEST_F(LevelRuntime, DelaysCountFromThePreviousFiringAndTheShiftEnds) {
 
   desc = baseDesc();
   desc->rawset(Value("autoStartShift"), true);
+  desc->rawset(Value("triggers"), Value(list({named("a", 5000)})));
+  p = playShift(desc, 100);
+  EXPECT_EQ(p.lines, (Lines{"5000 trigger a", "10000 shift end"}));  // "levelDuration"
+  // A list that runs past the clock: the shop stays open to serve its last arrival.
+  desc = baseDesc();
+  desc->rawset(Value("autoStartShift"), true);
   desc->rawset(Value("triggers"), Value(list({named("a", 20000)})));
   p = playShift(desc, 100);
-  EXPECT_EQ(p.lines, (Lines{"10000 shift end"}));  // the shift clock: "levelDuration"
+  EXPECT_EQ(p.lines, (Lines{"20000 trigger a", "50000 shift end"}));
 }
 
 TEST_F(LevelRuntime, EndlessWavesPlayInOrderAndRepeat) {

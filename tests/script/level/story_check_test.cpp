@@ -138,7 +138,7 @@ TEST_F(StoryCheck, ARowThatDiffersFromTheFileShowsEachMismatch) {
       {"top = 4", "top 5, row 4"},
       {"key = 900", "key 901, row 900"},
       {"keys = { from = 1, to = 6, except = { 2 } }", "keys missing 6 extra 2"},
-      {"keys = { count = 5, from = 1, to = 6 }", "keys 5 keys 1..5, row 5 keys between 1 and 6"},
+      {"keys = { count = 5, from = 1, to = 6 }", "keys 5 keys 1..5, row 5 keys from 1 to 6"},
       {"classes = { MessageTask = 3, StartStoryTask = 1 }", "MessageTask 2, row 3"},
       {"classes = { MessageTask = 2 }, classesOfFirst = 3", "MessageTask of the first 3 1, row 2"},
       {"messages = { 'FIXTURE_LINE_0..1 sebastian' }",
