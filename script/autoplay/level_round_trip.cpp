@@ -66,6 +66,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   Level* playing = nullptr;
   bool clicked = false, shopClicked = false;
   Ref<Dialog> answered;
+  BalloonAnswerer after;  // the story scenes after the shift
   double end = mainLoop().now() + maxMs;
   for (; mainLoop().now() < end; mainLoop().tick(kFrame)) {
     if (scenes().changing()) continue;
@@ -132,6 +133,9 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
     } else if (step == Step::Map && id == "map") {
       out.backOnMap = true;
       break;
+    } else if (step == Step::Map && id == "game") {
+      Level* now = currentLevel();
+      if (now && !now->deleted) after.frame(now->gameLayer.get());
     }
   }
   if (player) out.shiftClicks = int(player->clicks().size());
