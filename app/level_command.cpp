@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/run_input.h"
 #include "engine/runtime.h"
+#include "platform/core/main_loop.h"
 #include "script/autoplay/scripted_player.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
@@ -27,9 +29,12 @@ int levelCommand(const Options& o, const Arguments& args) {
   Arguments plain;
   DumpRequest dump;
   BalloonAnswers answers;
-  bool ok = true, autoplay = false, summary = false;
+  bool ok = true, autoplay = false, summary = false, bad = false;
+  RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--dump-scene")
+    if (input.take(args, i, bad))
+      continue;
+    else if (args[i] == "--dump-scene")
       dump.wanted = true;
     else if (args[i] == "--autoplay")
       autoplay = true;
@@ -42,9 +47,12 @@ int levelCommand(const Options& o, const Arguments& args) {
     else
       plain.push_back(args[i]);
   }
-  if (plain.size() != 1 || !ok || (dump.atMs >= 0 && !dump.wanted)) {
-    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay] "
-                 "[--dump-scene [--at MS]] [--summary] [--answer DIALOG=yes|no]...\n";
+  if (autoplay && input.hasInput()) std::cerr << kInputOrAutoplay << "\n";
+  if (plain.size() != 1 || !ok || bad || (dump.atMs >= 0 && !dump.wanted) ||
+      (autoplay && input.hasInput())) {
+    std::cerr << "usage: lorisa level PATH|CHAPTER-LEVEL[b] [--seed N] [--autoplay | --input FILE] "
+                 "[--record FILE] [--dump-scene [--at MS]] [--summary] "
+                 "[--answer DIALOG=yes|no]...\n";
     return 2;
   }
   rt().quiet = o.quiet;
@@ -59,21 +67,25 @@ int levelCommand(const Options& o, const Arguments& args) {
     for (const std::string& line : lines) std::cout << line << "\n";
     return lines.size() == 1 && lines[0].rfind("error: ", 0) == 0 ? 1 : 0;
   }
-  // The scripted player clicks through the one input path; each click is a line of the timeline.
+  if (std::string error = input.prepare(); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  // The scripted player clicks through the one input path, and each input is a line of the
+  // timeline. An input file starts with the level's clock and holds the answers to the stories.
   std::unique_ptr<ScriptedPlayer> player;
   FrameHook hook;
   if (autoplay)
     hook = [&player](Level& level) -> std::string {
       if (!player) player = std::make_unique<ScriptedPlayer>(level);
-      size_t before = player->clicks().size();
       player->frame();
-      if (player->clicks().size() == before) return "";
-      const ScriptedClick& c = player->clicks().back();
-      return "click " + numberText(c.x) + " " + numberText(c.y) + " " + c.object;
+      return "";
     };
+  if (input.hasInput()) answers = BalloonAnswers::none();
+  BuiltHook built = [&input] { input.start(mainLoop().now()); };
   LevelKey key = parseLevelName(plain[0]);
-  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook, answers)
-                               : playLevelPath(plain[0], o.seed, dump, hook, answers);
+  Playback p = key.chapter > 0 ? playLevelKey(key, o.seed, dump, hook, answers, built)
+                               : playLevelPath(plain[0], o.seed, dump, hook, answers, built);
   for (const std::string& m : p.messages) std::cerr << m << "\n";
   for (const std::string& line : p.lines) std::cout << line << "\n";
   std::cout << p.dump;

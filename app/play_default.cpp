@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/run_input.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
@@ -38,10 +39,15 @@ bool splashFits() {
 }
 
 // 0 when the options are good, else the exit code.
-int readOptions(const Arguments& args, PlayOptions& p) {
+int readOptions(const Arguments& args, PlayOptions& p, RunInput& input) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--dump-scene") {
+    bool bad = false;
+    if (input.take(args, i, bad)) {
+      if (!bad) continue;
+      std::cerr << a << " needs one file name\n";
+      return 2;
+    } else if (a == "--dump-scene") {
       p.dumpAtEnd = true;
     } else if (a == "--paced") {
       mainLoop().paced = true;
@@ -97,20 +103,29 @@ bool playWindowed(const PlayOptions& p) {
 
 int playDefault(const Options& o, const Arguments& args) {
   PlayOptions p;
-  if (int bad = readOptions(args, p)) return bad;
+  RunInput input;
+  if (int bad = readOptions(args, p, input)) return bad;
+  if (std::string error = input.prepare(); !error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
   bool paced = mainLoop().paced;
   bootGame(o.seed);
   rt().quiet = o.quiet;
   mainLoop().paced = paced;
   if (!splashFits()) return 1;
+  // A window's input is recorded as it reaches the game, in screen units, and replays headless.
+  input.start(mainLoop().now());
   scenes().switchTo("splash");
   bool windowed =
       !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
   if (!windowed) {
     double until = p.at >= 0 ? p.at : p.quitAfter > 0 ? p.quitAfter : kLongestStartUp;
     bool toTheEnd = p.at < 0;
-    mainLoop().runFor(until, [&] { return scenes().gameClosed || (toTheEnd && onMap()); });
+    mainLoop().runFor(until, [&] {
+      return scenes().gameClosed || (toTheEnd && onMap() && !mainLoop().inputPending());
+    });
   }
   for (const std::string& line : scenes().flow) std::cout << line << "\n";
   if (p.dumpAtEnd) std::cout << dumpScene();

@@ -278,7 +278,29 @@ void key(const std::string& code) {
     if (TaskSystem* ts = taskSystem()) ts->requestSkip();
 }
 
+// The topmost node of that name that takes input, in reverse drawing order.
+GameNode* topmostNamed(GameNode* n, const std::string& name) {
+  if (!takesInput(n)) return nullptr;
+  const auto& kids = n->children();
+  for (size_t i = kids.size(); i-- > 0;)
+    if (GameNode* found = topmostNamed(kids[i].get(), name)) return found;
+  return n->name == name ? n : nullptr;
+}
+
 }  // namespace
+
+bool placeOnTarget(InputEvent& e) {
+  Scene* s = scenes().current();
+  GameNode* n = s ? topmostNamed(s, e.key) : nullptr;
+  if (!n) return false;
+  e.kind = InputEvent::Kind::Click;
+  double fx, fy;
+  anchorFractions(n->anchor, fx, fy);
+  e.x = (0.5 - fx) * n->width;
+  e.y = (0.5 - fy) * n->height;
+  n->toGlobal(e.x, e.y);
+  return true;
+}
 
 GameNode* hitTestScene(double x, double y) {
   if (GameNode* t = scenes().transition(); t && t->visible) return nullptr;
@@ -316,6 +338,9 @@ void deliver(const InputEvent& e) {
       break;
     case InputEvent::Kind::Key:
       key(e.key);
+      break;
+    case InputEvent::Kind::ClickOn:
+      if (InputEvent placed = e; placeOnTarget(placed)) deliver(placed);
       break;
   }
 }

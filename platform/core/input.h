@@ -13,6 +13,10 @@ namespace lo {
 // A window's press and release are a MouseDown and a Release, the two halves of a Click; a Move
 // only moves the point. `QF.getMouseCursorPos` gives the last point.
 void deliver(const InputEvent& e);
+// Makes a ClickOn a Click at the centre of the topmost shown node of that name in the scene; the
+// hit test then gives the press to whatever lies on top there. False when the scene shows no
+// such node.
+bool placeOnTarget(InputEvent& e);
 // The topmost shown, enabled, clickable node at the screen point, or nullptr.
 GameNode* hitTestScene(double x, double y);
 void installInput();

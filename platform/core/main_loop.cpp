@@ -29,6 +29,19 @@ void MainLoop::removeTicker(const std::string& name) {
   std::erase_if(tickers_, [&](const Named& t) { return t.name == name; });
 }
 
+void MainLoop::addInputListener(const std::string& name, InputListener fn) {
+  for (auto& [n, f] : inputListeners_)
+    if (n == name) {
+      f = std::move(fn);
+      return;
+    }
+  inputListeners_.emplace_back(name, std::move(fn));
+}
+
+void MainLoop::removeInputListener(const std::string& name) {
+  std::erase_if(inputListeners_, [&](const auto& l) { return l.first == name; });
+}
+
 void MainLoop::queueClick(double at, double x, double y) {
   queue_.push_back({at, InputEvent::Kind::Click, x, y, ""});
 }
@@ -55,6 +68,14 @@ void MainLoop::deliverInput() {
   while (!queue_.empty() && queue_.front().at <= time_) {
     InputEvent e = queue_.front();
     queue_.erase(queue_.begin());
+    e.at = time_;
+    if (e.kind == InputEvent::Kind::ClickOn && !placeOnTarget(e)) {
+      engineError("input at " + numberText(time_) + " ms: no object '" + e.key +
+                  "' on the screen to click");
+      continue;
+    }
+    auto listeners = inputListeners_;
+    for (auto& [name, fn] : listeners) fn(e);
     deliver(e);
   }
 }
@@ -90,6 +111,7 @@ void MainLoop::runFor(double ms, const std::function<bool()>& done) {
 
 void MainLoop::reset() {
   tickers_.clear();
+  inputListeners_.clear();
   queue_.clear();
   time_ = 0;
   frames_ = 0;

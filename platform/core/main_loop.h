@@ -10,8 +10,9 @@
 namespace lo {
 
 // A click is a press and a release at one point; a window sends the two halves as they happen.
+// A ClickOn is a Click on the object named by `key`, placed on it as it is delivered.
 struct InputEvent {
-  enum class Kind { Click, MouseDown, Release, Move, Key };
+  enum class Kind { Click, MouseDown, Release, Move, Key, ClickOn };
   double at = 0;  // ms of loop time
   Kind kind = Kind::Click;
   double x = 0, y = 0;
@@ -21,6 +22,7 @@ struct InputEvent {
 class MainLoop {
  public:
   using Ticker = std::function<void(double dt)>;
+  using InputListener = std::function<void(const InputEvent& e)>;
   double step = 16;  // ms per frame
   bool paced = false;
 
@@ -36,6 +38,11 @@ class MainLoop {
   void queueRelease(double at, double x, double y);
   void queueKey(double at, const std::string& key);
   void queueInput(const InputEvent& e) { queue_.push_back(e); }
+  bool inputPending() const { return !queue_.empty(); }
+  // Told of each input as it is delivered (its point placed, its time the frame's), in the order
+  // added; a name added again replaces the listener.
+  void addInputListener(const std::string& name, InputListener fn);
+  void removeInputListener(const std::string& name);
 
   // One frame of dt ms, its phases in this order: input, node animations, removal of closed and
   // obsolete nodes, the registered tickers (task system, level), the dialogs' onTick, scene
@@ -52,6 +59,7 @@ class MainLoop {
     Ticker fn;
   };
   std::vector<Named> tickers_;
+  std::vector<std::pair<std::string, InputListener>> inputListeners_;
   std::vector<InputEvent> queue_;
   double time_ = 0;
   long frames_ = 0;

@@ -19,6 +19,10 @@ namespace lo {
 
 namespace {
 
+const Value kSeekSince{"seekSince"};  // the seeker's place in the stations' queues of waiters
+const Value kSeekOrder{"seekOrder"};  // the level's count of seekers so far
+const Value kWaitUntil{"waitUntil"};  // task-system time a member's entrance wait ends
+
 std::vector<Value> membersOf(const Value& group) {
   std::vector<Value> out;
   Table* list = group[K::customers].asTable();
@@ -112,7 +116,9 @@ void applyStep(const Value& group, const Value& station, const Value& step) {
 void take(const Value& group, const Value& station, const Value& step,
           const std::vector<Value>& who) {
   Table& occ = rawTableAt(*station.asTable(), K::occupants);
+  setField(group, kSeekSince, Value());
   for (const Value& m : who) {
+    setField(m, kSeekSince, Value());
     occ.push(m);
     setField(m, K::station, station);
     setField(m, K::stepState, K::taken);
@@ -131,6 +137,10 @@ void take(const Value& group, const Value& station, const Value& step,
       }
       noteCustomer(m, "enter");
     } else {
+      TaskSystem* ts = taskSystem();
+      double left = ts ? m[kWaitUntil].asNumber(0) - ts->now() : 0;
+      setField(m, kWaitUntil, Value());
+      if (left > 0) addActorTask(m, Value(record({{K::class_, "Task"}, {K::duration, left}})));
       addActorTask(m, Value(record({{K::class_, "WalkToTask"}, {K::target, positionOf(station)}})));
     }
     noteCustomer(m, "occupy " + toText(station[K::name]));
@@ -229,7 +239,11 @@ void finishGroup(Level& level, const Value& group) {
 }
 
 void advance(const Value& group, const std::vector<Value>& members) {
-  for (const Value& m : members) setField(m, K::stepState, Value());
+  setField(group, kSeekSince, Value());
+  for (const Value& m : members) {
+    setField(m, K::stepState, Value());
+    setField(m, kSeekSince, Value());
+  }
   setField(group, K::stepIndex, stepIndex(group) + 1);
 }
 
@@ -264,7 +278,35 @@ void updateMood(Level& level, const Value& group, double dt) {
   if (mood <= 0) leaveUnserved(level, group);
 }
 
-void tickGroup(Level& level, const Value& group, double dt) {
+// A group, or a member of a group that takes its stations one by one, asking for a station of
+// its step this frame; `holder` keeps its place in the queues of waiters.
+struct Seeker {
+  Value group, step, holder;
+  std::vector<Value> who;
+};
+
+// What is left of a member's running plain wait at the entrance, which it takes along to the
+// walk to its next station; -1 when it runs no such wait.
+double entranceWaitLeft(const Value& group, const Value& member) {
+  TaskSystem* ts = taskSystem();
+  if (!ts || stepIndex(group) != 1) return -1;
+  Task* running = asTask(ts->tasksFor(member)->rawget(Value(1)));
+  if (!running || running->recordClass != "Task" || running->lastsUntilEnded()) return -1;
+  return std::max(0.0, running->duration() - running->elapsed);
+}
+
+// Members done at a step of their own leave their stations; the group moves on when all are.
+bool settleMembers(const Value& group, const std::vector<Value>& members) {
+  bool allDone = true;
+  for (const Value& m : members) {
+    if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
+    allDone = allDone && m[K::stepState] == K::done;
+  }
+  if (allDone) advance(group, membersOf(group));
+  return allDone;
+}
+
+void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>& seekers) {
   std::vector<Value> members = membersOf(group);
   Value step = stepAt(group, stepIndex(group));
   if (members.empty() || !step.isTable()) {
@@ -287,28 +329,52 @@ void tickGroup(Level& level, const Value& group, double dt) {
     bool seeking = std::all_of(members.begin(), members.end(),
                                [](const Value& m) { return m[K::stepState].isNil(); });
     if (seeking) {
-      if (trySeek(group, step, members) == Seek::Skip) advance(group, members);
+      seekers.push_back({group, step, group, members});
       return;
     }
     Value main = group[K::main];
     bool mainDone = !main.isTable() || isObsolete(main.asTable()) || main[K::stepState] == K::done;
     if (!mainDone) return;
     for (const Value& m : members)
-      if (m[K::stepState] == K::taken && !openEnded(m)) return;
+      if (m[K::stepState] == K::taken && !openEnded(m) && entranceWaitLeft(group, m) < 0) return;
     if (stayForNextStep(group, members)) return;
-    for (const Value& m : members)
+    TaskSystem* ts = taskSystem();
+    for (const Value& m : members) {
+      double left = m[K::stepState] == K::taken ? entranceWaitLeft(group, m) : -1;
+      if (left > 0 && ts) setField(m, kWaitUntil, ts->now() + left);
       if (m[K::station].isTable()) leaveStation(m);
+    }
     advance(group, membersOf(group));
     return;
   }
-  bool allDone = true;
-  for (const Value& m : members) {
-    if (m[K::stepState].isNil() && trySeek(group, step, {m}) == Seek::Skip)
-      setField(m, K::stepState, K::done);
-    if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
-    allDone = allDone && m[K::stepState] == K::done;
+  if (settleMembers(group, members)) return;
+  for (const Value& m : members)
+    if (m[K::stepState].isNil()) seekers.push_back({group, step, m, {m}});
+}
+
+// The seekers ask in the order they began to wait for their step's queue, so a freed station
+// goes to the one that has waited longest; one that a station refuses does not hold up the rest.
+void seekInTurn(Level& level, std::vector<Seeker>& seekers) {
+  double order = level.get(kSeekOrder).asNumber(0);
+  for (const Seeker& s : seekers)
+    if (s.holder[kSeekSince].isNil()) setField(s.holder, kSeekSince, ++order);
+  level.set(kSeekOrder, order);
+  std::stable_sort(seekers.begin(), seekers.end(), [](const Seeker& a, const Seeker& b) {
+    return a.holder[kSeekSince].asNumber(0) < b.holder[kSeekSince].asNumber(0);
+  });
+  std::vector<Value> unsettled;
+  for (const Seeker& s : seekers) {
+    if (s.group[K::left].truthy() || currentStep(s.group) != s.step) continue;
+    if (trySeek(s.group, s.step, s.who) != Seek::Skip) continue;
+    if (s.holder == s.group) {
+      advance(s.group, s.who);
+    } else {
+      setField(s.holder, K::stepState, K::done);
+      if (std::find(unsettled.begin(), unsettled.end(), s.group) == unsettled.end())
+        unsettled.push_back(s.group);
+    }
   }
-  if (allDone) advance(group, membersOf(group));
+  for (const Value& g : unsettled) settleMembers(g, membersOf(g));
 }
 
 // The engine's occupy tasks of a plain station, for the main customer: think and order when
@@ -373,6 +439,12 @@ void noteCustomer(const Value& customer, const std::string& what) {
   if (level && level->observer.customer) level->observer.customer(level->shiftTime, customer, what);
 }
 
+bool groupLeaving(const Value& customer) {
+  Value group = customer[K::group];
+  if (!group.isTable()) return false;
+  return group[K::left].truthy() || group[K::unserved].truthy() || isObsolete(group.asTable());
+}
+
 void leaveUnserved(Level& level, const Value& group) {
   if (group[K::left].truthy() || group[K::unserved].truthy()) return;
   setField(group, K::unserved, true);
@@ -382,6 +454,7 @@ void leaveUnserved(Level& level, const Value& group) {
     noteCustomer(m, "unserved");
     leaveStation(m);
     setField(m, K::stepState, Value());
+    setField(m, kSeekSince, Value());
   }
   Value behaviour = behaviourOf(group);
   Table* steps = behaviour.asTable();
@@ -390,6 +463,7 @@ void leaveUnserved(Level& level, const Value& group) {
     if (stepAt(group, i)[K::mandatory].truthy()) exit = i;
   setField(group, K::stepIndex, exit);
   setField(group, K::entered, true);
+  setField(group, kSeekSince, Value());
 }
 
 void tickCustomerGroups(Level& level, double dt) {
@@ -404,7 +478,9 @@ void tickCustomerGroups(Level& level, double dt) {
     explicit Scope(FrameStations* f) { gFrameStations = f; }
     ~Scope() { gFrameStations = nullptr; }
   } scope(&frame);
-  for (const Value& g : groups) tickGroup(level, g, dt);
+  std::vector<Seeker> seekers;
+  for (const Value& g : groups) tickGroup(level, g, dt, seekers);
+  seekInTurn(level, seekers);
 }
 
 void installCustomerWalk() {

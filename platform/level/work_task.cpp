@@ -5,7 +5,9 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
+#include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
 #include "platform/level/object.h"
 #include "platform/level/shift_score.h"
@@ -52,6 +54,13 @@ void backToSpot(WorkTask& t) {
     protectedInvoke(actor, K::backToWaitPosition);
 }
 
+// The object left the floor, or is a customer on its way out: the work is off, with no walk and
+// no refusal.
+bool targetGone(const Value& object) {
+  Table* t = object.asTable();
+  return !t || isObsolete(t) || groupLeaving(object);
+}
+
 void arrive(WorkTask& t) {
   Value self(&t), object = t.get(K::workObject);
   playDefaultAnimationOf(t.actor());
@@ -72,6 +81,10 @@ Values start(WorkTask& t, Args) {
     return {Value(false)};
   }
   t.set(K::workObject, target);
+  if (targetGone(target)) {
+    t.phase = WorkTask::Phase::Over;
+    return {Value(false)};
+  }
   leaveSpot(t);
   double x, y;
   if (!workPos(t, x, y)) {
@@ -86,6 +99,13 @@ Values start(WorkTask& t, Args) {
 
 Values update(WorkTask& t, Args a) {
   double dt = arg(a, 0).asNumber();
+  if (t.phase == WorkTask::Phase::Walking && targetGone(t.get(K::workObject))) {
+    t.phase = WorkTask::Phase::Over;
+    playDefaultAnimationOf(t.actor());
+    backToSpot(t);
+    t.unusedTime = dt;
+    return {Value(true)};
+  }
   if (t.phase == WorkTask::Phase::Walking) {
     double x = 0, y = 0, unused = 0;
     if (workPos(t, x, y) && !walkTowards(t, t.actor(), x, y, dt, unused)) return {Value(false)};

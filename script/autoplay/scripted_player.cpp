@@ -73,6 +73,11 @@ bool pointOver(const Value& node, double& x, double& y) {
   return false;
 }
 
+bool reachable(const Value& node) {
+  double x, y;
+  return pointOver(node, x, y);
+}
+
 bool heroIdle() {
   Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
   return !tasks.isTable() || tasks.asTable()->length() == 0;
@@ -136,6 +141,11 @@ bool ScriptedPlayer::click(const Value& node) {
   return true;
 }
 
+bool ScriptedPlayer::skipped(const Value& source) const {
+  auto it = skipUntil_.find(source.asTable());
+  return it != skipUntil_.end() && mainLoop().now() < it->second;
+}
+
 void ScriptedPlayer::clickAt(double x, double y, const Value& node) {
   mainLoop().queueClick(mainLoop().now() + kFrame, x, y);
   clicks_.push_back({level_->shiftTime, x, y, node[kName].isString() ? node[kName].str() : "?"});
@@ -186,6 +196,13 @@ void ScriptedPlayer::frame() {
   if (playsMinigames && playMinigame()) return;
   if (!heroIdle()) return;
   Value hero = global("hero");
+  Value tray = first(invoke(Value(&level), "getDefaultTray"));
+  // what the tray holds: its products and the compound begun
+  std::string onTray = toText(first(invoke(tray, "getProductCount"))) + " " +
+                       toText(first(invoke(tray, "getCurrentIngredients", hero)));
+  if (asked_.isTable() && onTray == askedWith_)
+    skipUntil_[asked_.asTable()] = mainLoop().now() + kSkipGiveNothing;
+  asked_ = Value();
   std::vector<Value> waiting, sources, dirty, dials, requests;
   const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
@@ -212,7 +229,6 @@ void ScriptedPlayer::frame() {
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });
-  Value tray = first(invoke(Value(&level), "getDefaultTray"));
   std::vector<Value> carried;  // the ids of the products on the tray, which are named by them
   for (const Value& p : listOf(first(invoke(tray, "getProducts")))) carried.push_back(p[kName]);
   bool full = first(invoke(tray, "full")).truthy();
@@ -222,9 +238,12 @@ void ScriptedPlayer::frame() {
     Value part = nextPart(product, current);
     for (const Value& s : sources)
       if (!part.isNil() && s[kIngredientName] == part && s[kState] == Value("available") &&
-          dynamic_cast<GameNode*>(s.asTable())->clickable &&
-          first(invoke(s, "checkStock")).truthy() && click(s))
+          dynamic_cast<GameNode*>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
+          first(invoke(s, "checkStock")).truthy() && click(s)) {
+        asked_ = s;
+        askedWith_ = onTray;
         return true;
+      }
     return false;
   };
   // A side objective's request comes first: an attention bar or a minigame order is a click on
@@ -257,8 +276,9 @@ void ScriptedPlayer::frame() {
     for (const Value& p : wanted)
       if (contains(needed, p) && fetch(p)) return;
   }
+  // A station under a customer still there (a served group waiting to pay) takes no cleaning.
   for (const Value& station : dirty)
-    if (click(station)) return;
+    if (reachable(station) && click(station)) return;
 }
 
 int playWith(Level& level, ScriptedPlayer* player, double maxMs) {

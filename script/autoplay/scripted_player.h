@@ -5,7 +5,8 @@
 // dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
 // mood first (ties by the order it came in), a product of its order from the tray when there is
 // one, else that product from a source (a compound part by part, from the source of its next part;
-// a source that takes no clicks is passed over); with no order to work on, a dirty station. The
+// a source that takes no clicks, or whose last click gave nothing, is passed over); with no order
+// to work on, a dirty station that a click reaches (not one under a customer waiting to pay). The
 // side objective's requests come before the customers. Payment
 // happens at the counter by itself. An open minigame comes before all that, while the heroine
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
@@ -14,6 +15,7 @@
 // heroine is idle.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,13 +57,19 @@ class ScriptedPlayer {
   bool click(const Value& node);
 
  private:
+  // A source whose click put nothing on the tray is passed over for this long.
+  static constexpr double kSkipGiveNothing = 10000;
   void clickAt(double x, double y, const Value& node);
   bool playMinigame();
   bool followArrow();
+  bool skipped(const Value& source) const;
   Level* level_;
   BalloonAnswerer answerer_;
   std::vector<ScriptedClick> clicks_;
   double busyUntil_ = -1;  // main-loop time of the last click's frame
+  Value asked_;            // the source clicked last, until the heroine is free again
+  std::string askedWith_;  // what the tray held then
+  std::map<Table*, double> skipUntil_;
 };
 
 // Runs the level in frames of 16 ms until it has ended (or maxMs has passed), with the player

@@ -10,6 +10,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/level/character.h"
+#include "platform/level/customer_walk.h"
 #include "platform/tasks/task_system.h"
 #include "script/characters/register.h"
 #include "script/keys.h"
@@ -59,6 +60,7 @@ void chooseWorker(Customer& self) {
 }
 
 Values onClick(Customer& self, Args a) {
+  if (groupLeaving(Value(&self))) return {};  // a group on its way out takes no clicks
   Value group = self.get(K::group);
   Value main = group.isTable() ? group[K::main] : Value();
   if (main.isTable() && main.asTable() != &self) {

@@ -35,10 +35,14 @@ Value eventOf(const Value& obj) {
   return obj[K::requestEvent];
 }
 
-// Objects whose `allowWork` the event replaced work again once the event has ended: their class's
-// `allowWork` is given back then.
-void takeOverAllowWork(const Value& s, const Value& obj, Function::Fn replacement) {
-  obj.asTable()->set(K::allowWork, fn(std::move(replacement), "allowWork"));
+const Value kClickableBefore{"requestClickableBefore"};
+
+// The objects a click or work request takes over are given back whole once the event has ended:
+// their class's `onClick`, `onWorkStart`, `onWorkFinish` and `allowWork`, and the clickable value
+// they had when the event first took them, so a source used by a request hands out its products
+// again for the rest of the shift.
+void takeOver(const Value& s, const Value& obj, Function::Fn allowWork) {
+  obj.asTable()->set(K::allowWork, fn(std::move(allowWork), "allowWork"));
   Value taken = s[K::allowWorkObjects];
   if (!taken.isTable()) {
     taken = Value(Table::make());
@@ -46,18 +50,25 @@ void takeOverAllowWork(const Value& s, const Value& obj, Function::Fn replacemen
   }
   for (double i = 1; i <= listLength(taken); ++i)
     if (at(taken, i) == obj) return;
+  obj.asTable()->set(kClickableBefore, obj[K::clickable].truthy());
   taken.asTable()->push(obj);
 }
 
-void giveBackAllowWork(const Value& s) {
+void giveBack(const Value& s) {
   Value taken = s[K::allowWorkObjects];
-  for (double i = 1; i <= listLength(taken); ++i) giveBackClassHook(at(taken, i), K::allowWork);
+  for (double i = 1; i <= listLength(taken); ++i) {
+    Value obj = at(taken, i);
+    for (const Value& hook : {K::onClick, K::onWorkStart, K::onWorkFinish, K::allowWork})
+      giveBackClassHook(obj, hook);
+    setClickable(obj, obj[kClickableBefore].truthy());
+    obj.asTable()->set(kClickableBefore, Value());
+  }
   s.asTable()->set(K::allowWorkObjects, Value());
 }
 
-void endedGivingBackAllowWork(const char* cls, Args a) {
+void endedGivingBack(const char* cls, Args a) {
   callSuper(cls, K::onEventEnded, a);
-  giveBackAllowWork(arg(a, 0));
+  giveBack(arg(a, 0));
 }
 
 // Click request.
@@ -95,7 +106,7 @@ void onClickRequest(Event& event, Args a) {
     setClickable(obj, true);
     obj.asTable()->set(K::requestEvent, s);
     obj.asTable()->set(K::onClick, fn(requestObjectClick, "onClick"));
-    takeOverAllowWork(s, obj, [](Args) -> Values { return {false}; });
+    takeOver(s, obj, [](Args) -> Values { return {false}; });
   }
 }
 
@@ -312,7 +323,7 @@ void workRequest(Event& event, Args a) {
     o.set(K::onClick, fn(workClick, "onClick"));
     o.set(K::onWorkStart, fn(workStart, "onWorkStart"));
     o.set(K::onWorkFinish, fn(workFinish, "onWorkFinish"));
-    takeOverAllowWork(s, obj, workAllowWork);
+    takeOver(s, obj, workAllowWork);
   }
 }
 
@@ -364,7 +375,7 @@ void installWorkRequests() {
       .method<Event>("IncreaseBar", increaseBar)
       .method<Event>("clickAnimationEnded",
                      [](Event& event, Args) { event.set(K::playingAnimation, false); })
-      .method("onEventEnded", [](Args a) { endedGivingBackAllowWork("RequestClickEvent", a); });
+      .method("onEventEnded", [](Args a) { endedGivingBack("RequestClickEvent", a); });
   scriptClass("RequestProductEvent", "RequestBaseEvent")
       .method<Event>("onEventStart", productStart)
       .method<Event>("onEventEnded", productEnded)
@@ -377,7 +388,7 @@ void installWorkRequests() {
       .method("updateWorkObjectState", updateWorkObjectState)
       .method<Event>("onRequest", workRequest)
       .method<Event>("removeRequest", removeWorkRequest)
-      .method("onEventEnded", [](Args a) { endedGivingBackAllowWork("RequestWorkEvent", a); });
+      .method("onEventEnded", [](Args a) { endedGivingBack("RequestWorkEvent", a); });
   scriptClass("BadMealEvent", "RequestWorkEvent").method<Event>("requestFail", badMealFail);
   scriptClass("EurekaWorkEvent", "RequestWorkEvent")
       .method<Event>("init", initEureka)

@@ -7,6 +7,8 @@
 #include "engine/content_loader.h"
 #include "engine/number_conversion.h"
 #include "engine/runtime.h"
+#include "platform/core/input.h"
+#include "platform/core/input_script.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
@@ -27,6 +29,7 @@ namespace {
 // A headless run plays an hour of shift at most, and ten minutes of story before it and after.
 constexpr double kLongestShift = 3600000;
 constexpr double kLongestStory = 600000;
+constexpr const char* kTimeline = "timeline";
 
 std::string ms(double t) {
   return numberText(t);
@@ -96,6 +99,7 @@ bool BalloonAnswers::add(const std::string& option) {
 }
 
 void BalloonAnswers::frame(Level* level) {
+  if (off_) return;
   double now = mainLoop().now();
   if (TaskSystem* ts = taskSystem())
     for (const Ref<TasksAnimation>& a : ts->animations())
@@ -122,14 +126,16 @@ void BalloonAnswers::frame(Level* level) {
 }
 
 Playback playShift(const Ref<Table>& desc, double stepMs, const GameplayScene& scene,
-                   DumpRequest dump, const FrameHook& hook, BalloonAnswers answers) {
+                   DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                   const BuiltHook& built) {
   return playBuiltShift(
       [&](LevelObserver observer) { return buildLevel(desc, std::move(observer), scene); }, stepMs,
-      dump, hook, std::move(answers));
+      dump, hook, std::move(answers), built);
 }
 
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs,
-                        DumpRequest dump, const FrameHook& hook, BalloonAnswers answers) {
+                        DumpRequest dump, const FrameHook& hook, BalloonAnswers answers,
+                        const BuiltHook& built) {
   Playback out;
   // One clock for every line: the main loop's, from the moment the level is built.
   double origin = mainLoop().now();
@@ -176,7 +182,18 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     ts->observer.animationStarted = animationLine("start");
     ts->observer.animationFinished = animationLine("end");
   }
+  // Each input as it reaches the game, with the node a press lands on: the same lines whether
+  // the scripted player or an input file gave it.
+  mainLoop().addInputListener(kTimeline, [&](const InputEvent& e) {
+    std::string line = inputLine(e, origin);
+    if (e.kind == InputEvent::Kind::Click || e.kind == InputEvent::Kind::MouseDown) {
+      GameNode* hit = hitTestScene(e.x, e.y);
+      line += " " + (hit && !hit->name.empty() ? hit->name : std::string("-"));
+    }
+    out.lines.push_back(line);
+  });
   Ref<Level> level = build(observer);
+  if (built) built();
   // The level starts its shift by its own rule: with autoStartShift once its story before the
   // shift has ended, else on the story's "startShift". A level with neither would never start:
   // the harness stands in for the story it lacks.
@@ -214,11 +231,13 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};
   if (ts) ts->observer = {};
+  mainLoop().removeInputListener(kTimeline);
   return out;
 }
 
 Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
-                       const FrameHook& hook, const BalloonAnswers& answers) {
+                       const FrameHook& hook, const BalloonAnswers& answers,
+                       const BuiltHook& built) {
   bootGame(seed);
   setGlobal("levelDesc", Value());
   ContentResult loaded = doContent(path);
@@ -230,22 +249,22 @@ Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump,
     LevelDescription d = buildLocationDescription(location.str(), path);
     Playback out = playBuiltShift(
         [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-        hook, answers);
+        hook, answers, built);
     out.messages = d.messages;
     return out;
   }
   scenes().switchTo("game");
-  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook, answers);
+  return playShift(Ref<Table>(desc.asTable()), 16, sceneOf(path, desc), dump, hook, answers, built);
 }
 
 Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump, const FrameHook& hook,
-                      const BalloonAnswers& answers) {
+                      const BalloonAnswers& answers, const BuiltHook& built) {
   bootGame(seed);
   LevelDescription d = buildLevelDescription(key);
   if (!d.error.empty()) return {{}, {}, d.error, {}};
   Playback out = playBuiltShift(
       [&](LevelObserver observer) { return buildLevelInScene(d, std::move(observer)); }, 16, dump,
-      hook, answers);
+      hook, answers, built);
   out.messages = d.messages;
   return out;
 }

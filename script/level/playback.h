@@ -36,6 +36,12 @@ class BalloonAnswers {
  public:
   BalloonAnswers() = default;
   explicit BalloonAnswers(std::map<std::string, std::string> byId) : byId_(std::move(byId)) {}
+  // No reader: a run played by an input file, which holds the clicks that answered.
+  static BalloonAnswers none() {
+    BalloonAnswers off;
+    off.off_ = true;
+    return off;
+  }
   // Queues the click of each newly opened yes/no balloon of the level's floor (when there is a
   // level) and of a story message that has waited long enough.
   void frame(Level* level);
@@ -46,11 +52,15 @@ class BalloonAnswers {
   std::map<std::string, std::string> byId_;
   std::set<const Table*> answered_;
   std::map<const Table*, double> waiting_;  // story messages by the loop time they were seen
+  bool off_ = false;
 };
 
 // Called before each frame of the shift (a player looking at the floor); a line it answers goes
-// into the timeline at that frame's time.
+// into the timeline at that frame's time. Each input the game gets is a line of the timeline too,
+// in the form of an input file's lines, with the name of the node a press lands on.
 using FrameHook = std::function<std::string(Level&)>;
+// Called once the level is built, before its first frame (an input file starts on its clock).
+using BuiltHook = std::function<void()>;
 
 // When to dump the visible tree: at a shift time in ms, or (a negative time) when the level ends.
 struct DumpRequest {
@@ -61,20 +71,23 @@ struct DumpRequest {
 // Builds the level from the description in the running game (in the scene, when given) and
 // plays it to the end: the story before the shift, the shift, the story after it.
 Playback playShift(const Ref<Table>& desc, double stepMs = 16, const GameplayScene& scene = {},
-                   DumpRequest dump = {}, const FrameHook& hook = {}, BalloonAnswers answers = {});
+                   DumpRequest dump = {}, const FrameHook& hook = {}, BalloonAnswers answers = {},
+                   const BuiltHook& built = {});
 // The same with the level made by `build`, which the observer is handed to.
 Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, double stepMs = 16,
                         DumpRequest dump = {}, const FrameHook& hook = {},
-                        BalloonAnswers answers = {});
+                        BalloonAnswers answers = {}, const BuiltHook& built = {});
 // Boots the game with the seed, loads the level description at the content path and plays it
 // in its gameplay scene: the scene's descriptors come from "<folder>/<gameplayScene>_animations"
 // when the description names a `gameplayScene`, with the folder's gameplay_animations. A
 // description that names a `location` is the last layer over that shop interior's layers.
 Playback playLevelPath(const std::string& path, uint64_t seed, DumpRequest dump = {},
-                       const FrameHook& hook = {}, const BalloonAnswers& answers = {});
+                       const FrameHook& hook = {}, const BalloonAnswers& answers = {},
+                       const BuiltHook& built = {});
 // Boots the game with the seed, builds the registered level's description through its layers
 // and plays it in the gameplay scene "game".
 Playback playLevelKey(const LevelKey& key, uint64_t seed, DumpRequest dump = {},
-                      const FrameHook& hook = {}, const BalloonAnswers& answers = {});
+                      const FrameHook& hook = {}, const BalloonAnswers& answers = {},
+                      const BuiltHook& built = {});
 
 }  // namespace lo

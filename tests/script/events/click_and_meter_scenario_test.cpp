@@ -49,7 +49,7 @@ TEST_F(ClickAndMeterScenario, RingingTheBellAndFindingTheMousePassTheShiftsEvent
   // The player: rings while the bell asks for it, and clicks the mouse when it peeks out.
   ASSERT_TRUE(runUntil(
       [&] {
-        if (asNode(bell)->clickable) {
+        if (asNode(bell)->clickable && !ring["ended"].truthy()) {
           clickOn(bell);
           ++rings;
         }

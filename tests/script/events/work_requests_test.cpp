@@ -145,6 +145,31 @@ TEST_F(WorkRequests, AClickOnAWorkRequestStopsItsTimeAndTheFinishedWorkSatisfies
   EXPECT_TRUE(allows(s9));  // and works again after the event
 }
 
+// A product source used by a click or a work request hands out its products again once the
+// event has ended, and is as clickable as it was before.
+TEST_F(WorkRequests, ASourceUsedByARequestGivesProductsAgainAfterTheEvent) {
+  for (const char* cls : {"RequestClickEvent", "RequestWorkEvent"}) {
+    SCOPED_TRACE(cls);
+    SetUp();
+    build({declare("TorCharacter", "lorisa", 600, 600), declare("Object", "guest", 1200, 700),
+           declare("IngredientButton", "s9", 800, 400,
+                   {{"ingredientName", "#s9"}, {"workPos", pointValue(800, 450)}}),
+           declare(cls, "r", 0, 0,
+                   {{"requester", "guest"},
+                    {"requestObjectIDs", names({"s9"})},
+                    {"requestInterval", 500},
+                    {"eventSteps", 1}})});
+    Value e = get("r"), s9 = get("s9");
+    ASSERT_TRUE(requesting(e));
+    for (int i = 0; i < (std::string(cls) == "RequestClickEvent" ? 10 : 1); ++i) clickOn(s9);
+    ASSERT_TRUE(runUntil([&] { return e["ended"].truthy(); }, 5000));
+    double before = onTray();  // the work request's own work hands out one
+    EXPECT_TRUE(asNode(s9)->clickable);
+    clickOn(s9);
+    EXPECT_TRUE(runUntil([&] { return onTray() == before + 1; }, 5000));
+  }
+}
+
 TEST_F(WorkRequests, AMissedBadMealCancelsTheRequestersTasksFirst) {
   Value e = event("BadMealEvent", {{"requestTime", 500}, {"failWhenMiss", true}});
   Value guest = get("guest");

@@ -2,6 +2,8 @@
 // scripted player through the one input path, and the same shift left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,8 +25,11 @@ namespace {
 struct Shift {
   std::string timeline;
   double score = 0, payments = 0, cleanBonuses = 0;
-  size_t groups = 0, paid = 0, unserved = 0;
+  // ended: paid or unserved; a group served in part that runs out of patience is both, as it
+  // pays for what it got on its way out
+  size_t groups = 0, paid = 0, unserved = 0, ended = 0;
   int stars = 0;
+  double longestWaitToPay = 0;  // ms from a group's first service to its payment
 };
 
 // The services' logs of what was asked (hints, events, floaters) are the stand-ins' records,
@@ -49,15 +54,18 @@ Shift playShift(bool withPlayer) {
   double comboAdd = values["cleanBonusComboAdd"].asNumber(0);
   std::ostringstream out;
   std::set<Table*> groups, paid, unserved;
+  std::map<Table*, double> servedAt;
   int chain = 0;
   LevelObserver observer;
   observer.customer = [&](double t, const Value& c, const std::string& what) {
     out << t << " customer " << toText(c["name"]) << " " << what << "\n";
     Table* g = c["group"].asTable();
     if (what == "enter") groups.insert(g);
+    if (what == "served") servedAt[g] = t;
     if (what.rfind("pay ", 0) == 0) {
       paid.insert(g);
       s.payments += std::stod(what.substr(4));
+      if (servedAt.count(g)) s.longestWaitToPay = std::max(s.longestWaitToPay, t - servedAt[g]);
     }
     if (what == "unserved") unserved.insert(g);
   };
@@ -85,6 +93,7 @@ Shift playShift(bool withPlayer) {
   s.groups = groups.size();
   s.paid = paid.size();
   s.unserved = unserved.size();
+  for (Table* g : groups) s.ended += paid.count(g) || unserved.count(g);
   return s;
 }
 
@@ -102,12 +111,23 @@ TEST(ChapterOneShift, ThePlayerServesAndEveryGroupEndsPaidOrUnserved) {
   quietGame(3);
   Shift s = playShift(true);
   EXPECT_GE(s.groups, 30u);
-  EXPECT_EQ(s.paid + s.unserved, s.groups) << s.timeline;  // nobody is stuck
+  EXPECT_EQ(s.ended, s.groups) << s.timeline;  // nobody is stuck
   EXPECT_GT(s.paid, 0u);
   EXPECT_EQ(s.score, s.payments + s.cleanBonuses) << s.timeline;
   EXPECT_GE(s.stars, 1) << s.score;
   quietGame(3);
   EXPECT_EQ(playShift(true).timeline, s.timeline);
+}
+
+// A served group pays soon: a freed register goes to the group that has waited longest for it,
+// not to the counter groups that keep coming in after it. The wait holds the group's time at its
+// seat after the service and, at worst, one counter group's whole visit to the one register.
+TEST(ChapterOneShift, AServedGroupPaysWithinFortySeconds) {
+  for (uint64_t seed = 1; seed <= 5; ++seed) {
+    quietGame(seed);
+    Shift s = playShift(true);
+    EXPECT_LE(s.longestWaitToPay, 40000) << "seed " << seed << "\n" << s.timeline;
+  }
 }
 
 // The first shift also loads what the game keeps once loaded (the product catalogue) and a

@@ -13,6 +13,7 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
+#include "platform/level/customer_walk.h"
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "platform/tasks/task_system.h"
@@ -135,6 +136,33 @@ TEST_F(CustomerScenario, AGroupLeftAloneLeavesUnservedWhenItsMoodRunsOut) {
   EXPECT_FALSE(customer(*level).isTable());
   EXPECT_EQ(life, (std::vector<std::string>{"enter", "occupy entrance", "occupy table", "order #d1",
                                             "unserved", "occupy exit", "leave"}));
+}
+
+// The heroine is on her way to the customer when the group gives up: she stops, refuses nothing,
+// and a click on the leaving customer sends her nowhere.
+TEST_F(CustomerScenario, WorkOnACustomerWhoseGroupLeavesIsCalledOff) {
+  Ref<Level> level = play(10000);
+  std::vector<std::string> work;
+  level->observer.work = [&](double, const char* what, const Value&, const Value&) {
+    work.push_back(what);
+  };
+  ASSERT_TRUE(runUntil([&] { return customer(*level)["orderBalloon"].isTable(); }));
+  Value guest = customer(*level), hero = global("hero");
+  clickOn(object(*level, "dresses"));
+  Value tray = first(invoke(Value(level), "getDefaultTray"));
+  ASSERT_TRUE(runUntil([&] { return first(invoke(tray, "getProductCount")) == Value(1); }));
+  auto heroTasks = [&] { return taskSystem()->tasksFor(hero)->length(); };
+  clickOn(guest);
+  ASSERT_EQ(heroTasks(), 1u);
+  leaveUnserved(*level, guest["group"]);
+  run(500);
+  double x = hero["x"].asNumber();
+  EXPECT_EQ(heroTasks(), 0u);
+  clickOn(guest);
+  run(500);
+  EXPECT_EQ(heroTasks(), 0u);
+  EXPECT_EQ(hero["x"].asNumber(), x);
+  EXPECT_EQ(work, (std::vector<std::string>{"start", "finish"}));  // the dress only
 }
 
 }  // namespace

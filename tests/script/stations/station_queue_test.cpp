@@ -1,0 +1,107 @@
+// Who gets a station, and when: a freed station goes to the group that has waited longest for
+// it, and the members of a group leave the entrance one after another.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
+#include "tests/script/stations/station_fixture.h"
+
+namespace lo::test {
+namespace {
+
+using StationQueue = StationLevel;
+
+// One seat group and, every 2.5 s, a counter group that nobody serves and that gives up after a
+// few seconds: the one register is always asked for by a group that came in after the seat group.
+TEST_F(StationQueue, AServedGroupGetsTheRegisterBeforeGroupsThatCameLater) {
+  auto objects = list(
+      {place("EntranceStation", "entrance", 100, 800,
+             {{"queue", "in"}, {"spawnPositions", Value(list({pointValue(100, 800)}))}}),
+       place("TableStation", "seat", 400, 600,
+             {{"queue", "seat"}, {"chairsIds", Value(list({Value("chair")}))}}),
+       place("Chair", "chair", 400, 700, {{"workPos", pointValue(400, 700)}, {"clickable", false}}),
+       place("OrderingStation", "register", 700, 800, {{"queue", "register"}, {"maxOccupants", 1}}),
+       place("ExitStation", "exit", 900, 800, {{"queue", "out"}}),
+       place("IngredientButton", "dresses", 1000, 1000, {{"ingredientName", "#d1"}})});
+  Value order = rec({{"mandatory", Value(list({Value("dress")}))}});
+  auto seat = list({step("in"), step("seat", {{"order", order}}),
+                    step("register", {{"placeOrder", false}}), step("out", {{"mandatory", true}})});
+  auto counter =
+      list({step("in"), step("register", {{"order", order}}), step("out", {{"mandatory", true}})});
+  auto triggers = list({rec({{"trigger", "spawn"},
+                             {"delay", 100},
+                             {"behaviourID", "seat"},
+                             {"traits", "regular"},
+                             {"orderSize", 1}})});
+  for (int i = 0; i < 24; ++i)
+    triggers->push(rec({{"trigger", "spawn"},
+                        {"delay", 2500},
+                        {"behaviourID", "counter"},
+                        {"traits", "hurried"},
+                        {"orderSize", 1}}));
+  auto desc =
+      record({{"autoStartShift", true},
+              {"objects", Value(objects)},
+              {"values", rec({{"startMood", 3}, {"maxTraySize", 4}, {"levelDuration", 90000}})},
+              {"characterTypes", rec({{"default", rec({{"thinkTime", 1000},
+                                                       {"eatingTime", 2000},
+                                                       {"width", 80},
+                                                       {"height", 80},
+                                                       {"moodDropTime", 100000}})},
+                                      {"regular", rec({})},
+                                      {"hurried", rec({{"moodDropTime", 2000}})}})},
+              {"customerBehaviours", rec({{"seat", Value(seat)}, {"counter", Value(counter)}})},
+              {"productGroups", rec({{"dress", Value(list({Value("#d1")}))}})},
+              {"productSettings", rec({{"#d1", rec({})}})},
+              {"triggers", Value(triggers)}});
+  double servedAt = -1, paidAt = -1;
+  LevelObserver observer;
+  observer.customer = [&](double t, const Value& c, const std::string& what) {
+    life.push_back(numberText(t) + " " + toText(c["name"]) + " " + what);
+    bool seated = c["behaviourID"] == Value("seat") || c["group"]["behaviourID"] == Value("seat");
+    if (seated && what == "served") servedAt = t;
+    if (seated && what.rfind("pay", 0) == 0) paidAt = t;
+  };
+  Ref<Level> level = buildLevel(desc, observer);
+  Value seatTable = object(*level, "seat");
+  ASSERT_TRUE(runUntil([&] {
+    Value guest = seatTable["occupants"][1];
+    return guest.isTable() && guest["orderBalloon"].isTable();
+  }));
+  Value guest = seatTable["occupants"][1];
+  clickOn(object(*level, "dresses"));
+  Value tray = first(invoke(Value(level), "getDefaultTray"));
+  ASSERT_TRUE(runUntil([&] { return first(invoke(tray, "getProductCount")) == Value(1); }));
+  clickOn(guest);
+  ASSERT_TRUE(runUntil([&] { return servedAt >= 0; }));
+  ASSERT_TRUE(runUntil([&] { return paidAt >= 0; }, 60000)) << ::testing::PrintToString(life);
+  EXPECT_LE(paidAt - servedAt, 16000) << ::testing::PrintToString(life);
+}
+
+// With a spawn delay of 200 ms the members of a group of three wait 200, 400 and 600 ms at the
+// entrance: each walks on when its own wait ends, not when the last one's does.
+TEST_F(StationQueue, TheMembersOfAGroupLeaveTheEntranceOneAfterAnother) {
+  Ref<Level> level = play({place("WaitStation", "spot", 700, 800, {{"queue", "spot"}})},
+                          {step("spot")}, {spawn(100, 3)});
+  ASSERT_TRUE(runUntil([&] { return customers(*level).size() == 3; }));
+  std::vector<Value> members = customers(*level);
+  // which members have left the entrance (x 100) at 300, 500 and 700 ms after the spawn
+  const std::map<double, std::vector<bool>> moved = {
+      {300, {true, false, false}}, {500, {true, true, false}}, {700, {true, true, true}}};
+  double at = 0;
+  for (const auto& [ms, expected] : moved) {
+    run(ms - at);
+    at = ms;
+    for (size_t i = 0; i < members.size(); ++i)
+      EXPECT_EQ(members[i]["x"].asNumber() > 100, expected[i]) << ms << " ms, member " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace lo::test
