@@ -111,6 +111,8 @@ TEST_F(SaveStoreTest, EveryProfileFieldAndSettingSurvivesASaveAndALoad) {
   invoke(achievements, "addProgress", "ACHIEVEMENT_3");
   invoke(first(invoke(achievements, "getAchievement", "ACHIEVEMENT_3")), "setSeenUnlockAnimation");
   invoke(achievements, "addProgress", "ACHIEVEMENT_9", 0.5);
+  setGlobal("upgradesv2",
+            Value(record({{"chapter03", record({{"upgrade06", record({{"price", 600}})}})}})));
   invoke(upgrades, "buyUpgrade", 2, 5);
   Value settings = global("QF.settings");
   for (auto [k, v] : std::initializer_list<std::pair<const char*, Value>>{{"soundvolume", 0.3},

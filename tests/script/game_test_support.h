@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/class_registry.h"
+#include "engine/runtime.h"
 #include "script/game.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/platform/task_timeline.h"
@@ -17,6 +19,16 @@ namespace lo {
 inline void quietGame(uint64_t seed = 1) {
   bootGame(seed);
   recordQuietly();
+}
+
+// The loaded player buys upgrade `upgrade` of chapter `chapter` (both from zero) with the coins
+// the shop would take, given to it first; true when bought.
+inline bool buyWithCoins(int chapter, int upgrade) {
+  Value player = global("player");
+  Value price = global("upgradesv2")[Value("chapter0" + std::to_string(chapter + 1))]
+                                    [Value("upgrade0" + std::to_string(upgrade + 1))]["price"];
+  player.asTable()->set(Value("coins"), player["coins"].asNumber(0) + price.asNumber(0));
+  return first(invoke(player["upgradeManager"], "buyUpgrade", chapter, upgrade)).truthy();
 }
 
 // A fresh temporary LORISA_DATA_DIR for the profiles a test saves, gone with the object.

@@ -615,7 +615,7 @@ TEST(ChapterOneLevels, TheSewingMachineChallengeTakesTheUpgradedLookOnlyWithTheU
   for (bool bought : {false, true}) {
     SCOPED_TRACE(bought ? "bought" : "not bought");
     quietGame();
-    if (bought) invoke(global("player.upgradeManager"), "buyUpgrade", 0, 2);
+    if (bought) buyWithCoins(0, 2);
     Value args1 = global("upgradesv2.chapter01.upgrade03.onActive")[1]["args"][3];
     Value args2 = global("upgradesv2.chapter01.upgrade03.onActive")[2]["args"][3];
     Ref<Level> level = buildLevelInScene(describe("1-2b"));

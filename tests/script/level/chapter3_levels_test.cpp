@@ -45,7 +45,7 @@ struct Summary {
 // The trigger list of the level's description, without the VIP entry when it is the last.
 Summary summarize(const LevelKey& k, bool withUpgrade) {
   quietGame();
-  if (withUpgrade) invoke(global("player.upgradeManager"), "buyUpgrade", 2, 5);
+  if (withUpgrade) buyWithCoins(2, 5);
   LevelDescription d = buildLevelDescription(k);
   EXPECT_TRUE(d.messages.empty()) << levelName(k) << ": " << d.messages.front();
   Summary s;
