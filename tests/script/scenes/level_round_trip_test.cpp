@@ -102,3 +102,25 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
 
 }  // namespace
 }  // namespace lo::test
+
+namespace lo::test {
+namespace {
+
+// Map, level, map, ten times in one boot: once the first trips have made what lasts (the
+// profile's stats, the caches), no trip keeps a table alive.
+TEST_F(LevelRoundTrip, TripAfterTripKeepsMemoryFlat) {
+  scenes().switchTo("map");
+  mainLoop().runFor(160);
+  std::vector<size_t> live;
+  for (int trip = 0; trip < 10; ++trip) {
+    RoundTrip t = playFromMap("1-1");
+    ASSERT_TRUE(t.backOnMap) << "trip " << trip << ": " << t.error;
+    mainLoop().runFor(4000);
+    collectCycles();
+    live.push_back(Table::liveCount());
+  }
+  for (int trip = 2; trip < 10; ++trip) EXPECT_LE(live[trip], live[1]) << "trip " << trip;
+}
+
+}  // namespace
+}  // namespace lo::test
