@@ -19,6 +19,7 @@
 #include "platform/level/customer_walk.h"
 #include "platform/level/event.h"
 #include "platform/level/ingredient_button.h"
+#include "platform/level/level_services.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/tray.h"
 #include "platform/tasks/task_system_animation.h"
@@ -408,6 +409,7 @@ void takeOverKeys(Level& level, Table& desc) {
 }  // namespace
 
 Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const GameplayScene& scene) {
+  clearLevelServiceRecords();
   if (!scene.empty())
     callTaskSystem("loadSceneAnimations", Value(scene.animations), Value(scene.levelFolder));
   Table* cls = getClass("TorLevel");
