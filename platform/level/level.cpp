@@ -299,6 +299,11 @@ void Level::noteTrigger(const Value& name, const Value& entry) {
 }
 
 void Level::tick(double dt) {
+  if (awaitingEndAnimations_) {
+    endAnimationWait_ += dt;
+    if (!endAnimationsRunning() || endAnimationWait_ >= kEndAnimationWaitLimit) afterShift();
+    return;
+  }
   if (!shiftStarted || shiftFinished || pausedForEvent) return;
   shiftTime += dt;
   elapsedTime += dt * clockSpeed_;
@@ -348,6 +353,22 @@ void Level::finishShift() {
   set(K::isPlaying, false);
   endEvents(*this);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
+  if (endAnimationsRunning()) {
+    awaitingEndAnimations_ = true;
+    endAnimationWait_ = 0;
+    return;
+  }
+  afterShift();
+}
+
+bool Level::endAnimationsRunning() const {
+  for (const Value& ev : eventsOf(*this))
+    if (auto* anim = asAnimation(ev[K::endAnimation]); anim && !anim->finished) return true;
+  return false;
+}
+
+void Level::afterShift() {
+  awaitingEndAnimations_ = false;
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
   if (handle.isNil()) endLevel();
