@@ -60,6 +60,19 @@ bool answerNotice(Ref<Dialog>& answered) {
   return true;
 }
 
+// The title over the map is passed as a player passes it: the privacy panel's accept when it
+// shows, else Play; true while the title is up.
+bool passTitle(Ref<GameNode>& pressed) {
+  Dialog* title = scenes().findDialog("start_dialog");
+  if (!title || !title->live() || title->closing) return false;
+  GameNode* accept = title->findChild("accept_button");
+  GameNode* button = accept && accept->shownInTree() ? accept : title->findChild("play_button");
+  if (!button || !button->shownInTree() || !settled(title) || button == pressed.get()) return true;
+  clickOn(button);
+  pressed = Ref<GameNode>(button);
+  return true;
+}
+
 RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
   RoundTrip out;
   Step step = Step::Node;
@@ -67,6 +80,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   Ref<Level> playing;  // the level of the scene now playing; a story scene has one too
   bool clicked = false, shopClicked = false;
   Ref<Dialog> answered;
+  Ref<GameNode> titlePressed;
   // The player reads the stories on and answers their questions.
   BalloonAnswers reader(hooks.answers);
   double end = mainLoop().now() + maxMs;
@@ -90,7 +104,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
       }
     }
     if (step == Step::Node && id == "map") {
-      if (answerNotice(answered)) continue;
+      if (passTitle(titlePressed) || answerNotice(answered)) continue;
       Dialog* map = scenes().findDialog("map_world");
       GameNode* node = map ? map->findChild("level " + level) : nullptr;
       if (!node) {
