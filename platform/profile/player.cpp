@@ -121,11 +121,42 @@ bool isSlot(const Value& id) {
   return n >= 1 && n <= kProfileSlots && n == std::floor(n);
 }
 
+// Whether a key names a method of the player's classes: a saved field of that name would hide it
+// (`canPlayLevel = "x"` locks every level, `saveToDisk = 1` stops every save).
+bool namesPlayerMethod(const Value& key) {
+  Table* cls = getClass("TorPlayer");
+  return cls && key.isString() && cls->get(key).isCallable();
+}
+
+// A level key {seasonID, chapterID, levelID, bonusID} of whole numbers.
+bool isLevelKey(const Value& v) {
+  Table* t = v.asTable();
+  if (!t) return false;
+  for (const Value* k : {&K::seasonID, &K::chapterID, &K::levelID, &K::bonusID}) {
+    Value n = t->rawget(*k);
+    if (!n.isNumber() || !std::isfinite(n.asNumber())) return false;
+  }
+  return true;
+}
+
 // A saved profile's fields over a fresh player (coins and diamonds through setMoney); then the
-// defaults fill what it lacks.
+// defaults fill what it lacks. A field that would hide a method, or whose type is wrong, is
+// refused with an assertion naming it, and its default stands.
 void applySaved(Player& self, const Value& saved) {
-  if (Table* t = saved.asTable())
-    t->forEach([&](const Value& k, const Value& v) { self.set(k, v); });
+  Table* t = saved.asTable();
+  if (!t) return;
+  t->forEach([&](const Value& k, const Value& v) {
+    std::string name = toText(k);
+    bool wrongType = ((name == "unlockedLevel" || name == "currentLevel") && !isLevelKey(v)) ||
+                     (name == "levelStats" && !v.isTable()) ||
+                     ((name == "coins" || name == "diamonds") && !v.isNumber());
+    if (namesPlayerMethod(k))
+      qfAssert(false, "Saved profile field '" + name + "' names a method of the player: refused");
+    else if (wrongType)
+      qfAssert(false, "Saved profile field '" + name + "' is not of its type: its default stands");
+    else
+      self.set(k, v);
+  });
 }
 
 // Only a `true` flag marks a doll item owned or an upgrade bought; any other value goes.
@@ -270,6 +301,14 @@ bool savePlayer(Player& self) {
   }
   Ref<Table> fields =
       savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player");
+  std::vector<Value> hiding;
+  fields->forEach([&](const Value& k, const Value&) {
+    if (namesPlayerMethod(k)) hiding.push_back(k);
+  });
+  for (const Value& k : hiding) {
+    qfAssert(false, "Profile field '" + toText(k) + "' names a method of the player: not saved");
+    fields->rawset(k, Value());
+  }
   fields->rawset(Value("coins"), self.coins);
   fields->rawset(Value("diamonds"), self.diamonds);
   return saveStore().save(slotName(int(id.asNumber())), Value(fields));

@@ -1,6 +1,7 @@
 // The platform's fixtures with the whole game booted, for the game layer's tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -9,11 +10,24 @@
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
+#include "platform/core/main_loop.h"
+#include "platform/level/level.h"
+#include "script/autoplay/scripted_player.h"
 #include "script/game.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/platform/task_timeline.h"
 
 namespace lo {
+
+// Plays the level's story before the shift, its balloons answered, until the shift runs.
+inline void playToShift(Level& level) {
+  BalloonAnswerer answer;
+  for (int f = 0; f < 40000 && !level.shiftStarted; ++f) {
+    answer.frame(level.gameLayer.get());
+    mainLoop().tick(16);
+  }
+  ASSERT_TRUE(level.shiftStarted);
+}
 
 // A booted game with a quiet print log and recorded assertions.
 inline void quietGame(uint64_t seed = 1) {

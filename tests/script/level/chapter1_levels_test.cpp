@@ -540,16 +540,6 @@ void runFor(double ms) {
   for (double t = 0; t < ms; t += 16) mainLoop().tick(16);
 }
 
-// Plays the level's story before the shift, its balloons answered, until the shift runs.
-void playToShift(Level& level) {
-  BalloonAnswerer answer;
-  for (int f = 0; f < 40000 && !level.shiftStarted; ++f) {
-    answer.frame(level.gameLayer.get());
-    mainLoop().tick(16);
-  }
-  ASSERT_TRUE(level.shiftStarted);
-}
-
 Value ownFixEnd() {
   return getClass("FixEvent")->rawget(Value("onEventEnded"));
 }

@@ -317,6 +317,7 @@ TEST(ChapterThreeLevels, LevelFoursEndOfARequestServesThatLevelOnly) {
   quietGame();
   Value stock = Value(getClass("RequestEvent"))["removeRequest"];
   Ref<Level> level = buildLevelInScene(buildLevelDescription({2, 3, 4, 0}));
+  playToShift(*level);
   Value jenny = object(*level, "event4_jenny"), event = object(*level, "event4_request");
   ASSERT_TRUE(jenny.isTable() && event.isTable());
   Value before = jenny["defaultAnimation"];
