@@ -156,9 +156,11 @@ TEST_F(OrderTasks, ABalloonTaskCoversTheActorsMarkAndPutsItBackWhenItEnds) {
     EXPECT_EQ(actor["overhead"], mark) << cls;
     EXPECT_EQ(asNode(mark)->parent(), me) << cls;
     // Nothing else hangs over the actor: no blank overhead, no balloon left showing.
-    for (const Ref<GameNode>& child : me->children())
-      if (child.get() != asNode(mark))
+    for (const Ref<GameNode>& child : me->children()) {
+      if (child.get() != asNode(mark)) {
         EXPECT_TRUE(child->name != "overhead" && !child->visible) << cls << " " << child->name;
+      }
+    }
     invoke(actor, "removeOverhead");
   }
 }
