@@ -60,6 +60,25 @@ bool answerNotice(Ref<Dialog>& answered) {
   return true;
 }
 
+namespace {
+
+// The title, shown over the map at the first visit, is passed as a person passes it: the privacy
+// panel answered, then Play; true while it is shown.
+bool passTitle(Ref<GameNode>& pressed) {
+  Dialog* title = scenes().findDialog("start_dialog");
+  if (!title || !title->live()) return false;
+  if (!settled(title)) return true;
+  GameNode* panel = title->findChild("privacy_container");
+  GameNode* button = title->findChild(panel && panel->visible ? "accept_button" : "play_button");
+  if (button && button != pressed.get()) {
+    clickOn(button);
+    pressed = Ref<GameNode>(button);
+  }
+  return true;
+}
+
+}  // namespace
+
 RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
   RoundTrip out;
   Step step = Step::Node;
@@ -67,6 +86,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   Ref<Level> playing;  // the level of the scene now playing; a story scene has one too
   bool clicked = false, shopClicked = false;
   Ref<Dialog> answered;
+  Ref<GameNode> titlePressed;
   // The player reads the stories on and answers their questions.
   BalloonAnswers reader(hooks.answers);
   double end = mainLoop().now() + maxMs;
@@ -90,7 +110,7 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
       }
     }
     if (step == Step::Node && id == "map") {
-      if (answerNotice(answered)) continue;
+      if (passTitle(titlePressed) || answerNotice(answered)) continue;
       Dialog* map = scenes().findDialog("map_world");
       GameNode* node = map ? map->findChild("level " + level) : nullptr;
       if (!node) {

@@ -7,11 +7,18 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/scene.h"
 #include "script/game.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/platform/task_timeline.h"
 
 namespace lo {
+
+// The map as it stands once the player passed the title its first visit shows over it.
+inline void openMapPastTitle() {
+  scenes().switchTo("map");
+  if (Dialog* title = scenes().findDialog("start_dialog")) scenes().removeDialog(*title);
+}
 
 // A booted game with a quiet print log and recorded assertions.
 inline void quietGame(uint64_t seed = 1) {
