@@ -15,6 +15,19 @@
 
 namespace lo::app {
 
+namespace {
+
+// A file's content path: "content/animations/macro_animations.cfg" as
+// "animations/macro_animations".
+std::string contentPathOf(std::string path) {
+  if (path.rfind("content/", 0) == 0) path = path.substr(8);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".cfg") == 0)
+    path.resize(path.size() - 4);
+  return path;
+}
+
+}  // namespace
+
 int validateCommand(const Options& o, const Arguments& args) {
   std::vector<std::string> paths;
   bool filler = false, ok = true;
@@ -25,7 +38,7 @@ int validateCommand(const Options& o, const Arguments& args) {
     else if (args[i] == "--rows")
       ok = ok && i + 1 < args.size() && !(rows = args[++i]).empty();
     else
-      paths.push_back(args[i]);
+      paths.push_back(contentPathOf(args[i]));
   }
   if (paths.empty() || !ok) {
     std::cerr << "usage: lorisa validate PATH ...|all [--filler] [--rows PATH]\n";

@@ -171,6 +171,7 @@ inline const Value cleanParticleNode{"cleanParticleNode"};
 inline const Value clearCurrentIngredients{"clearCurrentIngredients"};
 inline const Value clearEffectPosition{"clearEffectPosition"};
 inline const Value clickAnimation{"clickAnimation"};
+inline const Value clickBalloon{"clickBalloon"};
 inline const Value clickButton{"clickButton"};
 inline const Value clickCounter{"clickCounter"};
 inline const Value clickOffSound{"clickOffSound"};

@@ -57,10 +57,16 @@ void tellObserver(Event& e, const std::string& what) {
   if (level && level->observer.event) level->observer.event(level->shiftTime, Value(&e), what);
 }
 
+// An event of 0 steps (one whose steps nothing counts) ends neither passed nor failed.
+bool countsSteps(const Event& e) {
+  return number(e, K::eventSteps) > 0;
+}
+
 // Every step passed: none failed, and the passed ones cover the steps.
 bool allPassed(const Event& e) {
   double passed = number(e, K::eventStepsPassed);
-  return number(e, K::eventStepsAdded) == passed && passed >= number(e, K::eventSteps);
+  return countsSteps(e) && number(e, K::eventStepsAdded) == passed &&
+         passed >= number(e, K::eventSteps);
 }
 
 void end(Event& e) {
@@ -71,7 +77,7 @@ void end(Event& e) {
   protectedInvoke(Value(&e), K::onEventEnded);
   bool passed = e.get(K::passed).truthy();
   tellBar(e, "onEventEnd", passed);
-  tellObserver(e, passed ? "end passed" : "end failed");
+  tellObserver(e, !countsSteps(e) ? "end" : passed ? "end passed" : "end failed");
 }
 
 void endWhenCounted(Event& e) {

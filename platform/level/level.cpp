@@ -19,6 +19,7 @@
 #include "platform/level/customer_walk.h"
 #include "platform/level/event.h"
 #include "platform/level/ingredient_button.h"
+#include "platform/level/level_services.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/tray.h"
 #include "platform/tasks/task_system_animation.h"
@@ -298,6 +299,11 @@ void Level::noteTrigger(const Value& name, const Value& entry) {
 }
 
 void Level::tick(double dt) {
+  if (awaitingEndAnimations_) {
+    endAnimationWait_ += dt;
+    if (!endAnimationsRunning() || endAnimationWait_ >= kEndAnimationWaitLimit) afterShift();
+    return;
+  }
   if (!shiftStarted || shiftFinished || pausedForEvent) return;
   shiftTime += dt;
   elapsedTime += dt * clockSpeed_;
@@ -347,6 +353,22 @@ void Level::finishShift() {
   set(K::isPlaying, false);
   endEvents(*this);
   if (observer.shiftEnded) observer.shiftEnded(shiftTime);
+  if (endAnimationsRunning()) {
+    awaitingEndAnimations_ = true;
+    endAnimationWait_ = 0;
+    return;
+  }
+  afterShift();
+}
+
+bool Level::endAnimationsRunning() const {
+  for (const Value& ev : eventsOf(*this))
+    if (auto* anim = asAnimation(ev[K::endAnimation]); anim && !anim->finished) return true;
+  return false;
+}
+
+void Level::afterShift() {
+  awaitingEndAnimations_ = false;
   Value handle = first(protectedInvoke(Value(this), "createPostShiftAnimation"));
   // Nothing to play: the level ends at once.
   if (handle.isNil()) endLevel();
@@ -408,6 +430,7 @@ void takeOverKeys(Level& level, Table& desc) {
 }  // namespace
 
 Ref<Level> buildLevel(const Ref<Table>& desc, LevelObserver observer, const GameplayScene& scene) {
+  clearLevelServiceRecords();
   if (!scene.empty())
     callTaskSystem("loadSceneAnimations", Value(scene.animations), Value(scene.levelFolder));
   Table* cls = getClass("TorLevel");

@@ -50,6 +50,9 @@ struct GameplayScene {
 class Tray;
 
 inline constexpr double kLastArrivalServeTime = 30000;
+// The longest the level's end waits for the events' success and fail animations (their
+// `endAnimation`) that the shift's end started: one that never ends holds the level no longer.
+inline constexpr double kEndAnimationWaitLimit = 10000;
 
 class Level : public GameNode {
  public:
@@ -85,6 +88,8 @@ class Level : public GameNode {
   // "startShift" starts it. Then the scene's "Shift", once, when both the shift has begun and
   // "preShift" has ended.
   void followStory();
+  // Ends the shift and its events; once the animations the events' ends started have run, the
+  // story after the shift plays, or the level ends.
   void finishShift();
   // Hands the end of the level to the engine: onLevelEnd fans out once.
   void endLevel();
@@ -99,12 +104,16 @@ class Level : public GameNode {
   void initFromDescription(Table* desc);
   void fireDueTriggers();
   bool nextList();
+  bool endAnimationsRunning() const;
+  void afterShift();
   Ref<Table> list_;      // the trigger list now playing
   size_t cursor_ = 1;    // the next entry of list_
   size_t wave_ = 0;      // position in triggerWaves, 0 when playing `triggers`
   double lastFire_ = 0;  // shift time of the last firing
   double clockSpeed_ = 1;
   bool sceneShiftPlayed_ = false;
+  bool awaitingEndAnimations_ = false;
+  double endAnimationWait_ = 0;
   std::vector<std::pair<Ref<Table>, Ref<Table>>> trays_;  // worker, tray
 };
 

@@ -70,4 +70,11 @@ void installLevelServices() {
       Value(recordingService({"requestHint", "revokeHint", "createArrowFor", "removeArrow"})));
 }
 
+void clearLevelServiceRecords() {
+  for (const char* name : {"productManager", "eventManager", "floaterManager", "hints"}) {
+    Value svc = global(name);
+    if (Table* requests = svc.isTable() ? svc[K::requests].asTable() : nullptr) requests->clear();
+  }
+}
+
 }  // namespace lo

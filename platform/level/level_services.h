@@ -7,5 +7,7 @@
 namespace lo {
 
 void installLevelServices();
+// Empties the records of those services, so that a level's records hold only its own happenings.
+void clearLevelServiceRecords();
 
 }  // namespace lo

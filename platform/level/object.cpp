@@ -88,11 +88,62 @@ Values createOverhead(Args a) {
   return {node ? Value(node) : Value()};
 }
 
+// The cover that holds `covered` in the object's chain of covers, or nil.
+Table* coverOf(const Value& object, const Value& covered) {
+  int guard = 64;
+  for (Table* t = object[K::overhead].asTable(); t && guard-- > 0;
+       t = t->rawget(K::overheadCovered).asTable())
+    if (t->rawget(K::overheadCovered) == covered) return t;
+  return nullptr;
+}
+
 void removeOverhead(Object& self) {
   Value overhead = self.get(K::overhead);
   if (GameNode* n = asNode(overhead)) n->remove();
   self.set(K::overhead, Value());
 }
+
+}  // namespace
+
+void coverOverhead(const Value& object, const Value& node) {
+  Table* self = object.asTable();
+  Table* cover = node.asTable();
+  if (!self || !cover) return;
+  Value old = self->get(K::overhead);
+  if (GameNode* n = asNode(old); n && old != node) {
+    cover->rawset(K::overheadCovered, old);
+    cover->rawset(K::overheadCoveredParent, n->parent() ? Value(n->parent()) : object);
+    if (n->parent()) n->parent()->detachChild(n);
+    self->set(K::overhead, Value());
+  }
+  invoke(object, "createOverhead", Value(record({{Value(1), node}, {K::parent, object}})));
+}
+
+void uncoverOverhead(const Value& object, const Value& node) {
+  Table* self = object.asTable();
+  Table* cover = node.asTable();
+  if (!self || !cover) return;
+  Value covered = cover->rawget(K::overheadCovered),
+        parent = cover->rawget(K::overheadCoveredParent);
+  cover->rawset(K::overheadCovered, Value());
+  cover->rawset(K::overheadCoveredParent, Value());
+  GameNode* n = asNode(covered);
+  if (self->get(K::overhead) == node) {
+    GameNode* p = asNode(parent);
+    bool back = n && p && !n->deleted && !p->deleted;
+    self->set(K::overhead, back ? covered : Value());
+    if (back) p->addChild(Ref<GameNode>(n));
+    return;
+  }
+  if (Table* later = coverOf(object, node)) {
+    later->rawset(K::overheadCovered, covered);
+    later->rawset(K::overheadCoveredParent, parent);
+    return;
+  }
+  if (n) n->remove();
+}
+
+namespace {
 
 bool isWorkTask(const Value& v) {
   Table* t = v.asTable();

@@ -30,6 +30,18 @@ void showCoins(double amount, const Value& at) {
   invoke(fm, "createScoreFloater", Value(record({{K::score, amount}, {K::x, x}, {K::y, y}})));
 }
 
+// The `checkoutBonus` of every step of the group's behaviour up to the one it has reached.
+double stepBonuses(Level& level, const Value& group) {
+  Value id = group[K::behaviourID];
+  if (id.isNil()) id = mainOf(group)[K::behaviourID];
+  Value all = level.get(K::customerBehaviours);
+  Table* steps = all.isTable() && !id.isNil() ? all[id].asTable() : nullptr;
+  double reached = group[K::stepIndex].asNumber(1), sum = 0;
+  for (double i = 1; steps && i <= reached && i <= double(steps->length()); ++i)
+    sum += steps->rawget(Value(i))[K::checkoutBonus].asNumber(0);
+  return std::isfinite(sum) ? sum : 0;
+}
+
 }  // namespace
 
 double productPoints(Level& level, const Value& id) {
@@ -57,6 +69,7 @@ double checkoutAmount(Level& level, const Value& group, int chainAfter) {
       amount += productPoints(level, delivered->rawget(Value(double(i))));
   amount += levelValue(level, checkoutBonusKey(moodBand(group[K::mood].asNumber(0))));
   amount += mainOf(group)[K::checkoutBonus].asNumber(0);
+  amount += stepBonuses(level, group);
   if (group[K::quickBonus].truthy()) amount += levelValue(level, "quickBonus");
   if (chainAfter >= 2) {
     std::string key = "moneyCustomerChain" + std::to_string(std::min(chainAfter, 5));

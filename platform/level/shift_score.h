@@ -22,6 +22,7 @@ const char* checkoutBonusKey(int band);
 //   the points of every product delivered to it,
 //   + the checkout bonus of its mood band,
 //   + the main customer's `checkoutBonus` (its customer type's),
+//   + the `checkoutBonus` of each step of its behaviour that it has reached (an upgrade's),
 //   + "quickBonus" while the group keeps its `quickBonus` (lost once its mood falls a whole point
 //     below the mood it started with),
 //   + "moneyCustomerChainN" for the chain this payment makes (N = the chain, 2 to 5; longer chains

@@ -220,6 +220,24 @@ void installAchievements() {
   mainLoop().addTicker("achievementNotices", tickNotices);
 }
 
+void normaliseAchievements(Table& achievements) {
+  Table* c = catalogue();
+  std::vector<Value> unknown;
+  achievements.forEach([&](const Value& id, const Value& entry) {
+    if (!c || !c->rawget(id).isTable() || !entry.isTable()) return unknown.push_back(id);
+    Table& e = *entry.asTable();
+    double target = targetOf(id);
+    double progress = e.rawget(K::currentProgress).asNumber(0);
+    if (!std::isfinite(progress)) progress = 0;
+    if (e.rawget(K::achieved) == Value(true)) progress = target;
+    progress = std::clamp(progress, 0.0, target);
+    e.rawset(K::currentProgress, progress);
+    e.rawset(K::achieved, progress >= target);
+    e.rawset(K::seenUnlockAnimation, e.rawget(K::seenUnlockAnimation) == Value(true));
+  });
+  for (const Value& id : unknown) achievements.rawset(id, Value());
+}
+
 Ref<Table> makeAchievementManager(Table& achievements) {
   auto m = record({{K::state, Value(&achievements)}, {K::blockAnimations, false}});
   defineFunction(*m, "addProgress", addProgress);

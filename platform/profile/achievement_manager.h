@@ -16,5 +16,9 @@ void installAchievements();
 // A manager over a profile's `achievements` table, which holds each used id's
 // {achieved, seenUnlockAnimation, currentProgress}.
 Ref<Table> makeAchievementManager(Table& achievements);
+// A loaded `achievements` table made sound: entries of ids the catalogue lacks go, progress is a
+// number from 0 to the target, and an achievement is achieved exactly when it reaches its target
+// (a saved achieved mark raises the progress to the target).
+void normaliseAchievements(Table& achievements);
 
 }  // namespace lo

@@ -57,32 +57,50 @@ Value upgradeKey(Args a) {
   return Value(numberText(arg(a, 1).asNumber()) + "-" + numberText(arg(a, 2).asNumber()));
 }
 
-// A money field takes a number, cut to 0 when it would fall below; anything else is refused.
+// The most coins or diamonds a profile holds: whole numbers stay exact far below 2^53.
+constexpr double kMoneyCap = 1e15;
+
+// A money field takes a finite number, cut to 0 below and to kMoneyCap above; anything else is
+// refused and leaves the field as it was.
 void setMoney(double& field, const Value& v, const char* name) {
-  if (!v.isNumber() || std::isnan(v.asNumber()))
-    return qfAssert(false, std::string("player.") + name + " takes a number, not " + toText(v));
-  field = std::max(0.0, v.asNumber());
+  if (!v.isNumber() || !std::isfinite(v.asNumber()))
+    return qfAssert(false,
+                    std::string("player.") + name + " takes a finite number, not " + toText(v));
+  field = std::clamp(v.asNumber(), 0.0, kMoneyCap);
 }
 
-// Upgrade N of chapter C (counted from zero in the call) costs its catalogue record's `price`.
-double upgradePrice(Args a) {
-  Value record = global("upgradesv2")[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
-                                     [Value("upgrade0" + numberText(arg(a, 2).asNumber() + 1))];
-  return std::max(0.0, record["price"].asNumber(0));
+// The catalogue record of upgrade N of chapter C (counted from zero in the call), or nil.
+Value upgradeRecord(Args a) {
+  Value chapters = global("upgradesv2");
+  Value chapter = chapters.isTable()
+                      ? chapters[Value("chapter0" + numberText(arg(a, 1).asNumber() + 1))]
+                      : Value();
+  return chapter.isTable() ? chapter[Value("upgrade0" + numberText(arg(a, 2).asNumber() + 1))]
+                           : Value();
 }
 
 Ref<Table> upgradeManager(Table& upgrades) {
   auto m = record({{K::state, Value(&upgrades)}});
   // The purchase and its price go together, and the loaded player's profile is saved at once, so
-  // nothing that happens after the call can leave the coins taken without the upgrade.
+  // nothing that happens after the call can leave the coins taken without the upgrade. Refused
+  // (false) when bought already, when the catalogue has no record with a price for it, or when
+  // the loaded player, whose manager this is, lacks the coins.
   defineFunction(*m, "buyUpgrade", [](Args a) -> Values {
     Table* state = managerState(a, "buyUpgrade");
     if (!state || state->rawget(upgradeKey(a)).truthy()) return {false};
-    state->rawset(upgradeKey(a), true);
+    Value price = upgradeRecord(a)["price"];
+    if (!price.isNumber() || !std::isfinite(price.asNumber()) || price.asNumber() < 0) {
+      qfAssert(false, "buyUpgrade: no upgrade " + numberText(arg(a, 2).asNumber() + 1) +
+                          " with a price in chapter " + numberText(arg(a, 1).asNumber() + 1) +
+                          " of upgradesv2");
+      return {false};
+    }
     auto* owner = dynamic_cast<Player*>(global("player").asTable());
-    if (!owner || owner->rawget(Value("upgradeManager")).asTable() != arg(a, 0).asTable())
-      return {true};
-    setMoney(owner->coins, owner->coins - upgradePrice(a), "coins");
+    bool own = owner && owner->rawget(Value("upgradeManager")).asTable() == arg(a, 0).asTable();
+    if (own && owner->coins < price.asNumber()) return {false};
+    state->rawset(upgradeKey(a), true);
+    if (!own) return {true};
+    setMoney(owner->coins, owner->coins - price.asNumber(), "coins");
     savePlayer(*owner);
     return {true};
   });
@@ -103,10 +121,51 @@ bool isSlot(const Value& id) {
   return n >= 1 && n <= kProfileSlots && n == std::floor(n);
 }
 
-// A saved profile's fields over a fresh player; then the defaults fill what it lacks.
+// Whether a key names a method of the player's classes: a saved field of that name would hide it
+// (`canPlayLevel = "x"` locks every level, `saveToDisk = 1` stops every save).
+bool namesPlayerMethod(const Value& key) {
+  Table* cls = getClass("TorPlayer");
+  return cls && key.isString() && cls->get(key).isCallable();
+}
+
+// A level key {seasonID, chapterID, levelID, bonusID} of whole numbers.
+bool isLevelKey(const Value& v) {
+  Table* t = v.asTable();
+  if (!t) return false;
+  for (const Value* k : {&K::seasonID, &K::chapterID, &K::levelID, &K::bonusID}) {
+    Value n = t->rawget(*k);
+    if (!n.isNumber() || !std::isfinite(n.asNumber())) return false;
+  }
+  return true;
+}
+
+// A saved profile's fields over a fresh player (coins and diamonds through setMoney); then the
+// defaults fill what it lacks. A field that would hide a method, or whose type is wrong, is
+// refused with an assertion naming it, and its default stands.
 void applySaved(Player& self, const Value& saved) {
-  if (Table* t = saved.asTable())
-    t->forEach([&](const Value& k, const Value& v) { self.set(k, v); });
+  Table* t = saved.asTable();
+  if (!t) return;
+  t->forEach([&](const Value& k, const Value& v) {
+    std::string name = toText(k);
+    bool wrongType = ((name == "unlockedLevel" || name == "currentLevel") && !isLevelKey(v)) ||
+                     (name == "levelStats" && !v.isTable()) ||
+                     ((name == "coins" || name == "diamonds") && !v.isNumber());
+    if (namesPlayerMethod(k))
+      qfAssert(false, "Saved profile field '" + name + "' names a method of the player: refused");
+    else if (wrongType)
+      qfAssert(false, "Saved profile field '" + name + "' is not of its type: its default stands");
+    else
+      self.set(k, v);
+  });
+}
+
+// Only a `true` flag marks a doll item owned or an upgrade bought; any other value goes.
+void keepTrueFlags(Table& flags) {
+  std::vector<Value> other;
+  flags.forEach([&](const Value& k, const Value& v) {
+    if (v != Value(true)) other.push_back(k);
+  });
+  for (const Value& k : other) flags.rawset(k, Value());
 }
 
 }  // namespace
@@ -151,6 +210,9 @@ void installPlayerClasses() {
               self.set(Value("currentLevel"), Value(levelKey(2, 1, 1, 0)));
             if (self.get(Value("unlockedLevel")).isNil())
               self.set(Value("unlockedLevel"), Value(levelKey(2, 1, 1, 0)));
+            keepTrueFlags(rawTableAt(self, Value("unlockedDollItems")));
+            keepTrueFlags(rawTableAt(self, K::upgrades));
+            normaliseAchievements(rawTableAt(self, K::achievements));
             self.rawset(Value("achievementManager"),
                         Value(makeAchievementManager(rawTableAt(self, K::achievements))));
             self.rawset(Value("upgradeManager"),
@@ -189,7 +251,7 @@ void installPlayerClasses() {
       .method<Player>("removeCoins",
                       [](Player& self, Args a) -> Values {
                         double n = arg(a, 0).asNumber();
-                        if (n > self.coins) return {false};
+                        if (!std::isfinite(n) || n < 0 || n > self.coins) return {false};
                         setMoney(self.coins, self.coins - n, "coins");
                         return {true};
                       })
@@ -204,7 +266,7 @@ void installPlayerClasses() {
       .method<Player>("removeDiamonds",
                       [](Player& self, Args a) -> Values {
                         double n = arg(a, 0).asNumber();
-                        if (n > self.diamonds) return {false};
+                        if (!std::isfinite(n) || n < 0 || n > self.diamonds) return {false};
                         setMoney(self.diamonds, self.diamonds - n, "diamonds");
                         return {true};
                       })
@@ -239,6 +301,14 @@ bool savePlayer(Player& self) {
   }
   Ref<Table> fields =
       savedFields(self, {"class", "achievementManager", "upgradeManager"}, "player");
+  std::vector<Value> hiding;
+  fields->forEach([&](const Value& k, const Value&) {
+    if (namesPlayerMethod(k)) hiding.push_back(k);
+  });
+  for (const Value& k : hiding) {
+    qfAssert(false, "Profile field '" + toText(k) + "' names a method of the player: not saved");
+    fields->rawset(k, Value());
+  }
   fields->rawset(Value("coins"), self.coins);
   fields->rawset(Value("diamonds"), self.diamonds);
   return saveStore().save(slotName(int(id.asNumber())), Value(fields));

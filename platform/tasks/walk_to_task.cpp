@@ -133,9 +133,23 @@ Values cancel(Task& t, Args) {
   return {};
 }
 
+// A walk of a story step moves the actor now: a walk of the actor's own queue (a work task's
+// walk too) waits for it, else the two would pull the actor to a standstill between targets.
+bool walkedByStory(const Task& self, const Value& actor) {
+  TaskSystem* ts = taskSystem();
+  if (!ts || self.animation) return false;
+  for (const Ref<TasksAnimation>& anim : ts->animations())
+    for (const Ref<Task>& other : anim->runningTasks())
+      if (other.get() != &self && other->actor() == actor &&
+          derivesFrom(Value(other), "WalkToTask"))
+        return true;
+  return false;
+}
+
 }  // namespace
 
 bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused) {
+  if (walkedByStory(t, actor)) return false;
   Point to{x, y};
   Point at{numberField(actor, K::x), numberField(actor, K::y)};
   double dx = to.x - at.x, dy = to.y - at.y;

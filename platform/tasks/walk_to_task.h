@@ -14,7 +14,8 @@ namespace lo {
 inline constexpr double kDefaultWalkSpeed = 300;
 
 // Moves the actor towards (x, y) at the task's or actor's walk speed for dt ms: true on arrival,
-// with the part of dt the walk did not need in `unused`.
+// with the part of dt the walk did not need in `unused`. A task of the actor's queue takes no step
+// while a story step walks the same actor.
 bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused);
 void installWalkToTask();
 

@@ -60,6 +60,7 @@ bool answerNotice(Ref<Dialog>& answered) {
   return true;
 }
 
+<<<<<<< HEAD
 namespace {
 
 // The title, shown over the map at the first visit, is passed as a person passes it: the privacy
@@ -79,6 +80,21 @@ bool passTitle(Ref<GameNode>& pressed) {
 
 }  // namespace
 
+=======
+// The title over the map is passed as a player passes it: the privacy panel's accept when it
+// shows, else Play; true while the title is up.
+bool passTitle(Ref<GameNode>& pressed) {
+  Dialog* title = scenes().findDialog("start_dialog");
+  if (!title || !title->live() || title->closing) return false;
+  GameNode* accept = title->findChild("accept_button");
+  GameNode* button = accept && accept->shownInTree() ? accept : title->findChild("play_button");
+  if (!button || !button->shownInTree() || !settled(title) || button == pressed.get()) return true;
+  clickOn(button);
+  pressed = Ref<GameNode>(button);
+  return true;
+}
+
+>>>>>>> main
 RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
   RoundTrip out;
   Step step = Step::Node;

@@ -212,7 +212,9 @@ void ScriptedPlayer::frame() {
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
-    if (serveEvents && (running(v[kOrderTaskOwner]) || v[kAttentionBarTask].isTable()))
+    // One who asks but is not shown takes no press: it would reach what lies beneath.
+    if (serveEvents && shown(n.get()) &&
+        (running(v[kOrderTaskOwner]) || v[kAttentionBarTask].isTable()))
       requests.push_back(v);
   }
   if (!dials.empty()) {

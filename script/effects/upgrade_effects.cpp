@@ -2,7 +2,7 @@
 // `activate(effect, ...)` takes the arguments of an application {effect = name, args = {...}}.
 // Description effects change `levelDesc` once the level's gameplay file has run; object effects
 // act on the built level once its `onLevelInitialized` has returned (the level's
-// `applyUpgradeEffects`). Both apply the bought upgrades of the level's chapter
+// `applyUpgradeEffects`). Both apply the bought upgrades of the chapter of the level's key
 // (`upgradesv2.chapter0N.upgrade0M.onActive`), in catalogue order.
 #include <string>
 
@@ -161,13 +161,23 @@ void applyBought(int chapter, bool objectPhase) {
   }
 }
 
-Values applyUpgradeEffects(Level& level, Args) {
-  Value chapterId = level[K::chapterID];
-  if (chapterId.isNumber()) applyBought(int(chapterId.asNumber()), true);
+// The chapter of the level being built, set by its builder.
+int buildingChapter = 0;
+
+Values applyUpgradeEffects(Level&, Args) {
+  if (buildingChapter > 0) applyBought(buildingChapter, true);
   return {};
 }
 
 }  // namespace
+
+UpgradeChapterScope::UpgradeChapterScope(int chapter) : outer_(buildingChapter) {
+  buildingChapter = chapter;
+}
+
+UpgradeChapterScope::~UpgradeChapterScope() {
+  buildingChapter = outer_;
+}
 
 void applyDescriptionEffects(int chapter) {
   applyBought(chapter, false);

@@ -213,6 +213,7 @@ void initWalk(Event& owner, Args a) {
       numberOr(s, K::walkspeedMax, 0) > numberOr(s, K::walkspeedMin, 0),
       "The walk event '" + toText(s[K::name]) + "' needs walkspeedMax greater than walkspeedMin.");
   owner.set(K::currentWalkSpeed, numberOr(s, K::walkspeedMax, 0));
+  owner.set(K::eventSteps, 0);  // it counts no steps
 }
 
 Value heroLocation() {
@@ -250,6 +251,7 @@ void initTray(Event& event, Args a) {
   Table& t = event;
   readNumbers(t, {{K::breakTime, 10000}, {K::minBreakLevel, 1}});
   t.set(K::timer, t.get(K::breakTime));
+  t.set(K::eventSteps, 0);  // it counts no steps
 }
 
 void trayTick(Event& event, Args a) {

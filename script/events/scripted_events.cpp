@@ -53,7 +53,8 @@ bool play(const Value& s, const Value& id, bool keep) {
                        {K::params, Value(Table::make())},
                        {K::func, animationDone()}})));
   s.asTable()->set(K::playingAnim, true);
-  if (keep) s.asTable()->set(K::eventAnimation, anim);
+  // The success or fail animation is the event's last: the level's end waits for it.
+  s.asTable()->set(keep ? K::eventAnimation : K::endAnimation, anim);
   return true;
 }
 

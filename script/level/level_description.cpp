@@ -170,6 +170,7 @@ Ref<Level> buildLevelInScene(const LevelDescription& d, LevelObserver observer) 
 }
 
 Ref<Level> buildLevelHere(const LevelDescription& d, LevelObserver observer) {
+  UpgradeChapterScope upgrades(d.key.chapter);
   Ref<Level> level = buildLevel(d.desc, std::move(observer), d.scene);
   if (auto snapshot = d.snapshot) level->whenEnded = [snapshot] { snapshot->restore(); };
   return level;

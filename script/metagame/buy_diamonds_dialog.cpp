@@ -2,6 +2,7 @@
 // build's `diamondPrice` in coins. Its width, placement and counters follow the screen of the
 // moment the declaration is built; only x is laid out again.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/runtime.h"
@@ -183,7 +184,8 @@ void init(Dialog& d, Args) {
       {"moneyIcon", "moneyIcon"},           {"buttonSheen", "buttonSheenFX"}};
   for (auto [key, name] : parts) put(self, Value(key), child(self, name));
   Value rate = global("diamondPrice");
-  put(self, K::diamondPrice, rate.isNumber() ? rate.asNumber() : kDefaultPrice);
+  bool usable = rate.isNumber() && rate.asNumber() > 0 && std::isfinite(rate.asNumber());
+  put(self, K::diamondPrice, usable ? rate.asNumber() : kDefaultPrice);
   updateCount(self);
 }
 

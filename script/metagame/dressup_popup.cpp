@@ -172,7 +172,7 @@ void setupPopup(const Value& self, const Value& tile) {
   Value bought = player()["unlockedDollItems"];
   double price = priceOf(rec);
   if (!rec["unlockedWithAchievements"].isNil() ||
-      (bought.isTable() && !bought[tile[K::name]].isNil())) {
+      (bought.isTable() && bought[tile[K::name]] == Value(true))) {
     put(buy, K::visible, false);
     put(self["closeButton"], K::image, str(kCommon, "btn_rect_green"));
     put(self["closeButton"], K::x, 0);

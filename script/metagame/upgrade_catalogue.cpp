@@ -1,4 +1,6 @@
 // The upgrade catalogue is content; a build's coin price of a diamond must be positive.
+#include <cmath>
+
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
 #include "engine/runtime.h"
@@ -11,8 +13,9 @@ void installUpgradeCatalogue() {
   qfAssert(r.ok, r.error);
   if (!global("upgradesv2").isTable()) setGlobal("upgradesv2", Value(Table::make()));
   Value price = global("diamondPrice");
-  if (!price.isNil() && !(price.isNumber() && price.asNumber() > 0)) {
-    qfAssert(false, "diamondPrice must be a number of coins above 0, not " + toText(price) +
+  if (!price.isNil() &&
+      !(price.isNumber() && price.asNumber() > 0 && std::isfinite(price.asNumber()))) {
+    qfAssert(false, "diamondPrice must be a finite number of coins above 0, not " + toText(price) +
                         "; the exchange charges 300");
     setGlobal("diamondPrice", Value());
   }

@@ -348,6 +348,8 @@ void onTick(Object& self, Args a) {
       }
     }
   } else if (!playing && state == "ground") {
+    // Taking off drops the feather even when the shift has ended: the take-off is the same one
+    // the rules give for play, kept as it is although nobody can pick the feather up any more.
     invoke(o, "flyToAir");
   }
   if (toText(self.get(K::state)) == "flying")

@@ -6,6 +6,7 @@
 #include "platform/core/keys.h"
 #include "platform/core/node.h"
 #include "platform/level/character.h"
+#include "platform/tasks/task_system.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
@@ -73,6 +74,19 @@ void onLevelInitialized(Character& s, Args a) {
     if (Value v = self[Value(key)]; !v.isNil()) invoke(self, "setAppearance", slot, v);
 }
 
+// At the shift's end she drops what she had queued (a walk to the pose spot would start a visit
+// after the shift), takes back her hint and goes to rest.
+void endVisit(Character& s) {
+  Value self(&s);
+  if (TaskSystem* ts = taskSystem()) ts->cancelAllTasksFor(self);
+  s.set(K::state, "finished");
+  s.set(K::clickable, false);
+  setBalloonVisible(self, false);
+  invoke(self, "showPoseGraphics", false);
+  invoke(global("hints"), "revokeHint", kHint, self);
+  walkThen(self, self["restPosition"], "onRestPositionReached");
+}
+
 void onTick(Character& s, Args a) {
   Value self(&s);
   double dt = arg(a, 0).asNumber(0);
@@ -93,9 +107,7 @@ void onTick(Character& s, Args a) {
         invoke(b, "setFraction", self[K::timer].asNumber() / self[K::requestTime].asNumber());
     }
   } else if (shiftFinished() && state != Value("finished")) {
-    walkThen(self, self["restPosition"], "onRestPositionReached");
-    s.set(K::state, "finished");
-    setBalloonVisible(self, false);
+    endVisit(s);
   }
 }
 

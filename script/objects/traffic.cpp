@@ -61,6 +61,22 @@ Values vehicleBack(SpriteExt& s, Args a) {
       Value(num(Value(&s), K::direction) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
 }
 
+// Widens [left, right] by the node's box and its children's, in the vehicle's own space (`x` and
+// `scale` place the node there): a vehicle built as a container (a body sprite with wheel
+// children) has no size of its own.
+void widen(const GameNode& n, double x, double scale, double& left, double& right, bool& any) {
+  if (n.width > 0) {
+    double fx = 0, fy = 0;
+    anchorFractions(n.anchor, fx, fy);
+    double l = x - fx * n.width * scale, r = x + (1 - fx) * n.width * scale;
+    left = any ? std::min(left, l) : l;
+    right = any ? std::max(right, r) : r;
+    any = true;
+  }
+  for (const Ref<GameNode>& c : n.children())
+    widen(*c, x + c->x * scale, scale * c->scaleX, left, right, any);
+}
+
 void spawnVehicle(SpriteExt& s, Args) {
   Value self(&s);
   Table* ids = self["vehicleIDs"].asTable();
@@ -76,9 +92,10 @@ void spawnVehicle(SpriteExt& s, Args) {
   Value start = self[K::startPoint];
   node->x = px(start);
   node->y = py(start);
-  double fx = 0, fy = 0;
-  anchorFractions(node->anchor, fx, fy);
-  Value box = Value(record({{"left", -fx * node->width}, {"right", (1 - fx) * node->width}}));
+  double left = 0, right = 0;
+  bool any = false;
+  widen(*node, 0, 1, left, right, any);
+  Value box = Value(record({{"left", left}, {"right", right}}));
   Table& t = *v.asTable();
   t.set(K::frontX, first(invoke(self, "GetVehicleFront", box)));
   t.set(K::backX, first(invoke(self, "GetVehicleBack", box)));

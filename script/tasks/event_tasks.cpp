@@ -7,6 +7,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/node.h"
+#include "platform/level/object.h"
 #include "platform/tasks/task.h"
 #include "script/events/event_support.h"
 #include "script/keys.h"
@@ -33,7 +34,8 @@ void setDefault(Task& t, const Value& key, const Value& v) {
   if (t.get(key).isNil()) t.set(key, v);
 }
 
-// A request balloon with one slot, the icon, over the object as its overhead.
+// A request balloon with one slot, the icon, over the object as its overhead, covering the one it
+// shows until the task ends.
 Value requestBalloon(const Value& object, const Value& icon) {
   if (!asNode(object)) return {};
   Value balloon =
@@ -42,7 +44,7 @@ Value requestBalloon(const Value& object, const Value& icon) {
   if (!balloon.isTable()) return {};
   invoke(balloon, K::addSlot, icon);
   invoke(balloon, K::update, 1, false);
-  invoke(object, K::createOverhead, Value(record({{Value(1), balloon}, {K::parent, object}})));
+  coverOverhead(object, balloon);
   return balloon;
 }
 
@@ -167,6 +169,7 @@ Values finishAttention(Task& t, Args) {
   Value balloon = t.get(K::orderBalloon);
   invoke(balloon, K::SetFraction, 0);
   invoke(balloon, K::hide);
+  uncoverOverhead(t.get(K::customer), balloon);
   if (Table* a = t.get(K::customer).asTable()) {
     a->set(K::clickable, a->get(K::orig_clickable));
     a->set(K::onClick, a->get(K::previous_onClick));
@@ -213,7 +216,7 @@ Values startClick(Task& t, Args) {
     o.set(K::oldOnClick, obj[K::onClick]);
     o.set(K::oldClickableValue, obj[K::clickable].truthy());
     o.set(K::clickable, true);
-    requestBalloon(obj, t.get(K::requestIcon));
+    o.set(K::clickBalloon, requestBalloon(obj, t.get(K::requestIcon)));
     o.set(K::clickTask, Value(&t));
     o.set(K::onClick, fn(clickTaskClick, "onClick"));
   }
@@ -251,7 +254,10 @@ Values finishClick(Task& t, Args) {
       o.set(K::onClick, o.get(K::oldOnClick));
       o.set(K::clickable, o.get(K::oldClickableValue));
       if (asTask(o.get(K::clickTask)) == &t) o.set(K::clickTask, Value());
-      invoke(obj, K::removeOverhead);
+      Value balloon = o.get(K::clickBalloon);
+      uncoverOverhead(obj, balloon);
+      if (GameNode* b = asNode(balloon)) b->remove();
+      o.set(K::clickBalloon, Value());
     }
   }
   baseFinish("ClickTask", t);

@@ -17,6 +17,7 @@
 #include "engine/table_ops.h"
 #include "platform/core/keys.h"
 #include "platform/core/node.h"
+#include "platform/level/object.h"
 #include "platform/tasks/task_system.h"
 #include "script/events/event_support.h"
 #include "script/keys.h"
@@ -64,13 +65,14 @@ Values animationEnded(Task& t, Args) {
   return {};
 }
 
-// The order balloon over the actor, shown as its overhead.
+// The order balloon over the actor, shown as its overhead over the one it shows until the task
+// ends.
 Value makeBalloon(const Value& actor) {
   Value balloon = first(invoke(
       actor, "addChild",
       Value(record(
           {{K::class_, "OrderBalloon"}, {K::name, "orderBalloon"}, {"showDuringStory", true}}))));
-  invoke(actor, "createOverhead", Value(record({{"balloon", balloon}, {"parent", actor}})));
+  coverOverhead(actor, balloon);
   return balloon;
 }
 
@@ -317,6 +319,7 @@ Values productFinish(Task& t, Args a) {
   if (!first) return {};
   Value level = levelValue();
   if (level.isTable() && level["isGamePlayLevel"].truthy()) hideBalloon(t.get(K::orderBalloon));
+  uncoverOverhead(t.get(K::customer), t.get(K::orderBalloon));
   restoreHandlers(t.get(K::customer), true);
   t.set(K::isOrderFinished, true);
   for (const Value& k : {K::taskObjectsPool, K::taskObjectAdditive, K::orderBalloonProducts})
@@ -440,6 +443,7 @@ Values minigameFinish(Task& t, Args a) {
   callSuper("MinigameTask", K::finish, t, a);
   if (!first) return {};
   hideBalloon(t.get(K::orderBalloon));
+  uncoverOverhead(t.get(K::customer), t.get(K::orderBalloon));
   restoreHandlers(t.get(K::customer), false);
   t.set(K::isOrderFinished, true);
   forgetCurrent(t);

@@ -190,12 +190,19 @@ void scoreFloater(EventBar& self, double score, const char* text) {
   invoke(floaters, "addFloater", Value(floater));
 }
 
+// An event of 0 steps has nothing to show on the arc and ends with no mark.
+bool countsSteps(EventBar& self) {
+  return eventNumber(self, K::eventSteps, 1) > 0;
+}
+
 void onSetupEvent(EventBar& self) {
   GameNode* icon = self.findChild("icon");
   if (icon) {
     icon->visible = false;
-    icon->image = toText(eventOf(self)[K::image]);
+    Value image = eventOf(self)[K::image];
+    icon->image = image.isString() ? image.str() : std::string();
   }
+  if (GameNode* bar = self.findChild("bar"); bar && !countsSteps(self)) bar->visible = false;
   self.set(K::paused, false);
   if (hasDescription(self)) {
     if (GameNode* text = self.findChild("explanation"))
@@ -217,7 +224,8 @@ void onEventStart(EventBar& self) {
   Value showIcon = fn(
       [](Args a) {
         EventBar* ring = ringOf(arg(a, 0));
-        if (GameNode* icon = ring ? ring->findChild("icon") : nullptr) icon->visible = true;
+        GameNode* icon = ring ? ring->findChild("icon") : nullptr;
+        if (icon && !icon->image.empty()) icon->visible = true;
       },
       "showIcon");
   animateSteps(&self, {decl({{K::delay, kIconDelayMs},
@@ -228,7 +236,7 @@ void onEventStart(EventBar& self) {
 
 void onEventEnd(EventBar& self, bool success) {
   GameNode* check = self.findChild("check");
-  if (!check) return;
+  if (!check || !countsSteps(self)) return;
   check->frame = success ? 0 : 1;
   check->scaleX = check->scaleY = 0.1;
   Value bonus = fn(

@@ -40,6 +40,12 @@ std::string hud(const std::string& name) {
   return kHud + name;
 }
 
+// The tray's picture shows its places: it follows the size whenever that changes.
+void showTraySize(Tray& tray) {
+  std::string image = hud("tray" + std::to_string(tray.maxSize));
+  if (tray.image != image) tray.image = image;
+}
+
 Value levelNumber(const Value& key) {
   Level* l = currentLevel();
   return l ? l->get(key) : Value();
@@ -251,7 +257,7 @@ void layOutOnce(Sprite& self) {
     tray->x = (menu ? menu->x + widthOf(menu) : 0) + lerpBasedOnAR(14, 60);
     tray->y = -121;
     invoke(Value(static_cast<Table*>(tray)), "setVerticalLayout", false);
-    tray->image = hud("tray" + std::to_string(tray->maxSize));
+    showTraySize(*tray);
   }
   if (GameNode* hole = self.findChild("mouse_hole")) {
     double hw = widthOf(hole);
@@ -387,6 +393,7 @@ void onTick(Sprite& self) {
   self.set(K::scoreUpdateDelay, delay);
   if (delay < 0) updateScore(self, false);
   showText(self.findChild("mouse_count"), numberString(l->get(K::miceFound).asNumber(0)));
+  if (auto* tray = dynamic_cast<Tray*>(self.findChild("tray"))) showTraySize(*tray);
 }
 
 void showMouse(Sprite& self) {

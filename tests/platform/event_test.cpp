@@ -90,7 +90,7 @@ TEST_F(EventTest, CountsEndsAndDecidesTheOutcomeByTheRule) {
       {"one failed ends failed", 2, {passOne, failOne}, 1, 2, 2, true, false},
       {"a removed step leaves the event", 3, {removeOne, passOne, passOne}, 2, 2, 2, true, true},
       {"the shift's end ends it failed", 3, {passOne, shiftEnd}, 1, 1, 3, true, false},
-      {"no step: runs until the shift ends", 0, {passOne, shiftEnd}, 1, 1, 0, true, true},
+      {"no step: ends with the shift, not passed", 0, {passOne, shiftEnd}, 1, 1, 0, true, false},
       {"counts after the end change the outcome", 1, {failOne, passOne}, 1, 2, 1, true, false},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,6 +112,8 @@ TEST_F(SaveStoreTest, EveryProfileFieldAndSettingSurvivesASaveAndALoad) {
   invoke(achievements, "addProgress", "ACHIEVEMENT_3");
   invoke(first(invoke(achievements, "getAchievement", "ACHIEVEMENT_3")), "setSeenUnlockAnimation");
   invoke(achievements, "addProgress", "ACHIEVEMENT_9", 0.5);
+  setGlobal("upgradesv2",
+            Value(record({{"chapter03", record({{"upgrade06", record({{"price", 600}})}})}})));
   invoke(upgrades, "buyUpgrade", 2, 5);
   Value settings = global("QF.settings");
   for (auto [k, v] : std::initializer_list<std::pair<const char*, Value>>{{"soundvolume", 0.3},
@@ -368,6 +371,34 @@ TEST_F(SaveStoreTest, AFailedSaveKeepsThePreviousGeneration) {
   EXPECT_TRUE(saveToDisk());
   EXPECT_EQ(readText(file("target")), "untouched");
   EXPECT_EQ(readText(file("profile_1.cfg.prev")), current);
+}
+
+// Saved fields that would hide the player's methods are refused, and fields of the wrong type
+// give way to their defaults: level 1-1 stays playable and the profile still saves.
+TEST_F(SaveStoreTest, SavedFieldsCannotHideMethodsOrBreakTheirTypes) {
+  set(player(), "coins", 5);
+  saveToDisk();
+  writeText(file("profile_1.cfg"),
+            readText(file("profile_1.cfg")) +
+                "saved.data.canPlayLevel = \"x\"\nsaved.data.saveToDisk = 1\n"
+                "saved.data.unlockedLevel = \"everything\"\nsaved.data.levelStats = 3\n");
+  reboot();
+  const std::vector<std::string> refused = {"canPlayLevel", "saveToDisk", "unlockedLevel",
+                                            "levelStats"};
+  for (const std::string& name : refused)
+    EXPECT_TRUE(std::any_of(
+        rt().assertions.begin(), rt().assertions.end(),
+        [&](const std::string& a) { return a.find("'" + name + "'") != std::string::npos; }))
+        << name;
+  EXPECT_TRUE(player()["canPlayLevel"].isCallable());
+  EXPECT_TRUE(first(invoke(player(), "canPlayLevel", key(1, 1))).truthy());
+  EXPECT_EQ(player()["unlockedLevel"]["levelID"].asNumber(), 1);
+  EXPECT_EQ(player()["coins"].asNumber(), 5);
+  set(player(), "coins", 6);
+  EXPECT_TRUE(saveToDisk());
+  reboot();
+  EXPECT_EQ(player()["coins"].asNumber(), 6);
+  EXPECT_TRUE(rt().assertions.empty()) << rt().assertions.front();
 }
 
 // serializeTable from content writes inside the data folder only.

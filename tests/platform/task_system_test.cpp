@@ -410,6 +410,25 @@ TEST_F(TaskSystemTest, WalkToTaskMovesAtTheWalkSpeed) {
   EXPECT_DOUBLE_EQ(hero["x"].asNumber(), -970);
 }
 
+// A story walk and a walk of the actor's own queue would pull the actor to a standstill between
+// their targets: the queued walk waits until the story's has ended, then goes on.
+TEST_F(TaskSystemTest, AQueuedWalkWaitsWhileAStoryWalksTheSameActor) {
+  Value hero = actor("hero", 0, 0);
+  hero.asTable()->set(Value("walkSpeed"), 100);
+  Value anim = newAnim();
+  place(anim, "add",
+        rec({{K::class_, "WalkToTask"}, {"actor", hero}, {"target", rec({{"x", 50}, {"y", 0}})}}));
+  ts->addTask(
+      rec({{K::class_, "WalkToTask"}, {"actor", hero}, {"target", rec({{"x", -50}, {"y", 0}})}}),
+      false);
+  ts->tick(250);
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), 25) << "only the story's walk moves the actor";
+  for (int i = 0; i < 20; ++i) ts->tick(100);
+  EXPECT_TRUE(asAnimation(anim)->finished);
+  EXPECT_DOUBLE_EQ(hero["x"].asNumber(), -50) << "the queued walk arrives after it";
+  EXPECT_TRUE(ts->idle());
+}
+
 TEST_F(TaskSystemTest, PlayAnimationTaskFrames) {
   Value kitty = actor("kitty");
   kitty.asTable()->set(Value("animations"),

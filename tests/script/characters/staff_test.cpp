@@ -1,4 +1,5 @@
 #include "platform/core/main_loop.h"
+#include "script/effects/register.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
@@ -243,11 +244,12 @@ TEST_F(StaffCharacters, BoughtUpgradesEnableTheHelperOnceTheLevelIsInitialised) 
   Value args = Value(list({"cleaner"}));
   Value app = obj({{"effect", "HelperEnable"}, {"args", args}});
   setGlobal("upgradesv2",
-            obj({{"chapter01", obj({{"upgrade03", obj({{"onActive", Value(list({app}))}})}})}}));
+            obj({{"chapter01",
+                  obj({{"upgrade03", obj({{"price", 0}, {"onActive", Value(list({app}))}})}})}}));
   invoke(global("player.upgradeManager"), "buyUpgrade", 0, 2);
   Ref<Table> desc = baseDesc();
-  desc->rawset(Value("chapterID"), 1);
   desc->rawset(Value("objects"), Value(list({staff("HelperCharacter", "cleaner")})));
+  UpgradeChapterScope chapterOne(1);
   level = build(desc);
   EXPECT_TRUE(named("cleaner")["stationaryActive"].truthy());
   EXPECT_EQ(global("CurrentHelper"), named("cleaner"));

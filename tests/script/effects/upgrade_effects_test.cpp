@@ -123,16 +123,16 @@ TEST_F(UpgradeEffects, MouseShowMultiplyActsOnlyOnTheLevelsMouse) {
 // The bought upgrade changes the next description of its chapter, not another chapter's, and
 // not a description built for a profile that has not bought it.
 TEST_F(UpgradeEffects, ABoughtUpgradeChangesItsChaptersNextDescriptionOnly) {
-  auto tray = [](LevelKey k) {
-    return buildLevelDescription(k).desc->get(Value("values"))["maxTraySize"];
+  auto share = [](LevelKey k) {
+    return buildLevelDescription(k).desc->get(Value("values"))["actorWorkDurationMultiplier"];
   };
   ASSERT_EQ(global("upgradesv2.chapter01.upgrade01.onActive")[1]["effect"], Value("ValueModify"));
-  EXPECT_EQ(tray({2, 1, 2, 0}), Value(4));
-  invoke(global("player.upgradeManager"), "buyUpgrade", 0, 0);
-  EXPECT_EQ(tray({2, 1, 2, 0}), Value(5));
-  EXPECT_EQ(tray({2, 2, 1, 0}), Value(4));
+  EXPECT_EQ(share({2, 1, 2, 0}), Value(1));
+  ASSERT_TRUE(buyWithCoins(0, 0));
+  EXPECT_EQ(share({2, 1, 2, 0}), Value(0.75));
+  EXPECT_EQ(share({2, 2, 1, 0}), Value(1));
   loadPlayer(2);
-  EXPECT_EQ(tray({2, 1, 2, 0}), Value(4));
+  EXPECT_EQ(share({2, 1, 2, 0}), Value(1));
 }
 
 TEST(UpgradeCatalogue, HoldsSevenUpgradesPerChapterWithChapterOnesArgumentCounts) {

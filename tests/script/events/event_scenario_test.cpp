@@ -3,6 +3,7 @@
 // passes; left alone, the same shift ends its event failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,99 @@ TEST_F(EventScenario, LeftAloneTheOvenStaysBrokenAndTheEventFailsAtTheShiftsEnd)
   EXPECT_FALSE(shift["passed"].truthy());
   EXPECT_EQ(get("visit")["hasStarted"], Value(false));
   EXPECT_EQ(bar(), (std::vector<std::string>{"onSetupEvent", "onEventStart", "onEventEnd false"}));
+}
+
+TEST_F(EventScenario, TheRingShowsTheEventsStepsIconAndEndMark) {
+  setGlobal("FloaterEventScore", rec({{"class", "FloaterScore"}}));
+  struct Case {
+    Value decl;
+    int passes, fails;
+    bool arc;
+    int brackets;
+    std::string icon;  // shown after the start, "" for none
+    int mark;          // the check's frame at the end, -1 for none
+    std::vector<std::string> floaters;
+    std::string end;
+  };
+  Value walk = rec({{"walkspeedMin", 200}, {"walkspeedMax", 400}, {"walkingModifier", 10}});
+  auto event = [](const char* cls, std::initializer_list<std::pair<Value, Value>> extra,
+                  const Value& more = Value()) {
+    Value d = declare(cls, "e", 0, 0, extra);
+    if (Table* m = more.asTable())
+      m->forEach([&](const Value& k, const Value& v) { d.asTable()->rawset(k, v); });
+    d.asTable()->rawset(Value("scoreAllDone"), 50);
+    return d;
+  };
+  Case cases[] = {
+      {event("Event", {{"eventSteps", 0}, {"image", "images/events/a"}}),
+       0,
+       0,
+       false,
+       0,
+       "images/events/a",
+       -1,
+       {},
+       "e end"},
+      {event("TrayEvent", {{"image", "images/events/t"}}),
+       0,
+       0,
+       false,
+       0,
+       "images/events/t",
+       -1,
+       {},
+       "e end"},
+      {event("WalkEvent", {}, walk), 0, 0, false, 0, "", -1, {}, "e end"},
+      {event("Event", {{"eventSteps", 1}}),
+       1,
+       0,
+       true,
+       0,
+       "",
+       0,
+       {"50 EVENT_ALL_BONUS"},
+       "e end passed"},
+      {event("Event", {{"eventSteps", 2}, {"image", "images/events/b"}}),
+       1,
+       1,
+       true,
+       1,
+       "images/events/b",
+       1,
+       {},
+       "e end failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(toText(c.decl["class"]) + " " + toText(c.decl["eventSteps"]));
+    global("floaterManager")["requests"].asTable()->clear();
+    lines.clear();
+    build({c.decl}, 2000);
+    run(500);
+    GameNode* ring = asNode((*level)["eventBar"]);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->findChild("bar")->visible, c.arc);
+    int brackets = 0;
+    for (const auto& b : ring->findChild("bar")->children())
+      if (b->visible && b->image == "images/gui/event_bar/challenge_bracket") ++brackets;
+    EXPECT_EQ(brackets, c.brackets);
+    GameNode* icon = ring->findChild("icon");
+    EXPECT_EQ(icon->visible ? icon->image : std::string(), c.icon);
+    EXPECT_NE(icon->image, "nil");
+    Value e = get("e");
+    for (int i = 0; i < c.passes; ++i) invoke(e, "passStep");
+    for (int i = 0; i < c.fails; ++i) invoke(e, "failStep");
+    ASSERT_TRUE(runUntil([&] { return e["ended"].truthy(); }, 3000));
+    run(400);
+    GameNode* check = ring->findChild("check");
+    EXPECT_EQ(check->visible ? check->frame : -1, c.mark);
+    std::vector<std::string> floaters;
+    Table* req = global("floaterManager")["requests"].asTable();
+    for (size_t i = 1; req && i <= req->length(); ++i)
+      if (Value f = req->rawget(Value(double(i)))[2]; f["score"].isNumber())
+        floaters.push_back(numberText(f["score"].asNumber()) + " " + toText(f["text"]));
+    EXPECT_EQ(floaters, c.floaters);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.end), 1);
+  }
 }
 
 TEST_F(EventScenario, TheHeadlessPlaybackTellsEachEventHappening) {

@@ -63,6 +63,26 @@ TEST_F(ScriptedEvents, APassMovesOnAndAFailPlaysTheSameSequenceAgain) {
   EXPECT_EQ(lines.back(), "story end failed");
 }
 
+// The level's end waits for the sequence the shift's end started, and one that never ends holds it
+// no longer than the limit.
+TEST_F(ScriptedEvents, TheLevelEndsOnceTheEndsSequenceHasPlayed) {
+  for (double length : {1500.0, -1.0}) {
+    waitAnimations({{"s1", 500}, {"lose", length}});
+    build({scripted("story", 3)});
+    run(100);
+    level->finishShift();
+    double waited = 0;
+    while (!level->levelEnded && waited < 20000) {
+      mainLoop().tick(16);
+      waited += 16;
+    }
+    EXPECT_EQ(started.back(), "lose");
+    double expected = length > 0 ? length : kEndAnimationWaitLimit;
+    EXPECT_GE(waited, expected) << length;
+    EXPECT_LE(waited, expected + 64) << length;
+  }
+}
+
 TEST_F(ScriptedEvents, AfterEverySequencePassedNothingMorePlays) {
   build({scripted("story", 5)});
   Value e = get("story");

@@ -539,16 +539,6 @@ void runFor(double ms) {
   for (double t = 0; t < ms; t += 16) mainLoop().tick(16);
 }
 
-// Plays the level's story before the shift, its balloons answered, until the shift runs.
-void playToShift(Level& level) {
-  BalloonAnswerer answer;
-  for (int f = 0; f < 40000 && !level.shiftStarted; ++f) {
-    answer.frame(level.gameLayer.get());
-    mainLoop().tick(16);
-  }
-  ASSERT_TRUE(level.shiftStarted);
-}
-
 Value ownFixEnd() {
   return getClass("FixEvent")->rawget(Value("onEventEnded"));
 }
@@ -615,7 +605,7 @@ TEST(ChapterOneLevels, TheSewingMachineChallengeTakesTheUpgradedLookOnlyWithTheU
   for (bool bought : {false, true}) {
     SCOPED_TRACE(bought ? "bought" : "not bought");
     quietGame();
-    if (bought) invoke(global("player.upgradeManager"), "buyUpgrade", 0, 2);
+    if (bought) buyWithCoins(0, 2);
     Value args1 = global("upgradesv2.chapter01.upgrade03.onActive")[1]["args"][3];
     Value args2 = global("upgradesv2.chapter01.upgrade03.onActive")[2]["args"][3];
     Ref<Level> level = buildLevelInScene(describe("1-2b"));

@@ -7,11 +7,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "engine/table.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/level/customer.h"
 #include "platform/level/level.h"
 #include "platform/level/shift_score.h"
 #include "platform/level/station.h"
@@ -30,6 +33,7 @@ struct Shift {
   size_t groups = 0, paid = 0, unserved = 0, ended = 0;
   int stars = 0;
   double longestWaitToPay = 0;  // ms from a group's first service to its payment
+  std::string refusedServed;    // work refused on members of groups that were served
 };
 
 // The services' logs of what was asked (hints, events, floaters) are the stand-ins' records,
@@ -55,6 +59,7 @@ Shift playShift(bool withPlayer) {
   std::ostringstream out;
   std::set<Table*> groups, paid, unserved;
   std::map<Table*, double> servedAt;
+  std::vector<std::pair<Table*, std::string>> refusals;  // group, timeline line
   int chain = 0;
   LevelObserver observer;
   observer.customer = [&](double t, const Value& c, const std::string& what) {
@@ -73,6 +78,9 @@ Shift playShift(bool withPlayer) {
   observer.work = [&](double t, const char* what, const Value& worker, const Value& object) {
     out << t << " work " << what << " " << toText(worker["name"]) << " " << toText(object["name"])
         << "\n";
+    if (std::string(what) == "refuse" && dynamic_cast<Customer*>(object.asTable()))
+      refusals.emplace_back(object["group"].asTable(),
+                            std::to_string(t) + " " + toText(object["name"]) + "\n");
     if (std::string(what) != "finish") return;
     if (!dynamic_cast<Station*>(object.asTable())) {
       chain = 0;
@@ -94,6 +102,8 @@ Shift playShift(bool withPlayer) {
   s.paid = paid.size();
   s.unserved = unserved.size();
   for (Table* g : groups) s.ended += paid.count(g) || unserved.count(g);
+  for (const auto& [g, line] : refusals)
+    if (servedAt.count(g)) s.refusedServed += line;
   return s;
 }
 
@@ -127,6 +137,16 @@ TEST(ChapterOneShift, AServedGroupPaysWithinFortySeconds) {
     quietGame(seed);
     Shift s = playShift(true);
     EXPECT_LE(s.longestWaitToPay, 40000) << "seed " << seed << "\n" << s.timeline;
+  }
+}
+
+// Clicks on a served group's members wait for their work; none of them is refused, whatever the
+// seed.
+TEST(ChapterOneShift, NoWorkIsRefusedOnAMemberOfAServedGroup) {
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    quietGame(seed);
+    Shift s = playShift(true);
+    EXPECT_EQ(s.refusedServed, "") << "seed " << seed;
   }
 }
 

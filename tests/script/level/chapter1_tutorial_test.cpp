@@ -240,20 +240,43 @@ TEST_F(Chapter1Tutorial, TheRepeatQuestionIsAnsweredWhileTheGuardIsUp) {
   }
 }
 
-// Waits for "Mend the story flow": the tutorial moves on only when a press follows its arrow.
-TEST_F(Chapter1Tutorial, DISABLED_TheScriptedPlayerPlaysTheTutorialThenTheShift) {
+// The states in the order the shipped descriptors go through them.
+const std::vector<std::string> kTutorialStates = {"counterCustomerPlaceOrder",
+                                                  "counterCustomerCollectOrder",
+                                                  "counterCustomerDeliverOrder",
+                                                  "counterCustomerCheckoutOrder",
+                                                  "shopCustomerPlaceOrder",
+                                                  "shopCustomerCollectOrder",
+                                                  "shopCustomerDeliverOrder",
+                                                  "shopCustomerFittingOrder",
+                                                  "shopCustomerReadyOrder",
+                                                  "shopCustomerCheckoutOrder",
+                                                  "shopCustomerCleanFittingRoomStation",
+                                                  "shopCustomerClothingRestockBlueprint"};
+
+// The heroine is walked back to her post by a story step while the player already presses the
+// next arrow's target: her work waits for the walk instead of freezing her between the two.
+TEST_F(Chapter1Tutorial, TheScriptedPlayerPlaysTheTutorialThenTheShift) {
   start({{"ch01lvl01sc02msgtut1b", "yes"}});
   ASSERT_TRUE(runUntil([&] { return level->levelEnded; }, 900000, true));
-  EXPECT_EQ(states(),
-            (std::vector<std::string>{
-                "counterCustomerPlaceOrder", "counterCustomerCollectOrder",
-                "counterCustomerDeliverOrder", "counterCustomerCheckoutOrder",
-                "shopCustomerPlaceOrder", "shopCustomerCollectOrder", "shopCustomerDeliverOrder",
-                "shopCustomerFittingOrder", "shopCustomerReadyOrder", "shopCustomerCheckoutOrder",
-                "shopCustomerCleanFittingRoomStation", "shopCustomerClothingRestockBlueprint"}));
+  EXPECT_EQ(states(), kTutorialStates);
   EXPECT_EQ(analytics("tutorial_started"), 1u);
   EXPECT_EQ(analytics("tutorial_completed"), 1u);
+  EXPECT_EQ(analytics("tutorial_skipped"), 0u);
   EXPECT_EQ(paid, 2 + 6) << "the two tutorial customers, then the shift's six groups";
+}
+
+TEST_F(Chapter1Tutorial, AYesToTheRepeatQuestionReplaysTheCounterStepsWithoutAnalytics) {
+  start({{"ch01lvl01sc02msgtut1b", "yes"}, {"ch01lvl01sc02msgtut16", "yes"}});
+  ASSERT_TRUE(
+      runUntil([&] { return seen("tutorial state shopCustomerPlaceOrder") == 2; }, 300000, true));
+  std::vector<std::string> expected = kTutorialStates;
+  expected.insert(expected.end(), kTutorialStates.begin(), kTutorialStates.begin() + 5);
+  EXPECT_EQ(states(), expected);
+  EXPECT_EQ(seen("animation onTutorialStep04"), 2u);
+  EXPECT_EQ(analytics("tutorial_started"), 1u);
+  EXPECT_EQ(analytics("tutorial_skipped") + analytics("tutorial_completed"), 0u);
+  EXPECT_TRUE(lv()["tutorialActive"].truthy());
 }
 
 TEST(BalloonAnswersOption, ReadsAnIdAndYesOrNo) {

@@ -45,7 +45,7 @@ struct Summary {
 // The trigger list of the level's description, without the VIP entry when it is the last.
 Summary summarize(const LevelKey& k, bool withUpgrade) {
   quietGame();
-  if (withUpgrade) invoke(global("player.upgradeManager"), "buyUpgrade", 2, 5);
+  if (withUpgrade) buyWithCoins(2, 5);
   LevelDescription d = buildLevelDescription(k);
   EXPECT_TRUE(d.messages.empty()) << levelName(k) << ": " << d.messages.front();
   Summary s;
@@ -317,6 +317,7 @@ TEST(ChapterThreeLevels, LevelFoursEndOfARequestServesThatLevelOnly) {
   quietGame();
   Value stock = Value(getClass("RequestEvent"))["removeRequest"];
   Ref<Level> level = buildLevelInScene(buildLevelDescription({2, 3, 4, 0}));
+  playToShift(*level);
   Value jenny = object(*level, "event4_jenny"), event = object(*level, "event4_request");
   ASSERT_TRUE(jenny.isTable() && event.isTable());
   Value before = jenny["defaultAnimation"];

@@ -95,7 +95,7 @@ TEST_F(Registry, ChangesToSharedStateEndWithTheLevel) {
 TEST_F(Registry, ChapterSixDressSourcesMoveUpWithoutTheUpgrade) {
   for (bool bought : {false, true}) {
     quietGame();
-    if (bought) invoke(global("player.upgradeManager"), "buyUpgrade", 5, 3);
+    if (bought) buyWithCoins(5, 3);
     Ref<Level> level = buildLevelInScene(buildLevelDescription({2, 6, 3, 0}));
     Table* d1 = findNodeByName(level->gameLayer.get(), "d1_p");
     ASSERT_TRUE(d1);
@@ -120,7 +120,7 @@ TEST_F(Registry, ChapterFiveDiverClick) {
   for (const Case& c : cases) {
     std::string label = levelName(c.key) + " " + c.animation;
     quietGame();
-    if (c.bought) invoke(global("player.upgradeManager"), "buyUpgrade", 4, 0);
+    if (c.bought) buyWithCoins(4, 0);
     global("player").asTable()->set(Value("currentLevel"), levelInfoOf(c.key));
     Ref<Level> level = buildLevelInScene(buildLevelDescription(c.key));
     EXPECT_TRUE(rt().assertions.empty()) << label << ": " << rt().assertions.front();

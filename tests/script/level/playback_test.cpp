@@ -88,6 +88,39 @@ TEST_F(Playbacks, ANaNDurationPlaysTheDefaultShift) {
   EXPECT_EQ(p.lines.back(), "180000 shift end");
 }
 
+// The stand-in services keep what a level asked of them only until the next level is built.
+TEST_F(Playbacks, TheSecondLevelInAProcessStartsWithEmptyRecords) {
+  auto records = [] {
+    std::string out;
+    for (const char* name : {"productManager", "eventManager", "floaterManager", "hints"})
+      out += std::string(name) + " " +
+             std::to_string(global(name)["requests"].asTable()->length()) + " ";
+    return out;
+  };
+  const std::string empty = "productManager 0 eventManager 0 floaterManager 0 hints 0 ";
+  auto shift = [](bool asks) {
+    Ref<Table> desc = baseDesc();
+    desc->rawset(Value("autoStartShift"), true);
+    Value call = obj({{"trigger", "call"}, {"delay", 500}});
+    call.asTable()->set(Value("func"), fn([asks](Args) -> Values {
+                          if (!asks) return {};
+                          invoke(global("floaterManager"), "addFloater", obj({{"score", 5}}));
+                          invoke(global("hints"), "requestHint", "DirtyStation");
+                          invoke(global("eventManager"), "eventTrigger", "Served", 1);
+                          global("productManager")["requests"].asTable()->push(Value(1));
+                          return {};
+                        }));
+    desc->rawset(Value("triggers"),
+                 Value(list({call, obj({{"trigger", "finishShift"}, {"delay", 1000}})})));
+    return desc;
+  };
+  playShift(shift(true), 100);
+  EXPECT_EQ(records(), "productManager 1 eventManager 1 floaterManager 1 hints 1 ");
+  std::string atStart;
+  playShift(shift(false), 100, {}, {}, {}, {}, [&] { atStart = records(); });
+  EXPECT_EQ(atStart, empty);
+}
+
 TEST_F(Playbacks, SamePathAndSeedSameLines) {
   Playback a = playLevelPath("tests/fixture_level", 7);
   Playback b = playLevelPath("tests/fixture_level", 7);

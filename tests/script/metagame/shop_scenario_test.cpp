@@ -45,26 +45,27 @@ class ShopScenario : public testing::FrontEndTest {
   static bool bought(int n) {
     return first(invoke(player()["upgradeManager"], "isUpgradeUnlocked", 0, n - 1)).truthy();
   }
-  // The largest tray the heroine had in the shift.
-  static RoundTripHooks trayWatch(double& largest) {
+  // The share of a work's duration the heroine's work took in the shift (upgrade 1).
+  static RoundTripHooks handsWatch(double& share) {
     RoundTripHooks hooks;
-    hooks.inShift = [&largest](Level& level) {
-      Value tray = first(invoke(Value(&level), "getDefaultTray"));
-      largest = std::max(largest, tray["maxTraySize"].asNumber(0));
+    hooks.inShift = [&share](Level&) {
+      Value hero = global("hero");
+      if (hero.isTable())
+        share = first(invoke(hero, "calcValue", "actorWorkDurationMultiplier", 1)).asNumber(0);
     };
     return hooks;
   }
 };
 
 TEST_F(ShopScenario, AnUpgradeBoughtBeforeLevelTwoActsInItAndTheNextAndOutlastsARestart) {
-  ASSERT_EQ(global("upgradesv2.chapter01.upgrade01.onActive")[1]["args"][2], Value(5));
+  ASSERT_EQ(global("upgradesv2.chapter01.upgrade01.onActive")[1]["args"][2], Value(0.75));
   double price = global("upgradesv2.chapter01.upgrade01.price").asNumber();
   int position = int(global("upgradesv2.chapter01.upgrade01.order").asNumber());
   scenes().switchTo("map");
   run(200);
 
-  double tray = 0;
-  RoundTripHooks hooks = trayWatch(tray);
+  double hands = 0;
+  RoundTripHooks hooks = handsWatch(hands);
   bool shopSeen = false;
   hooks.inShop = [&](Dialog& d) {
     shopSeen = true;
@@ -85,14 +86,14 @@ TEST_F(ShopScenario, AnUpgradeBoughtBeforeLevelTwoActsInItAndTheNextAndOutlastsA
   ASSERT_TRUE(two.backOnMap) << two.error;
   EXPECT_TRUE(shopSeen);
   EXPECT_GT(two.shiftClicks, 0);
-  EXPECT_EQ(tray, 5);  // the fixture's 4, and one from the upgrade
+  EXPECT_EQ(hands, 0.75);  // the values' 1, lowered by the upgrade
   EXPECT_GE(player()["levelStats"]["2-1-2-0"]["completionState"].asNumber(), 1);
   double coins = player()["coins"].asNumber();
   EXPECT_GE(coins, 500 - price);  // what is left, and the level's pay
 
   // Level 1-3 after buying nothing more: the upgrade acts again.
-  tray = 0;
-  RoundTripHooks next = trayWatch(tray);
+  hands = 0;
+  RoundTripHooks next = handsWatch(hands);
   next.inShop = [coins](Dialog& d) {
     Value shop(static_cast<Table*>(&d));
     EXPECT_TRUE(child(child(shop, "Item_1"), "checkmark")["visible"].truthy());
@@ -100,7 +101,7 @@ TEST_F(ShopScenario, AnUpgradeBoughtBeforeLevelTwoActsInItAndTheNextAndOutlastsA
   };
   RoundTrip three = playFromMap("1-3", 3600000, next);
   ASSERT_TRUE(three.backOnMap) << three.error;
-  EXPECT_EQ(tray, 5);
+  EXPECT_EQ(hands, 0.75);
   coins = player()["coins"].asNumber();
 
   // A restart reads both back from the profile's store.

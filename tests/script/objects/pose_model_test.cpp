@@ -144,6 +144,23 @@ TEST_F(PoseModelTest, ClocksStandStillOutOfPlayAndTheShiftEndSendsHerToRest) {
   EXPECT_EQ(requests("floaterManager", "addFloater"), 0);
 }
 
+// A shift that ends while she walks to the pose spot or asks there ends her visit: she goes
+// to rest without asking, unclickable, her hint taken back.
+TEST_F(PoseModelTest, TheShiftsEndStopsWhatSheQueuedAndRevokesHerHint) {
+  for (const char* at : {"walking", "requesting"}) {
+    Value model = start({{"posePosition", pt(900, 500)}, {"requestTime", 20000}});
+    ASSERT_GE(until(model, at), 0) << at;
+    level->finishShift();
+    run(8000);
+    EXPECT_EQ(model["state"], Value("finished")) << at;
+    EXPECT_EQ(model["x"].asNumber(), 100) << at;
+    EXPECT_FALSE(asNode(model)->clickable) << at;
+    EXPECT_FALSE(asNode(model["orderBalloon"])->visible) << at;
+    EXPECT_EQ(requests("hints", "requestHint"), at == std::string("walking") ? 0 : 1) << at;
+    EXPECT_GE(requests("hints", "revokeHint"), requests("hints", "requestHint")) << at;
+  }
+}
+
 TEST_F(PoseModelTest, PoseGraphicsShowOnArrivalAndAppearanceSlotsAreSet) {
   Value model = start({{"poseGraphics", Value(list({"spot", "nothing"}))},
                        {"hairAppearance", "bun"},

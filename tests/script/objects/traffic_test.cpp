@@ -80,6 +80,36 @@ TEST_F(Traffic, AFollowerBrakesWithinTheStopDistanceAndPullsUpBeyondIt) {
   EXPECT_GE(back(car(l, cars(l) - 1)), 300);
 }
 
+// A vehicle built as a container takes its front and back from its children's boxes: a body 500
+// wide centred 20 ahead of its position, wheels inside it, one child scaled; halted, the queue
+// keeps its gaps between the bodies.
+TEST_F(Traffic, AContainerVehicleTakesItsEdgesFromItsChildrenAndAHaltedQueueKeepsItsGaps) {
+  auto sprite = [](double x, double width) {
+    return obj({{"class", "Sprite"}, {"x", x}, {"width", width}});
+  };
+  // A lamp holder scaled 2 at x 200 with a lamp 40 wide at 20 in its space: 200 to 280.
+  Value holder = obj(
+      {{"class", "Sprite"}, {"x", 200}, {"scale", 2}, {"children", Value(list({sprite(20, 40)}))}});
+  Value truck = obj({{"class", "Sprite"},
+                     {"children", Value(list({sprite(20, 500), sprite(-150, 40), holder}))}});
+  globalTable("prefabs").rawset(Value("truck"), truck);
+  withObjects({obj({{"class", "VehicleSpawner"},
+                    {"name", "lane"},
+                    {"vehicleIDs", Value(list({"truck"}))},
+                    {"startPoint", pt(0, 300)},
+                    {"endPoint", pt(6000, 300)}})});
+  Value l = object("lane");
+  frames(1);
+  ASSERT_EQ(cars(l), 1u);
+  EXPECT_EQ(car(l, 1)["backX"].asNumber(), -230);
+  EXPECT_EQ(car(l, 1)["frontX"].asNumber(), 280);
+  for (int i = 0; cars(l) < 3 && i < 3000; ++i) frames(1);
+  ASSERT_GE(cars(l), 3u);
+  invoke(l, "StopVehicles", pt(4000, 300));
+  frames(1500);
+  for (size_t i = 2; i <= cars(l); ++i) EXPECT_LT(front(car(l, i)), back(car(l, i - 1))) << i;
+}
+
 TEST_F(Traffic, AStopLineTooCloseToEveryCarHaltsNone) {
   Value l = lane();
   frames(400);  // two or more cars on the lane, the first far down it

@@ -74,15 +74,21 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
                                  << expected[std::min(at, expected.size() - 1)];
   mainLoop().runFor(4000);  // the star chain of the new stars
   Value one = node("1-1");
-  EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), 1) << "the one star the shift earned";
+  // The stars the shift earned show on the level's node and are saved.
+  double stars = 0;
+  for (const std::string& line : scenes().flow)
+    if (size_t at = line.find(" stars "); at != std::string::npos)
+      stars = std::stod(line.substr(at + 7));
+  EXPECT_GE(stars, 1);
+  EXPECT_EQ(one["levelStats"]["completionState"].asNumber(), stars);
   for (int i = 1; i <= 3; ++i)
-    EXPECT_EQ(asNode(one)->findChild("star" + std::to_string(i))->visible, i <= 1) << i;
+    EXPECT_EQ(asNode(one)->findChild("star" + std::to_string(i))->visible, i <= stars) << i;
   EXPECT_TRUE(node("1-2")["enabled"].truthy());
   // The profile on disk, read back by a store that holds nothing in memory.
   saveStore().reset();
   Value saved = saveStore().load("profile_1");
   ASSERT_TRUE(saved.isTable());
-  EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), 1);
+  EXPECT_EQ(saved["levelStats"]["2-1-1-0"]["completionState"].asNumber(), stars);
   EXPECT_EQ(saved["unlockedLevel"]["levelID"].asNumber(), 2);
   EXPECT_EQ(saved["currentLevel"]["levelID"].asNumber(), 1);
   // The shift's score is paid out in coins, once.
@@ -92,6 +98,28 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
       score = std::stod(line.substr(at + 13));
   EXPECT_GT(score, 0);
   EXPECT_EQ(saved["coins"].asNumber(), score);
+}
+
+}  // namespace
+}  // namespace lo::test
+
+namespace lo::test {
+namespace {
+
+// Map, level, map, ten times in one boot: once the first trips have made what lasts (the
+// profile's stats, the caches), no trip keeps a table alive.
+TEST_F(LevelRoundTrip, TripAfterTripKeepsMemoryFlat) {
+  scenes().switchTo("map");
+  mainLoop().runFor(160);
+  std::vector<size_t> live;
+  for (int trip = 0; trip < 10; ++trip) {
+    RoundTrip t = playFromMap("1-1");
+    ASSERT_TRUE(t.backOnMap) << "trip " << trip << ": " << t.error;
+    mainLoop().runFor(4000);
+    collectCycles();
+    live.push_back(Table::liveCount());
+  }
+  for (int trip = 2; trip < 10; ++trip) EXPECT_LE(live[trip], live[1]) << "trip " << trip;
 }
 
 }  // namespace

@@ -137,6 +137,32 @@ TEST_F(OrderTasks, AnEndedOrderTaskLeavesItsActorAsItFoundIt) {
   }
 }
 
+TEST_F(OrderTasks, ABalloonTaskCoversTheActorsMarkAndPutsItBackWhenItEnds) {
+  GameNode* me = asNode(actor);
+  for (const char* cls : {"ProductTask", "MinigameTask", "AttentionBarTask"}) {
+    Value mark =
+        first(invoke(actor, "createOverhead", rec({{"id", "exclamation"}, {"parent", actor}})));
+    ASSERT_TRUE(asNode(mark)) << cls;
+    Value task = add(record({{"class", cls},
+                             {"productNames", Value(list({"#d1"}))},
+                             {"minigameName", "stitch"},
+                             {"timeOrder", 5000},
+                             {"attentionBarTime", 5000}}));
+    EXPECT_EQ(actor["overhead"], balloon()) << cls;
+    EXPECT_EQ(asNode(mark)->parent(), nullptr) << cls;  // detached, not removed
+    EXPECT_FALSE(asNode(mark)->deleted) << cls;
+    invoke(task, "finish");
+    ASSERT_FALSE(running(task)) << cls;
+    EXPECT_EQ(actor["overhead"], mark) << cls;
+    EXPECT_EQ(asNode(mark)->parent(), me) << cls;
+    // Nothing else hangs over the actor: no blank overhead, no balloon left showing.
+    for (const Ref<GameNode>& child : me->children())
+      if (child.get() != asNode(mark))
+        EXPECT_TRUE(child->name != "overhead" && !child->visible) << cls << " " << child->name;
+    invoke(actor, "removeOverhead");
+  }
+}
+
 class MinigameTasks : public OrderTasks {
  protected:
   void SetUp() override {

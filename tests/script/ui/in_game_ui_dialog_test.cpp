@@ -223,6 +223,9 @@ TEST_F(InGameBar, TheBarHoldsTheHeroinesTrayAndShowsTheMouseOnce) {
   EXPECT_TRUE(part("mouse_found").visible);
   EXPECT_EQ(part("mouse_found").children().size(), 1u);  // one burst
   EXPECT_EQ(first(invoke(bar, "getVerticalHUDVisibleWidth")).asNumber(), 230);
+  tray.asTable()->set(Value("maxSize"), 2);  // as a tray event takes places away
+  frames(1);
+  EXPECT_EQ(part("tray").image, "images/gui/hud/tray2");
 }
 
 }  // namespace
