@@ -60,27 +60,6 @@ bool answerNotice(Ref<Dialog>& answered) {
   return true;
 }
 
-<<<<<<< HEAD
-namespace {
-
-// The title, shown over the map at the first visit, is passed as a person passes it: the privacy
-// panel answered, then Play; true while it is shown.
-bool passTitle(Ref<GameNode>& pressed) {
-  Dialog* title = scenes().findDialog("start_dialog");
-  if (!title || !title->live()) return false;
-  if (!settled(title)) return true;
-  GameNode* panel = title->findChild("privacy_container");
-  GameNode* button = title->findChild(panel && panel->visible ? "accept_button" : "play_button");
-  if (button && button != pressed.get()) {
-    clickOn(button);
-    pressed = Ref<GameNode>(button);
-  }
-  return true;
-}
-
-}  // namespace
-
-=======
 // The title over the map is passed as a player passes it: the privacy panel's accept when it
 // shows, else Play; true while the title is up.
 bool passTitle(Ref<GameNode>& pressed) {
@@ -94,7 +73,6 @@ bool passTitle(Ref<GameNode>& pressed) {
   return true;
 }
 
->>>>>>> main
 RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHooks& hooks) {
   RoundTrip out;
   Step step = Step::Node;
