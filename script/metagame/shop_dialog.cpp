@@ -27,6 +27,16 @@ using map::child;
 using map::put;
 using namespace metagame;
 
+// The dialog, or the node holding `key`, at or above a handler's node. Handlers find what they
+// act on from the button they are on: a closure that held its dialog or tile would keep both
+// alive, since the cycle collector does not see into closures.
+Value ownerOf(const Value& from, const Value& key = Value()) {
+  for (GameNode* n = asNode(from); n; n = n->parent())
+    if (key.isNil() ? dynamic_cast<Dialog*>(n) != nullptr : !nodeValue(*n)[key].isNil())
+      return nodeValue(*n);
+  return {};
+}
+
 constexpr int kUpgrades = 7;
 const char* const kCommon = "images/gui/common_components/";
 const char* const kStore = "images/gui/dialog_store/";
@@ -322,7 +332,7 @@ void installShop() {
                         put(self, Value("menuButton"), sub(self, "menu_button"));
                         put(self, Value("coinsLabel"), sub(self, "money_label"));
                         put(sub(self, "menu_button"), K::onClick,
-                            fn([self](Args) { call(self, "close"); }));
+                            fn([](Args a) { call(ownerOf(arg(a, 0)), "close"); }));
                       })
       .method<Dialog>("onShow",
                       [](Dialog& d, Args) {
@@ -396,7 +406,7 @@ void openPopup(const Value& tile) {
 void setupTile(const Value& tile, const Value& rec) {
   double c = rec[K::chapterID].asNumber(), n = rec[Value("upgradeID")].asNumber();
   Value button = tile[K::itemButton];
-  put(button, K::onClick, fn([tile](Args) { openPopup(tile); }));
+  put(button, K::onClick, fn([](Args a) { openPopup(ownerOf(arg(a, 0), K::itemButton)); }));
   put(tile, K::x, rec[K::x]);
   put(tile, K::y, rec[K::y]);
   Value ux = rec[Value("ux")];
@@ -541,9 +551,10 @@ void installShopPopup() {
                         for (auto [key, name] : parts) put(self, Value(key), sub(self, name));
                         put(self, K::chapterNum, 0);
                         put(self, K::itemNum, 0);
-                        put(self["buyButton"], K::onClick, fn([self](Args) { buyItem(self); }));
+                        put(self["buyButton"], K::onClick,
+                            fn([](Args a) { buyItem(ownerOf(arg(a, 0))); }));
                         put(self["closeButton"], K::onClick,
-                            fn([self](Args) { call(self, "close"); }));
+                            fn([](Args a) { call(ownerOf(arg(a, 0)), "close"); }));
                       })
       .method<Dialog>("setup", [](Dialog& d, Args a) { setupPopup(nodeValue(d), arg(a, 0)); })
       .method<Dialog>("buyItem", [](Dialog& d, Args) { buyItem(nodeValue(d)); })

@@ -106,8 +106,8 @@ TEST_F(LevelRoundTrip, FreshProfilePlaysLevelOneFromTheMapAndComesBackWithItsSta
 namespace lo::test {
 namespace {
 
-// Map, level, map, ten times in one boot: once the first trips have made what lasts (the
-// profile's stats, the caches), no trip keeps a table alive.
+// Map, level, map, ten times in one boot: once the first two trips have made what lasts (the
+// profile's stats, the caches, the shop's tutorial state), no trip keeps a table alive.
 TEST_F(LevelRoundTrip, TripAfterTripKeepsMemoryFlat) {
   scenes().switchTo("map");
   mainLoop().runFor(160);
@@ -119,7 +119,7 @@ TEST_F(LevelRoundTrip, TripAfterTripKeepsMemoryFlat) {
     collectCycles();
     live.push_back(Table::liveCount());
   }
-  for (int trip = 2; trip < 10; ++trip) EXPECT_LE(live[trip], live[1]) << "trip " << trip;
+  for (int trip = 3; trip < 10; ++trip) EXPECT_LE(live[trip], live[2]) << "trip " << trip;
 }
 
 }  // namespace
