@@ -109,6 +109,14 @@ bool hits(GameNode* n, double x, double y) {
   return !r.empty() && r[0].truthy();
 }
 
+// What a clip rectangle hides takes no press: a list's rows scrolled out of its frame.
+bool insideClip(const GameNode* n, double x, double y) {
+  if (!n->clipRect) return true;
+  const auto& c = *n->clipRect;
+  n->toLocal(x, y);
+  return x >= c.x && x <= c.x + c.width && y >= c.y && y <= c.y + c.height;
+}
+
 double priorityOf(GameNode* n) {
   Value p = n->get(K::isInsidePriority);
   return p.isNumber() ? p.asNumber() : 0;
@@ -129,7 +137,7 @@ std::vector<GameNode*> askingOrder(GameNode* n) {
 // Children above their parent. A shown, visible modal dialog sets `blocked`: nothing beneath it
 // gets the click.
 GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
-  if (!takesInput(n)) return nullptr;
+  if (!takesInput(n) || !insideClip(n, x, y)) return nullptr;
   for (GameNode* c : askingOrder(n)) {
     if (GameNode* hit = topmostIn(c, x, y, blocked)) return hit;
     if (blocked) return nullptr;

@@ -30,6 +30,7 @@ inline const Value appearances{"appearances"};
 inline const Value arrows{"arrows"};
 inline const Value asGroup{"asGroup"};
 inline const Value autoCenter{"autoCenter"};
+inline const Value contentClipping{"contentClipping"};
 inline const Value autoStartShift{"autoStartShift"};
 inline const Value backToWaitPosition{"backToWaitPosition"};
 inline const Value barsAnimated{"barsAnimated"};

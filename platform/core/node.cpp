@@ -6,6 +6,7 @@
 #include "engine/keys.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
+#include "platform/core/drawn_box.h"
 #include "platform/core/keys.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
@@ -140,7 +141,14 @@ void GameNode::toLocal(double& px, double& py) const {
 }
 
 bool GameNode::hitTest(double gx, double gy) const {
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) {
+    // A button of no size of its own is hit where its parts lie (a hidden highlight included).
+    if (!dynamic_cast<const Button*>(this) || children_.empty()) return false;
+    DrawnBox parts = treeBox(*this, false, false);
+    toLocal(gx, gy);
+    return !parts.empty() && gx >= parts.left && gx <= parts.right && gy >= parts.top &&
+           gy <= parts.bottom;
+  }
   toLocal(gx, gy);
   double fx, fy;
   anchorFractions(anchor, fx, fy);

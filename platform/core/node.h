@@ -51,7 +51,8 @@ class GameNode : public Table {
   void remove();
   // Visible in itself and through every ancestor.
   bool shownInTree() const;
-  // Inside the node's box ("anchor" places the box; centred by default) at a screen point.
+  // Inside the node's box ("anchor" places the box; centred by default) at a screen point; a
+  // button of no size is hit over the box of the nodes under it.
   bool hitTest(double gx, double gy) const;
   // Sets the text id and shows its text.
   void setTextId(const std::string& id);

@@ -9,6 +9,7 @@
 #include "platform/core/animation.h"
 #include "platform/core/audio.h"
 #include "platform/core/call_log.h"
+#include "platform/core/drawn_box.h"
 #include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
@@ -127,6 +128,14 @@ void SceneManager::openDialog(Dialog& d) {
   note("dialog " + (d.declId.empty() ? d.name : d.declId),
        enteringAt_ >= 0 ? enteringAt_ : eventTime());
   showDialog(d);
+  centreIfAsked(d);
+}
+
+// An `autoCenter` dialog opened on the scene is centred by what it draws once `onShow` (or
+// `layout`) has placed its parts; one shown in a layer is placed by its layer.
+void SceneManager::centreIfAsked(Dialog& d) {
+  if (!d.deleted && current_ && d.parent() == current_.get() && self(&d)[K::autoCenter].truthy())
+    centreDialog(d);
 }
 
 void SceneManager::noteShown(Dialog& d) {
@@ -164,7 +173,10 @@ void SceneManager::startHidePhase(Dialog& d) {
 void SceneManager::layoutAll() {
   std::vector<Ref<Dialog>> snapshot = live_;
   for (auto& d : snapshot)
-    if (d->live()) callHook(d.get(), K::layout);
+    if (d->live()) {
+      callHook(d.get(), K::layout);
+      centreIfAsked(*d);
+    }
 }
 
 // ---- Frame phases ----

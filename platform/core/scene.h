@@ -66,6 +66,7 @@ class SceneManager {
 
  private:
   void enter(Scene& s);
+  void centreIfAsked(Dialog& d);
   void note(const std::string& what, double at);
   // The time of what happens now: inside a step's call, the moment that step ended.
   static double eventTime();

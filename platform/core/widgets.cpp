@@ -5,6 +5,7 @@
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/core/animation.h"
+#include "platform/core/keys.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/node_accessors.h"
 #include "platform/core/node_builder.h"
@@ -86,9 +87,15 @@ void installScrollPanel() {
   flagField(scroll, "isTouching", &ScrollPanel::isTouching);
   scroll.readOnly<ScrollPanel>(
       "scrollArea", [](ScrollPanel& p) { return Value(static_cast<Table*>(&p.area())); });
+  // A panel that clips its content draws it only inside its own box.
   scroll.method<ScrollPanel>("createScrollNode", [](ScrollPanel& p, Args a) {
     p.scrollable = true;
     p.vertical = !arg(a, 0).truthy();
+    if (p.get(K::contentClipping).truthy() && !p.clipRect) {
+      double fx, fy;
+      anchorFractions(p.anchor, fx, fy);
+      p.clipRect = GameNode::ClipRect{-fx * p.width, -fy * p.height, p.width, p.height};
+    }
   });
   // addComponent(node or declaration) -> the node, put into the scrolling content.
   scroll.method<ScrollPanel>("addComponent", [](ScrollPanel& p, Args a) -> Values {

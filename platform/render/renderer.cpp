@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,7 @@ struct Renderer::Impl {
   std::map<std::pair<int, int>, TTF_Font*> fonts;  // (pixel size, outline)
   std::map<std::string, SDL_Texture*> images;      // nullptr: no file, a placeholder
   View view;
+  std::optional<SDL_Rect> clip;  // the pixels drawing is held to, while a clipped node draws
   bool pendingMove = false;
   double moveX = 0, moveY = 0;
 
@@ -346,9 +348,49 @@ struct Renderer::Impl {
   }
   static constexpr SDL_Color kCaptionOutline{0, 0, 0, 255};
 
+  // The pixels of a node's clip rectangle (its own space) that lie inside the clip already set;
+  // false when none do.
+  bool narrowClip(const GameNode& n, const Affine& m, SDL_Rect& out) {
+    const auto& c = *n.clipRect;
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (double cx : {c.x, c.x + c.width})
+      for (double cy : {c.y, c.y + c.height}) {
+        SDL_FPoint p = toPixels(m, cx, cy);
+        left = std::min(left, double(p.x));
+        right = std::max(right, double(p.x));
+        top = std::min(top, double(p.y));
+        bottom = std::max(bottom, double(p.y));
+      }
+    int x0 = int(std::lround(left)), y0 = int(std::lround(top));
+    int x1 = int(std::lround(right)), y1 = int(std::lround(bottom));
+    if (clip) {
+      x0 = std::max(x0, clip->x);
+      y0 = std::max(y0, clip->y);
+      x1 = std::min(x1, clip->x + clip->w);
+      y1 = std::min(y1, clip->y + clip->h);
+    }
+    out = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return out.w > 0 && out.h > 0;
+  }
+
   void drawNode(const GameNode& n, const Affine& parent, double parentAlpha) {
     if (!shownNode(n)) return;
     Affine m = parent.then(n);
+    if (n.clipRect) {
+      SDL_Rect r;
+      if (!narrowClip(n, m, r)) return;
+      std::optional<SDL_Rect> outer = clip;
+      clip = r;
+      SDL_RenderSetClipRect(sdl, &r);
+      drawClipped(n, m, parentAlpha);
+      clip = outer;
+      SDL_RenderSetClipRect(sdl, outer ? &*outer : nullptr);
+      return;
+    }
+    drawClipped(n, m, parentAlpha);
+  }
+
+  void drawClipped(const GameNode& n, const Affine& m, double parentAlpha) {
     double alpha = parentAlpha * n.alpha;
     if (dynamic_cast<const Dialog*>(&n) && valueOf(n)[K::doDarkenBackground].truthy())
       fillView({0, 0, 0, 255}, kDarkening * alpha);
@@ -365,6 +407,8 @@ struct Renderer::Impl {
     view = View::fit(w, h);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    clip.reset();
+    SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderClear(sdl);
     fillView({kBackdrop.r, kBackdrop.g, kBackdrop.b, 255}, 1);
     if (Scene* s = scenes().current()) drawNode(*s, Affine{}, 1);

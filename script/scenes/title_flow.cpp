@@ -1,6 +1,6 @@
-// The start scene's part of the title screen: the title laid out at once, its play button leading
-// to the world map, and the privacy panel on every start until the player accepts it; the panel's
-// links open the legal site's pages.
+// The start scene's part of the title screen: the title laid out at once and taking the input
+// while it is shown, its play button leading to the world map, and the privacy panel on every
+// start until the player accepts it; the panel's links open the legal site's pages.
 #include "script/scenes/title_flow.h"
 
 #include "engine/runtime.h"
@@ -18,14 +18,16 @@ Value titleDialog(GameNode* clicked) {
   return ownerOf(clicked, "StartDialog");
 }
 
-void showPlayButton(const Value& title, bool shown) {
-  put(title["play_button"], "visible", shown);
-  put(title["play_button_fx"], "visible", shown);
+// While the privacy panel is up, the play button, the avatar and its caption, which share its
+// column, make way for it.
+void showPanel(const Value& title, bool shown) {
+  put(title["privacy_container"], "visible", shown);
+  for (const char* field : {"play_button", "play_button_fx", "profileButton", "change_label"})
+    put(title[Value(field)], "visible", !shown);
 }
 
 void closePanel(const Value& title) {
-  put(title["privacy_container"], "visible", false);
-  showPlayButton(title, true);
+  showPanel(title, false);
 }
 
 Value legalPage(const char* path) {
@@ -36,6 +38,8 @@ Value legalPage(const char* path) {
 
 void wire(Dialog& d) {
   Value title(static_cast<Table*>(&d));
+  // The title lies over the live map: nothing beneath it takes a press while it is shown.
+  put(title, "modal", true);
   invoke(title, "layout");
   put(title["play_button"], "onClick",
       fn(
@@ -62,10 +66,7 @@ void wire(Dialog& d) {
   const std::pair<const char*, double> places[] = {
       {"link_button", 300}, {"link_line", 340}, {"terms_button", 400}, {"terms_line", 440}};
   for (const auto& [field, y] : places) put(title[Value(field)], "y", y);
-  if (!global("QF.settings.privacyAccepted").truthy()) {
-    put(title["privacy_container"], "visible", true);
-    showPlayButton(title, false);
-  }
+  if (!global("QF.settings.privacyAccepted").truthy()) showPanel(title, true);
 }
 
 }  // namespace

@@ -246,6 +246,11 @@ void layOutOnce(Sprite& self) {
   if (GameNode* box = at("calendar", "top", 0, -105)) {
     box->width = 160;
     box->x = clocks->x - clocksWidth - 160 - lerpBasedOnAR(12, 60);
+    // The caption in the box's upper part, the value under it; the box hangs from its top edge.
+    double h = heightOf(box);
+    if (GameNode* caption = self.findChild("episode_text"); caption && !caption->anchor.isString())
+      caption->y = h * 0.3;
+    if (GameNode* value = self.findChild("episode_value")) value->y = h * 0.68;
   }
   if (auto* tray = dynamic_cast<Tray*>(self.findChild("tray"))) {
     tray->anchor = Value("topLeft");
@@ -346,7 +351,9 @@ void caption(Sprite& self, const char* textId, double size, double y) {
   if (!label) return;
   label->setTextId(textId);
   label->set(K::size, size);
-  label->y = y - heightOf(self.findChild("calendar")) / 2;
+  // y below the box's top edge, where the box hangs from.
+  label->anchor = Value("top");
+  label->y = y;
   if (GameNode* value = self.findChild("episode_value")) value->visible = false;
 }
 

@@ -468,9 +468,11 @@ void createLevelButtons(const Value& self) {
         ++slot;
         if (slot > kSlots) break;
         Value bonus = levelKey(c, level, 1);
+        bool endless = gameInfoCall("isEndlessLevel", bonus).truthy();
         createLevelButton(self, c, slot, bonus, 0);
-        if (gameInfoCall("isEndlessLevel", bonus).truthy())
-          createLevelButton(self, c, slot, levelKey(c, level, 1), -kPageWidth);
+        // The endless level's two nodes share one key: a spin from either names the chapter
+        // for both.
+        if (endless) createLevelButton(self, c, slot, bonus, -kPageWidth);
       }
       ++slot;
       ++level;

@@ -71,7 +71,8 @@ void checkFeatureUnlockPopups(const Value& key) {
       checkShowMapPopup("METAGAME", w - 950, 624, "top_right", 0, 0);
   }
   if (level == global("endless_unlock_level").asNumber(kEndlessUnlockLevel))
-    checkShowMapPopup("ENDLESS", w / 2 + 12, 688, "bottom", 0, 0);
+    // Its own id: "ENDLESS" is the in-level bar's caption.
+    checkShowMapPopup("ENDLESS_NOTICE", w / 2 + 12, 688, "bottom", 0, 0);
 }
 
 void showStarUnlockAnimations(const Value& self, const Value& node) {

@@ -254,8 +254,9 @@ TEST_F(Scenes, YesNoDialogWiresItsButtons) {
   int yes = 0;
   d.asTable()->set(Value("yes"), fn([&](Args) { ++yes; }));
   invoke(global("scene"), "openDialog", d);
-  mainLoop().queueClick(0, 1024, 768);  // Yes: its handler
-  mainLoop().queueClick(0, 724, 768);   // No without a handler: closes
+  // The two buttons, 300 apart, are centred on the screen.
+  mainLoop().queueClick(0, 1174, 768);  // Yes: its handler
+  mainLoop().queueClick(0, 874, 768);   // No without a handler: closes
   run(16);
   EXPECT_EQ(yes, 1);
   EXPECT_TRUE(d["closing"].truthy());

@@ -11,6 +11,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
 #include "platform/level/level.h"
 #include "script/autoplay/scripted_player.h"
 #include "script/game.h"
@@ -18,6 +19,12 @@
 #include "tests/platform/task_timeline.h"
 
 namespace lo {
+
+// The map as it stands once the player passed the title its first visit shows over it.
+inline void openMapPastTitle() {
+  scenes().switchTo("map");
+  if (Dialog* title = scenes().findDialog("start_dialog")) scenes().removeDialog(*title);
+}
 
 // Plays the level's story before the shift, its balloons answered, until the shift runs.
 inline void playToShift(Level& level) {

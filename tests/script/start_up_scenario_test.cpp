@@ -35,9 +35,10 @@ TEST_F(StartUp, SplashThenTitleThenPlayGoesThroughTheLoadingTransition) {
                              {"height", 120},
                              {"children", Value(list({rec({{"textId", "MENU_PLAY"}})}))}})}))}}));
   scenes().switchTo("splash");
-  mainLoop().queueKey(3600, "escape");      // the title does not close on Escape
-  mainLoop().queueClick(3800, 1024, 1000);  // below Play: nothing
-  mainLoop().queueClick(4000, 1100, 1090);  // on Play
+  mainLoop().queueKey(3600, "escape");  // the title does not close on Escape
+  // Play is all the title draws: centred on the screen.
+  mainLoop().queueClick(3800, 1024, 900);  // below Play: nothing
+  mainLoop().queueClick(4000, 1100, 790);  // on Play
   run(5000);
   EXPECT_EQ(scenes().flow,
             (Lines{"0 scene splash", "3500 scene map", "3500 dialog map_world",

@@ -52,7 +52,8 @@ constexpr double kRowPitch = 160;
 const char* const kClass = "LanguageDialog";
 
 Value flagRow(const LanguageRow& r) {
-  return withChildren(decl({{"class", "Button"}, {"x", 0}, {"width", 730}, {"height", 160}}),
+  // No size of its own: the row is hit where its highlight lies.
+  return withChildren(decl({{"class", "Button"}, {"x", 0}}),
                       {decl({{"class", "GameNode"}, {"name", r.code}}),
                        decl({{"class", "BorderSprite"},
                              {"name", "background"},

@@ -49,7 +49,7 @@ TEST_F(AchievementScenario, ARestockWinsTheTrophyWhichIsThereAfterARestart) {
   quietGame();
   EXPECT_TRUE(achievement("ACHIEVEMENT_1")["achieved"].truthy());
   EXPECT_FALSE(achievement("ACHIEVEMENT_1")["seenUnlockAnimation"].truthy());
-  scenes().switchTo("map");
+  openMapPastTitle();
   mainLoop().runFor(100);
   Value map(static_cast<Table*>(scenes().findDialog("map_world")));
   ASSERT_TRUE(map.isTable());

@@ -13,7 +13,7 @@ class BuyDiamonds : public testing::FrontEndTest {
  protected:
   static Value player() { return global("player"); }
   static Value openFromMap() {
-    scenes().switchTo("map");
+    openMapPastTitle();
     run(100);
     click(child(dialog("map_world"), "diamondWidget"));
     run(300);

@@ -33,7 +33,7 @@ class DressupTest : public FrontEndTest {
   static Value player() { return global("player"); }
   static void setDiamonds(double d) { player().asTable()->set(Value("diamonds"), d); }
   static Value dressup() {
-    scenes().switchTo("map");
+    openMapPastTitle();
     run(16);
     return open("dressup");
   }
@@ -42,7 +42,7 @@ class DressupTest : public FrontEndTest {
   }
   // The doll that the map's dress-up button opens, with the map hidden beneath it.
   static Value dressupFromMap() {
-    scenes().switchTo("map");
+    openMapPastTitle();
     run(100);
     Value map = dialog("map_world");
     if (!map.isTable()) return Value();

@@ -1,5 +1,5 @@
-// Where dialogs land on screens of every shape: the upgrade shop's play button lies inside the
-// screen once it opens.
+// Where dialogs land on screens of every shape: every dialog declared `autoCenter` draws centred
+// and inside the screen; the upgrade shop's play button lies inside the screen once it opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,28 +24,84 @@ struct Box {
   bool empty() const { return right < left; }
 };
 
-// What is drawn of a node and the visible nodes under it that have a size, on the screen.
-Box drawnBox(GameNode& root) {
+// What is drawn of a node and the visible nodes under it that have a size, on the screen, cut to
+// the clip rectangles above them; with `leaveOutScreens`, a node as large as the screen (a
+// backdrop, a shade) is left out.
+Box drawnBox(GameNode& root, bool leaveOutScreens = false) {
   Box b;
+  double sw = screen().unitWidth, sh = screen().unitHeight;
+  auto corners = [](const GameNode& n, double l, double t, double w, double h, Box& into) {
+    for (double px : {l, l + w})
+      for (double py : {t, t + h}) {
+        double x = px, y = py;
+        n.toGlobal(x, y);
+        into.left = std::min(into.left, x);
+        into.right = std::max(into.right, x);
+        into.top = std::min(into.top, y);
+        into.bottom = std::max(into.bottom, y);
+      }
+  };
   for (GameNode* n = &root; n; n = n->getNext(&root)) {
     if (n->width <= 0 || n->height <= 0 || !n->shownInTree()) continue;
+    if (leaveOutScreens && n->width >= sw && n->height >= sh) continue;
     double fx, fy;
     anchorFractions(n->anchor, fx, fy);
-    for (double cx : {-fx, 1 - fx})
-      for (double cy : {-fy, 1 - fy}) {
-        double px = cx * n->width, py = cy * n->height;
-        n->toGlobal(px, py);
-        b.left = std::min(b.left, px);
-        b.right = std::max(b.right, px);
-        b.top = std::min(b.top, py);
-        b.bottom = std::max(b.bottom, py);
+    Box own;
+    corners(*n, -fx * n->width, -fy * n->height, n->width, n->height, own);
+    for (GameNode* up = n; up; up = up->parent())
+      if (const auto& c = up->clipRect) {
+        Box clip;
+        corners(*up, c->x, c->y, c->width, c->height, clip);
+        own = {std::max(own.left, clip.left), std::max(own.top, clip.top),
+               std::min(own.right, clip.right), std::min(own.bottom, clip.bottom)};
       }
+    if (own.empty() || own.bottom < own.top) continue;
+    b.left = std::min(b.left, own.left);
+    b.right = std::max(b.right, own.right);
+    b.top = std::min(b.top, own.top);
+    b.bottom = std::max(b.bottom, own.bottom);
   }
   return b;
 }
 
 // The unit sizes of 4:3, 16:9 and 19.5:9 screens.
 const std::vector<std::pair<double, double>> kScreens = {{2048, 1536}, {2731, 1536}, {3328, 1536}};
+
+std::vector<std::string> autoCentredIds() {
+  quietGame();
+  std::vector<std::string> ids;
+  globalTable("dialogs").forEach([&](const Value& k, const Value& v) {
+    if (k.isString() && v.isTable() && v[Value("autoCenter")].truthy()) ids.push_back(k.str());
+  });
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(DialogPlacement, EveryAutoCentredDialogDrawsCentredInsideEveryScreen) {
+  std::vector<std::string> ids = autoCentredIds();
+  ASSERT_FALSE(ids.empty());
+  for (auto [w, h] : kScreens)
+    for (const std::string& id : ids) {
+      SCOPED_TRACE(id + " at " + std::to_string(int(w)) + "x" + std::to_string(int(h)));
+      quietGame();
+      resizeScreen(w, h);
+      scenes().switchTo("map");
+      mainLoop().runFor(16);
+      Ref<Dialog> d = scenes().createDialog(Value(id));
+      ASSERT_TRUE(d);
+      if (Value(d)[Value("setup")].isCallable()) invoke(Value(d), "setup");
+      scenes().openDialog(*d);
+      mainLoop().runFor(1000);
+      Box b = drawnBox(*d, true);
+      if (b.empty()) continue;  // draws nothing of a size yet (the subtitles before a line)
+      EXPECT_NEAR((b.left + b.right) / 2, w / 2, 4);
+      EXPECT_NEAR((b.top + b.bottom) / 2, h / 2, 4);
+      EXPECT_GE(b.left, -1);
+      EXPECT_LE(b.right, w + 1);
+      EXPECT_GE(b.top, -1);
+      EXPECT_LE(b.bottom, h + 1);
+    }
+}
 
 TEST(DialogPlacement, TheShopsPlayButtonIsInsideEveryScreen) {
   for (auto [w, h] : kScreens) {

@@ -1,9 +1,12 @@
 // The in-level bar: the score fill and its goals, the goal floaters and the tag, the frozen first
-// frames, the slide, the endless clock faces and the episode box by kind of level.
+// frames, the slide, the endless clock faces, the episode box by kind of level, and the fill as
+// drawn.
 #include <cmath>
 
 #include "platform/core/main_loop.h"
+#include "platform/core/scene.h"
 #include "platform/core/widgets.h"
+#include "platform/render/renderer.h"
 #include "tests/script/level/level_test_support.h"
 
 namespace lo::test {
@@ -71,6 +74,36 @@ TEST_F(InGameBar, TheFillFollowsTheGoalsPiecewiseUpToTheMaximum) {
   capped->set(Value("EndlessWaveCount"), 3);
   score(*capped, 50);
   EXPECT_EQ(text("score_value"), "150");
+}
+
+// Drawn at one pixel a unit, the fill at half the score's way shows its left half only.
+TEST_F(InGameBar, AScreenshotAtHalfTheFillShowsHalfAFill) {
+  Ref<Level> level = make();
+  invoke(bar, "showHide", true, false);
+  score(*level, 100 * 0.5 / (430.0 / 790));  // the fill rises evenly to the first goal's mark
+  ASSERT_NEAR(fill(), 0.5, 1e-9);
+  std::string error;
+  auto renderer = Renderer::offscreen(2048, 1536, error);
+  ASSERT_TRUE(renderer) << error;
+  scenes().switchTo("game");  // a scene to draw the level in
+  scenes().current()->addChild(Ref<GameNode>(level.get()));
+  renderer->draw();
+  GameNode& f = part("score_bar");
+  ASSERT_TRUE(f.shownInTree());
+  Rgb colour = placeholderColour(f.image);
+  // Along a line low in the fill (clear of its placeholder's name), the share of each half that
+  // shows the fill's colour.
+  auto share = [&](double from, double to) {
+    int in = 0, all = 0;
+    for (double x = from; x < to; x += 5, ++all) {
+      double px = x, py = 14;
+      f.toGlobal(px, py);
+      in += renderer->pixel(int(px), int(py)) == colour;
+    }
+    return double(in) / all;
+  };
+  EXPECT_GT(share(-785, -400), 0.8);
+  EXPECT_LT(share(-390, -5), 0.1);
 }
 
 TEST_F(InGameBar, AJumpPastTwoGoalsGivesOneFloaterAndTheTagNamesTheNextGoal) {

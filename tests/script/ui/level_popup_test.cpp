@@ -22,7 +22,7 @@ class LevelPopup : public ::testing::Test {
  protected:
   void SetUp() override {
     quietGame();
-    scenes().switchTo("map");
+    openMapPastTitle();
     popup = Value(static_cast<Table*>(scenes().findDialog("MapLevelStatsDialog")));
     ASSERT_TRUE(popup.isTable());
   }

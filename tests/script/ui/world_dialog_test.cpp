@@ -30,7 +30,7 @@ class WorldMap : public ::testing::Test {
     usePlayer(text.str());
   }
   static Value open() {
-    scenes().switchTo("map");
+    openMapPastTitle();
     return Value(static_cast<Table*>(scenes().findDialog("map_world")));
   }
   static Value node(const Value& map, const std::string& name) {
@@ -60,6 +60,24 @@ TEST_F(WorldMap, FreshProfileStartsOnTheFirstPageWithOnlyLevelOneOpen) {
   // Before the first spin each chapter's endless nodes name that chapter's own endless level.
   for (const char* endless : {"2-10B", "3-10B'", "6-10B"})
     EXPECT_TRUE(node(map, endless).isTable()) << endless;
+}
+
+// A spin from one of a chapter's two endless nodes names the new chapter on both.
+TEST_F(WorldMap, AChaptersTwoEndlessNodesFollowOneSpin) {
+  Value map = open();
+  Value onPage0 = node(map, "1-10B'"), onPage1 = node(map, "1-10B");
+  ASSERT_TRUE(onPage0.isTable());
+  ASSERT_TRUE(onPage1.isTable());
+  Value popup = map["statsDialog"];
+  invoke(popup, "open", onPage0["level"], Value(), true, false, "images/events/icons/some_event");
+  run(400);
+  invoke(popup, "clickPlay");
+  run(3200);
+  Value chapter = global("player")["currentEndlessChapter"];
+  ASSERT_TRUE(chapter.isNumber());
+  ASSERT_NE(chapter.asNumber(), 1);  // the spin moved the level
+  EXPECT_EQ(onPage0["level"]["chapterID"], chapter);
+  EXPECT_EQ(onPage1["level"]["chapterID"], chapter);
 }
 
 TEST_F(WorldMap, HalfPlayedChapterShowsStarsAndAnimatesTheNewOnesInTime) {
@@ -97,8 +115,8 @@ TEST_F(WorldMap, FeatureNoticesOpenOnceForTheFirstStar) {
     int chapter, level;
     const char* notice;
   };
-  const Case cases[] = {{1, 1, "ACHIEVEMENTS"}, {1, 2, "CHALLENGE"}, {1, 3, "METAGAME"},
-                        {1, 6, "ENDLESS"},      {4, 6, "ENDLESS"},   {2, 1, nullptr}};
+  const Case cases[] = {{1, 1, "ACHIEVEMENTS"},   {1, 2, "CHALLENGE"},      {1, 3, "METAGAME"},
+                        {1, 6, "ENDLESS_NOTICE"}, {4, 6, "ENDLESS_NOTICE"}, {2, 1, nullptr}};
   for (const Case& c : cases) {
     quietGame();
     std::string key = "2-" + std::to_string(c.chapter) + "-" + std::to_string(c.level) + "-0";

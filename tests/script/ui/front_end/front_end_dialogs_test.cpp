@@ -219,6 +219,39 @@ TEST_F(FrontEnd, ApplyingTheStoredLanguageSendsNoEventButRebuildsTheMap) {
   EXPECT_EQ(maps, 2);
 }
 
+// Each row is pressed on its flag, scrolled into the list's frame; a row scrolled out of the frame
+// takes no press.
+TEST_F(FrontEnd, EachFlagPressedSelectsItsOwnLanguage) {
+  scenes().switchTo("map");
+  Value s = open("settings");
+  invoke(s, "openLanguageChooser");
+  Value c = dialog("languageselector");
+  ASSERT_TRUE(c.isTable());
+  GameNode* area = asNode(c["scrollPanel"]["scrollArea"]);
+  ASSERT_NE(area, nullptr);
+  auto pressFlag = [&](int row, const LanguageRow& r) {
+    GameNode* flag = asNode(child(child(c["scrollPanel"], numberText(row).c_str()),
+                                  (std::string("flag_") + r.key).c_str()));
+    double fx = flag->width / 2, fy = flag->height / 2;  // anchored at its top left
+    flag->toGlobal(fx, fy);
+    mainLoop().queueClick(mainLoop().now() + 1, fx, fy);
+    run(32);
+  };
+  int row = 0;
+  for (const LanguageRow& r : languageRows()) {
+    ++row;
+    area->y = std::max(-160.0 * (row - 1), 802.0 - 2900);
+    pressFlag(row, r);
+    EXPECT_EQ(c["currentSelected"].asNumber(), row) << r.code;
+    EXPECT_EQ(c["currentLanguage"].str(), r.code) << r.code;
+  }
+  area->y = 0;
+  pressFlag(3, languageRows()[2]);
+  area->y = -200;
+  pressFlag(1, languageRows()[0]);  // scrolled above the frame
+  EXPECT_EQ(c["currentSelected"].asNumber(), 3);
+}
+
 TEST_F(FrontEnd, ProfileChooserResetsOncePerOpeningAndReloadsOnCancel) {
   scenes().switchTo("map");
   set(global("player"), "coins", 30);
