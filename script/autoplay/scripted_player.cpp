@@ -217,17 +217,17 @@ Value ScriptedPlayer::sourceFor(const Floor& floor, const Value& product,
   return {};
 }
 
-// Serves one whose wants the tray carries: with urgentOnly, only one whose whole order it
-// carries and whose mood runs low (the lowest first); else the nearest, whole orders first.
-bool ScriptedPlayer::deliver(const Floor& floor, const std::vector<Need>& needs, bool urgentOnly) {
+// Serves one whose wants the tray carries: with wholeOnly, only one whose whole order it
+// carries (the lowest mood first); else the nearest, whole orders first.
+bool ScriptedPlayer::deliver(const Floor& floor, const std::vector<Need>& needs, bool wholeOnly) {
   Value chosen;
   std::tuple<bool, double> best{};
   for (const Need& n : needs) {
     if (!n.carried || n.who == chosen) continue;
     bool whole = std::none_of(needs.begin(), needs.end(),
                               [&](const Need& o) { return o.who == n.who && !o.carried; });
-    if (urgentOnly && (!whole || n.mood >= kUrgentMood)) continue;
-    std::tuple<bool, double> rank{!whole, urgentOnly ? n.mood : distance(floor.hero, n.who)};
+    if (wholeOnly && !whole) continue;
+    std::tuple<bool, double> rank{!whole, wholeOnly ? n.mood : distance(floor.hero, n.who)};
     if (chosen.isNil() || rank < best) chosen = n.who, best = rank;
   }
   return chosen.isTable() && click(chosen);

@@ -59,13 +59,10 @@ class ScriptedPlayer {
  private:
   // A source whose click put nothing on the tray is passed over for this long.
   static constexpr double kSkipGiveNothing = 10000;
-  // A customer whose whole order the tray carries is served before the tray is full once its
-  // mood falls below this.
-  static constexpr double kUrgentMood = 1;
   struct Floor;
   struct Need;
   void clickAt(double x, double y, const Value& node);
-  bool deliver(const Floor& floor, const std::vector<Need>& needs, bool urgentOnly);
+  bool deliver(const Floor& floor, const std::vector<Need>& needs, bool wholeOnly);
   bool fetch(const Floor& floor, const std::vector<Need>& needs);
   Value sourceFor(const Floor& floor, const Value& product, const std::string& current) const;
   bool playMinigame();
