@@ -314,7 +314,7 @@ void ScriptedPlayer::frame() {
   for (const Value& asker : requests) {
     Value task = asker[kOrderTaskOwner];
     if (!derivesFrom(task, "ProductTask") && asker[kClickable].truthy() &&
-        !task[kMinigameWorkStarted].truthy() && click(asker))
+        !task[kMinigameWorkStarted].truthy() && reachable(asker) && click(asker))
       return;
   }
   // Every product still wanted, those asked by a side objective first, then the customers'
