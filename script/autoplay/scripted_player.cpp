@@ -226,7 +226,8 @@ bool ScriptedPlayer::deliver(const Floor& floor, const std::vector<Need>& needs,
     if (!n.carried || n.who == chosen) continue;
     bool whole = std::none_of(needs.begin(), needs.end(),
                               [&](const Need& o) { return o.who == n.who && !o.carried; });
-    if (wholeOnly && !whole) continue;
+    // One that something covers is waited for: the press would reach what covers it.
+    if ((wholeOnly && !whole) || !reachable(n.who)) continue;
     std::tuple<bool, double> rank{!whole, wholeOnly ? n.mood : distance(floor.hero, n.who)};
     if (chosen.isNil() || rank < best) chosen = n.who, best = rank;
   }
