@@ -183,13 +183,7 @@ TEST_P(DefaultsChapter, EveryLevelPlaysAShiftWithCustomersServedAndReturnsToTheM
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, DefaultsChapter, ::testing::Values(4, 6), chapterName);
-// Chapter 5 orders "#c1-1#c1-2#c1-3", whose first two parts are a product of the catalogue: the
-// tray commits "#c1-1#c1-2" and the compound cannot go on, so the scripted player fills the tray
-// with it and serves no one (5-5 with --seed 5, 7 or 11; 5-5 and 5-7b in this test). Enable
-// once the tray goes on with a compound the level orders.
-INSTANTIATE_TEST_SUITE_P(DISABLED_AwaitingCompounds, DefaultsChapter, ::testing::Values(5),
-                         chapterName);
+INSTANTIATE_TEST_SUITE_P(Chapters, DefaultsChapter, ::testing::Values(4, 5, 6), chapterName);
 
 }  // namespace
 }  // namespace lo::test
