@@ -12,9 +12,9 @@ namespace lo {
 namespace {
 
 const Value kMice{"mice"}, kShowing{"showing"}, kActiveMiniGame{"activeMiniGame"},
-    kAchievement{"achievement"}, kAchievementManager{"achievementManager"},
-    kAchieved{"achieved"}, kHideWhenFound{"hideWhenFound"}, kOrderBalloon{"orderBalloon"},
-    kGroup{"group"}, kOrderTask{"orderTask"}, kOrderTaskOwner{"orderTaskOwner"},
+    kAchievement{"achievement"}, kAchievementManager{"achievementManager"}, kAchieved{"achieved"},
+    kHideWhenFound{"hideWhenFound"}, kOrderBalloon{"orderBalloon"}, kGroup{"group"},
+    kOrderTask{"orderTask"}, kOrderTaskOwner{"orderTaskOwner"},
     kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"};
 
 bool shownInTree(const GameNode* node) {

@@ -182,7 +182,8 @@ std::string keyFault(const Value& v, const KeyRule& rule, const std::set<std::st
           return k + " '" + toText(n) + "' names no object of the level";
       return "";
     case Kind::Achievement:
-      return knownAchievement(v) ? "" : k + " '" + toText(v) + "' is no achievement of the catalogue";
+      return knownAchievement(v) ? ""
+                                 : k + " '" + toText(v) + "' is no achievement of the catalogue";
   }
   return "";
 }

@@ -1,12 +1,13 @@
 // The object declarations of every level resolve to built classes with the keys they need, and
 // the check names each kind of fault it looks for.
+#include "script/level/layout_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
-#include "script/level/layout_check.h"
 #include "script/level/level_registry.h"
 #include "tests/script/game_test_support.h"
 
@@ -56,7 +57,9 @@ TEST(LayoutCheck, NamesEachFaultOfABrokenDeclaration) {
       {decl({{"class", "Mouse"}, {"name", "m"}, {"defaultAnimation", "mouse"}}), ""},
       {decl({{"class", "Mousee"}, {"name", "m"}}), "m (Mousee): no class of that name is built"},
       {decl({{"class", "Mouse"}, {"name", "m"}}), "m (Mouse): needs defaultAnimation"},
-      {decl({{"class", "HiddenObjectAchievement"}, {"name", "h"}, {"achievement", "ACHIEVEMENT_99"}}),
+      {decl({{"class", "HiddenObjectAchievement"},
+             {"name", "h"},
+             {"achievement", "ACHIEVEMENT_99"}}),
        "achievement 'ACHIEVEMENT_99' is no achievement of the catalogue"},
       {decl({{"class", "PoseModel"}, {"name", "p"}, {"poseAmount", 2}, {"poses", texts({})}}),
        "poses must be a list of texts, not empty"},
@@ -94,7 +97,8 @@ TEST(LayoutCheck, NamesEachFaultOfABrokenDeclaration) {
     // Beside a mouse "m" that the names may find; nested below a plain sprite.
     Value objects = Value(Table::make());
     objects.asTable()->push(decl({{"class", "Mouse"}, {"name", "m"}, {"defaultAnimation", "a"}}));
-    Value holder = decl({{"class", "Sprite"}, {"name", "holder"}, {"objects", Value(Table::make())}});
+    Value holder =
+        decl({{"class", "Sprite"}, {"name", "holder"}, {"objects", Value(Table::make())}});
     holder["objects"].asTable()->push(c.object);
     objects.asTable()->push(holder);
     std::vector<std::string> faults = declarationFaults(objects, "fixture");

@@ -54,7 +54,8 @@ Played autoplay(const std::string& key, uint64_t seed = 1) {
 }
 
 bool endsWith(const std::string& line, const std::string& tail) {
-  return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+  return line.size() >= tail.size() &&
+         line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The mice's own lines: how many were found, and whether each show ends in a found or a hide.
