@@ -3,7 +3,7 @@
 // mismatches against the count table; exit status 1 when anything is wrong. `--filler` adds a
 // line per file with how many of its records are ours. `--rows` reads another count table.
 // `lorisa validate layouts`: a line per fault of the object declarations every level is built
-// from (script/level/layout_check.h).
+// from and of each location layout alone (script/level/layout_check.h).
 // Also `lorisa levels --scenes`: one line per listed scene with its file's state.
 #include <iostream>
 
@@ -53,6 +53,7 @@ int validateCommand(const Options& o, const Arguments& args) {
   if (paths.size() == 1 && paths[0] == "layouts") {
     std::vector<LevelKey> levels = registeredLevels();
     std::vector<std::string> faults = levelObjectFaults(levels);
+    for (const std::string& f : locationLayoutFaults()) faults.push_back(f);
     for (const std::string& f : faults) std::cout << f << "\n";
     std::cout << levels.size() << " levels, " << faults.size() << " faults\n";
     return faults.empty() ? 0 : 1;

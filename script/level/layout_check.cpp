@@ -1,9 +1,12 @@
 #include "script/level/layout_check.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "engine/class_registry.h"
+#include "engine/content_loader.h"
 #include "engine/runtime.h"
 #include "script/level/level_description.h"
 
@@ -229,6 +232,22 @@ std::vector<std::string> levelObjectFaults(const std::vector<LevelKey>& keys) {
     }
     std::string where = levelName(key) + " " + d.location;
     for (const std::string& f : declarationFaults(d.desc->rawget(Value("objects")), where))
+      out.push_back(f);
+  }
+  return out;
+}
+
+std::vector<std::string> locationLayoutFaults() {
+  std::vector<std::string> layouts, out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(contentRoot() + "/locations", ec))
+    if (std::filesystem::exists(e.path() / "layout.cfg", ec))
+      layouts.push_back("locations/" + e.path().filename().string() + "/layout");
+  std::sort(layouts.begin(), layouts.end());
+  for (const std::string& path : layouts) {
+    LevelDescription d = buildStageDescription(path);
+    for (const std::string& m : d.messages) out.push_back(path + ": " + m);
+    for (const std::string& f : declarationFaults(d.desc->rawget(Value("objects")), path))
       out.push_back(f);
   }
   return out;

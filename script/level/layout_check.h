@@ -20,5 +20,7 @@ std::vector<std::string> declarationFaults(const Value& objects, const std::stri
 // The faults of every registered level's objects, as its layers build them (the location's
 // layout, its defaults and the level's own file, the objects of other levels left out).
 std::vector<std::string> levelObjectFaults(const std::vector<LevelKey>& keys);
+// The faults of each location layout read alone, all its objects kept ("locations/<name>/layout").
+std::vector<std::string> locationLayoutFaults();
 
 }  // namespace lo

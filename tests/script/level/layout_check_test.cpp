@@ -26,6 +26,8 @@ TEST(LayoutCheck, EveryLevelsObjectsResolveWithTheKeysTheyNeed) {
   ASSERT_GT(keys.size(), 60u);
   std::vector<std::string> faults = levelObjectFaults(keys);
   EXPECT_TRUE(faults.empty()) << joined(faults);
+  faults = locationLayoutFaults();
+  EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
 Value decl(std::initializer_list<std::pair<const char*, Value>> fields) {
