@@ -161,6 +161,23 @@ TEST(EndlessCollectables, TheWavesSpawnMouseShowsAMouseThePlayerCatches) {
   }
 }
 
+// What a beach shift found stays won after a restart: the book counts the trophies on its pages
+// (the hermit crab's and the bottle's on page 2, the seashell's on page 3) and plays their
+// unlocks.
+TEST(CollectablesResult, TheBookShowsTheTrophiesAShiftsHiddenObjectsWon) {
+  TempDataFolder data;
+  ASSERT_TRUE(autoplay("5-1").p.error.empty());
+  quietGame();
+  openMapPastTitle();
+  Value book = first(invoke(global("scene"), "createDialog", "achievements"));
+  ASSERT_TRUE(book.isTable());
+  invoke(global("scene"), "openDialog", book);
+  const char* counts[] = {"0 / 6", "2 / 6", "1 / 6"};
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(toText(book["page" + std::to_string(k) + "tabLabel"]["text"]), counts[k - 1]) << k;
+  EXPECT_EQ(book["newUnlocks"], Value(3));
+}
+
 // The profile keeps the best count of mice a level found, as it keeps the best stars.
 TEST(CollectablesResult, TheLevelStatisticsKeepTheMostMiceFound) {
   TempDataFolder data;
