@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
+#include "script/level/level_description.h"
 #include "script/level/level_registry.h"
 #include "tests/script/game_test_support.h"
 
@@ -28,6 +30,65 @@ TEST(LayoutCheck, EveryLevelsObjectsResolveWithTheKeysTheyNeed) {
   EXPECT_TRUE(faults.empty()) << joined(faults);
   faults = locationLayoutFaults();
   EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+struct Box {
+  std::string name;
+  double left, top, right, bottom;
+  bool overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+// The click area a declaration gives: its size about its anchor, at its place (a mouse's place
+// is its show point).
+bool boxOf(const Value& d, Box& b) {
+  double w = d["width"].asNumber(0), h = d["height"].asNumber(0);
+  if (w <= 0 || h <= 0) return false;
+  Value at = d["targetPos"].isTable() ? d["targetPos"] : d;
+  double fx = 0.5, fy = 0.5;
+  if (Value a = d["anchor"]; a.isString()) {
+    const std::string& s = a.str();
+    if (s.find("eft") != s.npos) fx = 0;
+    if (s.find("ight") != s.npos) fx = 1;
+    if (s.find("op") != s.npos) fy = 0;
+    if (s.find("ottom") != s.npos) fy = 1;
+  }
+  double x = at["x"].asNumber(0) - fx * w, y = at["y"].asNumber(0) - fy * h;
+  b = {toText(d["name"]), x, y, x + w, y + h};
+  return true;
+}
+
+// The mice and hidden objects lie above the floor's objects: one over a clickable object would
+// take its presses (a mouse only while it shows), so none overlaps one in any level.
+TEST(LayoutCheck, NoCollectableLiesOverAClickableObjectOfItsLevel) {
+  quietGame();
+  std::string faults;
+  for (const LevelKey& key : registeredLevels()) {
+    LevelDescription d = buildLevelDescription(key);
+    std::vector<Box> collectables, clickables;
+    Table* objects = d.desc ? d.desc->rawget(Value("objects")).asTable() : nullptr;
+    if (!objects) continue;
+    // Nested declarations keep their floor places (the dress rail's).
+    std::function<void(Table*)> sort = [&](Table* list) {
+      list->forEach([&](const Value&, const Value& o) {
+        if (!o.isTable()) return;
+        if (Table* nested = o["objects"].asTable()) sort(nested);
+        Box b;
+        if (!boxOf(o, b)) return;
+        Value cls = o["class"];
+        if (cls == Value("Mouse") || cls == Value("HiddenObjectAchievement"))
+          collectables.push_back(b);
+        else if (o["clickable"].truthy() && o["visible"] != Value(false))
+          clickables.push_back(b);
+      });
+    };
+    sort(objects);
+    for (const Box& c : collectables)
+      for (const Box& o : clickables)
+        if (c.overlaps(o)) faults += levelName(key) + ": " + c.name + " over " + o.name + "\n";
+  }
+  EXPECT_EQ(faults, "");
 }
 
 Value decl(std::initializer_list<std::pair<const char*, Value>> fields) {
