@@ -1,0 +1,197 @@
+// The text collector over a small content folder (one id missing, then added; a stray event
+// description; a file that does not read), over the game's own content, and the texts a player
+// meets on the map's level popup, clicked through the one input path.
+#include "script/text_collector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content_loader.h"
+#include "engine/data_reader.h"
+#include "engine/keys.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/core/text.h"
+#include "script/text_ids.h"
+#include "tests/script/game_test_support.h"
+
+namespace lo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of tests/fixtures/texts in a temporary folder, so that a case can change it.
+class FixtureCopy {
+ public:
+  FixtureCopy() {
+    root_ = fs::temp_directory_path() / ("lorisa-texts-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::copy("tests/fixtures/texts", root_, fs::copy_options::recursive);
+  }
+  ~FixtureCopy() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  std::string root() const { return root_.string(); }
+  // Adds an English text before the table's closing brace.
+  void addText(const std::string& id, const std::string& text) const {
+    fs::path file = root_ / "texts" / "en_US.cfg";
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string s = all.str();
+    s.insert(s.rfind('}'), "  " + id + " = \"" + text + "\",\n");
+    std::ofstream(file) << s;
+  }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(root_ / rel) << text;
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::vector<std::string> faultLines(const UnresolvedTexts& r) {
+  std::vector<std::string> out;
+  for (const std::string& line : unresolvedReportLines(r)) {
+    if (line.rfind("story and event lines", 0) == 0) break;
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(TextCollector, FixtureReportsItsOneMissingIdUntilItIsAdded) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    void (*change)(const FixtureCopy&);
+    Lines code, faults;
+  };
+  const Case cases[] = {
+      {"as it is",
+       [](const FixtureCopy&) {},
+       {"BTN_OK"},
+       {"missing TITLE_LEVEL_1_2b chapters/season02/chapter01/level02_bonus01/level.cfg"}},
+      {"with the title added",
+       [](const FixtureCopy& f) { f.addText("TITLE_LEVEL_1_2b", "Two's challenge"); },
+       {"BTN_OK"},
+       {}},
+      // Level 1-1 has no event: its popup would show a description it should not.
+      {"with an event description for a level without an event",
+       [](const FixtureCopy& f) {
+         f.addText("TITLE_LEVEL_1_2b", "Two's challenge");
+         f.addText("EVENT_DESC_LEVEL_s2_ch1_lvl1", "Nothing happens.");
+       },
+       {"BTN_OK"},
+       {"stray EVENT_DESC_LEVEL_s2_ch1_lvl1 texts/en_US.cfg: the level has no event"}},
+      {"with a code id that has no text",
+       [](const FixtureCopy& f) { f.addText("TITLE_LEVEL_1_2b", "Two's challenge"); },
+       {"BTN_OK", "CODE_ONLY"},
+       {"missing CODE_ONLY code"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureCopy copy;
+    c.change(copy);
+    UnresolvedTexts r = unresolvedTexts(copy.root(), c.code);
+    EXPECT_EQ(faultLines(r), c.faults);
+    EXPECT_EQ(r.ok(), c.faults.empty());
+    // The story lines of both statement forms stay apart and never count.
+    std::vector<std::string> lines;
+    for (const TextUse& u : r.lines) lines.push_back(u.id);
+    EXPECT_EQ(lines, Lines({"EP01_DAY01_DAY_START_0", "EP01_DAY01_DAY_START_1"}));
+  }
+}
+
+TEST(TextCollector, EventsReachTheLevelsTheirDeclarationNames) {
+  FixtureCopy copy;
+  EXPECT_EQ(collectContentTexts(copy.root()).levelsWithEvent, std::vector<std::string>{"1-2b"});
+  // Without a `levels` list a location's event reaches every level that plays its shift there
+  // (the endless level shows no event description); in a level's own folder, that level.
+  copy.write(
+      "locations/shop/gameplay.cfg",
+      "levelDesc.objects[#levelDesc.objects + 1] = { class = \"FixEvent\", name = \"x\" }\n");
+  EXPECT_EQ(collectContentTexts(copy.root()).levelsWithEvent,
+            (std::vector<std::string>{"1-1", "1-2b"}));
+  fs::remove(fs::path(copy.root()) / "locations/shop/gameplay.cfg");
+  copy.write("chapters/season02/chapter01/level01/gameplay.cfg",
+             "levelDesc.objects[9] = { class = \"GamePlayEvents\", name = \"y\" }\n");
+  EXPECT_EQ(collectContentTexts(copy.root()).levelsWithEvent,
+            (std::vector<std::string>{"1-1", "1-2b"}));
+}
+
+TEST(TextCollector, AFileThatDoesNotReadIsNamed) {
+  FixtureCopy copy;
+  copy.write("locations/shop/broken.cfg", "x = \"never closed\n");
+  UnresolvedTexts r = unresolvedTexts(copy.root(), {});
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].rfind("locations/shop/broken.cfg:1", 0), 0u) << r.errors[0];
+  EXPECT_FALSE(r.ok());
+  fs::remove(fs::path(copy.root()) / "texts" / "en_US.cfg");
+  r = unresolvedTexts(copy.root(), {});
+  EXPECT_EQ(r.errors.back(), "texts/en_US.cfg: cannot be read");
+}
+
+TEST(TextCollector, TheGamesContentAndCodeNameNoIdWithoutEnglish) {
+  UnresolvedTexts r = unresolvedTexts(contentRoot(), codeTextIds());
+  std::string faults;
+  for (const std::string& line : faultLines(r)) faults += "\n" + line;
+  EXPECT_TRUE(r.ok()) << faults;
+  // The season's story is told in lines that show their ids.
+  EXPECT_GT(r.lines.size(), 100u);
+}
+
+// The popup's title and event description, read from the English texts, for nodes clicked on
+// the map as a player would.
+TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent) {
+  quietGame();
+  std::ifstream in("tests/fixtures/profile_chapter1_level5.cfg");
+  std::stringstream text;
+  text << in.rdbuf();
+  setGlobal("player",
+            first(Value(getClass("TorPlayer"))[K::new_](Value(readData(text.str(), "fixture")))));
+  openMapPastTitle();
+  Value map(static_cast<Table*>(scenes().findDialog("map_world")));
+  ASSERT_TRUE(map.isTable());
+  mainLoop().runFor(6000);  // the star chain of level 5
+  for (Dialog* notice = scenes().findDialog("yes_no"); notice;
+       notice = scenes().findDialog("yes_no"))
+    scenes().removeDialog(*notice);
+  Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+  ASSERT_NE(popup, nullptr);
+  struct Case {
+    const char* node;
+    const char* title;
+    bool event;
+  };
+  const Case cases[] = {
+      {"1-2", "TITLE_LEVEL_1_2", true},
+      {"1-4", "TITLE_LEVEL_1_4", false},
+      {"1-2B", "TITLE_LEVEL_1_2b", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    GameNode* node = asNode(first(invoke(map, "findChild", Value(std::string("level ") + c.node))));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->get(Value("enabled")).truthy());
+    double x = 0, y = 0;
+    node->toGlobal(x, y);
+    mainLoop().queueClick(mainLoop().now(), x, y);
+    mainLoop().runFor(400);
+    ASSERT_TRUE(popup->visible);
+    EXPECT_EQ(popup->findChild("level_name")->text, getText(c.title));
+    EXPECT_NE(getText(c.title), c.title);
+    EXPECT_EQ(popup->findChild("event_text")->text.empty(), !c.event);
+    // A press far outside closes it again.
+    mainLoop().queueClick(mainLoop().now(), 5, 5);
+    mainLoop().runFor(400);
+    EXPECT_FALSE(popup->visible);
+  }
+}
+
+}  // namespace
+}  // namespace lo::test
