@@ -8,7 +8,7 @@ namespace lo {
 
 namespace {
 
-// Ids written out in the code, one by one.
+// Ids written out in the code, one by one (the story banner's caption is the engine's).
 const char* const kNamed[] = {
     "ACHIEVEMENTS",
     "BONUS",
@@ -124,6 +124,7 @@ const char* const kNamed[] = {
     "UPGRADES_PLAYBUTTON_TEXT",
     "VIETNAMESE",
     "EVENT_BAR_DESC_s2_ch1_lvl9_bns1_flamingo",
+    "STORY_START_BANNER",
 };
 
 // Notices the code opens through the yes/no dialog, which also shows "<id>_HEADER".
