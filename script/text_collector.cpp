@@ -47,12 +47,17 @@ bool endsEntry(Tok k) {
   return k == Tok::Comma || k == Tok::Semicolon || k == Tok::RBrace || k == Tok::End;
 }
 
-Node parseTable(const std::vector<Token>& t, size_t& i);
+// Tables nested deeper than this are skipped whole (no content file comes near it), so that a
+// hostile file cannot exhaust the stack.
+constexpr int kMaxNesting = 200;
+
+Node parseTable(const std::vector<Token>& t, size_t& i, int nesting);
 
 // One value of an entry; anything but a scalar or a constructor is skipped to the entry's end.
-void parseValue(const std::vector<Token>& t, size_t& i, const std::string& key, Node& into) {
-  if (t[i].kind == Tok::LBrace) {
-    into.tables.emplace_back(key, parseTable(t, i));
+void parseValue(const std::vector<Token>& t, size_t& i, const std::string& key, Node& into,
+                int nesting) {
+  if (t[i].kind == Tok::LBrace && nesting < kMaxNesting) {
+    into.tables.emplace_back(key, parseTable(t, i, nesting + 1));
     return;
   }
   if (isScalar(t[i].kind) && endsEntry(t[i + 1].kind)) {
@@ -71,7 +76,7 @@ void parseValue(const std::vector<Token>& t, size_t& i, const std::string& key, 
 }
 
 // t[i] is "{"; leaves i after the matching "}".
-Node parseTable(const std::vector<Token>& t, size_t& i) {
+Node parseTable(const std::vector<Token>& t, size_t& i, int nesting) {
   Node node;
   node.line = t[i].line;
   ++i;
@@ -87,7 +92,7 @@ Node parseTable(const std::vector<Token>& t, size_t& i) {
       }
       if (t[i].kind == Tok::Assign) ++i;
     }
-    parseValue(t, i, key, node);
+    parseValue(t, i, key, node, nesting);
     if (t[i].kind == Tok::Comma || t[i].kind == Tok::Semicolon) ++i;
   }
   if (t[i].kind == Tok::RBrace) ++i;
@@ -119,7 +124,7 @@ bool readFile(const fs::path& full, const std::string& rel, File& out, std::stri
   out.tokens.push_back(out.tokens.back());
   for (size_t i = 0; i < out.tokens.size() && out.tokens[i].kind != Tok::End;)
     if (out.tokens[i].kind == Tok::LBrace)
-      out.tables.push_back(parseTable(out.tokens, i));
+      out.tables.push_back(parseTable(out.tokens, i, 0));
     else
       ++i;
   return true;

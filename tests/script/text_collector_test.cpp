@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,13 +125,21 @@ TEST(TextCollector, EventsReachTheLevelsTheirDeclarationNames) {
             (std::vector<std::string>{"1-1", "1-2b"}));
 }
 
-TEST(TextCollector, AFileThatDoesNotReadIsNamed) {
+TEST(TextCollector, AFileThatDoesNotReadIsNamedAndADeepOneReads) {
   FixtureCopy copy;
   copy.write("locations/shop/broken.cfg", "x = \"never closed\n");
   UnresolvedTexts r = unresolvedTexts(copy.root(), {});
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].rfind("locations/shop/broken.cfg:1", 0), 0u) << r.errors[0];
   EXPECT_FALSE(r.ok());
+  // A table nested far deeper than any content file still reads, its text id found.
+  fs::remove(fs::path(copy.root()) / "locations/shop/broken.cfg");
+  copy.write("locations/shop/deep.cfg", "x = " + std::string(100000, '{') + "textId = \"DEEP\"" +
+                                            std::string(100000, '}') + "\n");
+  r = unresolvedTexts(copy.root(), {});
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_TRUE(std::any_of(r.missing.begin(), r.missing.end(),
+                          [](const TextUse& u) { return u.id == "DEEP"; }));
   fs::remove(fs::path(copy.root()) / "texts" / "en_US.cfg");
   r = unresolvedTexts(copy.root(), {});
   EXPECT_EQ(r.errors.back(), "texts/en_US.cfg: cannot be read");
