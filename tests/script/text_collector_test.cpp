@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/content_loader.h"
@@ -154,9 +155,8 @@ TEST(TextCollector, TheGamesContentAndCodeNameNoIdWithoutEnglish) {
   EXPECT_GT(r.lines.size(), 100u);
 }
 
-// The popup's title and event description, read from the English texts, for nodes clicked on
-// the map as a player would.
-TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent) {
+// The map of a profile half way through chapter 1, its star chain played and its notices gone.
+Value openHalfPlayedMap() {
   quietGame();
   std::ifstream in("tests/fixtures/profile_chapter1_level5.cfg");
   std::stringstream text;
@@ -164,12 +164,54 @@ TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent)
   setGlobal("player",
             first(Value(getClass("TorPlayer"))[K::new_](Value(readData(text.str(), "fixture")))));
   openMapPastTitle();
-  Value map(static_cast<Table*>(scenes().findDialog("map_world")));
-  ASSERT_TRUE(map.isTable());
-  mainLoop().runFor(6000);  // the star chain of level 5
+  mainLoop().runFor(6000);
   for (Dialog* notice = scenes().findDialog("yes_no"); notice;
        notice = scenes().findDialog("yes_no"))
     scenes().removeDialog(*notice);
+  return Value(static_cast<Table*>(scenes().findDialog("map_world")));
+}
+
+void clickOn(GameNode* node) {
+  ASSERT_NE(node, nullptr);
+  double x = 0, y = 0;
+  node->toGlobal(x, y);
+  mainLoop().queueClick(mainLoop().now(), x, y);
+  mainLoop().runFor(400);
+}
+
+GameNode* mapNode(const Value& map, const std::string& name) {
+  return asNode(first(invoke(map, "findChild", Value("level " + name))));
+}
+
+// The labels under root that a player sees and that show an id for want of a text: their own
+// text id, or one of the ids the game names set as their text by code.
+void idsShown(const GameNode* root, const std::set<std::string>& named,
+              std::set<std::string>& out) {
+  if (!root || !root->visible) return;
+  if (!root->textId.empty() && root->text == root->textId) out.insert(root->textId);
+  if (named.count(root->text)) out.insert(root->text);
+  for (const auto& child : root->children()) idsShown(child.get(), named, out);
+}
+
+std::string idsOnScreen() {
+  static const std::set<std::string> named = [] {
+    std::set<std::string> ids(codeTextIds().begin(), codeTextIds().end());
+    for (const TextUse& u : collectContentTexts(contentRoot()).shown) ids.insert(u.id);
+    return ids;
+  }();
+  std::set<std::string> ids;
+  idsShown(scenes().current(), named, ids);
+  idsShown(scenes().transition(), named, ids);
+  std::string list;
+  for (const std::string& id : ids) list += " " + id;
+  return list;
+}
+
+// The popup's title and event description, read from the English texts, for nodes clicked on
+// the map as a player would.
+TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent) {
+  Value map = openHalfPlayedMap();
+  ASSERT_TRUE(map.isTable());
   Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
   ASSERT_NE(popup, nullptr);
   struct Case {
@@ -184,13 +226,10 @@ TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
-    GameNode* node = asNode(first(invoke(map, "findChild", Value(std::string("level ") + c.node))));
+    GameNode* node = mapNode(map, c.node);
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->get(Value("enabled")).truthy());
-    double x = 0, y = 0;
-    node->toGlobal(x, y);
-    mainLoop().queueClick(mainLoop().now(), x, y);
-    mainLoop().runFor(400);
+    clickOn(node);
     ASSERT_TRUE(popup->visible);
     EXPECT_EQ(popup->findChild("level_name")->text, getText(c.title));
     EXPECT_NE(getText(c.title), c.title);
@@ -200,6 +239,32 @@ TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent)
     mainLoop().runFor(400);
     EXPECT_FALSE(popup->visible);
   }
+}
+
+// From the map through the popup and the shop to the loading screen, no label a player sees
+// shows its id.
+TEST(TextCollector, EveryLabelFromTheMapToTheLoadingScreenIsInEnglish) {
+  Value map = openHalfPlayedMap();
+  ASSERT_TRUE(map.isTable());
+  EXPECT_EQ(idsOnScreen(), "") << "on the map";
+  clickOn(mapNode(map, "1-3"));
+  Dialog* popup = scenes().findDialog("MapLevelStatsDialog");
+  ASSERT_TRUE(popup && popup->visible);
+  EXPECT_EQ(idsOnScreen(), "") << "with the popup";
+  clickOn(popup->findChild("button_play"));
+  Dialog* shop = scenes().findDialog("shopDialog");
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(idsOnScreen(), "") << "in the shop";
+  GameNode* tile = shop->findChild("Item_1");
+  ASSERT_NE(tile, nullptr);
+  clickOn(tile->findChild("itemButton"));
+  GameNode* upgrade = asNode(Value(static_cast<Table*>(shop))["shopPopup"]);
+  ASSERT_NE(upgrade, nullptr) << toText(Value(static_cast<Table*>(shop))["doTutorialStep"]);
+  EXPECT_EQ(idsOnScreen(), "") << "with an upgrade's popup";
+  clickOn(upgrade->findChild("button_close"));
+  clickOn(shop->findChild("play_button"));
+  ASSERT_NE(scenes().transition(), nullptr);
+  EXPECT_EQ(idsOnScreen(), "") << "on the loading screen";
 }
 
 }  // namespace
