@@ -185,23 +185,31 @@ GameNode* mapNode(const Value& map, const std::string& name) {
 
 // The labels under root that a player sees and that show an id for want of a text: their own
 // text id, or one of the ids the game names set as their text by code.
+// Story and event lines show their ids by design.
 void idsShown(const GameNode* root, const std::set<std::string>& named,
-              std::set<std::string>& out) {
+              const std::set<std::string>& lines, std::set<std::string>& out) {
   if (!root || !root->visible) return;
-  if (!root->textId.empty() && root->text == root->textId) out.insert(root->textId);
+  if (!root->textId.empty() && root->text == root->textId && !lines.count(root->textId))
+    out.insert(root->textId);
   if (named.count(root->text)) out.insert(root->text);
-  for (const auto& child : root->children()) idsShown(child.get(), named, out);
+  for (const auto& child : root->children()) idsShown(child.get(), named, lines, out);
 }
 
 std::string idsOnScreen() {
+  static const TextCollection content = collectContentTexts(contentRoot());
   static const std::set<std::string> named = [] {
     std::set<std::string> ids(codeTextIds().begin(), codeTextIds().end());
-    for (const TextUse& u : collectContentTexts(contentRoot()).shown) ids.insert(u.id);
+    for (const TextUse& u : content.shown) ids.insert(u.id);
+    return ids;
+  }();
+  static const std::set<std::string> lines = [] {
+    std::set<std::string> ids;
+    for (const TextUse& u : content.lines) ids.insert(u.id);
     return ids;
   }();
   std::set<std::string> ids;
-  idsShown(scenes().current(), named, ids);
-  idsShown(scenes().transition(), named, ids);
+  idsShown(scenes().current(), named, lines, ids);
+  idsShown(scenes().transition(), named, lines, ids);
   std::string list;
   for (const std::string& id : ids) list += " " + id;
   return list;
@@ -241,9 +249,9 @@ TEST(TextCollector, ThePopupShowsTheTitleAndAnEventLabelOnlyWhereThereIsAnEvent)
   }
 }
 
-// From the map through the popup and the shop to the loading screen, no label a player sees
-// shows its id.
-TEST(TextCollector, EveryLabelFromTheMapToTheLoadingScreenIsInEnglish) {
+// From the map through the popup and the shop, the loading screen and into the shift, no label a
+// player sees shows an id.
+TEST(TextCollector, EveryLabelFromTheMapIntoTheShiftIsInEnglish) {
   Value map = openHalfPlayedMap();
   ASSERT_TRUE(map.isTable());
   EXPECT_EQ(idsOnScreen(), "") << "on the map";
@@ -265,6 +273,14 @@ TEST(TextCollector, EveryLabelFromTheMapToTheLoadingScreenIsInEnglish) {
   clickOn(shop->findChild("play_button"));
   ASSERT_NE(scenes().transition(), nullptr);
   EXPECT_EQ(idsOnScreen(), "") << "on the loading screen";
+  // Level 3's story, then its shift with the bar and, once the first thing breaks, its event.
+  mainLoop().runFor(1000);
+  Level* level = currentLevel();
+  ASSERT_NE(level, nullptr);
+  playToShift(*level);
+  EXPECT_EQ(idsOnScreen(), "") << "as the shift starts";
+  mainLoop().runFor(20000);
+  EXPECT_EQ(idsOnScreen(), "") << "during the shift";
 }
 
 }  // namespace
