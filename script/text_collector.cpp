@@ -29,6 +29,7 @@ const std::set<std::string> kSkippedFolders = {"texts", "tests", "story"};
 struct Node {
   uint32_t line = 0;
   std::map<std::string, Token> fields;
+  std::vector<std::pair<std::string, Token>> repeated;  // a field written again, the later value
   std::vector<std::string> strings;
   std::vector<std::pair<std::string, Node>> tables;
 };
@@ -61,10 +62,11 @@ void parseValue(const std::vector<Token>& t, size_t& i, const std::string& key, 
     return;
   }
   if (isScalar(t[i].kind) && endsEntry(t[i + 1].kind)) {
-    if (!key.empty())
-      into.fields[key] = t[i];
-    else if (t[i].kind == Tok::String)
-      into.strings.push_back(t[i].text);
+    if (key.empty()) {
+      if (t[i].kind == Tok::String) into.strings.push_back(t[i].text);
+    } else if (!into.fields.emplace(key, t[i]).second) {
+      into.repeated.emplace_back(key, t[i]);
+    }
     ++i;
     return;
   }
@@ -308,8 +310,12 @@ std::map<std::string, std::string> englishTexts(const std::string& root,
     errors.push_back("texts/en_US.cfg: returns no table of texts");
     return texts;
   }
-  for (const auto& [id, tok] : f.tables.front().fields)
+  const Node& table = f.tables.front();
+  for (const auto& [id, tok] : table.fields)
     if (tok.kind == Tok::String) texts[id] = tok.text;
+  // Two blocks merged with the same id: one of the two texts is lost.
+  for (const auto& [id, tok] : table.repeated)
+    errors.push_back("texts/en_US.cfg:" + std::to_string(tok.line) + ": " + id + " given twice");
   return texts;
 }
 

@@ -29,8 +29,8 @@ struct TextCollection {
 // or challenge level with an event "EVENT_DESC_LEVEL_s2_ch<c>_lvl<l>[_bns<b>]".
 TextCollection collectContentTexts(const std::string& root);
 
-// The English texts under root ("texts/en_US.cfg"): id to text. A file that does not read adds
-// a message to errors.
+// The English texts under root ("texts/en_US.cfg"): id to text. A file that does not read, or
+// an id given twice, adds a message to errors.
 std::map<std::string, std::string> englishTexts(const std::string& root,
                                                 std::vector<std::string>& errors);
 

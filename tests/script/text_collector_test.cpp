@@ -1,6 +1,6 @@
 // The text collector over a small content folder (one id missing, then added; a stray event
-// description; a file that does not read), over the game's own content, and the texts a player
-// meets on the map's level popup, clicked through the one input path.
+// description; a file that does not read, an id given twice), over the game's own content, and
+// the words a player meets from the map into a shift, clicked through the one input path.
 #include "script/text_collector.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ TEST(TextCollector, EventsReachTheLevelsTheirDeclarationNames) {
             (std::vector<std::string>{"1-1", "1-2b"}));
 }
 
-TEST(TextCollector, AFileThatDoesNotReadIsNamedAndADeepOneReads) {
+TEST(TextCollector, FileFaultsAreNamedAndADeepTableStillReads) {
   FixtureCopy copy;
   copy.write("locations/shop/broken.cfg", "x = \"never closed\n");
   UnresolvedTexts r = unresolvedTexts(copy.root(), {});
@@ -141,6 +141,11 @@ TEST(TextCollector, AFileThatDoesNotReadIsNamedAndADeepOneReads) {
   EXPECT_TRUE(r.errors.empty());
   EXPECT_TRUE(std::any_of(r.missing.begin(), r.missing.end(),
                           [](const TextUse& u) { return u.id == "DEEP"; }));
+  // Two merged blocks that give one id twice lose one of its texts.
+  copy.addText("BTN_OK", "Okay");
+  r = unresolvedTexts(copy.root(), {});
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0], "texts/en_US.cfg:7: BTN_OK given twice");
   fs::remove(fs::path(copy.root()) / "texts" / "en_US.cfg");
   r = unresolvedTexts(copy.root(), {});
   EXPECT_EQ(r.errors.back(), "texts/en_US.cfg: cannot be read");
