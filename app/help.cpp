@@ -74,7 +74,8 @@ const std::vector<CommandHelp>& commands() {
        {{"--unresolved",
          "every such id; story and event lines apart, not counted (exit 1 for the rest)"}}},
       {"validate",
-       {"lorisa validate PATH...|all", "checks story files against their rules and rows"},
+       {"lorisa validate PATH...|all|layouts",
+        "checks story files against their rules and rows; layouts: every level's objects"},
        {{"--filler", "prints how many records of each file are ours"},
         {"--rows PATH", "reads another count table"}}},
   };
