@@ -275,6 +275,7 @@ void ScriptedPlayer::frame() {
   if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
+  if (collector_.frame(level, *this)) return;
   if (!heroIdle()) return;
   Value hero = global("hero");
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
