@@ -1,6 +1,7 @@
 #include "platform/level/customer_walk.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -34,11 +35,32 @@ std::vector<Value> membersOf(const Value& group) {
   return out;
 }
 
+// What a frame of the groups reads once: the layout and the behaviours do not change while the
+// groups take their steps. The walk over the tree to the stations is what a frame costs most.
+struct FrameCache {
+  bool stationsFound = false;
+  // Each queue's stations in layout order.
+  std::vector<std::pair<Value, std::vector<Value>>> queues;
+  bool behavioursFound = false;
+  Value behaviours;
+};
+FrameCache* gFrame = nullptr;
+
+Value levelBehaviours() {
+  if (gFrame && gFrame->behavioursFound) return gFrame->behaviours;
+  Level* level = currentLevel();
+  Value all = level ? level->get(K::customerBehaviours) : Value();
+  if (gFrame) {
+    gFrame->behaviours = all;
+    gFrame->behavioursFound = true;
+  }
+  return all;
+}
+
 Value behaviourOf(const Value& group) {
   Value id = group[K::behaviourID];
   if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
-  Level* level = currentLevel();
-  Value all = level ? level->get(K::customerBehaviours) : Value();
+  Value all = levelBehaviours();
   return all.isTable() && !id.isNil() ? all[id] : Value();
 }
 
@@ -150,25 +172,22 @@ void take(const Value& group, const Value& station, const Value& step,
 
 enum class Seek { Taken, Waiting, Skip };
 
-// The stations with their queues, found once per frame of the groups (the walk over the tree
-// is what a frame costs most): the layout does not change while the groups take their steps.
-struct FrameStations {
-  bool found = false;
-  std::vector<std::pair<Value, Value>> stations;
-};
-FrameStations* gFrameStations = nullptr;
-
 std::vector<Value> queueStations(const Value& name) {
-  if (!gFrameStations) return stationsOf(name);
-  if (!gFrameStations->found) {
-    gFrameStations->stations = stationsByQueue();
-    gFrameStations->found = true;
+  if (!gFrame) return stationsOf(name);
+  if (!gFrame->stationsFound) {
+    for (auto& [queue, station] : stationsByQueue()) {
+      auto known = std::find_if(gFrame->queues.begin(), gFrame->queues.end(),
+                                [&](const auto& q) { return q.first == queue; });
+      if (known == gFrame->queues.end())
+        gFrame->queues.push_back({queue, {station}});
+      else
+        known->second.push_back(station);
+    }
+    gFrame->stationsFound = true;
   }
-  std::vector<Value> out;
-  out.reserve(gFrameStations->stations.size());
-  for (const auto& [queue, station] : gFrameStations->stations)
-    if (queue == name) out.push_back(station);
-  return out;
+  for (const auto& [queue, stations] : gFrame->queues)
+    if (queue == name) return stations;
+  return {};
 }
 
 Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
@@ -265,17 +284,20 @@ bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
   return true;
 }
 
-void updateMood(Level& level, const Value& group, double dt) {
+// True when the mood ran out and the group was sent off.
+bool updateMood(Level& level, const Value& group, double dt) {
   Value main = group[K::main];
   if (group[K::served].truthy() || group[K::moodDropEnabled].isFalse() || !main.isTable() ||
       main[K::moodDropAvailable].isFalse())
-    return;
+    return false;
   double dropTime = main[K::moodDropTime].asNumber(kDefaultMoodDropTime);
-  if (dropTime <= 0) return;
+  if (dropTime <= 0) return false;
   double mood = group[K::mood].asNumber(0) - dt / dropTime;
   setField(group, K::mood, std::max(mood, 0.0));
   if (mood < group[K::startMood].asNumber(0) - 1) setField(group, K::quickBonus, false);
-  if (mood <= 0) leaveUnserved(level, group);
+  if (mood > 0) return false;
+  leaveUnserved(level, group);
+  return true;
 }
 
 // A group, or a member of a group that takes its stations one by one, asking for a station of
@@ -283,6 +305,7 @@ void updateMood(Level& level, const Value& group, double dt) {
 struct Seeker {
   Value group, step, holder;
   std::vector<Value> who;
+  double since = 0;  // the holder's place in the queues of waiters
 };
 
 // What is left of a member's running plain wait at the entrance, which it takes along to the
@@ -313,11 +336,12 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     finishGroup(level, group);
     return;
   }
-  if (!group[K::unserved].truthy()) updateMood(level, group, dt);
-  if (group[K::left].truthy()) return;
-  members = membersOf(group);
-  step = stepAt(group, stepIndex(group));
-  if (members.empty() || !step.isTable()) return;
+  if (!group[K::unserved].truthy() && updateMood(level, group, dt)) {
+    if (group[K::left].truthy()) return;
+    members = membersOf(group);
+    step = stepAt(group, stepIndex(group));
+    if (members.empty() || !step.isTable()) return;
+  }
   for (const Value& m : members)
     if (m[K::leaveStation].truthy()) {
       setField(m, K::leaveStation, Value());
@@ -352,18 +376,60 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     if (m[K::stepState].isNil()) seekers.push_back({group, step, m, {m}});
 }
 
+// The order in which this frame's seekers ask: the level's waiters in the order they began to
+// wait, each new seeker at the end, so no frame sorts them. Waiters that have stopped waiting
+// (their place cleared or taken anew, or gone) leave the list as it is walked.
+std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
+  double order = level.get(kSeekOrder).asNumber(0);
+  std::unordered_map<const Table*, size_t> seeking;
+  seeking.reserve(seekers.size());
+  for (size_t i = 0; i < seekers.size(); ++i) {
+    Seeker& s = seekers[i];
+    Value since = s.holder[kSeekSince];
+    if (since.isNil()) {
+      since = ++order;
+      setField(s.holder, kSeekSince, since);
+      level.waiters.emplace_back(s.holder.asTable(), since.asNumber());
+    }
+    s.since = since.asNumber(0);
+    seeking.emplace(s.holder.asTable(), i);
+  }
+  level.set(kSeekOrder, order);
+  std::vector<size_t> turn;
+  auto walk = [&] {
+    turn.clear();
+    size_t kept = 0;
+    for (auto& w : level.waiters) {
+      auto it = seeking.find(w.first.get());
+      if (it != seeking.end()) {
+        if (seekers[it->second].since != w.second) continue;
+        turn.push_back(it->second);
+      } else if (isObsolete(w.first.get()) || w.first->get(kSeekSince).asNumber(-1) != w.second) {
+        continue;
+      }
+      level.waiters[kept++] = std::move(w);
+    }
+    level.waiters.resize(kept);
+  };
+  walk();
+  if (turn.size() == seekers.size()) return turn;
+  // A seeker whose place the list does not hold (set outside the walk): placed by its number.
+  std::vector<bool> listed(seekers.size());
+  for (size_t i : turn) listed[i] = true;
+  for (size_t i = 0; i < seekers.size(); ++i)
+    if (!listed[i]) level.waiters.emplace_back(seekers[i].holder.asTable(), seekers[i].since);
+  std::stable_sort(level.waiters.begin(), level.waiters.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  walk();
+  return turn;
+}
+
 // The seekers ask in the order they began to wait for their step's queue, so a freed station
 // goes to the one that has waited longest; one that a station refuses does not hold up the rest.
 void seekInTurn(Level& level, std::vector<Seeker>& seekers) {
-  double order = level.get(kSeekOrder).asNumber(0);
-  for (const Seeker& s : seekers)
-    if (s.holder[kSeekSince].isNil()) setField(s.holder, kSeekSince, ++order);
-  level.set(kSeekOrder, order);
-  std::stable_sort(seekers.begin(), seekers.end(), [](const Seeker& a, const Seeker& b) {
-    return a.holder[kSeekSince].asNumber(0) < b.holder[kSeekSince].asNumber(0);
-  });
   std::vector<Value> unsettled;
-  for (const Seeker& s : seekers) {
+  for (size_t i : turnOrder(level, seekers)) {
+    const Seeker& s = seekers[i];
     if (s.group[K::left].truthy() || currentStep(s.group) != s.step) continue;
     if (trySeek(s.group, s.step, s.who) != Seek::Skip) continue;
     if (s.holder == s.group) {
@@ -473,10 +539,10 @@ void tickCustomerGroups(Level& level, double dt) {
     if (fastCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
         !child->get(K::left).truthy())
       groups.emplace_back(child.get());
-  FrameStations frame;
+  FrameCache frame;
   struct Scope {
-    explicit Scope(FrameStations* f) { gFrameStations = f; }
-    ~Scope() { gFrameStations = nullptr; }
+    explicit Scope(FrameCache* f) { gFrame = f; }
+    ~Scope() { gFrame = nullptr; }
   } scope(&frame);
   std::vector<Seeker> seekers;
   for (const Value& g : groups) tickGroup(level, g, dt, seekers);
