@@ -1,11 +1,11 @@
 #include "platform/level/customer_walk.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "engine/small_vector.h"
 #include "platform/core/keys.h"
 #include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
@@ -24,8 +24,11 @@ const Value kSeekSince{"seekSince"};  // the seeker's place in the stations' que
 const Value kSeekOrder{"seekOrder"};  // the level's count of seekers so far
 const Value kWaitUntil{"waitUntil"};  // task-system time a member's entrance wait ends
 
-std::vector<Value> membersOf(const Value& group) {
-  std::vector<Value> out;
+// A group's members: a few, kept inline.
+using Members = SmallVector<Value, 4>;
+
+Members membersOf(const Value& group) {
+  Members out;
   Table* list = group[K::customers].asTable();
   if (list) out.reserve(list->length());
   for (size_t i = 1; list && i <= list->length(); ++i) {
@@ -135,8 +138,7 @@ void applyStep(const Value& group, const Value& station, const Value& step) {
   setField(main, K::isNextStationSame, same);
 }
 
-void take(const Value& group, const Value& station, const Value& step,
-          const std::vector<Value>& who) {
+void take(const Value& group, const Value& station, const Value& step, const Members& who) {
   Table& occ = rawTableAt(*station.asTable(), K::occupants);
   setField(group, kSeekSince, Value());
   for (const Value& m : who) {
@@ -172,8 +174,9 @@ void take(const Value& group, const Value& station, const Value& step,
 
 enum class Seek { Taken, Waiting, Skip };
 
-std::vector<Value> queueStations(const Value& name) {
-  if (!gFrame) return stationsOf(name);
+// The stations of a queue; outside a frame of the groups, found anew (kept in `found`).
+const std::vector<Value>& queueStations(const Value& name, std::vector<Value>& found) {
+  if (!gFrame) return found = stationsOf(name);
   if (!gFrame->stationsFound) {
     for (auto& [queue, station] : stationsByQueue()) {
       auto known = std::find_if(gFrame->queues.begin(), gFrame->queues.end(),
@@ -187,11 +190,13 @@ std::vector<Value> queueStations(const Value& name) {
   }
   for (const auto& [queue, stations] : gFrame->queues)
     if (queue == name) return stations;
-  return {};
+  found.clear();
+  return found;
 }
 
-Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
-  std::vector<Value> stations = queueStations(step[K::station]);
+Seek trySeek(const Value& group, const Value& step, const Members& who) {
+  std::vector<Value> found;
+  const std::vector<Value>& stations = queueStations(step[K::station], found);
   if (stations.empty()) {
     qfAssert(false,
              "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
@@ -257,7 +262,7 @@ void finishGroup(Level& level, const Value& group) {
   invoke(group, "setObsolete", true);
 }
 
-void advance(const Value& group, const std::vector<Value>& members) {
+void advance(const Value& group, const Members& members) {
   setField(group, kSeekSince, Value());
   for (const Value& m : members) {
     setField(m, K::stepState, Value());
@@ -267,12 +272,13 @@ void advance(const Value& group, const std::vector<Value>& members) {
 }
 
 // The group stays at its station for the next step, which uses the same one.
-bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
+bool stayForNextStep(const Value& group, const Members& members) {
   Value main = group[K::main];
   Value station = main.isTable() ? main[K::station] : Value();
   Value next = stepAt(group, stepIndex(group) + 1);
   if (!main[K::isNextStationSame].truthy() || !station.isTable() || !next.isTable()) return false;
-  std::vector<Value> queue = queueStations(next[K::station]);
+  std::vector<Value> found;
+  const std::vector<Value>& queue = queueStations(next[K::station], found);
   if (std::find(queue.begin(), queue.end(), station) == queue.end()) return false;
   setField(group, K::stepIndex, stepIndex(group) + 1);
   applyStep(group, station, next);
@@ -304,7 +310,7 @@ bool updateMood(Level& level, const Value& group, double dt) {
 // its step this frame; `holder` keeps its place in the queues of waiters.
 struct Seeker {
   Value group, step, holder;
-  std::vector<Value> who;
+  Members who;
   double since = 0;  // the holder's place in the queues of waiters
 };
 
@@ -319,7 +325,7 @@ double entranceWaitLeft(const Value& group, const Value& member) {
 }
 
 // Members done at a step of their own leave their stations; the group moves on when all are.
-bool settleMembers(const Value& group, const std::vector<Value>& members) {
+bool settleMembers(const Value& group, const Members& members) {
   bool allDone = true;
   for (const Value& m : members) {
     if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
@@ -330,7 +336,7 @@ bool settleMembers(const Value& group, const std::vector<Value>& members) {
 }
 
 void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>& seekers) {
-  std::vector<Value> members = membersOf(group);
+  Members members = membersOf(group);
   Value step = stepAt(group, stepIndex(group));
   if (members.empty() || !step.isTable()) {
     finishGroup(level, group);
@@ -353,7 +359,7 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     bool seeking = std::all_of(members.begin(), members.end(),
                                [](const Value& m) { return m[K::stepState].isNil(); });
     if (seeking) {
-      seekers.push_back({group, step, group, members});
+      seekers.push_back({group, step, group, std::move(members)});
       return;
     }
     Value main = group[K::main];
@@ -376,13 +382,41 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     if (m[K::stepState].isNil()) seekers.push_back({group, step, m, {m}});
 }
 
+// This frame's seekers by holder: open addressing over their indices, built without a node per
+// seeker.
+class SeekerIndex {
+ public:
+  explicit SeekerIndex(size_t n) {
+    size_t cap = 16;
+    while (cap < 2 * n) cap <<= 1;
+    slots_.assign(cap, {nullptr, 0});
+  }
+  void add(const Table* holder, size_t i) {
+    size_t h = slot(holder);
+    while (slots_[h].first && slots_[h].first != holder) h = (h + 1) & (slots_.size() - 1);
+    if (!slots_[h].first) slots_[h] = {holder, i};
+  }
+  // The seeker's index, or -1.
+  long find(const Table* holder) const {
+    for (size_t h = slot(holder); slots_[h].first; h = (h + 1) & (slots_.size() - 1))
+      if (slots_[h].first == holder) return long(slots_[h].second);
+    return -1;
+  }
+
+ private:
+  size_t slot(const Table* t) const {
+    return (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 &
+           (slots_.size() - 1);
+  }
+  std::vector<std::pair<const Table*, size_t>> slots_;
+};
+
 // The order in which this frame's seekers ask: the level's waiters in the order they began to
 // wait, each new seeker at the end, so no frame sorts them. Waiters that have stopped waiting
 // (their place cleared or taken anew, or gone) leave the list as it is walked.
 std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
   double order = level.get(kSeekOrder).asNumber(0);
-  std::unordered_map<const Table*, size_t> seeking;
-  seeking.reserve(seekers.size());
+  SeekerIndex seeking(seekers.size());
   for (size_t i = 0; i < seekers.size(); ++i) {
     Seeker& s = seekers[i];
     Value since = s.holder[kSeekSince];
@@ -392,7 +426,7 @@ std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
       level.waiters.emplace_back(s.holder.asTable(), since.asNumber());
     }
     s.since = since.asNumber(0);
-    seeking.emplace(s.holder.asTable(), i);
+    seeking.add(s.holder.asTable(), i);
   }
   level.set(kSeekOrder, order);
   std::vector<size_t> turn;
@@ -400,10 +434,9 @@ std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
     turn.clear();
     size_t kept = 0;
     for (auto& w : level.waiters) {
-      auto it = seeking.find(w.first.get());
-      if (it != seeking.end()) {
-        if (seekers[it->second].since != w.second) continue;
-        turn.push_back(it->second);
+      if (long i = seeking.find(w.first.get()); i >= 0) {
+        if (seekers[size_t(i)].since != w.second) continue;
+        turn.push_back(size_t(i));
       } else if (isObsolete(w.first.get()) || w.first->get(kSeekSince).asNumber(-1) != w.second) {
         continue;
       }
@@ -515,7 +548,7 @@ void leaveUnserved(Level& level, const Value& group) {
   if (group[K::left].truthy() || group[K::unserved].truthy()) return;
   setField(group, K::unserved, true);
   groupUnserved(level, group);
-  std::vector<Value> members = membersOf(group);
+  Members members = membersOf(group);
   for (const Value& m : members) {
     noteCustomer(m, "unserved");
     leaveStation(m);
