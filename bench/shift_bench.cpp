@@ -1,16 +1,28 @@
 // A whole shift simulated headless: the 180 s chapter 1 fixture on the interior's layout, played
 // by the scripted player. Reports the simulated shift seconds per wall-clock second and the
-// microseconds of one 16 ms frame.
+// microseconds of one 16 ms frame. Beside it the crowd: the same fixture with 10, 100 or 1,000
+// customers let in at once and nobody serving them, timed per frame while they queue.
 #include <benchmark/benchmark.h>
 
+#include "engine/class_registry.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/core/keys.h"
+#include "platform/core/main_loop.h"
 #include "platform/level/level.h"
 #include "script/autoplay/scripted_player.h"
 #include "script/game.h"
+#include "script/keys.h"
 #include "script/level/level_description.h"
 
 namespace lo {
 namespace {
+
+constexpr double kFrameMs = 16;
+
+LevelDescription fixture() {
+  return buildLocationDescription("gameplay_chapter1_sebastian", "tests/fixture_shift_chapter1");
+}
 
 void BM_ShiftHeadless(benchmark::State& state) {
   double simulatedMs = 0, frames = 0;
@@ -19,8 +31,7 @@ void BM_ShiftHeadless(benchmark::State& state) {
     bootGame(3);
     rt().quiet = true;
     state.ResumeTiming();
-    LevelDescription d =
-        buildLocationDescription("gameplay_chapter1_sebastian", "tests/fixture_shift_chapter1");
+    LevelDescription d = fixture();
     Ref<Level> level = buildLevelInScene(d);
     ScriptedPlayer player(*level);
     frames += playWith(*level, &player, 200000);
@@ -32,7 +43,39 @@ void BM_ShiftHeadless(benchmark::State& state) {
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The fixture without its triggers and `state.range(0)` single customers spawned in its first
+// frame, in turn for the counter, the seats and the fitting room. Two seconds let them in and
+// walk to their queues; then two seconds of frames are timed, while all of them still wait.
+void BM_ShiftCrowd(benchmark::State& state) {
+  const int customers = int(state.range(0));
+  const char* behaviours[] = {"counter", "seat", "fitting"};
+  const char* traits[] = {"c1regular", "c1regular2", "c1rich", "c1senior"};
+  constexpr int kSettleFrames = 125, kTimedFrames = 125;
+  double frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bootGame(3);
+    rt().quiet = true;
+    LevelDescription d = fixture();
+    d.desc->rawset(K::triggers, Value(Table::make()));
+    Ref<Level> level = buildLevelInScene(d);
+    mainLoop().tick(kFrameMs);
+    for (int i = 0; i < customers; ++i)
+      invoke(Value(level.get()), "spawnCustomerGroup",
+             Value(record({{K::behaviourID, behaviours[i % 3]},
+                           {K::traits, traits[i % 4]},
+                           {K::orderSize, 1}})));
+    for (int i = 0; i < kSettleFrames; ++i) mainLoop().tick(kFrameMs);
+    state.ResumeTiming();
+    for (int i = 0; i < kTimedFrames; ++i) mainLoop().tick(kFrameMs);
+    frames += kTimedFrames;
+  }
+  state.counters["per_frame"] =
+      benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_ShiftHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftCrowd)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lo

@@ -268,18 +268,18 @@ namespace {
 
 }  // namespace
 
-Value Table::get(const Value& key) const {
-  // Own string fields of a small table are found without leaving this function.
+Value Table::getIndexed(const Value& key) const {
   if (!key.isString()) {
     if (const Value* v = rawfind(key)) return *v;
-  } else if (index_.empty()) {
-    for (const Entry& e : entries_)
-      if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
-  } else if (int e = findEntry(key); e >= 0) {
-    return entries_[size_t(e)].value;
+    return readMissing(this, key);
   }
+  if (int e = findEntry(key); e >= 0) return entries_[size_t(e)].value;
+  return getInherited(key);
+}
+
+Value Table::getInherited(const Value& key) const {
   // A class field or an absent key already resolved for this class.
-  if (const ClassInfo* c = hook_ ? hook_->classInfo() : nullptr; c && key.isString()) {
+  if (const ClassInfo* c = hook_ ? hook_->classInfo() : nullptr) {
     if (const ClassInfo::ReadCacheEntry* e = c->cachedHit(key)) {
       if (e->field) return *e->field;
       if (!e->getter && c->extraReads.empty()) return {};

@@ -24,8 +24,14 @@ class Table : public RefCounted {
   // Storing nil removes the key.
   void rawset(const Value& key, Value value);
 
-  // Access through the hook table: instance read and write of the class chain.
-  Value get(const Value& key) const;
+  // Access through the hook table: instance read and write of the class chain. An own string
+  // field of a small table is found inline, where the caller reads it.
+  Value get(const Value& key) const {
+    if (!key.isString() || !index_.empty()) return getIndexed(key);
+    for (const Entry& e : entries_)
+      if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
+    return getInherited(key);
+  }
   void set(const Value& key, Value value);
   Value operator[](const Value& key) const { return get(key); }
 
@@ -74,6 +80,10 @@ class Table : public RefCounted {
     Value value;
   };
   Value* findSlot(const Value& key);
+  // get for keys that are not strings or tables with an index.
+  Value getIndexed(const Value& key) const;
+  // get of a string key the table does not hold: the class chain.
+  Value getInherited(const Value& key) const;
   int findEntry(const Value& key) const;
   void insertEntry(const Value& key, Value value);
   void indexEntry(size_t hash, size_t entry);

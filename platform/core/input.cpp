@@ -34,19 +34,18 @@ Drag gDrag;
 Ref<Button> gHeld;
 
 void holdButton(GameNode* hit) {
-  auto* button = dynamic_cast<Button*>(hit);
+  auto* button = fastCast<Button>(hit);
   gHeld = Ref<Button>(button);
   if (!button) return;
   Value state = button->get(K::state);
-  if (!dynamic_cast<Switch*>(button) && (state.isNil() || state.isNumber()))
-    button->set(K::state, 2);
+  if (!fastCast<Switch>(button) && (state.isNil() || state.isNumber())) button->set(K::state, 2);
 }
 
 void releaseHeld(double x, double y) {
   Ref<Button> held = std::move(gHeld);
   gHeld = Ref<Button>();
   if (!held) return;
-  if (Value state = held->get(K::state); !dynamic_cast<Switch*>(held.get()) && state.isNumber())
+  if (Value state = held->get(K::state); !fastCast<Switch>(held.get()) && state.isNumber())
     held->set(K::state, 0);
   if (held->deleted) return;
   const Value args[] = {Value(x), Value(y)};
@@ -95,7 +94,7 @@ Value self(GameNode* n) {
 
 bool takesInput(const GameNode* n) {
   if (n->deleted || !n->visible) return false;
-  if (auto* d = dynamic_cast<const Dialog*>(n)) return d->live();
+  if (auto* d = fastCast<const Dialog>(n)) return d->live();
   return true;
 }
 
@@ -126,11 +125,19 @@ double priorityOf(GameNode* n) {
 // drawing order (later children above earlier ones).
 std::vector<GameNode*> askingOrder(GameNode* n) {
   const auto& kids = n->children();
+  std::vector<std::pair<double, GameNode*>> ranked;
+  ranked.reserve(kids.size());
+  bool ranks = false;
+  for (size_t i = kids.size(); i-- > 0;) {
+    ranked.emplace_back(priorityOf(kids[i].get()), kids[i].get());
+    ranks = ranks || ranked.back().first != 0;
+  }
+  if (ranks)
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<GameNode*> out;
-  out.reserve(kids.size());
-  for (size_t i = kids.size(); i-- > 0;) out.push_back(kids[i].get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](GameNode* a, GameNode* b) { return priorityOf(a) > priorityOf(b); });
+  out.reserve(ranked.size());
+  for (const auto& [priority, node] : ranked) out.push_back(node);
   return out;
 }
 
@@ -156,7 +163,7 @@ GameNode* topmostIn(GameNode* n, double x, double y, bool& blocked) {
 // is answerable while a click guard or a customer covers it.
 GameNode* balloonPartAt(GameNode* n, double x, double y) {
   if (!takesInput(n)) return nullptr;
-  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
+  if (auto* b = fastCast<BalloonDialog>(n)) {
     bool blocked = false;
     return b->shown && !b->hiding ? topmostIn(b, x, y, blocked) : nullptr;
   }
@@ -215,9 +222,9 @@ bool clickTasks() {
 // A button of a dialog or a balloon (the answer buttons) answers its own click before any
 // running task may take it as a plain click.
 bool onDialogButton(const GameNode* hit) {
-  if (!dynamic_cast<const Button*>(hit)) return false;
+  if (!fastCast<const Button>(hit)) return false;
   for (const GameNode* n = hit->parent(); n; n = n->parent())
-    if (dynamic_cast<const Dialog*>(n) || dynamic_cast<const BalloonDialog*>(n)) return true;
+    if (fastCast<const Dialog>(n) || fastCast<const BalloonDialog>(n)) return true;
   return false;
 }
 
@@ -259,7 +266,7 @@ void release(double x, double y) {
   if (!modal && !onDialog && !answer) followArrows(hit.get());
   if (!modal && !answer && clickTasks()) return;
   if (hit) {
-    if (auto* sw = dynamic_cast<Switch*>(hit.get())) {
+    if (auto* sw = fastCast<Switch>(hit.get())) {
       sw->state = !sw->state;
       const Value args[] = {Value(sw->state)};
       callHook(sw, K::valueChanged, Args(args, 1));

@@ -5,6 +5,7 @@
 #include "engine/class_registry.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "engine/small_vector.h"
 #include "platform/core/keys.h"
 #include "platform/core/node_walk.h"
 #include "platform/core/script_services.h"
@@ -23,8 +24,11 @@ const Value kSeekSince{"seekSince"};  // the seeker's place in the stations' que
 const Value kSeekOrder{"seekOrder"};  // the level's count of seekers so far
 const Value kWaitUntil{"waitUntil"};  // task-system time a member's entrance wait ends
 
-std::vector<Value> membersOf(const Value& group) {
-  std::vector<Value> out;
+// A group's members: a few, kept inline.
+using Members = SmallVector<Value, 4>;
+
+Members membersOf(const Value& group) {
+  Members out;
   Table* list = group[K::customers].asTable();
   if (list) out.reserve(list->length());
   for (size_t i = 1; list && i <= list->length(); ++i) {
@@ -34,11 +38,32 @@ std::vector<Value> membersOf(const Value& group) {
   return out;
 }
 
+// What a frame of the groups reads once: the layout and the behaviours do not change while the
+// groups take their steps. The walk over the tree to the stations is what a frame costs most.
+struct FrameCache {
+  bool stationsFound = false;
+  // Each queue's stations in layout order.
+  std::vector<std::pair<Value, std::vector<Value>>> queues;
+  bool behavioursFound = false;
+  Value behaviours;
+};
+FrameCache* gFrame = nullptr;
+
+Value levelBehaviours() {
+  if (gFrame && gFrame->behavioursFound) return gFrame->behaviours;
+  Level* level = currentLevel();
+  Value all = level ? level->get(K::customerBehaviours) : Value();
+  if (gFrame) {
+    gFrame->behaviours = all;
+    gFrame->behavioursFound = true;
+  }
+  return all;
+}
+
 Value behaviourOf(const Value& group) {
   Value id = group[K::behaviourID];
   if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
-  Level* level = currentLevel();
-  Value all = level ? level->get(K::customerBehaviours) : Value();
+  Value all = levelBehaviours();
   return all.isTable() && !id.isNil() ? all[id] : Value();
 }
 
@@ -113,8 +138,7 @@ void applyStep(const Value& group, const Value& station, const Value& step) {
   setField(main, K::isNextStationSame, same);
 }
 
-void take(const Value& group, const Value& station, const Value& step,
-          const std::vector<Value>& who) {
+void take(const Value& group, const Value& station, const Value& step, const Members& who) {
   Table& occ = rawTableAt(*station.asTable(), K::occupants);
   setField(group, kSeekSince, Value());
   for (const Value& m : who) {
@@ -150,29 +174,29 @@ void take(const Value& group, const Value& station, const Value& step,
 
 enum class Seek { Taken, Waiting, Skip };
 
-// The stations with their queues, found once per frame of the groups (the walk over the tree
-// is what a frame costs most): the layout does not change while the groups take their steps.
-struct FrameStations {
-  bool found = false;
-  std::vector<std::pair<Value, Value>> stations;
-};
-FrameStations* gFrameStations = nullptr;
-
-std::vector<Value> queueStations(const Value& name) {
-  if (!gFrameStations) return stationsOf(name);
-  if (!gFrameStations->found) {
-    gFrameStations->stations = stationsByQueue();
-    gFrameStations->found = true;
+// The stations of a queue; outside a frame of the groups, found anew (kept in `found`).
+const std::vector<Value>& queueStations(const Value& name, std::vector<Value>& found) {
+  if (!gFrame) return found = stationsOf(name);
+  if (!gFrame->stationsFound) {
+    for (auto& [queue, station] : stationsByQueue()) {
+      auto known = std::find_if(gFrame->queues.begin(), gFrame->queues.end(),
+                                [&](const auto& q) { return q.first == queue; });
+      if (known == gFrame->queues.end())
+        gFrame->queues.push_back({queue, {station}});
+      else
+        known->second.push_back(station);
+    }
+    gFrame->stationsFound = true;
   }
-  std::vector<Value> out;
-  out.reserve(gFrameStations->stations.size());
-  for (const auto& [queue, station] : gFrameStations->stations)
-    if (queue == name) out.push_back(station);
-  return out;
+  for (const auto& [queue, stations] : gFrame->queues)
+    if (queue == name) return stations;
+  found.clear();
+  return found;
 }
 
-Seek trySeek(const Value& group, const Value& step, const std::vector<Value>& who) {
-  std::vector<Value> stations = queueStations(step[K::station]);
+Seek trySeek(const Value& group, const Value& step, const Members& who) {
+  std::vector<Value> found;
+  const std::vector<Value>& stations = queueStations(step[K::station], found);
   if (stations.empty()) {
     qfAssert(false,
              "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
@@ -238,7 +262,7 @@ void finishGroup(Level& level, const Value& group) {
   invoke(group, "setObsolete", true);
 }
 
-void advance(const Value& group, const std::vector<Value>& members) {
+void advance(const Value& group, const Members& members) {
   setField(group, kSeekSince, Value());
   for (const Value& m : members) {
     setField(m, K::stepState, Value());
@@ -248,12 +272,13 @@ void advance(const Value& group, const std::vector<Value>& members) {
 }
 
 // The group stays at its station for the next step, which uses the same one.
-bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
+bool stayForNextStep(const Value& group, const Members& members) {
   Value main = group[K::main];
   Value station = main.isTable() ? main[K::station] : Value();
   Value next = stepAt(group, stepIndex(group) + 1);
   if (!main[K::isNextStationSame].truthy() || !station.isTable() || !next.isTable()) return false;
-  std::vector<Value> queue = queueStations(next[K::station]);
+  std::vector<Value> found;
+  const std::vector<Value>& queue = queueStations(next[K::station], found);
   if (std::find(queue.begin(), queue.end(), station) == queue.end()) return false;
   setField(group, K::stepIndex, stepIndex(group) + 1);
   applyStep(group, station, next);
@@ -265,24 +290,28 @@ bool stayForNextStep(const Value& group, const std::vector<Value>& members) {
   return true;
 }
 
-void updateMood(Level& level, const Value& group, double dt) {
+// True when the mood ran out and the group was sent off.
+bool updateMood(Level& level, const Value& group, double dt) {
   Value main = group[K::main];
   if (group[K::served].truthy() || group[K::moodDropEnabled].isFalse() || !main.isTable() ||
       main[K::moodDropAvailable].isFalse())
-    return;
+    return false;
   double dropTime = main[K::moodDropTime].asNumber(kDefaultMoodDropTime);
-  if (dropTime <= 0) return;
+  if (dropTime <= 0) return false;
   double mood = group[K::mood].asNumber(0) - dt / dropTime;
   setField(group, K::mood, std::max(mood, 0.0));
   if (mood < group[K::startMood].asNumber(0) - 1) setField(group, K::quickBonus, false);
-  if (mood <= 0) leaveUnserved(level, group);
+  if (mood > 0) return false;
+  leaveUnserved(level, group);
+  return true;
 }
 
 // A group, or a member of a group that takes its stations one by one, asking for a station of
 // its step this frame; `holder` keeps its place in the queues of waiters.
 struct Seeker {
   Value group, step, holder;
-  std::vector<Value> who;
+  Members who;
+  double since = 0;  // the holder's place in the queues of waiters
 };
 
 // What is left of a member's running plain wait at the entrance, which it takes along to the
@@ -296,7 +325,7 @@ double entranceWaitLeft(const Value& group, const Value& member) {
 }
 
 // Members done at a step of their own leave their stations; the group moves on when all are.
-bool settleMembers(const Value& group, const std::vector<Value>& members) {
+bool settleMembers(const Value& group, const Members& members) {
   bool allDone = true;
   for (const Value& m : members) {
     if (m[K::stepState] == K::done && m[K::station].isTable()) leaveStation(m);
@@ -307,17 +336,18 @@ bool settleMembers(const Value& group, const std::vector<Value>& members) {
 }
 
 void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>& seekers) {
-  std::vector<Value> members = membersOf(group);
+  Members members = membersOf(group);
   Value step = stepAt(group, stepIndex(group));
   if (members.empty() || !step.isTable()) {
     finishGroup(level, group);
     return;
   }
-  if (!group[K::unserved].truthy()) updateMood(level, group, dt);
-  if (group[K::left].truthy()) return;
-  members = membersOf(group);
-  step = stepAt(group, stepIndex(group));
-  if (members.empty() || !step.isTable()) return;
+  if (!group[K::unserved].truthy() && updateMood(level, group, dt)) {
+    if (group[K::left].truthy()) return;
+    members = membersOf(group);
+    step = stepAt(group, stepIndex(group));
+    if (members.empty() || !step.isTable()) return;
+  }
   for (const Value& m : members)
     if (m[K::leaveStation].truthy()) {
       setField(m, K::leaveStation, Value());
@@ -329,7 +359,7 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     bool seeking = std::all_of(members.begin(), members.end(),
                                [](const Value& m) { return m[K::stepState].isNil(); });
     if (seeking) {
-      seekers.push_back({group, step, group, members});
+      seekers.push_back({group, step, group, std::move(members)});
       return;
     }
     Value main = group[K::main];
@@ -352,18 +382,87 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     if (m[K::stepState].isNil()) seekers.push_back({group, step, m, {m}});
 }
 
+// This frame's seekers by holder: open addressing over their indices, built without a node per
+// seeker.
+class SeekerIndex {
+ public:
+  explicit SeekerIndex(size_t n) {
+    size_t cap = 16;
+    while (cap < 2 * n) cap <<= 1;
+    slots_.assign(cap, {nullptr, 0});
+  }
+  void add(const Table* holder, size_t i) {
+    size_t h = slot(holder);
+    while (slots_[h].first && slots_[h].first != holder) h = (h + 1) & (slots_.size() - 1);
+    if (!slots_[h].first) slots_[h] = {holder, i};
+  }
+  // The seeker's index, or -1.
+  long find(const Table* holder) const {
+    for (size_t h = slot(holder); slots_[h].first; h = (h + 1) & (slots_.size() - 1))
+      if (slots_[h].first == holder) return long(slots_[h].second);
+    return -1;
+  }
+
+ private:
+  size_t slot(const Table* t) const {
+    return (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 &
+           (slots_.size() - 1);
+  }
+  std::vector<std::pair<const Table*, size_t>> slots_;
+};
+
+// The order in which this frame's seekers ask: the level's waiters in the order they began to
+// wait, each new seeker at the end, so no frame sorts them. Waiters that have stopped waiting
+// (their place cleared or taken anew, or gone) leave the list as it is walked.
+std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
+  double order = level.get(kSeekOrder).asNumber(0);
+  SeekerIndex seeking(seekers.size());
+  for (size_t i = 0; i < seekers.size(); ++i) {
+    Seeker& s = seekers[i];
+    Value since = s.holder[kSeekSince];
+    if (since.isNil()) {
+      since = ++order;
+      setField(s.holder, kSeekSince, since);
+      level.waiters.emplace_back(s.holder.asTable(), since.asNumber());
+    }
+    s.since = since.asNumber(0);
+    seeking.add(s.holder.asTable(), i);
+  }
+  level.set(kSeekOrder, order);
+  std::vector<size_t> turn;
+  auto walk = [&] {
+    turn.clear();
+    size_t kept = 0;
+    for (auto& w : level.waiters) {
+      if (long i = seeking.find(w.first.get()); i >= 0) {
+        if (seekers[size_t(i)].since != w.second) continue;
+        turn.push_back(size_t(i));
+      } else if (isObsolete(w.first.get()) || w.first->get(kSeekSince).asNumber(-1) != w.second) {
+        continue;
+      }
+      level.waiters[kept++] = std::move(w);
+    }
+    level.waiters.resize(kept);
+  };
+  walk();
+  if (turn.size() == seekers.size()) return turn;
+  // A seeker whose place the list does not hold (set outside the walk): placed by its number.
+  std::vector<bool> listed(seekers.size());
+  for (size_t i : turn) listed[i] = true;
+  for (size_t i = 0; i < seekers.size(); ++i)
+    if (!listed[i]) level.waiters.emplace_back(seekers[i].holder.asTable(), seekers[i].since);
+  std::stable_sort(level.waiters.begin(), level.waiters.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  walk();
+  return turn;
+}
+
 // The seekers ask in the order they began to wait for their step's queue, so a freed station
 // goes to the one that has waited longest; one that a station refuses does not hold up the rest.
 void seekInTurn(Level& level, std::vector<Seeker>& seekers) {
-  double order = level.get(kSeekOrder).asNumber(0);
-  for (const Seeker& s : seekers)
-    if (s.holder[kSeekSince].isNil()) setField(s.holder, kSeekSince, ++order);
-  level.set(kSeekOrder, order);
-  std::stable_sort(seekers.begin(), seekers.end(), [](const Seeker& a, const Seeker& b) {
-    return a.holder[kSeekSince].asNumber(0) < b.holder[kSeekSince].asNumber(0);
-  });
   std::vector<Value> unsettled;
-  for (const Seeker& s : seekers) {
+  for (size_t i : turnOrder(level, seekers)) {
+    const Seeker& s = seekers[i];
     if (s.group[K::left].truthy() || currentStep(s.group) != s.step) continue;
     if (trySeek(s.group, s.step, s.who) != Seek::Skip) continue;
     if (s.holder == s.group) {
@@ -449,7 +548,7 @@ void leaveUnserved(Level& level, const Value& group) {
   if (group[K::left].truthy() || group[K::unserved].truthy()) return;
   setField(group, K::unserved, true);
   groupUnserved(level, group);
-  std::vector<Value> members = membersOf(group);
+  Members members = membersOf(group);
   for (const Value& m : members) {
     noteCustomer(m, "unserved");
     leaveStation(m);
@@ -473,10 +572,10 @@ void tickCustomerGroups(Level& level, double dt) {
     if (fastCast<CustomerGroup>(child.get()) && !isObsolete(child.get()) &&
         !child->get(K::left).truthy())
       groups.emplace_back(child.get());
-  FrameStations frame;
+  FrameCache frame;
   struct Scope {
-    explicit Scope(FrameStations* f) { gFrameStations = f; }
-    ~Scope() { gFrameStations = nullptr; }
+    explicit Scope(FrameCache* f) { gFrame = f; }
+    ~Scope() { gFrame = nullptr; }
   } scope(&frame);
   std::vector<Seeker> seekers;
   for (const Value& g : groups) tickGroup(level, g, dt, seekers);

@@ -398,6 +398,7 @@ void Level::traceRefs(const std::function<void(Table*)>& visit) const {
     visit(w.get());
     visit(t.get());
   }
+  for (const auto& [seeker, since] : waiters) visit(seeker.get());
 }
 
 void Level::clearRefs() {
@@ -406,6 +407,7 @@ void Level::clearRefs() {
   list_ = {};
   preShift = {};
   trays_.clear();
+  waiters.clear();
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/node_walk.h"
 
@@ -82,6 +84,9 @@ class Level : public GameNode {
   bool inScene = false;         // built in a gameplay scene, whose "Shift" plays with the shift
   // Runs once, after onLevelEnd has fanned out.
   std::function<void()> whenEnded;
+  // The customer walk's seekers (groups, or members that take stations one by one) with their
+  // place in the queues of waiters, in the order they began to wait.
+  std::vector<std::pair<Ref<Table>, double>> waiters;
 
   // Calls `onTick(dt)` on every object of the game layer that has one, from the end of the
   // level's build on, whether the shift runs or not.

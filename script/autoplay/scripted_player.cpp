@@ -52,14 +52,14 @@ bool shown(GameNode* node) {
 }
 
 std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
-  if (auto* n = dynamic_cast<GameNode*>(node.asTable())) n->toGlobal(x, y);
+  if (auto* n = fastCast<GameNode>(node.asTable())) n->toGlobal(x, y);
   return {x, y};
 }
 
 // The first of a few points over the node that hits it; false when none does (something
 // covers the node).
 bool pointOver(const Value& node, double& x, double& y) {
-  auto* n = dynamic_cast<GameNode*>(node.asTable());
+  auto* n = fastCast<GameNode>(node.asTable());
   double x0 = node[kX].asNumber(), y0 = node[kY].asNumber();
   x = x0 + 10, y = y0 + 10;
   for (auto [dx, dy] : {std::pair{10.0, 10.0}, {0.0, 0.0}, {0.0, -40.0}, {-10.0, -10.0}})
@@ -129,11 +129,11 @@ bool ScriptedPlayer::playMinigame() {
   if (!d || !d->live()) return false;
   for (const Value& item : listOf(dialog[kItems])) {
     Value ctl = item[kElement];
-    auto* node = dynamic_cast<GameNode*>(ctl.asTable());
+    auto* node = fastCast<GameNode>(ctl.asTable());
     if (!node || !shown(node) || ctl[kStepReported].truthy()) continue;
     double now = mainLoop().now();
     if (derivesFrom(ctl, "MiniGameButton")) {
-      if (!shown(dynamic_cast<GameNode*>(ctl[kButton].asTable()))) continue;
+      if (!shown(fastCast<GameNode>(ctl[kButton].asTable()))) continue;
       auto [x, y] = globalOf(ctl[kButton]);
       clickAt(x, y, ctl[kButton]);
       return true;
@@ -155,7 +155,7 @@ bool ScriptedPlayer::playMinigame() {
 }
 
 bool ScriptedPlayer::click(const Value& node) {
-  if (!dynamic_cast<GameNode*>(node.asTable())) return false;
+  if (!fastCast<GameNode>(node.asTable())) return false;
   // A covered node is clicked at the first point.
   double x, y;
   pointOver(node, x, y);
@@ -178,7 +178,7 @@ bool ScriptedPlayer::followArrow() {
   if (!heroIdle()) return false;
   Value hints = global("hints");
   for (const Value& arrow : listOf(hints.isTable() ? hints[kArrows] : Value())) {
-    auto* target = dynamic_cast<GameNode*>(arrow[kTarget].asTable());
+    auto* target = fastCast<GameNode>(arrow[kTarget].asTable());
     // A covered target is waited for: a press would reach what covers it.
     double x, y;
     if (target && !isObsolete(target) && shown(target) && pointOver(arrow[kTarget], x, y)) {
@@ -192,7 +192,7 @@ bool ScriptedPlayer::followArrow() {
 bool BalloonAnswerer::frame(GameNode* root) {
   GameNode* newest = nullptr;
   for (GameNode* n = root; n; n = n->getNext(root))
-    if (dynamic_cast<BalloonDialog*>(n) && !n->deleted && n->parent()) newest = n;
+    if (fastCast<BalloonDialog>(n) && !n->deleted && n->parent()) newest = n;
   MainLoop& loop = mainLoop();
   if (newest != balloon_.get()) {
     balloon_ = Ref<GameNode>(newest);
@@ -211,7 +211,7 @@ Value ScriptedPlayer::sourceFor(const Floor& floor, const Value& product,
   if (part.isNil()) return {};
   for (const Value& s : floor.sources)
     if (s[kIngredientName] == part && s[kState] == Value("available") &&
-        dynamic_cast<GameNode*>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
+        fastCast<GameNode>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
         first(invoke(s, "checkStock")).truthy())
       return s;
   return {};
@@ -300,7 +300,7 @@ void ScriptedPlayer::frame() {
       requests.push_back(v);
   }
   if (!dials.empty()) {
-    auto* dial = dynamic_cast<GameNode*>(dials.front().asTable());
+    auto* dial = fastCast<GameNode>(dials.front().asTable());
     if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
       double x = 0, y = 0;
       dial->toGlobal(x, y);
