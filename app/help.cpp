@@ -36,6 +36,7 @@ const std::vector<CommandHelp>& commands() {
         {"--paced", "runs at real time"},
         {"--at MS", "stops after MS of game time (0 to 3600000)"},
         {"--quit-after MS", "ends any run after MS of game time (0 to 3600000)"},
+        {"--frame-time N", "in a window: the game's work per frame over N frames (min/median/max)"},
         {"--dump-scene", "prints the visible node tree at the end"},
         {"--screenshot FILE", "draws one frame off-screen into FILE (PNG)"},
         {"--input FILE", "plays the inputs of FILE, one a line, at their times"},

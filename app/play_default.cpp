@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "app/commands.h"
@@ -19,11 +21,25 @@ namespace {
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 constexpr int kShotWidth = 512, kShotHeight = 384;
 
+constexpr int kMostMeasuredFrames = 100000;
+
 struct PlayOptions {
   bool dumpAtEnd = false, headless = false;
   std::string screenshot;
   double at = -1, quitAfter = 0;  // ms of loop time; -1: the end of the start-up flow
+  int frameTimes = 0;             // window frames to measure once the start-up flow has ended
 };
+
+bool readFrameCount(const Arguments& args, size_t& i, int& out) {
+  const std::string n = i + 1 < args.size() ? args[++i] : "";
+  auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), out);
+  if (!n.empty() && err == std::errc() && end == n.data() + n.size() && out >= 1 &&
+      out <= kMostMeasuredFrames)
+    return true;
+  std::cerr << "--frame-time needs a count of frames from 1 to " << kMostMeasuredFrames << ", not '"
+            << n << "' (see lorisa --help)\n";
+  return false;
+}
 
 // A splash longer than the start-up may last could never reach the map.
 bool splashFits() {
@@ -59,6 +75,8 @@ int readOptions(const Arguments& args, PlayOptions& p, RunInput& input) {
         return 2;
       }
       p.screenshot = args[++i];
+    } else if (a == "--frame-time") {
+      if (!readFrameCount(args, i, p.frameTimes)) return 2;
     } else if (a == "--at" || a == "--quit-after") {
       if (!readTimeOption(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
     } else {
@@ -85,6 +103,18 @@ int screenshot(const PlayOptions& p) {
   return 1;
 }
 
+void printFrameTimes(std::vector<double> ms) {
+  if (ms.empty()) {
+    std::cout << "frame time: no frame measured\n";
+    return;
+  }
+  std::sort(ms.begin(), ms.end());
+  double median =
+      ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+  std::printf("frame time over %zu frames: min %.3f ms, median %.3f ms, max %.3f ms\n", ms.size(),
+              ms.front(), median, ms.back());
+}
+
 // Plays in a window when one opens; false when it cannot, after saying why.
 bool playWindowed(const PlayOptions& p) {
   std::string error;
@@ -93,8 +123,11 @@ bool playWindowed(const PlayOptions& p) {
     std::cerr << "no window (" << error << "): playing headless\n";
     return false;
   }
-  playInWindow(*r, p.quitAfter);
-  // Closing the window closes the game.
+  FrameTimes times{p.frameTimes, [] { return onMap() && !mainLoop().inputPending(); }, {}};
+  playInWindow(*r, p.quitAfter, p.frameTimes > 0 ? &times : nullptr);
+  if (p.frameTimes > 0) printFrameTimes(times.ms);
+  if (r->displayLost()) std::cerr << "the window was lost from outside: the game closes\n";
+  // Closing the window closes the game, however it closes.
   if (!scenes().gameClosed) saveLoadedPlayer();
   return true;
 }
@@ -120,6 +153,10 @@ int playDefault(const Options& o, const Arguments& args) {
   scenes().switchTo("splash");
   bool windowed =
       !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
+  if (p.frameTimes > 0 && !windowed) {
+    std::cerr << "--frame-time measures a window's frames: no window here\n";
+    return 1;
+  }
   if (!windowed) {
     double until = p.at >= 0 ? p.at : p.quitAfter > 0 ? p.quitAfter : kLongestStartUp;
     bool toTheEnd = p.at < 0;

@@ -22,6 +22,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/text_measure.h"
 #include "platform/profile/paper_doll.h"
+#include "platform/render/display_loss.h"
 
 namespace lo {
 
@@ -153,9 +154,12 @@ struct Renderer::Impl {
   std::optional<SDL_Rect> clip;  // the pixels drawing is held to, while a clipped node draws
   bool pendingMove = false;
   double moveX = 0, moveY = 0;
+  DisplayWatch displayWatch;
 
   ~Impl() {
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    // Freeing through a lost display would wait on it for ever; the process ends next.
+    if (displayWatch.lost()) return;
     for (auto& [path, tex] : images)
       if (tex) SDL_DestroyTexture(tex);
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -461,6 +465,7 @@ struct Renderer::Impl {
   }
 
   bool pump() {
+    if (displayWatch.lost()) return false;
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -496,7 +501,7 @@ struct Renderer::Impl {
       }
     }
     flushMove();
-    return open;
+    return open && !displayWatch.lost();
   }
 };
 
@@ -538,6 +543,7 @@ std::unique_ptr<Renderer> Renderer::window(int width, int height, std::string& e
     error = SDL_GetError();
     return nullptr;
   }
+  impl->displayWatch.watch(impl->window);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -573,15 +579,26 @@ bool Renderer::pumpEvents() {
   return impl_->pump();
 }
 
-void playInWindow(Renderer& r, double quitAfterMs) {
+bool Renderer::displayLost() const {
+  return impl_->displayWatch.lost();
+}
+
+void playInWindow(Renderer& r, double quitAfterMs, FrameTimes* times) {
   MainLoop& loop = mainLoop();
   for (;;) {
     auto frameStart = std::chrono::steady_clock::now();
     if (!r.pumpEvents()) return;
+    bool measured = times && times->from && times->from();
     loop.tick(loop.step);
     if (scenes().gameClosed || (quitAfterMs > 0 && loop.now() >= quitAfterMs)) return;
     r.draw();
+    if (measured) {
+      std::chrono::duration<double, std::milli> work =
+          std::chrono::steady_clock::now() - frameStart;
+      times->ms.push_back(work.count());
+    }
     r.present();
+    if (times && int(times->ms.size()) >= times->frames && times->frames > 0) return;
     std::this_thread::sleep_until(frameStart +
                                   std::chrono::duration<double, std::milli>(loop.step));
   }

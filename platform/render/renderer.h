@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lo {
 
@@ -50,6 +52,9 @@ class Renderer {
   // Puts the window's pending mouse and key events into the main loop's input queue at the
   // loop's time (the next frame delivers them); false once the window is closed.
   bool pumpEvents();
+  // The window went from outside (its display connection closed, or another client destroyed
+  // it): the loop ends as at a close.
+  bool displayLost() const;
 
   struct Impl;
 
@@ -58,9 +63,18 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
+// The game's own work in a window's frames: from the frame's start (its input) to the present
+// call, which waits on the display. Frames are measured once `from` answers true, until `frames`
+// of them are, and the play then ends.
+struct FrameTimes {
+  int frames = 0;
+  std::function<bool()> from;
+  std::vector<double> ms;
+};
+
 // Plays the main loop in the window, one fixed step a frame, paced at the step, drawing each
-// frame, until the window closes, the game closes itself (`closeGame`) or quitAfterMs of loop
-// time have passed (0: no limit).
-void playInWindow(Renderer& r, double quitAfterMs);
+// frame, until the window closes, the game closes itself (`closeGame`), quitAfterMs of loop
+// time have passed (0: no limit) or the frames to measure are measured.
+void playInWindow(Renderer& r, double quitAfterMs, FrameTimes* times = nullptr);
 
 }  // namespace lo
