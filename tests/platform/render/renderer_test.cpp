@@ -199,6 +199,61 @@ TEST_F(RendererTest, HiddenNodesAlphaDarkeningAndTheTransition) {
   EXPECT_LE(black.r + black.g + black.b, 6);
 }
 
+// Text textures are kept between frames: a label whose text, colour or size changed draws as a
+// fresh renderer draws it, and so does one shown again as it was.
+TEST_F(RendererTest, KeptTextShowsWhatTheLabelSaysNow) {
+  declare("scenes", "probe",
+          decl({{"class", "Scene"},
+                {"children", kids({decl({{"class", "Label"},
+                                         {"name", "line"},
+                                         {"x", 1024},
+                                         {"y", 768},
+                                         {"textSize", 80},
+                                         {"color0", 0xFFFF00}})})}}));
+  scenes().switchTo("probe");
+  Value line = Value(static_cast<Table*>(scenes().current()->findChild("line")));
+  struct State {
+    const char* what;
+    Fields fields;
+  };
+  const State states[] = {
+      {"first text", {{"text", "Seven days"}}},
+      {"other text", {{"text", "Eight days"}}},
+      {"other colour", {{"color0", 0x00FFFF}}},
+      {"other size", {{"textSize", 50}}},
+      {"as it was first", {{"text", "Seven days"}, {"color0", 0xFFFF00}, {"textSize", 80}}},
+  };
+  std::string error;
+  auto pixels = [](Renderer& r) {
+    std::vector<uint8_t> all;
+    for (int y = 384 - 60; y < 384 + 60; ++y)
+      for (int x = 200; x < 824; ++x) {
+        Rgb c = r.pixel(x, y);
+        all.insert(all.end(), {c.r, c.g, c.b});
+      }
+    return all;
+  };
+  std::vector<uint8_t> first;
+  for (const State& s : states) {
+    SCOPED_TRACE(s.what);
+    for (const auto& [k, v] : s.fields) line.asTable()->set(k, v);
+    renderer->draw();
+    renderer->draw();
+    auto fresh = Renderer::offscreen(kWidth, kHeight, error);
+    ASSERT_TRUE(fresh) << error;
+    fresh->draw();
+    auto now = pixels(*renderer);
+    EXPECT_EQ(now, pixels(*fresh));
+    if (first.empty()) {
+      first = now;
+    } else if (std::string(s.what) != "as it was first") {
+      EXPECT_NE(now, first);
+    } else {
+      EXPECT_EQ(now, first);
+    }
+  }
+}
+
 TEST(RendererView, LetterboxesTheUnitsIntoThePixels) {
   bootPlatform(1);
   View wide = View::fit(2000, 768);  // 1024 x 768 of view, bars of 488 on each side
