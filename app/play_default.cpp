@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/run_input.h"
+#include "app/window_state.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
@@ -22,12 +23,15 @@ constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 constexpr int kShotWidth = 512, kShotHeight = 384;
 
 constexpr int kMostMeasuredFrames = 100000;
+constexpr int kFastestSpeed = 16;
 
 struct PlayOptions {
   bool dumpAtEnd = false, headless = false;
   std::string screenshot;
   double at = -1, quitAfter = 0;  // ms of loop time; -1: the end of the start-up flow
   int frameTimes = 0;             // window frames to measure once the start-up flow has ended
+  int speed = 1;                  // a window's loop steps a frame
+  std::string stateFile;
 };
 
 bool readFrameCount(const Arguments& args, size_t& i, int& out) {
@@ -75,6 +79,21 @@ int readOptions(const Arguments& args, PlayOptions& p, RunInput& input) {
         return 2;
       }
       p.screenshot = args[++i];
+    } else if (a == "--state") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "--state needs a file name\n";
+        return 2;
+      }
+      p.stateFile = args[++i];
+    } else if (a == "--speed") {
+      std::string n = i + 1 < args.size() ? args[++i] : "";
+      auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), p.speed);
+      if (n.empty() || err != std::errc() || end != n.data() + n.size() || p.speed < 1 ||
+          p.speed > kFastestSpeed) {
+        std::cerr << "--speed needs a whole number from 1 to " << kFastestSpeed << ", not '" << n
+                  << "' (see lorisa --help)\n";
+        return 2;
+      }
     } else if (a == "--frame-time") {
       if (!readFrameCount(args, i, p.frameTimes)) return 2;
     } else if (a == "--at" || a == "--quit-after") {
@@ -118,13 +137,24 @@ void printFrameTimes(std::vector<double> ms) {
 // Plays in a window when one opens; false when it cannot, after saying why.
 bool playWindowed(const PlayOptions& p) {
   std::string error;
+  // Listening before the window shows: a driver that sees the window may ask at once.
+  WindowState state;
+  if (!p.stateFile.empty() && !state.open(p.stateFile, error)) {
+    std::cerr << error << "\n";
+    return true;
+  }
   auto r = Renderer::window(kWindowWidth, kWindowHeight, error);
   if (!r) {
     std::cerr << "no window (" << error << "): playing headless\n";
     return false;
   }
   FrameTimes times{p.frameTimes, [] { return onMap() && !mainLoop().inputPending(); }, {}};
-  playInWindow(*r, p.quitAfter, p.frameTimes > 0 ? &times : nullptr);
+  WindowPlay play;
+  play.quitAfterMs = p.quitAfter;
+  play.speed = p.speed;
+  if (p.frameTimes > 0) play.times = &times;
+  if (!p.stateFile.empty()) play.afterDraw = [&state](Renderer& r) { state.afterDraw(r); };
+  playInWindow(*r, play);
   if (p.frameTimes > 0) printFrameTimes(times.ms);
   if (r->displayLost()) std::cerr << "the window was lost from outside: the game closes\n";
   // Closing the window closes the game, however it closes.

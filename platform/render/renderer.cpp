@@ -629,20 +629,37 @@ bool Renderer::displayLost() const {
   return impl_->displayWatch.lost();
 }
 
-void playInWindow(Renderer& r, double quitAfterMs, FrameTimes* times) {
+View Renderer::view() const {
+  return impl_->view;
+}
+
+bool Renderer::pointer(double& ux, double& uy) const {
+  if (!impl_->window) return false;
+  int px = 0, py = 0;
+  SDL_GetMouseState(&px, &py);
+  return impl_->toUnits(px, py, ux, uy);
+}
+
+void playInWindow(Renderer& r, const WindowPlay& play) {
   MainLoop& loop = mainLoop();
+  FrameTimes* times = play.times;
+  double quitAfterMs = play.quitAfterMs;
+  auto ended = [&] {
+    return scenes().gameClosed || (quitAfterMs > 0 && loop.now() >= quitAfterMs);
+  };
   for (;;) {
     auto frameStart = std::chrono::steady_clock::now();
     if (!r.pumpEvents()) return;
     bool measured = times && times->from && times->from();
-    loop.tick(loop.step);
-    if (scenes().gameClosed || (quitAfterMs > 0 && loop.now() >= quitAfterMs)) return;
+    for (int i = 0; i < play.speed && !ended(); ++i) loop.tick(loop.step);
+    if (ended()) return;
     r.draw();
     if (measured) {
       std::chrono::duration<double, std::milli> work =
           std::chrono::steady_clock::now() - frameStart;
       times->ms.push_back(work.count());
     }
+    if (play.afterDraw) play.afterDraw(r);
     r.present();
     if (times && int(times->ms.size()) >= times->frames && times->frames > 0) return;
     std::this_thread::sleep_until(frameStart +

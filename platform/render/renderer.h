@@ -55,6 +55,10 @@ class Renderer {
   // The window went from outside (its display connection closed, or another client destroyed
   // it): the loop ends as at a close.
   bool displayLost() const;
+  // The view of the frame drawn last, and the window's pointer in units (false outside the view
+  // or without a window).
+  View view() const;
+  bool pointer(double& ux, double& uy) const;
 
   struct Impl;
 
@@ -72,9 +76,21 @@ struct FrameTimes {
   std::vector<double> ms;
 };
 
-// Plays the main loop in the window, one fixed step a frame, paced at the step, drawing each
-// frame, until the window closes, the game closes itself (`closeGame`), quitAfterMs of loop
-// time have passed (0: no limit) or the frames to measure are measured.
-void playInWindow(Renderer& r, double quitAfterMs, FrameTimes* times = nullptr);
+struct WindowPlay {
+  double quitAfterMs = 0;                    // 0: no limit
+  int speed = 1;                             // loop steps a drawn frame: times real time
+  FrameTimes* times = nullptr;               // the frames to measure, if any
+  std::function<void(Renderer&)> afterDraw;  // each frame, before it is shown
+};
+
+// Plays the main loop in the window, one fixed step a frame (`speed` of them), paced at the
+// step, drawing each frame, until the window closes, the game closes itself (`closeGame`),
+// quitAfterMs of loop time have passed or the frames to measure are measured.
+void playInWindow(Renderer& r, const WindowPlay& play);
+inline void playInWindow(Renderer& r, double quitAfterMs) {
+  WindowPlay play;
+  play.quitAfterMs = quitAfterMs;
+  playInWindow(r, play);
+}
 
 }  // namespace lo
