@@ -302,7 +302,8 @@ def main():
         env.pop("WAYLAND_DISPLAY", None)
         return subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {WIDTH}x{HEIGHT}x24",
                                sys.executable, *sys.argv], env=env).returncode
-    os.makedirs(out, exist_ok=True)
+    shutil.rmtree(out, ignore_errors=True)  # an earlier run's state would answer for this one
+    os.makedirs(out)
     try:
         round_trip(lorisa, out)
         destroyed_mid_shift(lorisa, out)
