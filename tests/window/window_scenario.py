@@ -249,43 +249,42 @@ def play_level(g, until_shift_presses=None):
     return presses
 
 
-def round_trip(lorisa, out):
+def visit(lorisa, out, tag, rest):
+    """A run from the title into level 1-1, then `rest(game, data folder)`."""
     data = tempfile.mkdtemp(prefix="window-data-")
-    g = Game(lorisa, out, data, "visit")
+    g = Game(lorisa, out, data, tag)
     try:
         to_map(g)
         to_level(g)
-        presses = play_level(g)
-        g.wait(lambda s: s.scene() == "map" and s.settled(), "the map after the level", 60)
-        g.shot("map-again")
-        print(f"visit: {presses['customer']} customer and {presses['source']} source presses")
+        rest(g, data)
     finally:
         g.stop()
+        shutil.rmtree(data, ignore_errors=True)
 
 
-def destroyed_mid_shift(lorisa, out):
-    data = tempfile.mkdtemp(prefix="window-data-")
-    g = Game(lorisa, out, data, "destroyed")
+def round_trip(g, data):
+    presses = play_level(g)
+    g.wait(lambda s: s.scene() == "map" and s.settled(), "the map after the level", 60)
+    g.shot("map-again")
+    print(f"visit: {presses['customer']} customer and {presses['source']} source presses")
+
+
+def destroyed_mid_shift(g, data):
+    play_level(g, until_shift_presses=3)
+    g.shot("before-the-kill")
+    killed_at = time.time()
+    g.xdo("windowkill", g.window)
     try:
-        to_map(g)
-        to_level(g)
-        play_level(g, until_shift_presses=3)
-        g.shot("before-the-kill")
-        killed_at = time.time()
-        g.xdo("windowkill", g.window)
-        try:
-            code = g.proc.wait(30)
-        except subprocess.TimeoutExpired:
-            raise Failure("destroyed: the game did not end within 30 s of losing its window")
-        if code != 0:
-            raise Failure(f"destroyed: the game ended with {code}, not 0")
-        profiles = [f for f in os.listdir(data) if f.startswith("profile_")
-                    and os.path.getmtime(os.path.join(data, f)) >= killed_at - 1]
-        if not profiles:
-            raise Failure(f"destroyed: no profile saved at the kill in {data}: {os.listdir(data)}")
-        print(f"destroyed: exit 0, saved {', '.join(sorted(profiles))}")
-    finally:
-        g.stop()
+        code = g.proc.wait(30)
+    except subprocess.TimeoutExpired:
+        raise Failure("destroyed: the game did not end within 30 s of losing its window")
+    if code != 0:
+        raise Failure(f"destroyed: the game ended with {code}, not 0")
+    profiles = [f for f in os.listdir(data) if f.startswith("profile_")
+                and os.path.getmtime(os.path.join(data, f)) >= killed_at - 1]
+    if not profiles:
+        raise Failure(f"destroyed: no profile saved at the kill in {data}: {os.listdir(data)}")
+    print(f"destroyed: exit 0, saved {', '.join(sorted(profiles))}")
 
 
 def main():
@@ -305,8 +304,8 @@ def main():
     shutil.rmtree(out, ignore_errors=True)  # an earlier run's state would answer for this one
     os.makedirs(out)
     try:
-        round_trip(lorisa, out)
-        destroyed_mid_shift(lorisa, out)
+        visit(lorisa, out, "visit", round_trip)
+        visit(lorisa, out, "destroyed", destroyed_mid_shift)
     except Failure as e:
         print(f"FAILED: {e}")
         return 1
