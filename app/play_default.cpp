@@ -24,6 +24,8 @@ constexpr int kShotWidth = 512, kShotHeight = 384;
 
 constexpr int kMostMeasuredFrames = 100000;
 constexpr int kFastestSpeed = 16;
+constexpr const char* kNoWindowToMeasure =
+    "--frame-time measures a window's frames: no window here";
 
 struct PlayOptions {
   bool dumpAtEnd = false, headless = false;
@@ -172,6 +174,11 @@ int playDefault(const Options& o, const Arguments& args) {
     std::cerr << error << "\n";
     return 1;
   }
+  bool wantsWindow = !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent();
+  if (p.frameTimes > 0 && !wantsWindow) {
+    std::cerr << kNoWindowToMeasure << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
   bool paced = mainLoop().paced;
   bootGame(o.seed);
@@ -181,10 +188,9 @@ int playDefault(const Options& o, const Arguments& args) {
   // A window's input is recorded as it reaches the game, in screen units, and replays headless.
   input.start(mainLoop().now());
   scenes().switchTo("splash");
-  bool windowed =
-      !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
+  bool windowed = wantsWindow && playWindowed(p);
   if (p.frameTimes > 0 && !windowed) {
-    std::cerr << "--frame-time measures a window's frames: no window here\n";
+    std::cerr << kNoWindowToMeasure << "\n";
     return 1;
   }
   if (!windowed) {
