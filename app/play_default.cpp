@@ -137,14 +137,8 @@ void printFrameTimes(std::vector<double> ms) {
 }
 
 // Plays in a window when one opens; false when it cannot, after saying why.
-bool playWindowed(const PlayOptions& p) {
+bool playWindowed(const PlayOptions& p, WindowState& state) {
   std::string error;
-  // Listening before the window shows: a driver that sees the window may ask at once.
-  WindowState state;
-  if (!p.stateFile.empty() && !state.open(p.stateFile, error)) {
-    std::cerr << error << "\n";
-    return true;
-  }
   auto r = Renderer::window(kWindowWidth, kWindowHeight, error);
   if (!r) {
     std::cerr << "no window (" << error << "): playing headless\n";
@@ -179,6 +173,12 @@ int playDefault(const Options& o, const Arguments& args) {
     std::cerr << kNoWindowToMeasure << "\n";
     return 1;
   }
+  // Listening before the window shows: a driver that sees the window may ask at once.
+  WindowState state;
+  if (std::string error; !p.stateFile.empty() && !state.open(p.stateFile, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
   bool paced = mainLoop().paced;
   bootGame(o.seed);
@@ -188,7 +188,7 @@ int playDefault(const Options& o, const Arguments& args) {
   // A window's input is recorded as it reaches the game, in screen units, and replays headless.
   input.start(mainLoop().now());
   scenes().switchTo("splash");
-  bool windowed = wantsWindow && playWindowed(p);
+  bool windowed = wantsWindow && playWindowed(p, state);
   if (p.frameTimes > 0 && !windowed) {
     std::cerr << kNoWindowToMeasure << "\n";
     return 1;
