@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "app/commands.h"
 #include "app/run_input.h"
+#include "app/window_state.h"
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
@@ -19,11 +22,30 @@ namespace {
 constexpr int kWindowWidth = 1024, kWindowHeight = 768;
 constexpr int kShotWidth = 512, kShotHeight = 384;
 
+constexpr int kMostMeasuredFrames = 100000;
+constexpr int kFastestSpeed = 16;
+constexpr const char* kNoWindowToMeasure =
+    "--frame-time measures a window's frames: no window here";
+
 struct PlayOptions {
   bool dumpAtEnd = false, headless = false;
   std::string screenshot;
   double at = -1, quitAfter = 0;  // ms of loop time; -1: the end of the start-up flow
+  int frameTimes = 0;             // window frames to measure once the start-up flow has ended
+  int speed = 1;                  // a window's loop steps a frame
+  std::string stateFile;
 };
+
+bool readFrameCount(const Arguments& args, size_t& i, int& out) {
+  const std::string n = i + 1 < args.size() ? args[++i] : "";
+  auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), out);
+  if (!n.empty() && err == std::errc() && end == n.data() + n.size() && out >= 1 &&
+      out <= kMostMeasuredFrames)
+    return true;
+  std::cerr << "--frame-time needs a count of frames from 1 to " << kMostMeasuredFrames << ", not '"
+            << n << "' (see lorisa --help)\n";
+  return false;
+}
 
 // A splash longer than the start-up may last could never reach the map.
 bool splashFits() {
@@ -59,6 +81,23 @@ int readOptions(const Arguments& args, PlayOptions& p, RunInput& input) {
         return 2;
       }
       p.screenshot = args[++i];
+    } else if (a == "--state") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "--state needs a file name\n";
+        return 2;
+      }
+      p.stateFile = args[++i];
+    } else if (a == "--speed") {
+      std::string n = i + 1 < args.size() ? args[++i] : "";
+      auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), p.speed);
+      if (n.empty() || err != std::errc() || end != n.data() + n.size() || p.speed < 1 ||
+          p.speed > kFastestSpeed) {
+        std::cerr << "--speed needs a whole number from 1 to " << kFastestSpeed << ", not '" << n
+                  << "' (see lorisa --help)\n";
+        return 2;
+      }
+    } else if (a == "--frame-time") {
+      if (!readFrameCount(args, i, p.frameTimes)) return 2;
     } else if (a == "--at" || a == "--quit-after") {
       if (!readTimeOption(args, i, a == "--at" ? p.at : p.quitAfter)) return 2;
     } else {
@@ -85,16 +124,36 @@ int screenshot(const PlayOptions& p) {
   return 1;
 }
 
+void printFrameTimes(std::vector<double> ms) {
+  if (ms.empty()) {
+    std::cout << "frame time: no frame measured\n";
+    return;
+  }
+  std::sort(ms.begin(), ms.end());
+  double median =
+      ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+  std::printf("frame time over %zu frames: min %.3f ms, median %.3f ms, max %.3f ms\n", ms.size(),
+              ms.front(), median, ms.back());
+}
+
 // Plays in a window when one opens; false when it cannot, after saying why.
-bool playWindowed(const PlayOptions& p) {
+bool playWindowed(const PlayOptions& p, WindowState& state) {
   std::string error;
   auto r = Renderer::window(kWindowWidth, kWindowHeight, error);
   if (!r) {
     std::cerr << "no window (" << error << "): playing headless\n";
     return false;
   }
-  playInWindow(*r, p.quitAfter);
-  // Closing the window closes the game.
+  FrameTimes times{p.frameTimes, [] { return onMap() && !mainLoop().inputPending(); }, {}};
+  WindowPlay play;
+  play.quitAfterMs = p.quitAfter;
+  play.speed = p.speed;
+  if (p.frameTimes > 0) play.times = &times;
+  if (!p.stateFile.empty()) play.afterDraw = [&state](Renderer& r) { state.afterDraw(r); };
+  playInWindow(*r, play);
+  if (p.frameTimes > 0) printFrameTimes(times.ms);
+  if (r->displayLost()) std::cerr << "the window was lost from outside: the game closes\n";
+  // Closing the window closes the game, however it closes.
   if (!scenes().gameClosed) saveLoadedPlayer();
   return true;
 }
@@ -109,6 +168,17 @@ int playDefault(const Options& o, const Arguments& args) {
     std::cerr << error << "\n";
     return 1;
   }
+  bool wantsWindow = !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent();
+  if (p.frameTimes > 0 && !wantsWindow) {
+    std::cerr << kNoWindowToMeasure << "\n";
+    return 1;
+  }
+  // Listening before the window shows: a driver that sees the window may ask at once.
+  WindowState state;
+  if (std::string error; !p.stateFile.empty() && !state.open(p.stateFile, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   rt().quiet = o.quiet;
   bool paced = mainLoop().paced;
   bootGame(o.seed);
@@ -118,8 +188,11 @@ int playDefault(const Options& o, const Arguments& args) {
   // A window's input is recorded as it reaches the game, in screen units, and replays headless.
   input.start(mainLoop().now());
   scenes().switchTo("splash");
-  bool windowed =
-      !p.headless && !p.dumpAtEnd && p.screenshot.empty() && displayPresent() && playWindowed(p);
+  bool windowed = wantsWindow && playWindowed(p, state);
+  if (p.frameTimes > 0 && !windowed) {
+    std::cerr << kNoWindowToMeasure << "\n";
+    return 1;
+  }
   if (!windowed) {
     double until = p.at >= 0 ? p.at : p.quitAfter > 0 ? p.quitAfter : kLongestStartUp;
     bool toTheEnd = p.at < 0;

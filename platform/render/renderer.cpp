@@ -22,6 +22,8 @@
 #include "platform/core/screen.h"
 #include "platform/core/text_measure.h"
 #include "platform/profile/paper_doll.h"
+#include "platform/render/bounded_cache.h"
+#include "platform/render/display_loss.h"
 
 namespace lo {
 
@@ -33,6 +35,8 @@ constexpr double kPlaceholderTextSize = 36;  // units, the largest name inside a
 constexpr double kCaptionTextSize = 36;      // units, a character's name and animation
 constexpr double kDarkening = 0.5;           // alpha of the shade under a darkening dialog
 constexpr int kSmallestFontPixels = 3;
+// Text textures kept between frames: a few screens' worth of lines.
+constexpr size_t kKeptTextLines = 2048;
 
 // Local units to screen units: (x, y) -> (a x + c y + tx, b x + d y + ty).
 struct Affine {
@@ -62,6 +66,34 @@ struct Affine {
 
 struct Rect {
   double x, y, w, h;
+};
+
+uint32_t packed(SDL_Color c) {
+  return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+}
+
+// A line of text as drawn: the font's pixel size and outline, its colours, its characters.
+struct TextKey {
+  int pixels = 0, outline = 0;
+  uint32_t fill = 0, outlineColour = 0;
+  std::string line;
+  bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+  size_t operator()(const TextKey& k) const {
+    size_t h = std::hash<std::string>()(k.line);
+    for (uint64_t part :
+         {uint64_t(k.pixels) << 32 | uint32_t(k.outline), uint64_t(k.fill) << 32 | k.outlineColour})
+      h = (h ^ std::hash<uint64_t>()(part)) * 1099511628211u;
+    return h;
+  }
+};
+
+// A rendered line; no texture when it could not be rendered.
+struct TextTexture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
 };
 
 SDL_Color colourOf(const Value& v, SDL_Color fallback) {
@@ -153,9 +185,17 @@ struct Renderer::Impl {
   std::optional<SDL_Rect> clip;  // the pixels drawing is held to, while a clipped node draws
   bool pendingMove = false;
   double moveX = 0, moveY = 0;
+  DisplayWatch displayWatch;
+  // Freeing through a lost display would wait on it for ever; the process ends next.
+  BoundedCache<TextKey, TextTexture, TextKeyHash> texts{kKeptTextLines, [this](TextTexture& t) {
+                                                          if (t.tex && !displayWatch.lost())
+                                                            SDL_DestroyTexture(t.tex);
+                                                        }};
 
   ~Impl() {
+    texts.clear();
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    if (displayWatch.lost()) return;
     for (auto& [path, tex] : images)
       if (tex) SDL_DestroyTexture(tex);
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -239,13 +279,12 @@ struct Renderer::Impl {
     SDL_RenderCopyExF(sdl, tex, src, &dst, m.degrees(), nullptr, mode);
   }
 
-  // One line of text fitted into a local box: at its size, smaller when wider than the box.
-  void textLine(const std::string& line, double size, const Affine& m, const Rect& box,
-                double alignX, SDL_Color fill, const SDL_Color* outline, double alpha) {
-    double pxPerUnit = m.scaleY() * view.scale;
-    int pixels = int(std::lround(size * pxPerUnit));
-    if (line.empty() || pixels < kSmallestFontPixels) return;
+  // The texture of a line, rendered when it is not kept from an earlier frame.
+  const TextTexture& textTexture(const std::string& line, int pixels, SDL_Color fill,
+                                 const SDL_Color* outline) {
     int outlinePx = outline ? std::max(1, pixels / 16) : 0;
+    TextKey key{pixels, outlinePx, packed(fill), outline ? packed(*outline) : 0, line};
+    if (const TextTexture* kept = texts.find(key)) return *kept;
     SDL_Surface* surf = nullptr;
     if (outline) {
       SDL_Surface* back = TTF_RenderUTF8_Blended(font(pixels, outlinePx), line.c_str(), *outline);
@@ -259,17 +298,28 @@ struct Renderer::Impl {
     } else {
       surf = TTF_RenderUTF8_Blended(font(pixels, 0), line.c_str(), fill);
     }
-    if (!surf) return;
-    double w = surf->w / pxPerUnit, h = surf->h / pxPerUnit;
+    TextTexture made;
+    if (surf) {
+      made = {SDL_CreateTextureFromSurface(sdl, surf), surf->w, surf->h};
+      SDL_FreeSurface(surf);
+    }
+    return texts.put(key, made);
+  }
+
+  // One line of text fitted into a local box: at its size, smaller when wider than the box.
+  void textLine(const std::string& line, double size, const Affine& m, const Rect& box,
+                double alignX, SDL_Color fill, const SDL_Color* outline, double alpha) {
+    double pxPerUnit = m.scaleY() * view.scale;
+    int pixels = int(std::lround(size * pxPerUnit));
+    if (line.empty() || pixels < kSmallestFontPixels) return;
+    const TextTexture& text = textTexture(line, pixels, fill, outline);
+    if (!text.tex) return;
+    double w = text.w / pxPerUnit, h = text.h / pxPerUnit;
     double fit = std::min({1.0, box.w / w, box.h / h});
     w *= fit;
     h *= fit;
     Rect r{box.x + (box.w - w) * alignX, box.y + (box.h - h) / 2, w, h};
-    if (SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, surf)) {
-      copy(tex, nullptr, m, r, alpha, false);
-      SDL_DestroyTexture(tex);
-    }
-    SDL_FreeSurface(surf);
+    copy(text.tex, nullptr, m, r, alpha, false);
   }
 
   void fillView(SDL_Color c, double alpha) {
@@ -461,6 +511,7 @@ struct Renderer::Impl {
   }
 
   bool pump() {
+    if (displayWatch.lost()) return false;
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -496,7 +547,7 @@ struct Renderer::Impl {
       }
     }
     flushMove();
-    return open;
+    return open && !displayWatch.lost();
   }
 };
 
@@ -538,6 +589,7 @@ std::unique_ptr<Renderer> Renderer::window(int width, int height, std::string& e
     error = SDL_GetError();
     return nullptr;
   }
+  impl->displayWatch.watch(impl->window);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -573,15 +625,43 @@ bool Renderer::pumpEvents() {
   return impl_->pump();
 }
 
-void playInWindow(Renderer& r, double quitAfterMs) {
+bool Renderer::displayLost() const {
+  return impl_->displayWatch.lost();
+}
+
+View Renderer::view() const {
+  return impl_->view;
+}
+
+bool Renderer::pointer(double& ux, double& uy) const {
+  if (!impl_->window) return false;
+  int px = 0, py = 0;
+  SDL_GetMouseState(&px, &py);
+  return impl_->toUnits(px, py, ux, uy);
+}
+
+void playInWindow(Renderer& r, const WindowPlay& play) {
   MainLoop& loop = mainLoop();
+  FrameTimes* times = play.times;
+  double quitAfterMs = play.quitAfterMs;
+  auto ended = [&] {
+    return scenes().gameClosed || (quitAfterMs > 0 && loop.now() >= quitAfterMs);
+  };
   for (;;) {
     auto frameStart = std::chrono::steady_clock::now();
     if (!r.pumpEvents()) return;
-    loop.tick(loop.step);
-    if (scenes().gameClosed || (quitAfterMs > 0 && loop.now() >= quitAfterMs)) return;
+    bool measured = times && times->from && times->from();
+    for (int i = 0; i < play.speed && !ended(); ++i) loop.tick(loop.step);
+    if (ended()) return;
     r.draw();
+    if (measured) {
+      std::chrono::duration<double, std::milli> work =
+          std::chrono::steady_clock::now() - frameStart;
+      times->ms.push_back(work.count());
+    }
+    if (play.afterDraw) play.afterDraw(r);
     r.present();
+    if (times && int(times->ms.size()) >= times->frames && times->frames > 0) return;
     std::this_thread::sleep_until(frameStart +
                                   std::chrono::duration<double, std::milli>(loop.step));
   }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lo {
 
@@ -50,6 +52,13 @@ class Renderer {
   // Puts the window's pending mouse and key events into the main loop's input queue at the
   // loop's time (the next frame delivers them); false once the window is closed.
   bool pumpEvents();
+  // The window went from outside (its display connection closed, or another client destroyed
+  // it): the loop ends as at a close.
+  bool displayLost() const;
+  // The view of the frame drawn last, and the window's pointer in units (false outside the view
+  // or without a window).
+  View view() const;
+  bool pointer(double& ux, double& uy) const;
 
   struct Impl;
 
@@ -58,9 +67,30 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Plays the main loop in the window, one fixed step a frame, paced at the step, drawing each
-// frame, until the window closes, the game closes itself (`closeGame`) or quitAfterMs of loop
-// time have passed (0: no limit).
-void playInWindow(Renderer& r, double quitAfterMs);
+// The game's own work in a window's frames: from the frame's start (its input) to the present
+// call, which waits on the display. Frames are measured once `from` answers true, until `frames`
+// of them are, and the play then ends.
+struct FrameTimes {
+  int frames = 0;
+  std::function<bool()> from;
+  std::vector<double> ms;
+};
+
+struct WindowPlay {
+  double quitAfterMs = 0;                    // 0: no limit
+  int speed = 1;                             // loop steps a drawn frame: times real time
+  FrameTimes* times = nullptr;               // the frames to measure, if any
+  std::function<void(Renderer&)> afterDraw;  // each frame, before it is shown
+};
+
+// Plays the main loop in the window, one fixed step a frame (`speed` of them), paced at the
+// step, drawing each frame, until the window closes, the game closes itself (`closeGame`),
+// quitAfterMs of loop time have passed or the frames to measure are measured.
+void playInWindow(Renderer& r, const WindowPlay& play);
+inline void playInWindow(Renderer& r, double quitAfterMs) {
+  WindowPlay play;
+  play.quitAfterMs = quitAfterMs;
+  playInWindow(r, play);
+}
 
 }  // namespace lo

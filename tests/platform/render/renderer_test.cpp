@@ -2,7 +2,11 @@
 // images, text for labels), placement of boxes, darkening, and the letterboxed view.
 #include "platform/render/renderer.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
@@ -197,6 +201,134 @@ TEST_F(RendererTest, HiddenNodesAlphaDarkeningAndTheTransition) {
   renderer->draw();
   Rgb black = at(1500, 1000);
   EXPECT_LE(black.r + black.g + black.b, 6);
+}
+
+// Text textures are kept between frames: a label whose text, colour or size changed draws as a
+// fresh renderer draws it, and so does one shown again as it was.
+TEST_F(RendererTest, KeptTextShowsWhatTheLabelSaysNow) {
+  declare("scenes", "probe",
+          decl({{"class", "Scene"},
+                {"children", kids({decl({{"class", "Label"},
+                                         {"name", "line"},
+                                         {"x", 1024},
+                                         {"y", 768},
+                                         {"textSize", 80},
+                                         {"color0", 0xFFFF00}})})}}));
+  scenes().switchTo("probe");
+  Value line = Value(static_cast<Table*>(scenes().current()->findChild("line")));
+  struct State {
+    const char* what;
+    Fields fields;
+  };
+  const State states[] = {
+      {"first text", {{"text", "Seven days"}}},
+      {"other text", {{"text", "Eight days"}}},
+      {"other colour", {{"color0", 0x00FFFF}}},
+      {"other size", {{"textSize", 50}}},
+      {"as it was first", {{"text", "Seven days"}, {"color0", 0xFFFF00}, {"textSize", 80}}},
+  };
+  std::string error;
+  auto pixels = [](Renderer& r) {
+    std::vector<uint8_t> all;
+    for (int y = 384 - 60; y < 384 + 60; ++y)
+      for (int x = 200; x < 824; ++x) {
+        Rgb c = r.pixel(x, y);
+        all.insert(all.end(), {c.r, c.g, c.b});
+      }
+    return all;
+  };
+  std::vector<uint8_t> first;
+  for (const State& s : states) {
+    SCOPED_TRACE(s.what);
+    for (const auto& [k, v] : s.fields) line.asTable()->set(k, v);
+    renderer->draw();
+    renderer->draw();
+    auto fresh = Renderer::offscreen(kWidth, kHeight, error);
+    ASSERT_TRUE(fresh) << error;
+    fresh->draw();
+    auto now = pixels(*renderer);
+    EXPECT_EQ(now, pixels(*fresh));
+    if (first.empty()) {
+      first = now;
+    } else if (std::string(s.what) != "as it was first") {
+      EXPECT_NE(now, first);
+    } else {
+      EXPECT_EQ(now, first);
+    }
+  }
+}
+
+// A fixed screen of every kind of drawing (placeholders with their names, turned and scaled
+// boxes, plain and outlined text, a clipped panel, a darkening dialog) drawn as the saved picture
+// shows it, pixel for pixel: a change to the renderer that draws otherwise shows here. After a
+// change meant to draw otherwise, LORISA_WRITE_PICTURES=1 writes the picture anew.
+TEST_F(RendererTest, AFixedScreenDrawsAsItsSavedPicture) {
+  const std::string saved = "tests/fixtures/render/fixed_screen.png";
+  declare("dialogs", "shade", decl({{"class", "TorDialog"}, {"doDarkenBackground", true}}));
+  auto sprite = [](const char* name, double x, double y, Fields more) {
+    Ref<Table> d = record(more);
+    for (auto [k, v] : Fields{{"class", "Sprite"},
+                              {"name", name},
+                              {"image", std::string("images/fixed/") + name},
+                              {"x", x},
+                              {"y", y},
+                              {"width", 300},
+                              {"height", 200}})
+      d->rawset(k, v);
+    return Value(d);
+  };
+  declare(
+      "scenes", "fixed",
+      decl({{"class", "Scene"},
+            {"children",
+             kids({sprite("plain", 300, 300, {}),
+                   sprite("turned", 800, 300, {{"rotation", 30}, {"scale", 1.5}}),
+                   sprite("mirrored", 1400, 300, {{"flipHorizontal", true}, {"alpha", 0.5}}),
+                   decl({{"class", "Label"},
+                         {"text", "Plain words, wrapped to a box"},
+                         {"x", 400},
+                         {"y", 800},
+                         {"textSize", 60},
+                         {"maxWidth", 500},
+                         {"color0", 0xFFCC00}}),
+                   decl({{"class", "Label"},
+                         {"text", "Outlined"},
+                         {"x", 1200},
+                         {"y", 800},
+                         {"textSize", 90},
+                         {"color0", 0xFFFFFF},
+                         {"color1", 0x203080}}),
+                   decl({{"class", "GameNode"},
+                         {"name", "panel"},
+                         {"x", 1000},
+                         {"y", 1200},
+                         {"clipRect",
+                          decl({{"x", -300}, {"y", -100}, {"width", 600}, {"height", 200}})},
+                         {"children", kids({sprite("clipped", 250, 0, {{"width", 800}})})}})})}}));
+  scenes().switchTo("fixed");
+  scenes().openDialog(*scenes().createDialog(Value("shade")));
+  Value shade = Value(static_cast<Table*>(scenes().findDialog("shade")));
+  invoke(shade, "addChild", sprite("on_top", 1700, 1300, {{"width", 400}}));
+  renderer->draw();
+  renderer->draw();  // the second frame from what the first kept
+  std::string error;
+  if (std::getenv("LORISA_WRITE_PICTURES")) {
+    ASSERT_TRUE(renderer->savePng(saved, error)) << error;
+  }
+  SDL_Surface* file = IMG_Load(saved.c_str());
+  ASSERT_TRUE(file) << "cannot read " << saved << ": " << IMG_GetError();
+  SDL_Surface* want = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(file);
+  ASSERT_TRUE(want && want->w == kWidth && want->h == kHeight);
+  int differ = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(want->pixels) + y * want->pitch + x * 4;
+      if (renderer->pixel(x, y) == Rgb{p[0], p[1], p[2]}) continue;
+      if (differ++ == 0) firstX = x, firstY = y;
+    }
+  SDL_FreeSurface(want);
+  EXPECT_EQ(differ, 0) << "pixels unlike " << saved << ", the first at " << firstX << "," << firstY;
 }
 
 TEST(RendererView, LetterboxesTheUnitsIntoThePixels) {
