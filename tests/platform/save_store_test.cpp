@@ -1,3 +1,4 @@
+// The save store: profiles and settings saved and loaded, generations, broken and hostile files.
 #include "platform/profile/save_store.h"
 
 #include <gtest/gtest.h>
