@@ -70,7 +70,8 @@ const std::vector<CommandHelp>& commands() {
         {"--answer ID=yes|no", "answers that yes/no balloon when it opens"}}},
       {"profiles", {"lorisa profiles", "lists the five profile slots with their progress"}, {}},
       {"validate",
-       {"lorisa validate PATH...|all", "checks story files against their rules and rows"},
+       {"lorisa validate PATH...|all|layouts",
+        "checks story files against their rules and rows; layouts: every level's objects"},
        {{"--filler", "prints how many records of each file are ours"},
         {"--rows PATH", "reads another count table"}}},
   };

@@ -63,4 +63,9 @@ bool shiftFinished() {
   return level && level->shiftFinished;
 }
 
+void tellLevel(const std::string& what) {
+  Level* level = currentLevel();
+  if (level && level->observer.note) level->observer.note(level->now(), what);
+}
+
 }  // namespace lo
