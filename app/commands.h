@@ -63,4 +63,7 @@ int printHelp(const std::string& command);
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);
 
+// texts --unresolved: the text ids without an English text, story and event lines apart
+int textsCommand(const Options& o, const Arguments& args);
+
 }  // namespace lo::app
