@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/keys.h"
 #include "engine/number_conversion.h"
 
 namespace lo {
@@ -249,8 +250,7 @@ namespace {
   Table* hook = t->hook();
   if (hook) {
     if (const ClassInfo* c = hook->classInfo()) return c->readMissing(t, key);
-    static const Value kIndex("__index");
-    Value idx = hook->rawget(kIndex);
+    Value idx = hook->rawget(K::__index);
     if (idx.isTable()) {
       // Hook tables may lead back to the table itself.
       if (stackBudgetSpent()) raiseStackSpent();

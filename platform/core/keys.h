@@ -6,7 +6,6 @@
 
 namespace lo::K {
 
-inline const Value __loopingSample{"__loopingSample"};
 inline const Value achieved{"achieved"};
 inline const Value achievementCatalogue{"achievementCatalogue"};
 inline const Value achievementManager{"achievementManager"};
@@ -112,14 +111,12 @@ inline const Value entered{"entered"};
 inline const Value eScale{"eScale"};
 inline const Value event{"event"};
 inline const Value eventBar{"eventBar"};
-inline const Value eventBarCircle{"eventBarCircle"};
 inline const Value eventSteps{"eventSteps"};
 inline const Value eventStepsAdded{"eventStepsAdded"};
 inline const Value eventStepsPassed{"eventStepsPassed"};
 inline const Value ex{"ex"};
 inline const Value ey{"ey"};
 inline const Value fadeIn{"fadeIn"};
-inline const Value fadeLayer{"fadeLayer"};
 inline const Value fadeOut{"fadeOut"};
 inline const Value fetchingDuration{"fetchingDuration"};
 inline const Value fetchingPosition{"fetchingPosition"};
@@ -192,7 +189,6 @@ inline const Value maxWidth{"maxWidth"};
 inline const Value mayOccupy{"mayOccupy"};
 inline const Value messageDialogs{"messageDialogs"};
 inline const Value miniGame{"miniGame"};
-inline const Value miniGames{"miniGames"};
 inline const Value minigamesOnThisDelivery{"minigamesOnThisDelivery"};
 inline const Value mod{"mod"};
 inline const Value modal{"modal"};
@@ -302,7 +298,6 @@ inline const Value setDirection{"setDirection"};
 inline const Value setup{"setup"};
 inline const Value shouldAutoStart{"shouldAutoStart"};
 inline const Value shouldVisit{"shouldVisit"};
-inline const Value showBackground{"showBackground"};
 inline const Value showDuringStory{"showDuringStory"};
 inline const Value showHide{"showHide"};
 inline const Value shown{"shown"};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
 #include "platform/core/keys.h"
@@ -19,10 +20,6 @@ double lineCount(const GameNode& label, double width, double size, double maxLin
   double perLine = std::max(1.0, std::floor(width / (size * 0.5)));
   double lines = std::max(1.0, std::ceil(chars / perLine));
   return maxLines > 0 ? std::min(lines, maxLines) : lines;
-}
-
-double num(const Table& t, const Value& key, double fallback) {
-  return t.get(key).asNumber(fallback);
 }
 
 // Unregisters the balloon from its owner under every id it is kept under.
@@ -58,13 +55,14 @@ Values initBalloon(BalloonDialog& self, Args) {
 
 void BalloonDialog::layout() {
   GameNode* label = findChild("message");
-  double top = num(*this, K::topPadding, 25), side = num(*this, K::sidePadding, 20),
-         bottom = num(*this, K::bottomPadding, 20);
+  double top = number(*this, K::topPadding, 25), side = number(*this, K::sidePadding, 20),
+         bottom = number(*this, K::bottomPadding, 20);
   double textWidth = kDefaultMessageBalloonWidth, textHeight = 0;
   if (label) {
-    double size = num(*label, K::textSize, 32);
-    textWidth = num(*label, K::maxWidth, textWidth);
-    textHeight = lineCount(*label, textWidth, size, num(*this, K::maxLineCount, 4)) * size * 1.25;
+    double size = number(*label, K::textSize, 32);
+    textWidth = number(*label, K::maxWidth, textWidth);
+    textHeight =
+        lineCount(*label, textWidth, size, number(*this, K::maxLineCount, 4)) * size * 1.25;
     label->width = textWidth;
     label->height = textHeight;
     label->clickable = true;

@@ -4,6 +4,7 @@
 
 #include "engine/cast.h"
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/call_log.h"
@@ -20,10 +21,6 @@ bool Event::running() const {
 }
 
 namespace {
-
-double number(const Table& t, const Value& key) {
-  return t.get(key).asNumber(0);
-}
 
 double countOf(Args a) {
   return arg(a, 0).isNumber() ? arg(a, 0).asNumber() : 1;

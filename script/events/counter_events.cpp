@@ -75,7 +75,7 @@ void onBadProductTrigger(Event& event, Args a) {
 void initTimed(Event& event, Args a) {
   callSuper("TimedTriggerEvent", K::init, event, a);
   Value s(&event);
-  event.set(K::eventTime, numberOr(s, K::eventTimer, 20000));
+  event.set(K::eventTime, number(s, K::eventTimer, 20000));
   event.set(K::timers, Table::make());
 }
 

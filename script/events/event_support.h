@@ -1,12 +1,13 @@
-// What the event classes share: keys read with a default, hooks passed on to listed objects, the
-// level's lookups, scripted animations with a call at their end, call tasks, and math.Random by
-// name (so a test can script it).
+// What the event classes share: keys read with a default (numbers through engine/fields.h), hooks
+// passed on to listed objects, the level's lookups, scripted animations with a call at their end,
+// call tasks, and math.Random by name (so a test can script it).
 #pragma once
 
 #include <string_view>
 
 #include "engine/cast.h"
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/level/event.h"
@@ -26,15 +27,10 @@ inline Value listOr(const Value& v) {
   return v.isTable() ? v : Value(Table::make());
 }
 
-inline double numberOr(const Value& self, const Value& key, double fallback) {
-  Value v = self[key];
-  return v.isNumber() ? v.asNumber() : fallback;
-}
-
 // Number keys read with their defaults into the object's fields of the same names.
 inline void readNumbers(Table& t, std::initializer_list<std::pair<Value, double>> keys) {
   Value s(&t);
-  for (const auto& [key, fallback] : keys) t.set(key, numberOr(s, key, fallback));
+  for (const auto& [key, fallback] : keys) t.set(key, number(s, key, fallback));
 }
 
 inline Value levelCall(const char* op, const Value& a = Value()) {

@@ -44,12 +44,12 @@ void initSabotage(Event& event, Args a) {
   callSuper("SabotageEvent", K::init, event, a);
   Value s(&event);
   Table& t = event;
-  t.set(K::sabotageDuration, numberOr(s, K::sabotageDuration, 5000));
-  t.set(K::sabotageAmount, numberOr(s, K::sabotageAmount, -1));
+  t.set(K::sabotageDuration, number(s, K::sabotageDuration, 5000));
+  t.set(K::sabotageAmount, number(s, K::sabotageAmount, -1));
   t.set(K::shooAnimation, keyOr(s, K::shooAnimation, ""));
-  t.set(K::shooCycles, numberOr(s, K::shooCycles, -1));
-  t.set(K::shooDuration, numberOr(s, K::shooDuration, 1000));
-  t.set(K::shooFrametime, numberOr(s, K::shooFrametime, 150));
+  t.set(K::shooCycles, number(s, K::shooCycles, -1));
+  t.set(K::shooDuration, number(s, K::shooDuration, 1000));
+  t.set(K::shooFrametime, number(s, K::shooFrametime, 150));
   t.set(K::shooPositionOffset,
         keyOr(s, K::shooPositionOffset, Value(record({{K::x, -50}, {K::y, 20}}))));
 }

@@ -86,7 +86,7 @@ void initMeasure(Event& event, Args a) {
   Table& t = event;
   t.set(K::targetObjects, listOr(s[K::targetObjects]));
   t.set(K::targetValuesNames, listOr(s[K::targetValuesNames]));
-  t.set(K::maxLimit, numberOr(s, K::maxLimitParam, 30000));
+  t.set(K::maxLimit, number(s, K::maxLimitParam, 30000));
   t.set(K::reverse, s[K::reverseBar].truthy());
   t.set(K::counter, t.get(K::reverse).truthy() ? t.get(K::maxLimit) : Value(0));
   t.set(K::previousValues, Table::make());
@@ -137,7 +137,7 @@ void initTimer(Event& event, Args a) {
   Value s(&event);
   Table& t = event;
   t.set(K::reverseTimer, s[K::reverseTimer].truthy());
-  t.set(K::eventTimeLimit, numberOr(s, K::eventTimeLimit, 30000));
+  t.set(K::eventTimeLimit, number(s, K::eventTimeLimit, 30000));
   t.set(K::targetObjects, listOr(s[K::targetObjects]));
   t.set(K::targetFunction, keyOr(s, K::targetFunction, ""));
   t.set(K::targetValuesNames, listOr(s[K::targetValuesNames]));
@@ -210,9 +210,9 @@ void initWalk(Event& owner, Args a) {
     qfAssert(s[key].isNumber(),
              "The walk event '" + toText(s[K::name]) + "' needs " + key.str() + ".");
   qfAssert(
-      numberOr(s, K::walkspeedMax, 0) > numberOr(s, K::walkspeedMin, 0),
+      number(s, K::walkspeedMax, 0) > number(s, K::walkspeedMin, 0),
       "The walk event '" + toText(s[K::name]) + "' needs walkspeedMax greater than walkspeedMin.");
-  owner.set(K::currentWalkSpeed, numberOr(s, K::walkspeedMax, 0));
+  owner.set(K::currentWalkSpeed, number(s, K::walkspeedMax, 0));
   owner.set(K::eventSteps, 0);  // it counts no steps
 }
 
@@ -232,8 +232,8 @@ void walkStart(Event& event, Args) {
 void walkTick(Event& event, Args) {
   Value s(&event), hero = global("hero"), now = heroLocation(), before = s[K::previousLocation];
   if (!hero.isTable() || !now.isTable()) return;
-  double low = numberOr(s, K::walkspeedMin, 0), high = numberOr(s, K::walkspeedMax, 0);
-  double step = numberOr(s, K::walkingModifier, 0);
+  double low = number(s, K::walkspeedMin, 0), high = number(s, K::walkspeedMax, 0);
+  double step = number(s, K::walkingModifier, 0);
   bool moved = !before.isTable() || before[K::x] != now[K::x] || before[K::y] != now[K::y];
   double speed = s[K::currentWalkSpeed].asNumber(high);
   speed = moved ? std::max(low, speed - step) : std::min(high, speed + step);

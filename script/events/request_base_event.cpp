@@ -24,7 +24,7 @@ Value pool(const Value& s) {
 
 double requestInterval(const Value& s) {
   Value global = lo::global("REQUEST_EVENT_INTERVAL");
-  return global.isNumber() ? global.asNumber() : numberOr(s, K::requestInterval, 5000);
+  return global.isNumber() ? global.asNumber() : number(s, K::requestInterval, 5000);
 }
 
 void setState(const Value& s, const char* state) {
@@ -62,7 +62,7 @@ void init(Args a) {
   t.set(K::requester, keyOr(s, K::requester, s[K::actor]));
   t.set(K::requestObjectIDs, names(s));
   t.set(K::requestIcon, keyOr(s, K::requestIcon, "images/game_scene/exclamation_icon"));
-  t.set(K::requestTime, numberOr(s, K::requestTime, 0));
+  t.set(K::requestTime, number(s, K::requestTime, 0));
   t.set(K::requestInterval, requestInterval(s));
   t.set(K::requestSound, keyOr(s, K::requestSound, "sound/gameplay/customer/balloon_order"));
   t.set(K::requestRandomOrder, s[K::requestRandomOrder].truthy());

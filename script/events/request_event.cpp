@@ -35,10 +35,10 @@ void init(Event& event, Args a) {
   t.set(K::requestProducts, products);
   t.set(K::requestRandomProducts, s[K::requestRandomProducts].truthy());
   t.set(K::requestAttention, listLength(products) == 0 || s[K::requestAttention].truthy());
-  t.set(K::eventSteps, std::max(numberOr(s, K::eventSteps, 1), listLength(products)));
+  t.set(K::eventSteps, std::max(number(s, K::eventSteps, 1), listLength(products)));
   t.set(K::requestAnimation, keyOr(s, K::requestAnimation, "idle"));
-  t.set(K::requestTime, numberOr(s, K::requestTime, 5000));
-  t.set(K::restTime, numberOr(s, K::restTime, 5000));
+  t.set(K::requestTime, number(s, K::requestTime, 5000));
+  t.set(K::restTime, number(s, K::restTime, 5000));
   for (const Value& key :
        {K::requestMessages, K::requestMessageAvatarNames, K::requestMessageAvatarImages})
     t.set(key, listOr(s[key]));

@@ -23,7 +23,7 @@ void initScripted(Event& event, Args a) {
   t.set(K::successAnimationID, s[K::SuccessAnimationID]);
   t.set(K::failAnimationID, s[K::FailAnimationID]);
   t.set(K::makeRandom, s[K::pickupRandom].truthy());
-  t.set(K::totalTimer, numberOr(s, K::requestInterval, 5000));
+  t.set(K::totalTimer, number(s, K::requestInterval, 5000));
   t.set(K::eventTimer, t.get(K::totalTimer));
   t.set(K::idx, 1);
   t.set(K::playingAnim, false);

@@ -77,7 +77,7 @@ void initClick(Event& event, Args a) {
   callSuper("RequestClickEvent", K::init, event, a);
   Value s(&event);
   Table& t = event;
-  t.set(K::amountOfClicks, numberOr(s, K::amountClicks, 10));
+  t.set(K::amountOfClicks, number(s, K::amountClicks, 10));
   t.set(K::resetWhenFails, s[K::resetClicks].truthy());
   t.set(K::animationOnClick, s[K::onClickAnimation]);
   t.set(K::counterClicks, 0);
@@ -345,7 +345,7 @@ void initEureka(Event& event, Args a) {
   callSuper("EurekaWorkEvent", K::init, event, a);
   Value s(&event);
   event.set(K::eurakaAnimation, keyOr(s, K::eurakaAnimation, "eureka"));
-  event.set(K::eurakaAnimationDuration, numberOr(s, K::eurakaAnimationDuration, 1000));
+  event.set(K::eurakaAnimationDuration, number(s, K::eurakaAnimationDuration, 1000));
 }
 
 void eurekaQueue(Event& event, Args) {

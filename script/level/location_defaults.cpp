@@ -2,6 +2,7 @@
 // of TorLevel, then adjusts the level's objects by name, leaving alone those the level lacks.
 #include "engine/class_registry.h"
 #include "engine/content_loader.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/node_walk.h"
 #include "platform/level/character.h"
@@ -45,20 +46,15 @@ void setSewingMinigame(const Value& level, const char* minigame) {
       o.asTable()->set(K::originalMinigame, minigame);
 }
 
-Value num(const Value& t, const Value& key) {
-  Value v = t[key];
-  return v.isNumber() ? v : Value(0);
-}
-
 // One leg from the fish's home: right when unmirrored, left when mirrored; then a pause, a turn
 // and the next leg.
 Values fishSwim(Args a) {
   Value fish = arg(a, 0);
   if (!fish.isTable()) return {};
-  double roamX = num(fish, K::roamX).asNumber(), roamY = num(fish, K::roamY).asNumber();
+  double roamX = number(fish, K::roamX), roamY = number(fish, K::roamY);
   double dx = random(roamX);
-  double x = num(fish, K::originalX).asNumber() + (fish[K::flipHorizontal].truthy() ? -dx : dx);
-  double y = num(fish, K::originalY).asNumber() + random(2 * roamY) - roamY;
+  double x = number(fish, K::originalX) + (fish[K::flipHorizontal].truthy() ? -dx : dx);
+  double y = number(fish, K::originalY) + random(2 * roamY) - roamY;
   Value again = fn(
       [](Args c) -> Values {
         Value f = arg(c, 0);
@@ -81,8 +77,8 @@ void startFish(const Value& level) {
     Value fish = objectNamed(level, ("fish" + std::to_string(i)).c_str());
     Table* f = fish.asTable();
     if (!f) continue;
-    f->set(K::originalX, num(fish, K::x));
-    f->set(K::originalY, num(fish, K::y));
+    f->set(K::originalX, number(fish, K::x));
+    f->set(K::originalY, number(fish, K::y));
     f->set(K::roamX, i == 4 ? 250 : i == 2 ? 200 : 100);
     f->set(K::roamY, 30);
     if (random(2) == 1) f->set(K::flipHorizontal, true);
@@ -147,7 +143,7 @@ Values chapter6Hook(Args a) {
   if (upgradeBought(5, 3)) return {};
   for (const char* name : {"d1_p", "d2_p", "d3_p"})
     if (Value o = objectNamed(level, name); o.isTable())
-      o.asTable()->set(K::y, num(o, K::y).asNumber() - 20);
+      o.asTable()->set(K::y, number(o, K::y) - 20);
   return {};
 }
 

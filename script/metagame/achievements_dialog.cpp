@@ -164,7 +164,7 @@ void showPage(const Value& me, int k) {
 }
 
 Value trophyOf(const Value& me, int n) {
-  return part(me, id(n).c_str());
+  return child(me, id(n).c_str());
 }
 
 template <class F>
@@ -201,7 +201,7 @@ void onTrophyClick(const Value& me, const Value& button) {
   std::string a = toText(trophy["name"]);
   qfCall("trackEvent", {Value("achievement_read"), Value("&achievement_name=" + a)});
   Value popup = first(sceneCall("createDialog", {Value("achievement_popup")}));
-  Value mark = part(me, (a + "_SELECT").c_str());
+  Value mark = child(me, (a + "_SELECT").c_str());
   if (!mark.isNil()) {
     put(mark, "image", img(a + "_select"));
     put(mark, "visible", true);
@@ -256,14 +256,14 @@ void initAchievementPicture(const Value& me, const Value& trophy) {
   put(trophy, "button", Value(button));
   Value rec = first(invoke(global("player")["achievementManager"], "getAchievement", a));
   put(trophy, "achievement", rec);
-  Value caption = part(me, (a + "_LABEL").c_str());
+  Value caption = child(me, (a + "_LABEL").c_str());
   if (!caption.isNil()) put(trophy, "label", caption);
-  Value mark = part(me, (a + "_SELECT").c_str());
+  Value mark = child(me, (a + "_SELECT").c_str());
   if (!mark.isNil()) put(trophy, "selected", mark);
   onClick(Value(button), kClass, "onTrophyClick");
   if (!rec["achieved"].truthy()) return;
   if (!rec["seenUnlockAnimation"].truthy()) {
-    int k = int(num(me, "newUnlocks")) + 1;
+    int k = int(number(me, "newUnlocks")) + 1;
     put(me, "newUnlocks", k);
     unlockAnimation(trophy, a, k);
     return;
@@ -347,9 +347,9 @@ void onTick(Dialog& d, Args) {
     if (me["scroller"]["isTouching"].truthy())
       put(me, "lerping", false);
     else
-      put(area, "x", lerp(0.08, num(area, "x"), num(me, "targetX")));
+      put(area, "x", lerp(0.08, number(area, "x"), number(me, "targetX")));
   }
-  bool atLeft = num(area, "x") > -500;
+  bool atLeft = number(area, "x") > -500;
   put(me["buttonRight"], "visible", atLeft);
   put(me["buttonLeft"], "visible", !atLeft);
 }
@@ -370,7 +370,7 @@ void init(Dialog& d, Args) {
   for (int k = 1; k <= kPages; ++k) {
     std::string n = "page" + std::to_string(k);
     for (const char* suffix : {"", "tab", "tabLabel", "NewAchievement"})
-      put(me, (n + suffix).c_str(), part(me, (n + suffix).c_str()));
+      put(me, (n + suffix).c_str(), child(me, (n + suffix).c_str()));
     onClick(me[Value(n + "tab")], kClass, "onTabClick");
   }
   showPage(me, 1);
@@ -382,7 +382,7 @@ void init(Dialog& d, Args) {
     Value trophy = trophyOf(me, n);
     if (!trophy.isNil()) invoke(me, "initAchievementPicture", trophy);
   }
-  if (num(me, "newUnlocks") > 0) invoke(global("player"), "saveToDisk");
+  if (number(me, "newUnlocks") > 0) invoke(global("player"), "saveToDisk");
   for (int k = 1; k <= kPages; ++k) {
     std::string n = "page" + std::to_string(k);
     Value numbers = pageNumbers(k);

@@ -20,9 +20,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
 using namespace metagame;
 
 constexpr double kDefaultPrice = 300;

@@ -35,7 +35,7 @@ void track(const char* name, const std::string& params) {
 
 void openDialog(const char* id) {
   if (!declaration("dialogs", id)) return;
-  Value d = map::call(global("scene"), "createDialog", {Value(id)});
+  Value d = call(global("scene"), "createDialog", {Value(id)});
   if (d.isTable()) invoke(global("scene"), "openDialog", d);
 }
 
@@ -47,16 +47,16 @@ double nodeHeight(const Value& node) {
 
 void showPicture(const Value& sprite, const Value& image) {
   ImageSize size = imageSize(toText(image));
-  map::put(sprite, K::image, image);
-  map::put(sprite, K::width, size.width);
-  map::put(sprite, K::height, size.height);
+  put(sprite, K::image, image);
+  put(sprite, K::width, size.width);
+  put(sprite, K::height, size.height);
 }
 
 Value ensureTable(const char* field) {
   Value t = player()[Value(field)];
   if (!t.isTable()) {
     t = Value(Table::make());
-    map::put(player(), Value(field), t);
+    put(player(), Value(field), t);
   }
   return t;
 }
@@ -64,7 +64,7 @@ Value ensureTable(const char* field) {
 void loadEquippedItem(const Value& doll, const Value& slot) {
   Value worn = player()[Value("equippedDollItems")];
   Value name = worn.isTable() ? worn[slot] : Value();
-  if (!name.isNil()) map::call(doll, "equipItem", {name});
+  if (!name.isNil()) call(doll, "equipItem", {name});
 }
 
 void loadEquippedItems(const Value& doll) {
@@ -111,8 +111,6 @@ Value diamondField(const char* name, double x, double y) {
 namespace {
 
 using namespace dressup;
-using map::call;
-using map::put;
 
 const char* const kTabImage = "images/gui/dialog_metagame/tab_blueb";
 

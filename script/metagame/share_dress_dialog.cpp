@@ -18,8 +18,6 @@ namespace lo {
 namespace {
 
 using namespace dressup;
-using map::call;
-using map::put;
 
 constexpr int kCountedPhotos = 3;
 

@@ -22,9 +22,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
 using namespace metagame;
 
 // The dialog, or the node holding `key`, at or above a handler's node. Handlers find what they

@@ -28,9 +28,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
 using namespace metagame;
 
 constexpr int kTiles = 7;

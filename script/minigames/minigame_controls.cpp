@@ -27,11 +27,6 @@ std::string art(const char* name) {
   return std::string(kArt) + name;
 }
 
-Value child(const Value& self, const char* name) {
-  GameNode* n = asNode(self);
-  return nodeValue(n ? n->findChild(name) : nullptr);
-}
-
 // The control a part belongs to: the nearest ancestor of that class.
 Value controlOf(const Value& part, const char* cls) {
   for (GameNode* n = asNode(part); n; n = n->parent()) {
@@ -42,16 +37,16 @@ Value controlOf(const Value& part, const char* cls) {
 }
 
 void takeXY(const Value& self, const Value& item) {
-  put(self, K::x, num(item, K::x));
-  put(self, K::y, num(item, K::y));
+  put(self, K::x, number(item, K::x));
+  put(self, K::y, number(item, K::y));
 }
 
 void clipTo(const Value& node, const Value& item) {
   put(node, Value("clipRect"),
-      Value(record({{K::x, num(item, Value("crX"))},
-                    {K::y, num(item, Value("crY"))},
-                    {K::width, num(item, Value("crWidth"))},
-                    {K::height, num(item, Value("crHeight"))}})));
+      Value(record({{K::x, number(item, Value("crX"))},
+                    {K::y, number(item, Value("crY"))},
+                    {K::width, number(item, Value("crWidth"))},
+                    {K::height, number(item, Value("crHeight"))}})));
 }
 
 void keepDialog(const Value& self) {
@@ -176,8 +171,8 @@ Values holdSetup(Args a) {
   Value linked = self[K::linkedImage];
   if (!strip.isNil()) {
     put(linked, K::image, item[K::linkedImage]);
-    put(linked, K::x, num(linked, K::x) + kHoldBorderWidth + num(item, Value("offLinkedX")));
-    put(linked, K::y, num(linked, K::y) + num(item, Value("offLinkedY")));
+    put(linked, K::x, number(linked, K::x) + kHoldBorderWidth + number(item, Value("offLinkedX")));
+    put(linked, K::y, number(linked, K::y) + number(item, Value("offLinkedY")));
     clipTo(linked, item);
   } else {
     put(linked, K::visible, false);
@@ -192,8 +187,8 @@ Values setProgress(Args a) {
   double fraction = arg(a, 1).asNumber(0);
   Value fill = self[K::barFill];
   put(fill, K::fraction, fraction);
-  double step = num(self, K::arc) * fraction / 100, start = num(self, K::arcStart);
-  double radius = num(self, K::radius);
+  double step = number(self, K::arc) * fraction / 100, start = number(self, K::arcStart);
+  double radius = number(self, K::radius);
   for (int i = 1; i <= 99; ++i) {
     double angle = start + (i - 1) * step;
     invoke(fill, "setClipFanPointLocation", i,
@@ -206,11 +201,11 @@ Values holdTick(Args a) {
   Value self = arg(a, 0);
   double dt = arg(a, 1).asNumber(0);
   invoke(self, K::tick, dt);
-  double holdTime = num(self, K::holdTime);
+  double holdTime = number(self, K::holdTime);
   if (holdTime <= 0) return {};
-  double fraction = num(self, K::fraction);
+  double fraction = number(self, K::fraction);
   if (heldDown(self[K::sliderButton])) {
-    double held = num(self, K::heldTime) + dt;
+    double held = number(self, K::heldTime) + dt;
     put(self, K::heldTime, held);
     if (held > holdTime && !self[K::stepReported].truthy()) {
       put(self, K::stepReported, true);
@@ -219,7 +214,7 @@ Values holdTick(Args a) {
     put(self, K::fraction, std::clamp(held / holdTime, 0.0, 0.99));
     invoke(self, "setProgress", self[K::fraction]);
   } else if (fraction > 0.01 && fraction < 0.99) {
-    double held = num(self, K::heldTime) - dt;
+    double held = number(self, K::heldTime) - dt;
     put(self, K::heldTime, held);
     put(self, K::fraction, std::clamp(held / holdTime, 0.0, 1.0));
     invoke(self, "setProgress", self[K::fraction]);
@@ -301,7 +296,7 @@ Values setSliderButtonImage(Args a) {
 
 Values knobReleased(Args a) {
   Value self = controlOf(arg(a, 0), "MiniGameSlider");
-  if (std::abs(num(self, K::fraction)) > 0.95 && !self[K::stepReported].truthy()) {
+  if (std::abs(number(self, K::fraction)) > 0.95 && !self[K::stepReported].truthy()) {
     put(self, K::stepReported, true);
     dialogCall(self, "stepDoneSlider");
   }
@@ -313,7 +308,7 @@ Values sliderSetup(Args a) {
   takeXY(self, item);
   qfAssert(item[K::length].isNumber() && item[K::length].asNumber() > 0,
            "A minigame Slider needs a length in pixels above 0");
-  double length = num(item, K::length);
+  double length = number(item, K::length);
   put(self, K::length, length);
   put(self[K::sliderBar], K::width, length);
   put(self, K::sound, item[K::sound]);
@@ -323,15 +318,15 @@ Values sliderSetup(Args a) {
     Value linked = self[K::linkedImage];
     put(linked, K::image, image);
     for (const Value& key : {K::startX, K::startY, K::endX, K::endY})
-      put(self, key, num(item, key));
-    put(linked, K::x, num(self, K::startX));
-    put(linked, K::y, num(self, K::startY));
+      put(self, key, number(item, key));
+    put(linked, K::x, number(self, K::startX));
+    put(linked, K::y, number(self, K::startY));
     if (Value anchor = item[Value("imageAnchor")]; !anchor.isNil())
       put(linked, Value("anchor"), anchor);
     clipTo(linked, item);
   }
-  put(self[K::sliderContainer], K::rotation, num(item, K::rotation));
-  invoke(self, "setSliderButtonImage", num(item, K::rotation));
+  put(self[K::sliderContainer], K::rotation, number(item, K::rotation));
+  invoke(self, "setSliderButtonImage", number(item, K::rotation));
   put(self[K::sliderButton], Value("onMouseLeftUp"), fn(knobReleased, "onMouseLeftUp"));
   return {};
 }
@@ -345,11 +340,11 @@ Values sliderTick(Args a) {
     put(self, K::canPlaySound, true);
     return {};
   }
-  double length = num(self, K::length);
+  double length = number(self, K::length);
   GameNode* container = asNode(self[K::sliderContainer]);
   if (length <= 0 || !container) return {};
   Value pos = first(global("QF.getMouseCursorPos")());
-  double x = num(pos, K::x), y = num(pos, K::y);
+  double x = number(pos, K::x), y = number(pos, K::y);
   container->toLocal(x, y);
   double knobX = std::clamp(x, 0.0, length);
   put(knob, K::x, knobX);
@@ -359,11 +354,11 @@ Values sliderTick(Args a) {
   Value linked = self[K::linkedImage];
   if (!linked[K::image].isNil()) {
     put(linked, K::x,
-        num(self, K::startX) + (num(self, K::endX) - num(self, K::startX)) * fraction);
+        number(self, K::startX) + (number(self, K::endX) - number(self, K::startX)) * fraction);
     put(linked, K::y,
-        num(self, K::startY) + (num(self, K::endY) - num(self, K::startY)) * fraction);
+        number(self, K::startY) + (number(self, K::endY) - number(self, K::startY)) * fraction);
   }
-  if (std::abs(fraction - num(self, K::oldFraction)) > 0.01 && self[K::canPlaySound].truthy()) {
+  if (std::abs(fraction - number(self, K::oldFraction)) > 0.01 && self[K::canPlaySound].truthy()) {
     put(self, K::canPlaySound, false);
     if (Value sound = self[K::sound]; !sound.isNil()) {
       invoke(self, self[K::looping].truthy() ? "loopSample" : "playSample", sound);

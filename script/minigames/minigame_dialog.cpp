@@ -163,7 +163,7 @@ Values init(Dialog& d, Args a) {
       addChild(self, items->rawget(Value(double(i))));
       continue;
     }
-    if (!item.rawget(K::element).isNil()) put(self, K::steps, num(self, K::steps) + 1);
+    if (!item.rawget(K::element).isNil()) put(self, K::steps, number(self, K::steps) + 1);
   }
   addChild(self, frame("background_border", "images/gui/minigames/mg_bg", -2));
   bringToFront(self);
@@ -204,27 +204,27 @@ Values start(Dialog& d, Args) {
   // The queue's point in global coordinates places the panel.
   Value at = self[K::location];
   if (at.isTable()) {
-    d.x = num(at, K::x);
-    d.y = num(at, K::y);
+    d.x = number(at, K::x);
+    d.y = number(at, K::y);
   }
   return {};
 }
 
 void countStep(const Value& self) {
-  double done = num(self, K::stepsCompleted) + 1;
+  double done = number(self, K::stepsCompleted) + 1;
   put(self, K::stepsCompleted, done);
-  if (done == num(self, K::steps)) put(self, K::allStepsDone, true);
+  if (done == number(self, K::steps)) put(self, K::allStepsDone, true);
 }
 
 bool stepsLeft(const Value& self) {
-  return self[K::sequential].truthy() && num(self, K::stepsCompleted) < num(self, K::steps);
+  return self[K::sequential].truthy() && number(self, K::stepsCompleted) < number(self, K::steps);
 }
 
 Values stepDone(Dialog& d, Args) {
   Value self = me(d);
   countStep(self);
   if (!stepsLeft(self)) return {};
-  Value item = self[K::items][Value(num(self, K::stepsCompleted) + 1)];
+  Value item = self[K::items][Value(number(self, K::stepsCompleted) + 1)];
   Value element = item.isTable() ? item[K::element] : Value();
   if (isA(element, "MiniGameButton")) put(element, K::visible, true);
   return {};
@@ -272,7 +272,7 @@ Values stepSliderFrameStrip(Dialog& d, Args a) {
   link(d, arg(a, 0));
   double fraction = arg(a, 1).asNumber(0);
   eachLinked(d, [&](GameNode& n) {
-    double frames = num(Value(&n), K::frameCount, 1);
+    double frames = number(Value(&n), K::frameCount, 1);
     n.frame = fraction == 1 ? int(frames - 1) : int(std::floor(fraction * frames));
   });
   return {};
@@ -292,8 +292,8 @@ Values initButtonFrameStrip(Dialog& d, Args a) {
 Values stepButtonFrameStrip(Dialog& d, Args) {
   Table* linked = d.get(K::linkedFrameStripImage).asTable();
   GameNode* lead = linked ? asNode(linked->rawget(Value(1))) : nullptr;
-  double next = num(me(d), K::nextFrameButton);
-  if (!lead || next > num(Value(lead), K::frameCount, 1) - 1) return {};
+  double next = number(me(d), K::nextFrameButton);
+  if (!lead || next > number(Value(lead), K::frameCount, 1) - 1) return {};
   eachLinked(d, [&](GameNode& n) { n.frame = int(next); });
   d.set(K::nextFrameButton, next + 1);
   return {};
@@ -322,9 +322,9 @@ void succeed(Dialog& d) {
   Value task = global("CurrentMinigameTask");
   if (task.isTable() && task["minigameDialog"] == self) invoke(task, "minigameDelivered");
   if (level.isTable() &&
-      num(self, K::timer) - num(self, K::finishDelay) < num(self, K::quickBonusTime))
+      number(self, K::timer) - number(self, K::finishDelay) < number(self, K::quickBonusTime))
     invoke(level, "createBonusFloater",
-           Value(record({{K::score, num(self, K::quickBonus)},
+           Value(record({{K::score, number(self, K::quickBonus)},
                          {"textId", "QUICK_BONUS"},
                          {K::x, d.x},
                          {K::y, d.y}})));
@@ -337,12 +337,12 @@ Values onTick(Dialog& d, Args a) {
   Value level = global("level");
   if (level.isTable() && level[K::isPaused].truthy()) return {};
   if (self[K::finished].truthy()) return {};
-  double timer = num(self, K::timer) + dt;
+  double timer = number(self, K::timer) + dt;
   put(self, K::timer, timer);
   if (self[K::allStepsDone].truthy()) {
     if (self[K::finishTime].isNil()) put(self, K::finishTime, timer);
-    if (timer > num(self, K::finishTime) + num(self, K::finishDelay)) succeed(d);
-  } else if (timer > num(self, K::timeout)) {
+    if (timer > number(self, K::finishTime) + number(self, K::finishDelay)) succeed(d);
+  } else if (timer > number(self, K::timeout)) {
     put(self, K::finished, true);
     put(self, K::failed, true);
     if (level.isTable()) invoke(level, "deActivateMiniGame", self);

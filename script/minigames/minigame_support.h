@@ -1,19 +1,12 @@
-// What the minigame dialog and its controls share: field access on their tables and the dialog
-// a control reports to.
+// What the minigame dialog and its controls share: node values and the dialog a control reports
+// to (field access is engine/fields.h).
 #pragma once
 
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/node.h"
 
 namespace lo {
-
-inline double num(const Value& t, const Value& key, double fallback = 0) {
-  return t.isTable() ? t[key].asNumber(fallback) : fallback;
-}
-
-inline void put(const Value& t, const Value& key, const Value& v) {
-  if (Table* table = t.asTable()) table->set(key, v);
-}
 
 inline Value nodeValue(GameNode* n) {
   return n ? Value(static_cast<Table*>(n)) : Value();
@@ -26,7 +19,7 @@ inline Value minigameOf(const Value& control) {
 
 // A button counts as held down while its state is 2 or 3.
 inline bool heldDown(const Value& button) {
-  double state = num(button, Value("state"));
+  double state = number(button, Value("state"));
   return state == 2 || state == 3;
 }
 

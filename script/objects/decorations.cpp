@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/core/node.h"
@@ -16,10 +17,6 @@ namespace {
 
 Value self(GameNode& n) {
   return Value(static_cast<Table*>(&n));
-}
-
-double numberOr(const Value& v, const Value& key, double fallback) {
-  return v[key].asNumber(fallback);
 }
 
 double random(std::initializer_list<double> bounds) {
@@ -36,10 +33,10 @@ void rotatingInit(GameNode& n, Args) {
   Value o = self(n);
   Table& t = *o.asTable();
   t.set(K::rotateType, Value(rotateType(o)));
-  t.set(K::rotationSpeed, numberOr(o, K::rotationSpeed, 0.5));
-  t.set(K::rotationNoiseVariation, numberOr(o, K::rotationNoiseVariation, 0.5));
-  t.set(K::sinBase, numberOr(o, K::sinBase, n.rotation));
-  t.set(K::sinAngle, numberOr(o, K::sinAngle, 30));
+  t.set(K::rotationSpeed, number(o, K::rotationSpeed, 0.5));
+  t.set(K::rotationNoiseVariation, number(o, K::rotationNoiseVariation, 0.5));
+  t.set(K::sinBase, number(o, K::sinBase, n.rotation));
+  t.set(K::sinAngle, number(o, K::sinAngle, 30));
   t.set(K::totalTime, 0);
   t.set(K::sinCount, 0);
   bool startRandom = o[K::startRandom].truthy();
@@ -101,9 +98,9 @@ void transformInit(GameNode& n, Args) {
   Table& t = *o.asTable();
   bool startRandom = o[K::startRandom].truthy();
   for (const Channel& c : kChannels) {
-    double amount = numberOr(o, Value(c.amount), 0) * (c.amountScale ? n.*c.amountScale : 1);
+    double amount = number(o, Value(c.amount), 0) * (c.amountScale ? n.*c.amountScale : 1);
     t.set(Value(c.amount), amount);
-    t.set(Value(c.speed), numberOr(o, Value(c.speed), 0.1) * 0.01);
+    t.set(Value(c.speed), number(o, Value(c.speed), 0.1) * 0.01);
     t.set(Value(restKey(c)), n.*c.value);
     t.set(Value(phaseKey(c)), startRandom ? random({100}) : 0);
   }

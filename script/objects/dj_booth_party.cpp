@@ -8,6 +8,7 @@
 // shift ends a running request lapses unplayed (the disk hides, nothing is served); the song that
 // plays keeps playing, and the DJ's refusal animation plays out.
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
@@ -23,10 +24,6 @@
 namespace lo {
 
 namespace {
-
-double num(const Value& self, const Value& key) {
-  return self[key].asNumber(0);
-}
 
 size_t lengthOf(const Value& v) {
   return v.isTable() ? v.asTable()->length() : 0;
@@ -172,13 +169,13 @@ bool green(const Value& self) {
 
 void setTimerRotation(SpriteExt& s, Args) {
   Value self(&s);
-  double t = num(self, K::time), wait = num(self, K::waitTime),
-         cool = num(self, K::cooldownStartTime);
+  double t = number(self, K::time), wait = number(self, K::waitTime),
+         cool = number(self, K::cooldownStartTime);
   double f = 1;
   if (t < wait) {
     f = t / wait / 3;
   } else if (t < cool) {
-    f = (1 + (t - wait) / num(self, K::availableTime)) / 3;
+    f = (1 + (t - wait) / number(self, K::availableTime)) / 3;
     if (!self[K::blinked].truthy()) {
       self.asTable()->set(K::blinked, true);
       Table* sources = getClass("IngredientButton");
@@ -186,8 +183,8 @@ void setTimerRotation(SpriteExt& s, Args) {
       if (GameNode* fader = asNode(self[K::crossFader]); fader && blink.isTable())
         animateSteps(fader, {Value(record({{"blink", blink}}))});
     }
-  } else if (t < num(self, K::totalTime)) {
-    f = (2 + (t - cool) / num(self, K::cooldownTime)) / 3;
+  } else if (t < number(self, K::totalTime)) {
+    f = (2 + (t - cool) / number(self, K::cooldownTime)) / 3;
   }
   if (Value d = dial(self); d.isTable()) invoke(d, "setFraction", f);
 }
@@ -199,9 +196,9 @@ void onTick(SpriteExt& s, Args a) {
     invoke(self, "deactivate");
     return;
   }
-  double t = num(self, K::time) + arg(a, 0).asNumber(0);
+  double t = number(self, K::time) + arg(a, 0).asNumber(0);
   self.asTable()->set(K::time, t);
-  if (t >= num(self, K::totalTime)) {
+  if (t >= number(self, K::totalTime)) {
     invoke(self, "deactivate");
     return;
   }

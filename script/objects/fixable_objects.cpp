@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/cast.h"
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
@@ -23,11 +24,6 @@ namespace lo {
 namespace {
 
 const char* const kBase = "FixableObject";
-
-double num(const Value& v, const Value& key, double fallback = 0) {
-  Value x = v[key];
-  return x.isNumber() ? x.asNumber() : fallback;
-}
 
 // Only an absent value or true counts as true.
 bool absentOrTrue(const Value& v) {
@@ -53,7 +49,7 @@ void init(Object& object, Args a) {
                                                     {"spawnDelay", 0},
                                                     {"breakDelay", 0},
                                                     {"minimalWorkTime", 1000}};
-  for (const auto& [key, fallback] : numbers) t.set(Value(key), num(s, Value(key), fallback));
+  for (const auto& [key, fallback] : numbers) t.set(Value(key), number(s, Value(key), fallback));
   if (!s[K::spawnAnimation].isString()) t.set(K::spawnAnimation, "None");
   t.set(K::showOnLevelStart, absentOrTrue(s[K::showOnLevelStart]));
   for (const Value& key : {K::hideWhenDone, K::showProgressBar, K::allowCancel,
@@ -87,9 +83,10 @@ void updateAppearance(Args a) {
   Value s = arg(a, 0);
   GameNode* n = asNode(s);
   if (!n) return;
-  double fixDuration = num(s, K::fixDuration, 1);
-  double fraction = s[K::isBroken].truthy() ? std::min(1.0, num(s, K::progress) / fixDuration) : 1;
-  double frames = num(s, K::frameCount, 1);
+  double fixDuration = number(s, K::fixDuration, 1);
+  double fraction =
+      s[K::isBroken].truthy() ? std::min(1.0, number(s, K::progress) / fixDuration) : 1;
+  double frames = number(s, K::frameCount, 1);
   double last = s[K::swapObj].isNil() ? frames - 1 : frames;
   // With a swap object the last step is frameCount, one past the sprite's last frame: clamped.
   int frame =
@@ -112,16 +109,16 @@ void onEventTick(Object& object, Args a) {
   Value s(&object);
   Table& t = object;
   double dt = arg(a, 0).asNumber(0);
-  if (double delay = num(s, K::spawnDelay); delay > 0) {
+  if (double delay = number(s, K::spawnDelay); delay > 0) {
     t.set(K::spawnDelay, delay - dt);
     if (delay - dt <= 0) invoke(s, K::Appear);
   }
   if (s[K::isBroken].truthy()) return;
-  if (num(s, K::breakTime) >= num(s, K::breakDelay) && !s[K::permanentlyFixed].truthy()) {
+  if (number(s, K::breakTime) >= number(s, K::breakDelay) && !s[K::permanentlyFixed].truthy()) {
     t.set(K::breakTime, 0);
     invoke(s, K::onBreak);
   } else if (!s[K::waitOnSwap].truthy()) {
-    t.set(K::breakTime, num(s, K::breakTime) + dt);
+    t.set(K::breakTime, number(s, K::breakTime) + dt);
   }
 }
 
@@ -151,8 +148,8 @@ void onBreak(Object& object, Args) {
     Value bar = first(invoke(Value(level->gameLayer), K::addChild, "progressbar_fix_label"));
     if (GameNode* b = asNode(bar)) {
       Value at = s[K::progressBarPosition];
-      b->x = num(at, K::x);
-      b->y = num(at, K::y);
+      b->x = number(at, K::x);
+      b->y = number(at, K::y);
       bar.asTable()->set(K::drawFloor, 999);
       invoke(bar, K::setProgress, 0);
       b->visible = false;
@@ -187,17 +184,18 @@ Values onWorkStart(Object& object, Args a) {
   face(worker, dir);
   invoke(worker, K::playAnimation, s[K::workAnimation], -1, s[K::workFrameTime]);
   if (Table* t = task.asTable())
-    t->set(K::duration, num(s, K::fixDuration, 1) - num(s, K::progress));
+    t->set(K::duration, number(s, K::fixDuration, 1) - number(s, K::progress));
   if (GameNode* bar = asNode(s[K::progressBar])) bar->visible = true;
   return {true};
 }
 
 Values shouldTaskEnd(Object& object, Args a) {
   Value s(&object), worker = workerOf(arg(a, 0));
-  if (num(s, K::progress) >= num(s, K::fixDuration, 1)) return {true};
+  if (number(s, K::progress) >= number(s, K::fixDuration, 1)) return {true};
   Value ts = global("taskSystem");
   bool queued = ts.isTable() && first(invoke(ts, K::hasTaskFor, worker)).truthy();
-  if (queued && s[K::allowCancel].truthy() && num(s, K::workTime) >= num(s, K::minimalWorkTime))
+  if (queued && s[K::allowCancel].truthy() &&
+      number(s, K::workTime) >= number(s, K::minimalWorkTime))
     return {true};
   if (s[K::event][K::ended].truthy()) return {true};
   Level* level = currentLevel();
@@ -208,10 +206,10 @@ Values onWorkUpdate(Object& object, Args a) {
   Value s(&object);
   Table& t = object;
   double dt = arg(a, 1).asNumber(0);
-  t.set(K::progress, num(s, K::progress) + dt);
+  t.set(K::progress, number(s, K::progress) + dt);
   invoke(s[K::event], K::setProgress,
-         std::min(num(s, K::progress) / num(s, K::fixDuration, 1), 1.0));
-  t.set(K::workTime, num(s, K::workTime) + dt);
+         std::min(number(s, K::progress) / number(s, K::fixDuration, 1), 1.0));
+  t.set(K::workTime, number(s, K::workTime) + dt);
   invoke(s, K::updateAppearance);
   return {first(invoke(s, K::shouldTaskEnd, arg(a, 0)))};
 }
@@ -219,9 +217,9 @@ Values onWorkUpdate(Object& object, Args a) {
 void onWorkEnd(Object& object, Args a) {
   Value s(&object), worker = workerOf(arg(a, 0));
   Table& t = object;
-  if (num(s, K::progress) >= num(s, K::fixDuration, 1)) {
+  if (number(s, K::progress) >= number(s, K::fixDuration, 1)) {
     invoke(s[K::event], K::passStep);
-    t.set(K::fixedAmount, num(s, K::fixedAmount) + 1);
+    t.set(K::fixedAmount, number(s, K::fixedAmount) + 1);
     t.set(K::progress, 0);
     hideBar(s);
     if (Value sound = s[K::workFinishSound]; sound.isString() && !sound.str().empty())
@@ -287,15 +285,15 @@ Values onAnimatedWorkUpdate(Object& object, Args a) {
   Values r = callSuper("FixableObjectAnimated", K::onWorkUpdate, object, a);
   Value s(&object);
   Table& t = object;
-  double f = std::min(1.0, num(s, K::progress) / num(s, K::fixDuration, 1));
+  double f = std::min(1.0, number(s, K::progress) / number(s, K::fixDuration, 1));
   invoke(s[K::event], K::setProgress, f);
   Value list = s[K::fractionAnimations];
-  double count = num(s, K::fractionCount, 1);
-  if (num(s, K::nextFractionAnimation) <= f && count <= double(list.asTable()->length())) {
+  double count = number(s, K::fractionCount, 1);
+  if (number(s, K::nextFractionAnimation) <= f && count <= double(list.asTable()->length())) {
     createAnimation(list.asTable()->rawget(Value(count)));
     t.set(K::fractionCount, count + 1);
     t.set(K::nextFractionAnimation,
-          num(s, K::nextFractionAnimation) + num(s, K::fractionAnimationFraction));
+          number(s, K::nextFractionAnimation) + number(s, K::fractionAnimationFraction));
   }
   return r;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/cast.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
 #include "platform/core/node.h"
@@ -25,11 +26,6 @@ namespace {
 const char* const kClass = "Mouse";
 const char* const kShowSample = "sound/gameplay/mouse/mouse_appear";
 const char* const kFoundSample = "sound/gameplay/mouse/mouse_found";
-
-double numberOr(const Value& s, const Value& key, double fallback) {
-  Value v = s[key];
-  return v.isNumber() ? v.asNumber() : fallback;
-}
 
 Value levelValue() {
   Value level = global("level");
@@ -89,8 +85,8 @@ std::string animationName(const Value& s, const char* suffix) {
 
 void pickNewShowDelay(Object& object, Args) {
   Value s(&object);
-  const Value bounds[] = {Value(numberOr(s, K::minShowDelay, 25000)),
-                          Value(numberOr(s, K::maxShowDelay, 60000))};
+  const Value bounds[] = {Value(number(s, K::minShowDelay, 25000)),
+                          Value(number(s, K::maxShowDelay, 60000))};
   object.set(K::showDelay, mathRandom(Args(bounds, 2)));
 }
 
@@ -107,9 +103,9 @@ void init(Object& object, Args a) {
   Table& t = object;
   if (!s[K::baseAnimation].isString()) t.set(K::baseAnimation, "images/animals/mouse");
   t.set(K::startAnimation, s[K::defaultAnimation]);
-  t.set(K::mouseShowTime, numberOr(s, K::mouseShowTime, 5000));
-  t.set(K::minShowDelay, numberOr(s, K::minShowDelay, 25000));
-  t.set(K::maxShowDelay, numberOr(s, K::maxShowDelay, 60000));
+  t.set(K::mouseShowTime, number(s, K::mouseShowTime, 5000));
+  t.set(K::minShowDelay, number(s, K::minShowDelay, 25000));
+  t.set(K::maxShowDelay, number(s, K::maxShowDelay, 60000));
   if (s[K::MouseParticleEffect].isNil()) t.set(K::MouseParticleEffect, "shop_bought");
   if (!s[K::floaterPosition].isTable()) t.set(K::floaterPosition, pointValue(0, -30));
   if (s[K::scoreWhenFound].isNil()) t.set(K::scoreWhenFound, global("globalMouseScore"));
@@ -141,12 +137,12 @@ void onTick(Object& object, Args a) {
   invoke(s, K::tick, dt);
   Table& t = object;
   if (s[K::clickable].truthy() && !s[K::visible].truthy() && waitRuns()) {
-    double left = numberOr(s, K::showDelay, 0) - dt;
+    double left = number(s, K::showDelay, 0) - dt;
     t.set(K::showDelay, left);
     if (left <= 0) invoke(s, K::doShow);
   }
   if (s[K::showing].truthy()) {
-    double left = numberOr(s, K::mouseShowTimer, 0) - dt;
+    double left = number(s, K::mouseShowTimer, 0) - dt;
     t.set(K::mouseShowTimer, left);
     if (left <= 0) invoke(s, K::doHide, false);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
@@ -25,10 +26,6 @@ const char* const kClass = "Parrot";
 
 Value me(Object& self) {
   return Value(&self);
-}
-
-double num(const Value& t, const Value& key, double fallback = 0) {
-  return t[key].asNumber(fallback);
 }
 
 size_t lengthOf(const Value& v) {
@@ -54,7 +51,7 @@ void init(Object& self, Args a) {
   for (const Value& k : {K::landPoints, K::landPointFloors, K::ingredientButtons})
     if (self.get(k).isNil()) self.set(k, Value(Table::make()));
   self.set(K::state, "air");
-  self.set(K::timer, num(o, K::firstDelay));
+  self.set(K::timer, number(o, K::firstDelay));
   self.set(K::featherStates, Value(Table::make()));
   self.set(K::featherLength, double(lengthOf(self.get(K::ingredientButtons))));
 }
@@ -119,12 +116,12 @@ void featherTick(const Value& feather, double dt) {
   invoke(feather, "tick", dt);
   Table& f = *feather.asTable();
   if (!f.get(K::decaying).truthy() && f.get(K::available).truthy() && !f.get(K::queued).truthy()) {
-    double left = num(feather, K::decayTimer) - dt;
+    double left = number(feather, K::decayTimer) - dt;
     f.set(K::decayTimer, left);
     if (left <= 0) invoke(feather, "onFeatherDecay");
   }
   if (f.get(K::falling).truthy())
-    f.set(K::floor, py(f.get(K::originalLocation)) - num(feather, K::y));
+    f.set(K::floor, py(f.get(K::originalLocation)) - number(feather, K::y));
 }
 
 void featherDecay(const Value& feather) {
@@ -205,7 +202,7 @@ void makeFeather(Object& parrot, const Value& feather, double index) {
   });
   f.set(K::parrot, me(parrot));
   f.set(K::featherId, index);
-  f.set(K::originalLocation, point(num(feather, K::x), num(feather, K::y)));
+  f.set(K::originalLocation, point(number(feather, K::x), number(feather, K::y)));
   f.set(K::decayTime, parrot.get(K::featherDecayTime));
   f.set(K::available, false);
   f.set(K::queued, false);
@@ -257,18 +254,19 @@ void setRandomAirPos(Object& self, Args) {
 Values getAvailablePositionIds(Object& self, Args) {
   Ref<Table> ids = Table::make();
   Value states = self.get(K::featherStates), feathers = self.get(K::ingredientButtons);
-  double n = num(me(self), K::featherLength);
+  double n = number(me(self), K::featherLength);
   for (double i = 1; i <= n; ++i) {
     if (!states[i].isFalse()) continue;
     Value target = feathers[i][K::notifyObject];
-    if (target.isTable() && num(target, K::stock) < num(target, K::maxStock)) ids->push(Value(i));
+    if (target.isTable() && number(target, K::stock) < number(target, K::maxStock))
+      ids->push(Value(i));
   }
   if (ids->length() == 0) return {};
   return {Value(ids)};
 }
 
 void flipToPoint(Object& self, Args a) {
-  self.set(K::flipHorizontal, !(num(me(self), K::x) < px(arg(a, 0))));
+  self.set(K::flipHorizontal, !(number(me(self), K::x) < px(arg(a, 0))));
 }
 
 void flyAnimation(const Value& self) {
@@ -337,7 +335,7 @@ void onTick(Object& self, Args a) {
   std::string state = toText(self.get(K::state));
   bool playing = levelPlaying();
   if (playing && state != "flying") {
-    double left = num(o, K::timer) - dt;
+    double left = number(o, K::timer) - dt;
     self.set(K::timer, left);
     if (left <= 0) {
       if (state == "air") {

@@ -3,6 +3,7 @@
 // idles at random once landed; scared, it flies back where it came from and vanishes there.
 #include <cmath>
 
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
@@ -17,10 +18,6 @@
 namespace lo {
 
 namespace {
-
-double num(const Value& t, const char* key) {
-  return t[Value(key)].asNumber(0);
-}
 
 void pigeonInit(SpriteExt& s, Args a) {
   if (Table* desc = arg(a, 0).asTable())
@@ -40,12 +37,12 @@ void pigeonInit(SpriteExt& s, Args a) {
 
 void setTarget(SpriteExt& s, Args a) {
   Value self(&s), to = arg(a, 0);
-  double dx = px(to) - num(self, "x"), dy = py(to) - num(self, "y");
+  double dx = px(to) - number(self, "x"), dy = py(to) - number(self, "y");
   double len = std::hypot(dx, dy);
   double ux = len > 0 ? dx / len : 0, uy = len > 0 ? dy / len : 0;
   s.set(K::targetPos, pointOr(to));
   s.set(K::flyDirection, point(ux, uy));
-  std::string anim = py(to) < num(self, "y") ? "fly_up" : "fly_down";
+  std::string anim = py(to) < number(self, "y") ? "fly_up" : "fly_down";
   if (ux > 0.3 || ux < -0.3) {
     anim = "fly_right";
     s.set(K::flipHorizontal, ux < -0.3);
@@ -58,9 +55,9 @@ void setTarget(SpriteExt& s, Args a) {
 
 void flyToTarget(SpriteExt& s, Args a) {
   Value self(&s);
-  double dt = arg(a, 0).asNumber(0), speed = num(self, "flySpeed");
+  double dt = arg(a, 0).asNumber(0), speed = number(self, "flySpeed");
   Value dir = self[K::flyDirection], to = self[K::targetPos];
-  double x = num(self, "x") + px(dir) * speed * dt, y = num(self, "y") + py(dir) * speed * dt;
+  double x = number(self, "x") + px(dir) * speed * dt, y = number(self, "y") + py(dir) * speed * dt;
   s.set(K::x, x);
   s.set(K::y, y);
   double dx = px(to) - x, dy = py(to) - y, reach = speed * dt * 3;
@@ -71,7 +68,7 @@ void flyToTarget(SpriteExt& s, Args a) {
     addActorTask(self, Value(record({{K::class_, "PlayAnimationTask"},
                                      {K::animation, self[K::flyAnimation]},
                                      {"cycles", 2},
-                                     {"frameTime", num(self, "flyAnimationSpeed") / 2}})));
+                                     {"frameTime", number(self, "flyAnimationSpeed") / 2}})));
     addActorTask(
         self, Value(record({{K::class_, "CallTask"},
                             {K::object, self},
@@ -80,7 +77,7 @@ void flyToTarget(SpriteExt& s, Args a) {
     s.set(K::onTarget, true);
   }
   if (Value floor = self[K::fixedFloorPos]; floor.isTable())
-    s.set(Value("floor"), py(floor) - num(self, "y"));
+    s.set(Value("floor"), py(floor) - number(self, "y"));
 }
 
 struct Action {
@@ -114,8 +111,8 @@ void pigeonTick(SpriteExt& s, Args a) {
   if (!self[K::onTarget].truthy()) {
     invoke(self, "flyToTarget", dt);
   } else {
-    self.asTable()->set(K::randomTimer, num(self, "randomTimer") - dt);
-    if (num(self, "randomTimer") <= 0) invoke(self, "performRandomAction");
+    self.asTable()->set(K::randomTimer, number(self, "randomTimer") - dt);
+    if (number(self, "randomTimer") <= 0) invoke(self, "performRandomAction");
   }
 }
 
@@ -126,8 +123,8 @@ size_t lengthOf(const Value& v) {
 }
 
 void drawSpawnTimer(const Value& self) {
-  self.asTable()->set(K::spawnTimer,
-                      num(self, "minSpawnTime") + randomInt(1, int(num(self, "randSpawnTime"))));
+  self.asTable()->set(K::spawnTimer, number(self, "minSpawnTime") +
+                                         randomInt(1, int(number(self, "randSpawnTime"))));
 }
 
 void spawnerInit(SpriteExt& s, Args a) {
@@ -152,7 +149,7 @@ void spawnerInit(SpriteExt& s, Args a) {
 
 bool groupLeft(const Value& self, int g) {
   std::string n = std::to_string(g);
-  return num(self, ("group" + n + "SpawnIndex").c_str()) <=
+  return number(self, ("group" + n + "SpawnIndex").c_str()) <=
          double(lengthOf(self[Value("group" + n + "End")]));
 }
 
@@ -185,8 +182,8 @@ void spawnerTick(SpriteExt& s, Args a) {
   Value level = global("level");
   bool story = !level.isTable() || level[K::inStoryMode] != Value(false);
   if (story || !(groupLeft(self, 1) || groupLeft(self, 2))) return;
-  self.asTable()->set(K::spawnTimer, num(self, "spawnTimer") - dt);
-  if (num(self, "spawnTimer") <= 0) invoke(self, "spawnPigeon");
+  self.asTable()->set(K::spawnTimer, number(self, "spawnTimer") - dt);
+  if (number(self, "spawnTimer") <= 0) invoke(self, "spawnPigeon");
 }
 
 template <typename F>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/keys.h"
@@ -19,13 +20,9 @@ namespace lo {
 
 namespace {
 
-double num(const Value& t, const Value& key) {
-  return t[key].asNumber(0);
-}
-
 void drawGap(const Value& self) {
   self.asTable()->set(K::randomSpawnDistance,
-                      randomInt(0, int(num(self, Value("additionalRandomSpawnDistance")))));
+                      randomInt(0, int(number(self, Value("additionalRandomSpawnDistance")))));
 }
 
 void spawnerInit(SpriteExt& s, Args a) {
@@ -45,20 +42,20 @@ void spawnerInit(SpriteExt& s, Args a) {
   s.set(K::spawning, true);
   s.set(K::vehicles, Value(Table::make()));
   drawGap(self);
-  start.asTable()->set(K::x, px(start) - dir * num(self, K::randomSpawnDistance));
+  start.asTable()->set(K::x, px(start) - dir * number(self, K::randomSpawnDistance));
 }
 
 // The x offset of a vehicle's front (back) edge from its position, by the driving direction.
 Values vehicleFront(SpriteExt& s, Args a) {
   Value box = arg(a, 0);
-  return {
-      Value(num(Value(&s), K::direction) > 0 ? num(box, Value("right")) : num(box, Value("left")))};
+  return {Value(number(Value(&s), K::direction) > 0 ? number(box, Value("right"))
+                                                    : number(box, Value("left")))};
 }
 
 Values vehicleBack(SpriteExt& s, Args a) {
   Value box = arg(a, 0);
-  return {
-      Value(num(Value(&s), K::direction) > 0 ? num(box, Value("left")) : num(box, Value("right")))};
+  return {Value(number(Value(&s), K::direction) > 0 ? number(box, Value("left"))
+                                                    : number(box, Value("right")))};
 }
 
 // Widens [left, right] by the node's box and its children's, in the vehicle's own space (`x` and
@@ -107,29 +104,29 @@ void spawnVehicle(SpriteExt& s, Args) {
 
 // How far ahead of the front position `x` lies, in the driving direction.
 double ahead(const Value& self, double x, double front) {
-  return num(self, K::direction) > 0 ? x - front : front - x;
+  return number(self, K::direction) > 0 ? x - front : front - x;
 }
 
 void updateVehicle(SpriteExt& s, Args a) {
   Value self(&s), v = arg(a, 0);
-  double dt = arg(a, 2).asNumber(0), dir = num(self, K::direction);
+  double dt = arg(a, 2).asNumber(0), dir = number(self, K::direction);
   int index = int(arg(a, 1).asNumber(1));
-  double f = 1, front = num(v, K::x) + num(v, K::frontX), speed = num(v, K::speed);
+  double f = 1, front = number(v, K::x) + number(v, K::frontX), speed = number(v, K::speed);
   Value stop = v[K::stopLocation];
   Table& list = *self[K::vehicles].asTable();
   Value leader = index > 1 ? list.rawget(Value(double(index - 1))) : Value();
   if (stop.isTable()) {
-    if (ahead(self, px(stop), front) <= num(self, K::stopDistanceBetweenCars))
-      f = num(self, K::stopSpeed);
-  } else if (leader.isTable() && ahead(self, num(leader, K::x) + num(leader, K::backX), front) <=
-                                     num(self, K::stopDistanceBetweenCars)) {
-    f = num(self, K::stopSpeed);
+    if (ahead(self, px(stop), front) <= number(self, K::stopDistanceBetweenCars))
+      f = number(self, K::stopSpeed);
+  } else if (leader.isTable() && ahead(self, number(leader, K::x) + number(leader, K::backX),
+                                       front) <= number(self, K::stopDistanceBetweenCars)) {
+    f = number(self, K::stopSpeed);
   } else {
     speed += 0.005;
-    f = num(self, K::pullUpSpeed);
+    f = number(self, K::pullUpSpeed);
   }
-  speed = std::min(speed * f, num(self, K::driveSpeed));
-  double x = num(v, K::x) + speed * dt * dir;
+  speed = std::min(speed * f, number(self, K::driveSpeed));
+  double x = number(v, K::x) + speed * dt * dir;
   v.asTable()->set(K::speed, speed);
   v.asTable()->set(K::x, x);
   double end = px(self[K::endPoint]);
@@ -157,10 +154,11 @@ void spawnerTick(SpriteExt& s, Args a) {
       return;
     }
     Value newest = list->rawget(Value(double(list->length())));
-    double back = num(newest, K::x) + num(newest, K::backX);
-    double gap = num(self, Value("spawnDistanceBetweenCars")) + num(self, K::randomSpawnDistance);
+    double back = number(newest, K::x) + number(newest, K::backX);
+    double gap =
+        number(self, Value("spawnDistanceBetweenCars")) + number(self, K::randomSpawnDistance);
     double moved = px(self[K::startPoint]) - back;
-    if (num(self, K::direction) > 0 ? moved <= -gap : moved >= gap) invoke(self, "SpawnVehicle");
+    if (number(self, K::direction) > 0 ? moved <= -gap : moved >= gap) invoke(self, "SpawnVehicle");
   }
   // Every vehicle of this frame's list moves once, also when one ahead of it leaves.
   Ref<Table> now = Table::make();
@@ -182,8 +180,8 @@ void stopVehicles(SpriteExt& s, Args a) {
   Table& list = *self[K::vehicles].asTable();
   for (size_t i = 1; i <= list.length(); ++i) {
     Value v = list.rawget(Value(double(i)));
-    if (ahead(self, px(stop), num(v, K::x) + num(v, K::frontX)) >
-        num(self, K::stopDistanceBetweenCars)) {
+    if (ahead(self, px(stop), number(v, K::x) + number(v, K::frontX)) >
+        number(self, K::stopDistanceBetweenCars)) {
       v.asTable()->set(K::stopLocation, stop);
       return;
     }
@@ -216,10 +214,10 @@ void wheelTick(Sprite& s, Args a) {
     self.asTable()->set(K::previousX, x);
     return;
   }
-  double before = num(self, K::previousX);
+  double before = number(self, K::previousX);
   if (x == before) return;
   self.asTable()->set(Value("rotation"),
-                      num(self, Value("rotation")) + (x - before) * num(self, K::rotSpeed));
+                      number(self, Value("rotation")) + (x - before) * number(self, K::rotSpeed));
   self.asTable()->set(K::previousX, x);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/native_def.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
@@ -24,10 +25,6 @@ const char* const kClass = "VendingMachine";
 
 Value me(Object& self) {
   return Value(&self);
-}
-
-double num(Object& self, const Value& key, double fallback = 0) {
-  return self.get(key).asNumber(fallback);
 }
 
 void playIfGiven(Object& self, const Value& key) {
@@ -100,7 +97,7 @@ void initProductObjects(Object& self, Args) {
 }
 
 void initProductIcons(Object& self, Args) {
-  double n = num(self, K::productCount);
+  double n = number(self, K::productCount);
   Ref<Table> icons = Table::make();
   Value chooser = self.get(K::chooser);
   for (double i = 1; i <= n; ++i) {
@@ -129,7 +126,7 @@ void onLevelInitialized(Object& self, Args a) {
 void updateIcons(Object& self, Args) {
   Table* icons = self.get(K::productIcons).asTable();
   if (!icons) return;
-  double choice = num(self, K::currentChoice, 1);
+  double choice = number(self, K::currentChoice, 1);
   for (size_t i = 1; i <= icons->length(); ++i) {
     bool chosen = double(i) == choice;
     animateSteps(
@@ -142,7 +139,7 @@ void showChooser(Object& self, Args) {
   Value m = me(self);
   if (GameNode* p = asNode(self.get(K::chooserPointer))) p->rotation = 90;
   self.set(K::totalLoops, 0);
-  self.set(K::pointerPosition, num(self, K::startPosition));
+  self.set(K::pointerPosition, number(self, K::startPosition));
   self.set(K::direction, self.get(K::startUp).truthy() ? -1 : 1);
   self.set(K::currentChoice, 1);
   invoke(m, "updateIcons");
@@ -172,9 +169,9 @@ void hideChooser(Object& self, Args) {
 }
 
 void movePointer(Object& self, Args a) {
-  double pos = num(self, K::pointerPosition) + num(self, K::pointerTime, 1) *
-                                                   arg(a, 0).asNumber(0) / 100 *
-                                                   num(self, K::direction, 1);
+  double pos = number(self, K::pointerPosition) + number(self, K::pointerTime, 1) *
+                                                      arg(a, 0).asNumber(0) / 100 *
+                                                      number(self, K::direction, 1);
   self.set(K::pointerPosition, pos);
   if (GameNode* p = asNode(self.get(K::chooserPointer)))
     p->y = self.get(K::chooserLocation)[K::y].asNumber(0) + pos;
@@ -183,25 +180,25 @@ void movePointer(Object& self, Args a) {
 void updateDirection(Object& self, Args) {
   // Only an end the pointer moves towards turns it, so a pointer that passed an end by a step
   // does not turn again on its way back.
-  double pos = num(self, K::pointerPosition), dir = num(self, K::direction, 1);
+  double pos = number(self, K::pointerPosition), dir = number(self, K::direction, 1);
   if (!(pos >= kBarHeight && dir > 0) && !(pos <= 0 && dir < 0)) return;
-  self.set(K::totalLoops, num(self, K::totalLoops) + 1);
-  self.set(K::direction, -num(self, K::direction, 1));
+  self.set(K::totalLoops, number(self, K::totalLoops) + 1);
+  self.set(K::direction, -number(self, K::direction, 1));
 }
 
 void updateCurrentChoice(Object& self, Args) {
-  double n = num(self, K::productCount);
+  double n = number(self, K::productCount);
   if (n < 1) return;
-  double band = std::floor(n * num(self, K::pointerPosition) / kBarHeight) + 1;
+  double band = std::floor(n * number(self, K::pointerPosition) / kBarHeight) + 1;
   band = std::clamp(band, 1.0, n);
-  if (band == num(self, K::currentChoice)) return;
+  if (band == number(self, K::currentChoice)) return;
   self.set(K::currentChoice, band);
   invoke(me(self), "updateIcons");
 }
 
 void closeIfOverMaxLoops(Object& self, Args) {
-  double max = num(self, K::maxLoops);
-  if (max <= 0 || num(self, K::totalLoops) <= max) return;
+  double max = number(self, K::maxLoops);
+  if (max <= 0 || number(self, K::totalLoops) <= max) return;
   invoke(me(self), "hideChooser");
   playIfGiven(self, K::closeSound);
 }
@@ -226,7 +223,7 @@ Values onClick(Object& self, Args a) {
 }
 
 Value chosenProduct(Object& self) {
-  return self.get(K::ingredientButtons)[num(self, K::currentChoice, 1)];
+  return self.get(K::ingredientButtons)[number(self, K::currentChoice, 1)];
 }
 
 Values onWorkStart(Object& self, Args a) {

@@ -5,6 +5,7 @@
 
 #include "engine/cast.h"
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/core/node.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr int kStepEmpty = 0, kStepWait = 1, kStepAvailable = 2, kStepCooldown = 3;
 
-double num(const Value& self, const Value& key) {
-  return self[key].asNumber(0);
-}
-
 void eachDisplay(const Value& self, const std::function<void(const Value&)>& f) {
   if (Table* l = self[K::timeVisualisations].asTable())
     for (size_t i = 1; i <= l->length(); ++i) f(l->rawget(Value(double(i))));
@@ -33,7 +30,8 @@ void playIfSet(const Value& self, const char* key) {
 
 Values calcTotalTime(IngredientButton& source, Args) {
   Value self(&source);
-  double total = num(self, K::waitTime) + num(self, K::availableTime) + num(self, K::cooldownTime);
+  double total =
+      number(self, K::waitTime) + number(self, K::availableTime) + number(self, K::cooldownTime);
   qfAssert(total > 0, "TimedIngredientButton '" + toText(self[K::name]) +
                           "': waitTime, availableTime and cooldownTime sum to 0");
   source.set(K::totalTime, total);
@@ -92,12 +90,12 @@ Values updateStepState(IngredientButton& source, Args a) {
 Values updateFractions(IngredientButton& source, Args a) {
   Value self(&source);
   double t = arg(a, 0).asNumber(0);
-  double wait = num(self, K::waitTime), avail = num(self, K::availableTime);
-  double overall = t * num(self, K::timeToFraction);
+  double wait = number(self, K::waitTime), avail = number(self, K::availableTime);
+  double overall = t * number(self, K::timeToFraction);
   int phase;
   double inPhase, length;
   if (t >= wait + avail) {
-    phase = kStepCooldown, inPhase = t - wait - avail, length = num(self, K::cooldownTime);
+    phase = kStepCooldown, inPhase = t - wait - avail, length = number(self, K::cooldownTime);
   } else if (t >= wait) {
     phase = kStepAvailable, inPhase = t - wait, length = avail;
   } else {
@@ -105,7 +103,7 @@ Values updateFractions(IngredientButton& source, Args a) {
   }
   double fraction = length > 0 ? inPhase / length : 0;
   invoke(self, "updateStepState", double(phase), fraction);
-  double step = num(self, K::stepFraction);
+  double step = number(self, K::stepFraction);
   double fill = step * (phase - 1) + fraction * step;
   eachDisplay(self, [&](const Value& d) {
     invoke(d, "updateProgress", overall, fill, double(phase), fraction);
@@ -119,7 +117,7 @@ Values startTimer(IngredientButton& source, Args) {
   Table& o = source;
   o.set(K::time, 0);
   o.set(K::timerPaused, false);
-  o.set(K::timerRunning, num(self, K::totalTime) > 0);
+  o.set(K::timerRunning, number(self, K::totalTime) > 0);
   eachDisplay(self, [&](const Value& d) { invoke(d, "startTimer", self); });
   if (self[K::loopAnimation].truthy())
     invoke(self, "playAnimation", self["defaultAnimation"], -1, self["workFrameTime"]);
@@ -148,8 +146,8 @@ Values onTick(IngredientButton& source, Args a) {
   double dt = arg(a, 0).asNumber(0);
   invoke(self, "tick", dt);
   if (self[K::timerRunning].truthy() && !self[K::timerPaused].truthy()) {
-    double total = num(self, K::totalTime);
-    double t = std::min(total, num(self, K::time) + dt);
+    double total = number(self, K::totalTime);
+    double t = std::min(total, number(self, K::time) + dt);
     source.set(K::time, t);
     invoke(self, "updateFractions", t);
     if (t >= total) invoke(self, "stopTimer", false);
@@ -178,7 +176,7 @@ Values allowWork(IngredientButton& source, Args a) {
   if (self[K::timerRunning].truthy())
     return {self[K::timerReady].truthy() &&
             first(callClassMethod("IngredientButton", "allowWork", source, a)).truthy()};
-  return {!self["usesStock"].truthy() || num(self, Value("stock")) > 0};
+  return {!self["usesStock"].truthy() || number(self, Value("stock")) > 0};
 }
 
 Values onWorkStart(IngredientButton& source, Args a) {

@@ -12,6 +12,7 @@
 // - A second minigame task takes `CurrentMinigameTask`; an earlier one that still waits is then
 //   no longer told and ends the same way once its own minigame has closed.
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"
@@ -31,10 +32,6 @@ namespace {
 
 Value me(Task& t) {
   return Value(static_cast<Table*>(&t));
-}
-
-double num(const Value& t, const Value& key, double fallback = 0) {
-  return t.isTable() ? t[key].asNumber(fallback) : fallback;
 }
 
 Value levelStage() {
@@ -137,7 +134,7 @@ Values removeProductFromTheBalloon(Task& t, Args a) {
   invoke(balloon, "removeSlot", iconOf(product));
   removeFirst(listOf(t, K::orderBalloonProducts), product);
   t.set(K::canStartTimer, true);
-  if (num(balloon, Value("slotCount")) == 0) hideBalloon(balloon);
+  if (number(balloon, Value("slotCount")) == 0) hideBalloon(balloon);
   return {};
 }
 
@@ -146,7 +143,7 @@ Values giveProductsToCustomer(Task& t, Args a) {
   invoke(me(t), "removeProductFromTheBalloon", product[K::name]);
   invoke(tray, "removeIconToTarget", product, t.get(K::customer));
   invoke(tray, "removeProduct", product);
-  t.set(K::numDeliveredProducts, num(me(t), K::numDeliveredProducts) + 1);
+  t.set(K::numDeliveredProducts, number(me(t), K::numDeliveredProducts) + 1);
   return {};
 }
 
@@ -203,7 +200,7 @@ Values productStart(Task& t, Args) {
   t.set(K::orderBalloonProducts, Value(Table::make()));
   t.set(K::origNumProdAdditive, double(pool->length()));
   t.set(K::origNumProductNormal, double(pool->length()));
-  double limit = num(self, K::timeOrder);
+  double limit = number(self, K::timeOrder);
   t.set(K::shouldShowGreenRect, limit > 0);
   t.set(K::productTimeOrderTotal, limit);
   t.set(K::productTimeOrder, limit);
@@ -225,9 +222,9 @@ void startOrderClock(Task& t) {
 Values updateAdditiveProducts(Task& t, Args a) {
   Table& queue = listOf(t, K::taskObjectAdditive);
   if (queue.length() == 0) return {};
-  double next = num(me(t), K::timeOrderAdditiveProduct) - arg(a, 0).asNumber(0);
+  double next = number(me(t), K::timeOrderAdditiveProduct) - arg(a, 0).asNumber(0);
   t.set(K::timeOrderAdditiveProduct, next);
-  bool firstOne = double(queue.length()) == num(me(t), K::origNumProdAdditive);
+  bool firstOne = double(queue.length()) == number(me(t), K::origNumProdAdditive);
   if (next >= 0 && !firstOne) return {};
   Value product = queue.rawget(Value(1));
   removeFirst(queue, product);
@@ -262,7 +259,7 @@ Values updateFullOrder(Task& t, Args) {
 }
 
 Values isProductConditionReached(Task& t, Args) {
-  return {Value(num(me(t), K::numDeliveredProducts) == num(me(t), K::origNumProductNormal))};
+  return {Value(number(me(t), K::numDeliveredProducts) == number(me(t), K::origNumProductNormal))};
 }
 
 Values checkProductCondition(Task& t, Args) {
@@ -277,11 +274,11 @@ Values checkProductCondition(Task& t, Args) {
 Values updateTimer(Task& t, Args a) {
   if (!t.get(K::canStartTimer).truthy()) return {};
   Value balloon = t.get(K::orderBalloon);
-  if (num(balloon, Value("slotCount")) > 0) {
+  if (number(balloon, Value("slotCount")) > 0) {
     if (!t.get(K::shouldShowGreenRect).truthy()) return {};
-    double left = num(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
+    double left = number(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
     t.set(K::productTimeOrder, left);
-    invoke(balloon, "SetFraction", left / num(me(t), K::productTimeOrderTotal, 1));
+    invoke(balloon, "SetFraction", left / number(me(t), K::productTimeOrderTotal, 1));
     return {};
   }
   invoke(me(t), "checkProductCondition");
@@ -306,8 +303,8 @@ Values productUpdate(Task& t, Args a) {
   invoke(self, t.get(K::additiveProduct).truthy() ? "updateAdditiveProducts" : "updateFullOrder",
          arg(a, 0));
   invoke(self, "updateTimer", arg(a, 0));
-  if (t.running() && t.get(K::shouldShowGreenRect).truthy() && num(self, K::productTimeOrder) < 0 &&
-      !t.get(K::isOrderFinished).truthy())
+  if (t.running() && t.get(K::shouldShowGreenRect).truthy() &&
+      number(self, K::productTimeOrder) < 0 && !t.get(K::isOrderFinished).truthy())
     invoke(self, "doOutOfTimeSteps");
   return {Value(false)};
 }
@@ -372,7 +369,7 @@ Values minigameStart(Task& t, Args) {
   setGlobal("CurrentMinigameTask", self);
   t.set(K::timerActive, true);
   t.set(K::levelStage, levelStage());
-  double limit = num(self, K::timeOrder);
+  double limit = number(self, K::timeOrder);
   t.set(K::productTimeOrderTotal, limit);
   t.set(K::productTimeOrder, limit);
   Value balloon = makeBalloon(actor);
@@ -422,9 +419,9 @@ Values minigameUpdate(Task& t, Args a) {
     return {Value(false)};
   }
   if (!t.get(K::timerActive).truthy()) return {Value(false)};
-  double left = num(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
+  double left = number(me(t), K::productTimeOrder) - arg(a, 0).asNumber(0);
   t.set(K::productTimeOrder, left);
-  invoke(t.get(K::orderBalloon), "SetFraction", left / num(me(t), K::productTimeOrderTotal, 1));
+  invoke(t.get(K::orderBalloon), "SetFraction", left / number(me(t), K::productTimeOrderTotal, 1));
   if (left < 0) runOutOfTime(t);
   return {Value(false)};
 }

@@ -1,4 +1,5 @@
 // Camera, screen and tween tasks (see register.h).
+#include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/math_ops.h"
 #include "engine/reader.h"
@@ -15,10 +16,6 @@ namespace lo {
 
 namespace {
 
-double num(const Value& v, const Value& key, double fallback = 0) {
-  return v.isTable() ? v[key].asNumber(fallback) : fallback;
-}
-
 // The x part of a scale: a number, or a value with `x` (else its first entry).
 double scalePart(const Value& s) {
   if (s.isNumber()) return s.asNumber();
@@ -28,7 +25,8 @@ double scalePart(const Value& s) {
 }
 
 Value lerpPoint(const Value& a, const Value& b, double e) {
-  return pointValue(lerp(e, num(a, K::x), num(b, K::x)), lerp(e, num(a, K::y), num(b, K::y)));
+  return pointValue(lerp(e, number(a, K::x), number(b, K::x)),
+                    lerp(e, number(a, K::y), number(b, K::y)));
 }
 
 // ---- CameraTask ----
@@ -47,7 +45,7 @@ Values startCamera(Task& t, Args) {
     return {Value(false)};
   }
   Value pos = camera[K::position];
-  t.set(K::startPos, pointValue(num(pos, K::x), num(pos, K::y)));
+  t.set(K::startPos, pointValue(number(pos, K::x), number(pos, K::y)));
   t.set(K::startScale, scalePart(camera[K::scale]));
   if (t.get(K::endPos).isNil()) t.set(K::endPos, t.get(K::startPos));
   return {};
@@ -99,7 +97,7 @@ Values startPosition(Task& t, Args) {
     actor.asTable()->set(K::locationByTarget, target);
     return {Value(false)};
   }
-  t.set(K::startPos, pointValue(num(actor, K::x), num(actor, K::y)));
+  t.set(K::startPos, pointValue(number(actor, K::x), number(actor, K::y)));
   return {};
 }
 
@@ -207,7 +205,7 @@ Values startFade(Task& t, Args) {
   double in = t.get(K::fadeIn).asNumber(), delay = t.get(K::fadeDelay).asNumber(),
          out = t.get(K::fadeOut).asNumber();
   Value color = t.get(K::color);
-  double full = num(color, K::a, 1);
+  double full = number(color, K::a, 1);
   Ref<GameNode> cover = fadeCover(t);
   if (cover) {
     Value image = t.get(K::image);

@@ -14,10 +14,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
-
 constexpr double kBarWidth = 1000;
 constexpr double kProgressColour = 0x023753, kErrorColour = 0xA625AE;
 

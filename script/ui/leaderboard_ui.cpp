@@ -12,10 +12,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
-
 constexpr double kCheckMs = 500;
 
 bool qf(const char* query) {

@@ -14,10 +14,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
-
 constexpr double kOffsetY = -555;
 
 Value part(const char* cls, const char* name, DeclFields extra = {}) {

@@ -21,10 +21,6 @@ namespace lo {
 
 namespace {
 
-using map::call;
-using map::child;
-using map::put;
-
 constexpr double kPopMs = 300, kEndlessShift = 460;
 const char* const kLevelArt = "images/gui/dialog_level/";
 
@@ -187,7 +183,7 @@ Value localised(const std::string& id) {
   return t.isString() ? t : Value();
 }
 
-std::string number(const Value& key, const Value& field) {
+std::string digitsOf(const Value& key, const Value& field) {
   return std::to_string(static_cast<long long>(key[field].asNumber()));
 }
 
@@ -256,13 +252,14 @@ void updateEndlessUI(const Value& popup) {
 
 void setTitleAndEvent(const Value& popup) {
   Value key = popup[K::levelInfo];
-  std::string plain = "TITLE_LEVEL_" + number(key, K::chapterID) + "_" + number(key, K::levelID);
+  std::string plain =
+      "TITLE_LEVEL_" + digitsOf(key, K::chapterID) + "_" + digitsOf(key, K::levelID);
   Value title = popup["challenge"].truthy() ? localised(plain + "b") : Value();
   if (title.isNil()) title = localised(plain);
   put(part(popup, "level_name"), K::text, title.isNil() ? Value("") : title);
-  std::string event = "EVENT_DESC_LEVEL_s" + number(key, K::seasonID) + "_ch" +
-                      number(key, K::chapterID) + "_lvl" + number(key, K::levelID);
-  if (key[K::bonusID].asNumber() > 0) event += "_bns" + number(key, K::bonusID);
+  std::string event = "EVENT_DESC_LEVEL_s" + digitsOf(key, K::seasonID) + "_ch" +
+                      digitsOf(key, K::chapterID) + "_lvl" + digitsOf(key, K::levelID);
+  if (key[K::bonusID].asNumber() > 0) event += "_bns" + digitsOf(key, K::bonusID);
   Value description = localised(event);
   put(part(popup, "event_text"), K::text, description.isNil() ? Value("") : description);
 }

@@ -20,23 +20,6 @@ namespace lo {
 
 namespace map {
 
-Value child(const Value& node, const char* name) {
-  if (!node.isTable()) return {};
-  return first(invoke(node, "findChild", Value(name)));
-}
-
-void put(const Value& node, const Value& key, const Value& v) {
-  if (Table* t = node.asTable()) t->set(key, v);
-}
-
-Value call(const Value& object, const char* method, std::initializer_list<Value> args) {
-  if (!object.isTable()) return {};
-  Values a{object};
-  a.insert(a.end(), args.begin(), args.end());
-  Value f = object[Value(method)];
-  return f.isCallable() ? first(f.call(Args(a.data(), a.size()))) : Value();
-}
-
 double unitWidth() {
   return screen().unitWidth;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/fields.h"
 #include "engine/table.h"
 
 namespace lo {
@@ -17,10 +18,6 @@ constexpr double kPageWidth = 2048, kChapterWidth = 4096;
 constexpr int kMetagameUnlockLevel = 3, kEndlessUnlockLevel = 6;
 const char* const kLock = "images/gui/common_components/lock";
 
-// A field or child of a node value, nil when absent.
-Value child(const Value& node, const char* name);
-void put(const Value& node, const Value& key, const Value& v);
-Value call(const Value& object, const char* method, std::initializer_list<Value> args = {});
 // Unit width and height of the screen.
 double unitWidth();
 double unitHeight();

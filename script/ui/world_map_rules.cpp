@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/animation.h"
 #include "platform/core/dialog.h"
@@ -30,10 +31,6 @@ Value scene() {
   return global("scene");
 }
 
-double num(const Value& t, const Value& key) {
-  return t.isTable() ? t[key].asNumber(0) : 0;
-}
-
 int clampPage(double page) {
   return int(std::clamp(page, 0.0, double(kLastPage)));
 }
@@ -57,14 +54,14 @@ void checkShowMapPopup(const char* textId, double x, double y, const char* side,
   invoke(scene(), "openDialog", notice);
   call(notice, "setupArrow", {Value(side)});
   Value arrow = notice["arrow"];
-  put(arrow, K::x, num(arrow, K::x) + dx);
-  put(arrow, K::y, num(arrow, K::y) + dy);
+  put(arrow, K::x, number(arrow, K::x) + dx);
+  put(arrow, K::y, number(arrow, K::y) + dy);
 }
 
 void checkFeatureUnlockPopups(const Value& key) {
   double w = unitWidth(), h = unitHeight();
-  double chapter = num(key, K::chapterID), level = num(key, K::levelID);
-  if (chapter == 1 && num(key, K::bonusID) == 0) {
+  double chapter = number(key, K::chapterID), level = number(key, K::levelID);
+  if (chapter == 1 && number(key, K::bonusID) == 0) {
     if (level == 1) checkShowMapPopup("ACHIEVEMENTS", w - 1185, 658, "top_right", 0, 0);
     if (level == 2) checkShowMapPopup("CHALLENGE", w / 2 + 335, h / 2 + 15, "left", 0, 0);
     if (level == global("metagame_unlock_level").asNumber(kMetagameUnlockLevel))
@@ -77,8 +74,8 @@ void checkFeatureUnlockPopups(const Value& key) {
 
 void showStarUnlockAnimations(const Value& self, const Value& node) {
   Value stats = node[kStats];
-  int completion = int(num(stats, kCompletion));
-  int seen = int(num(stats, kSeen));
+  int completion = int(number(stats, kCompletion));
+  int seen = int(number(stats, kSeen));
   if (seen >= completion) return;
   GameNode* n = asNode(node);
   appendStep(self, n, decl({{K::delay, 200}}));
@@ -162,14 +159,14 @@ void updateScroll(const Value& self) {
   if (world["isTouching"].truthy()) {
     double x = global("QF.getMouseCursorPos")().at(0)["x"].asNumber();
     if (self[kInDrag].truthy())
-      put(self, kDragSpeed, std::clamp((num(self, kPreviousDragX) - x) * 0.005, -2.0, 2.0));
+      put(self, kDragSpeed, std::clamp((number(self, kPreviousDragX) - x) * 0.005, -2.0, 2.0));
     put(self, kInDrag, true);
     put(self, kPreviousDragX, x);
     return;
   }
   if (self[kInDrag].truthy()) {
     put(self, kInDrag, false);
-    double speed = num(self, kDragSpeed), target = num(self, kTargetPage);
+    double speed = number(self, kDragSpeed), target = number(self, kTargetPage);
     if (speed > 0.15)
       target = clampPage(target + 1);
     else if (speed < -0.15)
@@ -179,7 +176,7 @@ void updateScroll(const Value& self) {
     put(self, kTargetPage, target);
     put(self, kDragSpeed, 0);
   }
-  double goal = -kPageWidth * num(self, kTargetPage);
+  double goal = -kPageWidth * number(self, kTargetPage);
   setScrollOffset(self, 0.92 * s + 0.08 * goal);
 }
 
@@ -188,7 +185,7 @@ void checkChapterVisibility(const Value& self) {
   Table* chapters = self["world"]["chapters"].asTable();
   for (size_t c = 1; chapters && c <= chapters->length(); ++c) {
     Value chapter = chapters->get(Value(double(c)));
-    double x = num(chapter, K::x);
+    double x = number(chapter, K::x);
     put(chapter, K::visible, s >= -x - kChapterWidth && s <= -x + kChapterWidth);
   }
 }
@@ -250,23 +247,24 @@ void checkLevelUnlockState(const Value& self, const Value& node) {
       call(node, "addChild",
            {decl({{"class", "Sprite"}, {"name", "lock"}, {"image", kLock}, {"anchor", "center"}})});
     } else if (!node[kChallenge].truthy()) {
-      Value number = child(node, "number");
-      put(number, K::y, num(number, K::y) + 30);
-      put(number, K::color1, 0x0B1C38);
+      Value label = child(node, "number");
+      put(label, K::y, number(label, K::y) + 30);
+      put(label, K::color1, 0x0B1C38);
     }
     return;
   }
   if (!endless) put(self, kLastUnlocked, node);
   n->image = "images/map_scene/" + kind + (endless ? "" : "_unlocked");
   if (!stats.isTable()) return;
-  int completion = std::min(3, int(num(stats, kCompletion)));
+  int completion = std::min(3, int(number(stats, kCompletion)));
   for (int i = 1; i <= completion; ++i)
     put(child(node, ("star" + std::to_string(i)).c_str()), K::visible, true);
-  if (num(stats, Value("miceFound")) > 0 && !endless) put(child(node, "mouse"), K::visible, true);
+  if (number(stats, Value("miceFound")) > 0 && !endless)
+    put(child(node, "mouse"), K::visible, true);
   if (!endless && !node[kChallenge].truthy() && node["eventIcon"].isString() &&
       stats["hasCompletedChallenge"].truthy())
     put(child(node, "diamond"), K::visible, true);
-  if (num(stats, kSeen) < num(stats, kCompletion)) showStarUnlockAnimations(self, node);
+  if (number(stats, kSeen) < number(stats, kCompletion)) showStarUnlockAnimations(self, node);
 }
 
 void lockMetagame(const Value& self) {
@@ -274,8 +272,8 @@ void lockMetagame(const Value& self) {
   Value key = last.isTable() ? last[kLevel] : Value();
   bool locked =
       !key.isTable() ||
-      (num(key, K::chapterID) == 1 &&
-       num(key, K::levelID) <= global("metagame_unlock_level").asNumber(kMetagameUnlockLevel));
+      (number(key, K::chapterID) == 1 &&
+       number(key, K::levelID) <= global("metagame_unlock_level").asNumber(kMetagameUnlockLevel));
   if (!locked) return;
   Value tag = self["dressupButton"];
   put(tag, Value("enabled"), false);
@@ -311,7 +309,7 @@ int checkUnlockableItems() {
   Value player = global("player");
   Value unlocked = player["unlockedDollItems"];
   if (!unlocked.isTable()) return 0;
-  double diamonds = num(player, Value("diamonds"));
+  double diamonds = number(player, Value("diamonds"));
   int count = 0;
   forEachDollItem([&](const Value& item) {
     Value cost = item["cost"];
@@ -435,7 +433,7 @@ void shouldShowArrowButtons(const Value& self) {
 }
 
 void changeTargetPage(const Value& self, int step) {
-  put(self, kTargetPage, clampPage(num(self, kTargetPage) + step));
+  put(self, kTargetPage, clampPage(number(self, kTargetPage) + step));
 }
 
 void updateBackground(const Value& self) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
 #include "script/keys.h"
@@ -78,14 +79,6 @@ Value declaration() {
             {"scale", 1}}),
       {withChildren(decl({{"class", "GameNode"}, {"name", "DIALOG_NODE"}, {"x", 0}, {"y", -500}}),
                     {frame})});
-}
-
-double number(const Value& v, const Value& key) {
-  return v.isTable() ? v[key].asNumber(0) : 0;
-}
-
-void put(const Value& node, const Value& key, const Value& v) {
-  if (Table* t = node.asTable()) t->set(key, v);
 }
 
 void init(Dialog& d, Args a) {

@@ -1,3 +1,4 @@
+// The class registry: setup and its errors, the read order, new and init, setup copies, invoke.
 #include "engine/class_registry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The content loader: content paths, registered code, refused paths, and broken files undone.
 #include "engine/content_loader.h"
 
 #include <gtest/gtest.h>

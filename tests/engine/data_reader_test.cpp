@@ -1,3 +1,4 @@
+// The data reader: what the serialiser writes reads back, and anything that is not data is refused.
 #include "engine/data_reader.h"
 
 #include <gtest/gtest.h>

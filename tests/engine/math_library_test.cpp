@@ -1,3 +1,4 @@
+// The math library: random draws and their rules, weighted tables, numeric and path helpers.
 #include <cmath>
 #include <map>
 #include <set>

@@ -1,3 +1,4 @@
+// Number conversion: truncation, clamping and NaN, and library calls given hostile numbers.
 #include "engine/number_conversion.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The content reader: expressions, literals, tables, statements, names, errors and their bounds.
 #include "engine/reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The serialisers: line and compact forms, read-back, JSON, deepcopy and the nesting limit.
 #include "engine/serialize.h"
 
 #include <gtest/gtest.h>

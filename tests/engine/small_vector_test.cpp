@@ -1,3 +1,4 @@
+// SmallVector: copies, moves and edits inline and on the heap, and the values it keeps alive.
 #include "engine/small_vector.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The string library: pattern search, find and affixes, split, natural order, format, tonumber.
 #include "engine/class_registry.h"
 #include "engine/pattern.h"
 #include "engine/runtime.h"

@@ -1,3 +1,4 @@
+// The table library: copies by depth, copy_into, tostring, lists, removal, unpack and randomize.
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "engine/table_ops.h"

@@ -1,3 +1,4 @@
+// Table: its array part and length, removal and walk order, and the cycle collector.
 #include "engine/table.h"
 
 #include <gtest/gtest.h>

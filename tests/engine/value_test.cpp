@@ -1,3 +1,4 @@
+// Str: interned strings outlive the removal of others.
 #include "engine/value.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The animation runner: eases and value tracks, follow steps, frames, blinks, sounds, particles.
 #include "platform/core/animation.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Input scripts: each line form read and written back, bad lines refused, the record of a run.
 #include "platform/core/input_script.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// GameNode: state by name, children, typed lists, points and hit tests, nodes from declarations.
 #include "platform/core/node.h"
 
 #include <gtest/gtest.h>

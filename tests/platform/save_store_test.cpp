@@ -1,3 +1,4 @@
+// The save store: profiles and settings saved and loaded, generations, broken and hostile files.
 #include "platform/profile/save_store.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,30 @@ class SaveStoreTest : public ::testing::Test {
     return false;
   }
   fs::path file(const char* name) const { return fs::path(folder) / name; }
+  // Two generations saved (coins 5, then 7), the current file spoilt, the next start: the previous
+  // generation loads, the file is reported and kept aside (then `check` runs), and the next save
+  // holds.
+  void expectKeptAside(const std::function<void(const fs::path&)>& spoil, const char* report,
+                       const std::function<void()>& check = {}) {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    reboot();
+    set(player(), "coins", 5);
+    saveToDisk();
+    set(player(), "coins", 7);
+    saveToDisk();
+    spoil(file("profile_1.cfg"));
+    reboot();
+    EXPECT_EQ(player()["coins"].asNumber(), 5);
+    EXPECT_TRUE(reported(report));
+    EXPECT_TRUE(reported("kept aside as " + file("profile_1.cfg.broken-1").string()));
+    if (check) check();
+    set(player(), "coins", 8);
+    EXPECT_TRUE(saveToDisk());
+    reboot();
+    EXPECT_EQ(player()["coins"].asNumber(), 8);
+    EXPECT_TRUE(engineErrors().empty());
+  }
   std::string folder;
 };
 
@@ -243,26 +268,17 @@ TEST_F(SaveStoreTest, ABrokenFileIsReportedKeptAsideAndThePreviousGenerationLoad
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    reboot();
-    set(player(), "coins", 5);
-    saveToDisk();
-    set(player(), "coins", 7);
-    saveToDisk();
-    std::string spoilt = c.spoil(readText(file("profile_1.cfg")));
-    writeText(file("profile_1.cfg"), spoilt);
-    reboot();
-    EXPECT_EQ(player()["coins"].asNumber(), 5);
-    EXPECT_TRUE(reported(c.report));
-    EXPECT_TRUE(reported("kept aside as " + file("profile_1.cfg.broken-1").string()));
-    EXPECT_TRUE(reported("loaded the previous generation"));
-    EXPECT_EQ(readText(file("profile_1.cfg.broken-1")), spoilt);
-    set(player(), "coins", 8);
-    EXPECT_TRUE(saveToDisk());
-    reboot();
-    EXPECT_EQ(player()["coins"].asNumber(), 8);
-    EXPECT_TRUE(engineErrors().empty());
+    std::string spoilt;
+    expectKeptAside(
+        [&](const fs::path& p) {
+          spoilt = c.spoil(readText(p));
+          writeText(p, spoilt);
+        },
+        c.report,
+        [&] {
+          EXPECT_TRUE(reported("loaded the previous generation"));
+          EXPECT_EQ(readText(file("profile_1.cfg.broken-1")), spoilt);
+        });
   }
 }
 
@@ -312,23 +328,7 @@ TEST_F(SaveStoreTest, AHostileFileIsKeptAsideAndThePreviousGenerationLoads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    reboot();
-    set(player(), "coins", 5);
-    saveToDisk();
-    set(player(), "coins", 7);
-    saveToDisk();
-    c.make(file("profile_1.cfg"));
-    reboot();
-    EXPECT_EQ(player()["coins"].asNumber(), 5);
-    EXPECT_TRUE(reported(c.report));
-    EXPECT_TRUE(reported("kept aside as " + file("profile_1.cfg.broken-1").string()));
-    set(player(), "coins", 8);
-    EXPECT_TRUE(saveToDisk());
-    reboot();
-    EXPECT_EQ(player()["coins"].asNumber(), 8);
-    EXPECT_TRUE(engineErrors().empty());
+    expectKeptAside(c.make, c.report);
   }
   EXPECT_EQ(readText(file("elsewhere.cfg")).find("coins = 8"), std::string::npos)
       << "the planted link was not written through";

@@ -1,3 +1,4 @@
+// Scenes and dialogs: dialogs from declarations, their life, input through hit tests, start-up.
 #include "platform/core/scene.h"
 
 #include <algorithm>

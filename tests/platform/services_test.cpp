@@ -1,3 +1,4 @@
+// The services: texts by id, class names, screen and switches, and the run logs.
 #include "platform/core/audio.h"
 #include "platform/core/call_log.h"
 #include "platform/core/scene.h"

@@ -1,3 +1,4 @@
+// TaskSystem: animation handles, task life, actor queues, skips, removal and the engine's tasks.
 #include "platform/tasks/task_system.h"
 
 #include <gtest/gtest.h>

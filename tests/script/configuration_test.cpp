@@ -1,3 +1,4 @@
+// The configuration: content paths and branding loaded, a missing file named by its path.
 #include "script/configuration.h"
 
 #include "engine/content_loader.h"

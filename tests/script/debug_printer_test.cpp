@@ -1,3 +1,4 @@
+// The debug printer: off by default, and its indentation by tabs.
 #include "script/debug_printer.h"
 
 #include <cmath>

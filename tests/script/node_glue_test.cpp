@@ -1,3 +1,4 @@
+// The node glue: named records and groups of steps, bad steps, traverse, doEvery, animRun.
 #include "script/node_glue.h"
 
 #include "engine/class_registry.h"

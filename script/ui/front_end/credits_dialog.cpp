@@ -133,7 +133,7 @@ void addLine(GameNode& content, const Value& setup, const Value& font, const std
 
 // The heading and name lines of the credits list under the logo; the roll's length.
 double buildRoll(const Value& me) {
-  GameNode* content = asNode(part(me, "content"));
+  GameNode* content = asNode(child(me, "content"));
   ContentResult list = doContent("ui/credits");
   double y = 400;
   if (!content || !list.ok || list.values.empty() || !list.values[0].isTable()) return y;
@@ -141,13 +141,13 @@ double buildRoll(const Value& me) {
   for (size_t i = 1; i <= sections.length(); ++i) {
     Value s = sections.rawget(Value(i));
     addLine(*content, me["headerSetup"], me["headFont"], getText(toText(s["heading"])), y);
-    y += num(me, "postHeadSpacing");
+    y += number(me, "postHeadSpacing");
     Value names = s["names"];
     for (size_t n = 1; names.isTable() && n <= names.asTable()->length(); ++n) {
       addLine(*content, me["nameSetup"], me["nameFont"], toText(names[Value(n)]), y);
-      y += num(me, "nameSpacing");
+      y += number(me, "nameSpacing");
     }
-    y += num(me, "postHeadSpacing");
+    y += number(me, "postHeadSpacing");
   }
   return y;
 }
@@ -161,25 +161,25 @@ void layout(Dialog& d, Args) {
       d.x = bar->x;
       if (w / h >= screen().maxAspectRatio - 0.01) d.x -= (w - 2962) / 2;
     }
-  Value roll = part(me, "credits_roll");
+  Value roll = child(me, "credits_roll");
   put(roll, "scale", 1.4);
   put(roll, "height", h * 0.85);
-  put(part(me, "background"), "width", w);
-  put(part(me, "bottomFade"), "width", w);
-  put(part(me, "button_close"), "x", w - lerpBasedOnAR(150, 240));
-  put(part(me, "confetti"), "x", w / 2);
-  put(part(me, "credits_scroll_container"), "x", w / 2);
+  put(child(me, "background"), "width", w);
+  put(child(me, "bottomFade"), "width", w);
+  put(child(me, "button_close"), "x", w - lerpBasedOnAR(150, 240));
+  put(child(me, "confetti"), "x", w / 2);
+  put(child(me, "credits_scroll_container"), "x", w / 2);
 }
 
 void onTick(Dialog& d, Args a) {
   Value me = self(d);
-  double t = num(me, "rollTime") + arg(a, 0).asNumber();
+  double t = number(me, "rollTime") + arg(a, 0).asNumber();
   put(me, "rollTime", t);
-  double moving = std::max(0.0, t - num(me, "startDelay"));
-  double length = num(me, "rollLength");
+  double moving = std::max(0.0, t - number(me, "startDelay"));
+  double length = number(me, "rollLength");
   double offset = std::min(moving * kRollSpeed, length);
-  put(part(me, "content"), "y", -offset);
-  if (offset >= length && moving - length / kRollSpeed >= num(me, "endDelay")) closeDialog(d);
+  put(child(me, "content"), "y", -offset);
+  if (offset >= length && moving - length / kRollSpeed >= number(me, "endDelay")) closeDialog(d);
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ void installCreditsDialog() {
                         Value me = self(d);
                         put(me, "rollLength", buildRoll(me));
                         put(me, "rollTime", 0);
-                        onClick(part(me, "button_close"), kClass, "close");
+                        onClick(child(me, "button_close"), kClass, "close");
                       })
       .method<Dialog>("onShow", layout)
       .method<Dialog>("layout", layout)

@@ -89,7 +89,7 @@ Value slotEntry(double index) {
 
 void onDelete(Dialog& d, Args) {
   Value me = self(d);
-  Value entry = slotEntry(num(me, "selected", -1));
+  Value entry = slotEntry(number(me, "selected", -1));
   if (entry.isTable()) sceneCall("deletePlayer", {entry["id"]});
   sceneCall("refreshPlayers");
   if (Dialog* title = scenes().findDialog("start_dialog"))
@@ -116,14 +116,14 @@ void addSlot(Dialog& d, Args a) {
   invoke(tile, "setup",
          decl({{"index", index},
                {"avatarIndex", arg(a, 0)},
-               {"selected", index == num(me, "selected", -1)}}));
+               {"selected", index == number(me, "selected", -1)}}));
   put(tile, "slotIndex", index);
   onClick(tile, kClass, "onSlotClick");
 }
 
 void onSlotClick(Dialog& d, Args a) {
   Value me = self(d);
-  put(me, "selected", num(arg(a, 0), "slotIndex", -1));
+  put(me, "selected", number(arg(a, 0), "slotIndex", -1));
   put(me["buttonDelete"], "enabled", true);
   invoke(me, "RefreshSlotUI");
 }

@@ -8,22 +8,8 @@
 
 namespace lo::front_end {
 
-Value part(const Value& node, const char* name) {
-  GameNode* n = asNode(node);
-  GameNode* found = n ? n->findChild(name) : nullptr;
-  return found ? Value(static_cast<Table*>(found)) : Value();
-}
-
 void lookUp(const Value& node, std::initializer_list<std::pair<const char*, const char*>> parts) {
-  for (const auto& [field, name] : parts) put(node, field, part(node, name));
-}
-
-void put(const Value& node, const char* key, const Value& v) {
-  if (Table* t = node.asTable()) t->set(Value(key), v);
-}
-
-double num(const Value& node, const char* key, double fallback) {
-  return node.isTable() ? node[Value(key)].asNumber(fallback) : fallback;
+  for (const auto& [field, name] : parts) put(node, field, child(node, name));
 }
 
 Value ownerOf(GameNode* n, const char* className) {

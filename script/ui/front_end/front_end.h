@@ -1,10 +1,11 @@
-// Helpers the front-end dialogs share: parts looked up by name, fields read and written through
-// the class chain, click handlers that find their dialog from the clicked node, and the engine
+// Helpers the front-end dialogs share (over the field helpers of engine/fields.h): parts looked
+// up into fields, click handlers that find their dialog from the clicked node, and the engine
 // operations the dialogs call.
 #pragma once
 
 #include <string>
 
+#include "engine/fields.h"
 #include "engine/table.h"
 #include "platform/core/node.h"
 #include "script/ui/declaration.h"
@@ -14,12 +15,8 @@ namespace lo::front_end {
 inline Value self(Table& t) {
   return Value(&t);
 }
-// The descendant of that name, or nil.
-Value part(const Value& node, const char* name);
 // Looks parts up into fields: {field, part name}.
 void lookUp(const Value& node, std::initializer_list<std::pair<const char*, const char*>> parts);
-void put(const Value& node, const char* key, const Value& v);
-double num(const Value& node, const char* key, double fallback = 0);
 // The nearest node from n upward whose class derives from className, or nil.
 Value ownerOf(GameNode* n, const char* className);
 // A click handler that calls `method` on the clicked node's nearest owner of class ownerClass,

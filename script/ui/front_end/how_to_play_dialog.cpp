@@ -119,7 +119,7 @@ Value declaration() {
 // ceil(|scroll offset| / page width), the page index the book treats as current.
 double pageIndex(const Value& me) {
   Value area = me["scrollPanel"].isTable() ? me["scrollPanel"]["scrollArea"] : Value();
-  return std::ceil(std::abs(num(area, "x")) / kPageWidth);
+  return std::ceil(std::abs(number(area, "x")) / kPageWidth);
 }
 
 void init(Dialog& d, Args) {
@@ -133,8 +133,8 @@ void init(Dialog& d, Args) {
               {"buttonRight", "buttonRight"}});
   onClick(me["closeButton"], kClass, "close");
   put(me, "itemFraction", kPageWidth);
-  put(me["titleShadow"], "width", num(me["title"], "width"));
-  put(me["titleShadow"], "height", num(me["title"], "height"));
+  put(me["titleShadow"], "width", number(me["title"], "width"));
+  put(me["titleShadow"], "height", number(me["title"], "height"));
   auto items = Table::make();
   for (int n = 1; n <= kPages; ++n) {
     std::string id = "howtoplay_item" + std::to_string(n);

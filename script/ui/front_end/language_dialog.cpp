@@ -167,14 +167,14 @@ Value declaration() {
 }
 
 Value row(const Value& me, double position) {
-  return part(me["scrollPanel"], numberText(position).c_str());
+  return child(me["scrollPanel"], numberText(position).c_str());
 }
 
 void init(Dialog& d, Args) {
   Value me = self(d);
-  Value panel = part(me, "listPanel");
+  Value panel = child(me, "listPanel");
   put(me, "scrollPanel", panel);
-  put(panel, "verticalScroll", part(me, "scrollbar"));
+  put(panel, "verticalScroll", child(me, "scrollbar"));
   auto items = Table::make();
   int position = 1;
   for (const LanguageRow& r : languageRows()) {
@@ -212,10 +212,10 @@ void onRowClick(Dialog& d, Args a) {
 
 void updateBackgroundItems(Dialog& d, Args) {
   Value me = self(d);
-  double current = num(me, "currentSelected"), previous = num(me, "previousSelected");
+  double current = number(me, "currentSelected"), previous = number(me, "previousSelected");
   if (current <= 0 || current == previous) return;
-  put(part(row(me, previous), "background"), "visible", false);
-  put(part(row(me, current), "background"), "visible", true);
+  put(child(row(me, previous), "background"), "visible", false);
+  put(child(row(me, current), "background"), "visible", true);
   put(me, "previousSelected", current);
 }
 

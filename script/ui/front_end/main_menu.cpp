@@ -170,13 +170,13 @@ void init(Dialog& d, Args) {
   put(me, "mode", "in-game");
   put(me, "width", w);
   put(me, "height", h);
-  Value group = part(me, "buttonsGroup");
+  Value group = child(me, "buttonsGroup");
   put(group, "width", 1400);
   put(group, "height", 500);
   put(group, "x", w / 2);
   put(group, "y", h / 3);
   put(me, "buttonsGroup", group);
-  Value fan = part(me, "ribbon_fill");
+  Value fan = child(me, "ribbon_fill");
   put(fan, "width", w);
   put(fan, "height", h);
   put(me, "ribbonFill", fan);
@@ -206,7 +206,7 @@ const char* fieldOf(const std::string& blueprint) {
 }
 
 void shift(const Value& node, double dx) {
-  if (node.isTable()) put(node, "x", num(node, "x") + dx);
+  if (node.isTable()) put(node, "x", number(node, "x") + dx);
 }
 
 void hide(const Value& node) {
@@ -235,9 +235,9 @@ void setup(Dialog& d, Args) {
   }
   for (const char* b : {"button_facebookLike", "button_qfhbApp", "button_back"}) added.push_back(b);
   for (const char* b : added) put(me, fieldOf(b), addButton(me, b, true));
-  put(me, "storiesLabel", part(me, "button_stories_label"));
-  put(me, "storiesBg", part(me, "button_stories_bg"));
-  if (num(me["storiesLabel"], "height") > 130) {
+  put(me, "storiesLabel", child(me, "button_stories_label"));
+  put(me, "storiesBg", child(me, "button_stories_bg"));
+  if (number(me["storiesLabel"], "height") > 130) {
     put(me["storiesBg"], "width", 700);
     put(me["storiesLabel"], "maxWidth", 620);
   }
@@ -275,8 +275,8 @@ void configureButton(Dialog& d, Args a) {
 void setProgress(Dialog& d, Args a) {
   Value me = self(d);
   double fraction = arg(a, 0).asNumber();
-  double step = num(me, "arc") * fraction / 20, start = num(me, "arcStart");
-  double radius = num(me, "radius");
+  double step = number(me, "arc") * fraction / 20, start = number(me, "arcStart");
+  double radius = number(me, "radius");
   for (int i = 1; i <= 19; ++i) {
     double angle = start + (i - 1) * step;
     invoke(me["ribbonFill"], "setClipFanPointLocation", i,
@@ -288,7 +288,7 @@ void onTick(Dialog& d, Args a) {
   Value me = self(d);
   invoke(me, "tick", arg(a, 0));
   if (!me["canDoAnimation"].truthy()) return;
-  double f = num(me, "clipFanPointFraction");
+  double f = number(me, "clipFanPointFraction");
   if (f > 20) {
     put(me, "canDoAnimation", false);
     return;

@@ -103,7 +103,7 @@ void setupProfileButtons(Dialog& d, Args) {
   Value me = self(d);
   auto buttons = Table::make();
   for (int i = 1; i <= 5; ++i) {
-    Value b = part(me, ("profileButton" + std::to_string(i)).c_str());
+    Value b = child(me, ("profileButton" + std::to_string(i)).c_str());
     onClick(b, kClass, "onProfileButtonClick");
     invoke(b, "updateProfileId", i);
     put(b, "reseted", false);

@@ -130,13 +130,13 @@ void stayInTouchInit(Dialog& d, Args) {
               {"button_continue", "button_continue"},
               {"HEADER", "HEADER"},
               {"HEADER_SHADOW", "HEADER_SHADOW"}});
-  double h = num(me["HEADER"], "height") + num(me["MESSAGE"], "height") + 470;
+  double h = number(me["HEADER"], "height") + number(me["MESSAGE"], "height") + 470;
   put(me["DIALOG_BOX"], "height", h - 80);
   put(me["DIALOG_BOX"], "y", -40);
   put(me["MESSAGE_BOX"], "height", h - 470);
   put(me["button_like"], "y", h / 2 - 110);
   put(me["button_continue"], "y", -(h / 2) + 25);
-  put(me["HEADER_SHADOW"], "width", num(me["HEADER"], "width"));
+  put(me["HEADER_SHADOW"], "width", number(me["HEADER"], "width"));
 }
 
 Value advertDeclaration() {
@@ -181,7 +181,7 @@ void advertLayout(Dialog& d, Args) {
   Value picture = me["adImage"];
   put(picture, "x", w / 2);
   put(picture, "y", h / 2);
-  double pw = num(picture, "width"), ph = num(picture, "height");
+  double pw = number(picture, "width"), ph = number(picture, "height");
   put(me["closeButton"], "x", std::min(w - kCornerInset, w / 2 + pw * kAdScale / 2 - kCornerInset));
   put(me["closeButton"], "y", std::max(kCornerInset, h / 2 - ph * kAdScale / 2 + kCornerInset));
 }

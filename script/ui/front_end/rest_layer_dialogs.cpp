@@ -121,11 +121,11 @@ Value debugBlueprint() {
 
 void statusSetup(Dialog& d, Args) {
   Value me = self(d);
-  Value icon = part(me, "ConnectionNotification"), back = part(me, "Background");
+  Value icon = child(me, "ConnectionNotification"), back = child(me, "Background");
   put(me, "loadIndicator", icon);
   put(me, "background", back);
   put(back, "visible", false);
-  double target = num(icon, "y");
+  double target = number(icon, "y");
   put(me, "targetY", target);
   put(icon, "y", target + kDrop);
   put(me, "sourceY", target + kDrop);
@@ -145,20 +145,22 @@ void statusShow(Dialog& d, Args a) {
 
 void statusTick(Dialog& d, Args a) {
   Value me = self(d);
-  int state = int(num(me, "animationState"));
+  int state = int(number(me, "animationState"));
   if (state == 0) return;
-  double timer = num(me, "timer") + arg(a, 0).asNumber();
+  double timer = number(me, "timer") + arg(a, 0).asNumber();
   put(me, "timer", timer);
   Value icon = me["loadIndicator"], back = me["background"];
   bool modal = me["modal"].truthy();
-  double source = num(me, "sourceY"), target = num(me, "targetY"), vector = num(me, "vectorY");
-  double alpha = num(me, "targetAlpha");
+  double source = number(me, "sourceY"), target = number(me, "targetY"),
+         vector = number(me, "vectorY");
+  double alpha = number(me, "targetAlpha");
   if (state == 2) {
-    double step = std::fmod(std::floor(timer / num(me, "animationCycleDuration")), kRotationSteps);
-    put(icon, "rotation", num(me, "rotationFraction") * step);
+    double step =
+        std::fmod(std::floor(timer / number(me, "animationCycleDuration")), kRotationSteps);
+    put(icon, "rotation", number(me, "rotationFraction") * step);
     return;
   }
-  double f = timer / num(me, "animationSpeed");
+  double f = timer / number(me, "animationSpeed");
   bool rising = state == 1;
   if (f <= 1) {
     put(icon, "y", rising ? source + f * vector : target - f * vector);
@@ -193,8 +195,9 @@ void installRestLayerDialogs() {
       .method<Dialog>("init",
                       [](Dialog& d, Args a) {
                         Value me = self(d), desc = arg(a, 0);
-                        put(me, "animationSpeed", num(desc, "animationSpeed", 400));
-                        put(me, "animationCycleDuration", num(desc, "animationCycleDuration", 100));
+                        put(me, "animationSpeed", number(desc, "animationSpeed", 400));
+                        put(me, "animationCycleDuration",
+                            number(desc, "animationCycleDuration", 100));
                         put(me, "rotationSteps", kRotationSteps);
                         put(me, "rotationFraction", 360.0 / kRotationSteps);
                         put(me, "animationState", 0);
@@ -213,7 +216,7 @@ void installRestLayerDialogs() {
                         [](GameNode& n, Args) {
                           Value me = self(n);
                           setGlobal("RestLayerConnectionFailDialogInstance", me);
-                          put(me, "button_continue", part(me, "button_continue"));
+                          put(me, "button_continue", child(me, "button_continue"));
                           put(me, "seenBefore", false);
                           onClick(me["button_continue"], "RestLayerConnectionFailDialog", "hide");
                         })
@@ -229,7 +232,7 @@ void installRestLayerDialogs() {
       .method("init", [](Args) {})
       .method<GameNode>("setup", [](GameNode& n, Args) {
         for (const DebugButton& b : kDebugButtons)
-          put(part(self(n), b.name), "onClick", callInstance(b.instance, b.op));
+          put(child(self(n), b.name), "onClick", callInstance(b.instance, b.op));
       });
   Table& blueprints = globalTable("blueprints");
   blueprints.rawset(Value("RestLayerConnectionStatus"), statusBlueprint());

@@ -216,8 +216,8 @@ void onShow(Dialog& d, Args) {
   double w = unitWidth(), h = unitHeight();
   put(me, "width", w);
   put(me, "height", h);
-  put(me["titleShadow"], "width", num(me["title"], "width"));
-  put(me["titleShadow"], "height", num(me["title"], "height"));
+  put(me["titleShadow"], "width", number(me["title"], "width"));
+  put(me["titleShadow"], "height", number(me["title"], "height"));
   if (global("isMobile").truthy())
     put(me["settings_fullScreen"], "visible", false);
   else
@@ -273,7 +273,7 @@ void openLanguageChooser(Dialog& d, Args) {
   put(chooser, "y", unitHeight() / 2);
   Value stored = global("QF.settings.language");
   invoke(chooser, "setCurrentSelectedByLanguage", stored.isString() ? stored : Value(""));
-  onClick(part(chooser, "button_apply"), "LanguageDialog", "applyLanguage");
+  onClick(child(chooser, "button_apply"), "LanguageDialog", "applyLanguage");
 }
 
 // Apply in the chooser: switch the locale, save and rebuild the map; the chooser goes in any case.
@@ -320,7 +320,7 @@ void installSettingsDialog() {
       .method<Dialog>("onTick",
                       [](Dialog& d, Args a) {
                         Value me = self(d);
-                        double timer = num(me, "timer") - arg(a, 0).asNumber();
+                        double timer = number(me, "timer") - arg(a, 0).asNumber();
                         put(me, "timer", timer);
                         if (timer >= 0) return;
                         put(me, "timer", 500);

@@ -1,3 +1,4 @@
+// The staff characters: the restocker's queue, the entertainer, and helpers enabled by upgrades.
 #include "platform/core/main_loop.h"
 #include "script/effects/register.h"
 #include "tests/script/level/level_test_support.h"

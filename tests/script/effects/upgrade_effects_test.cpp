@@ -1,3 +1,4 @@
+// Upgrade effects on descriptions and objects, and the upgrade catalogue.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Level actors: names, types and expressions resolved, prefabs, difficulty, and staff walking back.
 #include "level_test_support.h"
 #include "platform/core/main_loop.h"
 

@@ -1,3 +1,4 @@
+// Customer spawning: members from traits, variants, values, group declarations, payment helpers.
 #include "level_test_support.h"
 
 namespace lo::test {

@@ -1,3 +1,4 @@
+// The level registry: the path rule, shared records, the catalogue, and per-chapter level hooks.
 #include "script/level/level_registry.h"
 
 #include <algorithm>

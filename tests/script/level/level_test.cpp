@@ -1,3 +1,4 @@
+// The level runtime: build order, shift clock and delays, endless waves, lookups by name, memory.
 #include "platform/level/level.h"
 
 #include "platform/core/call_log.h"

@@ -1,3 +1,4 @@
+// The minigame queue of a level and the story rules after the shift.
 #include "level_test_support.h"
 
 namespace lo::test {

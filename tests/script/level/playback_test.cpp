@@ -1,3 +1,4 @@
+// Playback: a level's timeline told headless, its seeds, members and the story around the shift.
 #include "script/level/playback.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Player: its fields and operations, the unlock rule, and gameInfo from the shape or the registry.
 #include "platform/profile/player.h"
 
 #include "tests/script/level/level_test_support.h"

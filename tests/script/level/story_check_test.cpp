@@ -1,3 +1,4 @@
+// The story check: count conventions, one fault per fixture, row mismatches, the trigger summary.
 #include "script/level/story_check.h"
 
 #include <set>

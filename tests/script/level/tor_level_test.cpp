@@ -1,3 +1,4 @@
+// TorLevel: trigger shuffles, product settings, the fan-out to nodes, hooks, delivery, listeners.
 #include "engine/table_ops.h"
 #include "level_test_support.h"
 

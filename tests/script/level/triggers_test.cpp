@@ -1,3 +1,4 @@
+// Triggers: the routing order, spawn parameters, the names the level answers, faults as assertions.
 #include "level_test_support.h"
 #include "platform/core/main_loop.h"
 

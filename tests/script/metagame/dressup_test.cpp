@@ -1,3 +1,4 @@
+// The dressup: content lists, ownership, tiles and tabs, the popup, equipping, pictures, sharing.
 #include <algorithm>
 #include <set>
 #include <string>

@@ -1,3 +1,4 @@
+// The player's money: coins and diamonds bounded, prices refused, upgrades bought, profiles loaded.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The shop dialog: tiles in their order, prices and the unaffordable look, a buy saved at once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

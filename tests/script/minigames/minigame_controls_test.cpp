@@ -1,3 +1,4 @@
+// The minigame controls: holds, sliders, buttons, their frame strips and sounds.
 #include <gtest/gtest.h>
 
 #include <cmath>

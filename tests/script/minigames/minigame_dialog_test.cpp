@@ -1,3 +1,4 @@
+// The minigame dialog: sequential and unordered buttons, timeouts, the quick bonus, trait art.
 #include <gtest/gtest.h>
 
 #include "tests/script/minigames/minigame_fixture.h"

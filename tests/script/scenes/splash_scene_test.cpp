@@ -1,3 +1,4 @@
+// The splash scene and the loading transition with its tips and picture.
 #include "script/scenes/splash_scene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The message tasks: click, time-out and skip paths, answers, the done dialog, credits, subtitles.
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"

@@ -1,3 +1,4 @@
+// The screen tasks: camera tweens and cuts, position and interpolate tasks, fades, transitions.
 #include <gtest/gtest.h>
 
 #include "engine/math_ops.h"

@@ -1,3 +1,4 @@
+// The story tasks: story mode, banners, call, set and trigger tasks, visibility, delays, macros.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The task system hooks: animation trees, macros, the loading rule, actors, and the level hooks.
 #include "script/tasks/task_system_hooks.h"
 
 #include <gtest/gtest.h>
