@@ -194,6 +194,7 @@ void ScriptedPlayer::frame() {
   if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
+  if (props_.frame(*this, heroIdle())) return;
   if (!heroIdle()) return;
   Value hero = global("hero");
   Value tray = first(invoke(Value(&level), "getDefaultTray"));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/level/level.h"
+#include "script/autoplay/prop_player.h"
 
 namespace lo {
 
@@ -44,7 +45,7 @@ class BalloonAnswerer {
 
 class ScriptedPlayer {
  public:
-  explicit ScriptedPlayer(Level& level) : level_(&level) {}
+  explicit ScriptedPlayer(Level& level) : level_(&level), props_(level) {}
   // Whether the player answers the requests of the level's side objective (attention bars,
   // product and minigame orders of the one who asks) before the customers.
   bool serveEvents = true;
@@ -70,6 +71,7 @@ class ScriptedPlayer {
   Value asked_;            // the source clicked last, until the heroine is free again
   std::string askedWith_;  // what the tray held then
   std::map<Table*, double> skipUntil_;
+  PropPlayer props_;
 };
 
 // Runs the level in frames of 16 ms until it has ended (or maxMs has passed), with the player

@@ -65,6 +65,7 @@ void flyToTarget(SpriteExt& s, Args a) {
   s.set(K::y, y);
   double dx = px(to) - x, dy = py(to) - y, reach = speed * dt * 3;
   if (dx * dx + dy * dy <= reach * reach) {
+    tellProp(self, self[K::scared].truthy() ? "flies off" : "lands");
     if (self[K::scared].truthy()) invoke(self, "setObsolete");
     s.set(K::x, px(to));
     s.set(K::y, py(to));
@@ -172,6 +173,7 @@ void spawnPigeon(SpriteExt& s, Args) {
                                           {K::fixedFloorPos, self[K::fixedFloorPos]}})));
   if (!pigeon.isTable()) return;
   pigeon.asTable()->set(K::spawnPos, pointOr(start));
+  tellProp(pigeon, "flies in");
   invoke(pigeon, "setTarget", end);
   self[Value("pigeonsGroup" + n)].asTable()->set(k, pigeon);
   self.asTable()->set(Value("group" + n + "SpawnIndex"), k.asNumber() + 1);

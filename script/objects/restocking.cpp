@@ -10,6 +10,7 @@
 #include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/sources/sources.h"
 #include "script/super_call.h"
 
@@ -114,6 +115,7 @@ void restockerWorkFinish(Object& self, Args a) {
     if (!hasRoom(source)) return;
     Value copy = first(invoke(source, "throwCopy", from, globalLocation(source), layer));
     invoke(source, "incStock", self.get(K::restockAmount), false);
+    tellProp(me, "restocks " + toText(source[K::name]));
     if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Restock", me);
     landStockedCopy(copy, source);
   });
@@ -196,6 +198,7 @@ Values proxyCommitTo(Object&, Args a) {
          first(invoke(global("productManager"), "getProductButtonId", product)));
   t.set(Value("baseAnimation"), "button" + toText(product) + "/");
   invoke(target, "incStock", 1, false);
+  tellProp(target, "stocked with " + toText(product));
   landStockedCopy(copy, target);
   return {copy.isTable() ? copy[K::mod] : Value()};
 }

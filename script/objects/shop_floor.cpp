@@ -63,4 +63,10 @@ bool shiftFinished() {
   return level && level->shiftFinished;
 }
 
+void tellProp(const Value& prop, const std::string& what) {
+  Level* level = currentLevel();
+  if (level && level->observer.note)
+    level->observer.note(level->now(), "prop " + toText(prop[K::name]) + " " + what);
+}
+
 }  // namespace lo

@@ -1,5 +1,6 @@
 // Helpers the shop-floor props share: defaults of declaration fields, level points, whole-number
-// draws from the game's random source, and walks queued on a character.
+// draws from the game's random source, walks queued on a character, and the props' own lines in
+// the level's timeline.
 #pragma once
 
 #include <string>
@@ -25,5 +26,7 @@ void walkThen(const Value& character, const Value& target, const char* then);
 // The level is playing its shift (its `isPlaying`); the shift has finished.
 bool levelPlaying();
 bool shiftFinished();
+// Tells the level's observer a line of the prop's own: "prop <its name> <what>".
+void tellProp(const Value& prop, const std::string& what);
 
 }  // namespace lo

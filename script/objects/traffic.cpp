@@ -102,12 +102,32 @@ void spawnVehicle(SpriteExt& s, Args) {
   t.set(K::speed, 0.5);
   t.set(K::stopLocation, Value());
   self[K::vehicles].asTable()->push(v);
+  tellProp(self, "vehicle " + toText(t.get(K::name)) + " comes");
   drawGap(self);
 }
 
 // How far ahead of the front position `x` lies, in the driving direction.
 double ahead(const Value& self, double x, double front) {
   return num(self, K::direction) > 0 ? x - front : front - x;
+}
+
+// The timeline's lines of a vehicle's braking: once when it starts to brake, once when it comes
+// to rest (below kHalted pixels per ms), and once when it drives on.
+constexpr double kHalted = 0.01;
+void tellBraking(const Value& self, const Value& v, bool braking, double speed) {
+  Table& t = *v.asTable();
+  std::string name = "vehicle " + toText(t.get(K::name));
+  const Value kBraking{"braking"}, kHaltedField{"halted"};
+  if (braking && !t.get(kBraking).truthy()) tellProp(self, name + " brakes");
+  if (braking && speed < kHalted && !t.get(kHaltedField).truthy()) {
+    tellProp(self, name + " halted");
+    t.set(kHaltedField, true);
+  }
+  if (!braking && t.get(kBraking).truthy()) {
+    tellProp(self, name + " drives on");
+    t.set(kHaltedField, false);
+  }
+  t.set(kBraking, braking);
 }
 
 void updateVehicle(SpriteExt& s, Args a) {
@@ -129,6 +149,7 @@ void updateVehicle(SpriteExt& s, Args a) {
     f = num(self, K::pullUpSpeed);
   }
   speed = std::min(speed * f, num(self, K::driveSpeed));
+  tellBraking(self, v, f < 1, speed);
   double x = num(v, K::x) + speed * dt * dir;
   v.asTable()->set(K::speed, speed);
   v.asTable()->set(K::x, x);
@@ -143,6 +164,7 @@ void removeVehicle(SpriteExt& s, Args a) {
   for (size_t i = 1; i <= list.length(); ++i)
     if (Value o = list.rawget(Value(double(i))); o != v) kept->push(o);
   self.asTable()->set(K::vehicles, Value(kept));
+  tellProp(self, "vehicle " + toText(v[K::name]) + " gone");
   invoke(v, "setObsolete");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/super_call.h"
 #include "script/ui/declaration.h"
 
@@ -160,6 +161,7 @@ void showChooser(Object& self, Args) {
     animateSteps(
         c, {decl({{"scale", 1}, {"duration", 200}, {"ease", "easeIn"}}), decl({{"call", spin}})});
   }
+  tellProp(m, "opens its chooser");
   playIfGiven(self, K::openSound);
 }
 
@@ -203,6 +205,7 @@ void closeIfOverMaxLoops(Object& self, Args) {
   double max = num(self, K::maxLoops);
   if (max <= 0 || num(self, K::totalLoops) <= max) return;
   invoke(me(self), "hideChooser");
+  tellProp(me(self), "closes unchosen");
   playIfGiven(self, K::closeSound);
 }
 
@@ -216,11 +219,14 @@ void onTick(Object& self, Args a) {
   invoke(m, "closeIfOverMaxLoops");
 }
 
+Value chosenProduct(Object& self);
+
 Values onClick(Object& self, Args a) {
   Values r = callSuper(kClass, K::onClick, self, a);
   if (self.get(K::spinning).truthy()) {
     self.set(K::spinning, false);
     self.set(K::choosing, true);
+    tellProp(me(self), "stops on " + toText(chosenProduct(self)[K::name]));
   }
   return r;
 }
@@ -246,8 +252,10 @@ void onWorkFinish(Object& self, Args a) {
     invoke(m, "showChooser");
     return;
   }
-  if (Value product = chosenProduct(self); product.isTable())
+  if (Value product = chosenProduct(self); product.isTable()) {
     invoke(product, K::onWorkFinish, arg(a, 0));
+    tellProp(m, "gives " + toText(product[K::ingredientName]));
+  }
   invoke(m, "hideChooser");
   playIfGiven(self, K::giveSound);
 }
