@@ -77,6 +77,10 @@ void widen(const GameNode& n, double x, double scale, double& left, double& righ
     widen(*c, x + c->x * scale, scale * c->scaleX, left, right, any);
 }
 
+std::string vehicleName(const Value& v) {
+  return "vehicle " + toText(v[K::name]) + "#" + toText(v[Value("vehicleNumber")]);
+}
+
 void spawnVehicle(SpriteExt& s, Args) {
   Value self(&s);
   Table* ids = self["vehicleIDs"].asTable();
@@ -102,7 +106,11 @@ void spawnVehicle(SpriteExt& s, Args) {
   t.set(K::speed, 0.5);
   t.set(K::stopLocation, Value());
   self[K::vehicles].asTable()->push(v);
-  tellProp(self, "vehicle " + toText(t.get(K::name)) + " comes");
+  // Each vehicle is told by its prefab's name and its number in the spawner's count.
+  double count = self[Value("spawnedVehicles")].asNumber(0) + 1;
+  self.asTable()->set(Value("spawnedVehicles"), count);
+  t.set(Value("vehicleNumber"), count);
+  tellProp(self, vehicleName(v) + " comes");
   drawGap(self);
 }
 
@@ -116,7 +124,7 @@ double ahead(const Value& self, double x, double front) {
 constexpr double kHalted = 0.01;
 void tellBraking(const Value& self, const Value& v, bool braking, double speed) {
   Table& t = *v.asTable();
-  std::string name = "vehicle " + toText(t.get(K::name));
+  std::string name = vehicleName(v);
   const Value kBraking{"braking"}, kHaltedField{"halted"};
   if (braking && !t.get(kBraking).truthy()) tellProp(self, name + " brakes");
   if (braking && speed < kHalted && !t.get(kHaltedField).truthy()) {
@@ -164,7 +172,7 @@ void removeVehicle(SpriteExt& s, Args a) {
   for (size_t i = 1; i <= list.length(); ++i)
     if (Value o = list.rawget(Value(double(i))); o != v) kept->push(o);
   self.asTable()->set(K::vehicles, Value(kept));
-  tellProp(self, "vehicle " + toText(v[K::name]) + " gone");
+  tellProp(self, vehicleName(v) + " gone");
   invoke(v, "setObsolete");
 }
 

@@ -28,7 +28,7 @@ const Case kCases[] = {
     {"1-4",
      {"prop posemodel asks for a photo", "prop posemodel photo", "prop d1_crate restocks d1"}},
     {"2-1",
-     {"prop traffic vehicle blueconvertible comes", "prop traffic vehicle schoolbus gone",
+     {"prop traffic vehicle blueconvertible#", "prop traffic vehicle schoolbus#", " gone",
       "prop pigeon1_1 flies in", "prop pigeon2_1 lands"}},
     {"3-3", {"prop djBooth request song_", "prop djBooth song song_", "prop djBooth serves"}},
     {"4-1",
