@@ -14,11 +14,11 @@ namespace lo {
 
 namespace {
 
-const Value kState{"state"}, kClickable{"clickable"}, kVisible{"visible"}, kSpinning{"spinning"},
-    kChoosing{"choosing"}, kIngredientButtons{"ingredientButtons"},
-    kIngredientName{"ingredientName"}, kCurrentChoice{"currentChoice"}, kParrot{"parrot"},
-    kAvailable{"available"}, kQueued{"queued"}, kRestockObjects{"restockObjects"}, kStock{"stock"},
-    kMaxStock{"maxStock"}, kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
+const Value kState{"state"}, kClickable{"clickable"}, kSpinning{"spinning"}, kChoosing{"choosing"},
+    kIngredientButtons{"ingredientButtons"}, kIngredientName{"ingredientName"},
+    kCurrentChoice{"currentChoice"}, kParrot{"parrot"}, kAvailable{"available"}, kQueued{"queued"},
+    kRestockObjects{"restockObjects"}, kStock{"stock"}, kMaxStock{"maxStock"},
+    kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
     kRemaining{"remaining"}, kOrderTaskOwner{"orderTaskOwner"},
     kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"},
     kActiveMiniGame{"activeMiniGame"}, kIsPlaying{"isPlaying"}, kChooser{"chooser"};
