@@ -235,10 +235,16 @@ Value chosenProduct(Object& self) {
   return self.get(K::ingredientButtons)[num(self, K::currentChoice, 1)];
 }
 
+// A work is the chosen product's when it starts while a product is chosen; the task keeps that
+// product, so that its finish is the product's even when the chooser has moved on meanwhile.
+const Value kProductOfWork{"vendingProduct"};
+
 Values onWorkStart(Object& self, Args a) {
   if (self.get(K::choosing).truthy()) {
     Value product = chosenProduct(self);
-    return {product.isTable() && first(invoke(product, K::onWorkStart, arg(a, 0))).truthy()};
+    bool accepted = product.isTable() && first(invoke(product, K::onWorkStart, arg(a, 0))).truthy();
+    if (accepted && arg(a, 0).isTable()) arg(a, 0).asTable()->set(kProductOfWork, product);
+    return {accepted};
   }
   Values verdict = callSuper(kClass, K::onWorkStart, self, a);
   if (first(verdict).truthy()) invoke(me(self), "defaultOnWorkStart", arg(a, 0));
@@ -247,15 +253,17 @@ Values onWorkStart(Object& self, Args a) {
 
 void onWorkFinish(Object& self, Args a) {
   Value m = me(self);
-  if (!self.get(K::choosing).truthy()) {
+  Value task = arg(a, 0);
+  Value product = task.isTable() ? task[kProductOfWork] : Value();
+  if (!product.isTable()) {
     callSuper(kClass, K::onWorkFinish, self, a);
-    invoke(m, "showChooser");
+    // A work of the machine that ends while its chooser is already open leaves it as it is.
+    if (GameNode* chooser = asNode(self.get(K::chooser)); !chooser || !chooser->visible)
+      invoke(m, "showChooser");
     return;
   }
-  if (Value product = chosenProduct(self); product.isTable()) {
-    invoke(product, K::onWorkFinish, arg(a, 0));
-    tellProp(m, "gives " + toText(product[K::ingredientName]));
-  }
+  invoke(product, K::onWorkFinish, arg(a, 0));
+  tellProp(m, "gives " + toText(product[K::ingredientName]));
   invoke(m, "hideChooser");
   playIfGiven(self, K::giveSound);
 }
