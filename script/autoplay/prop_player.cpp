@@ -21,7 +21,8 @@ const Value kState{"state"}, kClickable{"clickable"}, kSpinning{"spinning"}, kCh
     kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
     kRemaining{"remaining"}, kOrderTaskOwner{"orderTaskOwner"},
     kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"},
-    kActiveMiniGame{"activeMiniGame"}, kIsPlaying{"isPlaying"}, kChooser{"chooser"};
+    kActiveMiniGame{"activeMiniGame"}, kIsPlaying{"isPlaying"}, kChooser{"chooser"},
+    kNotifyObjectId{"notifyObjectId"};
 
 std::vector<Value> items(const Value& v) {
   std::vector<Value> out;
@@ -43,9 +44,10 @@ bool contains(const std::vector<Value>& list, const Value& v) {
 // What the floor shows the player of the props and of what waits.
 struct Floor {
   std::vector<Value> instant, feathers, restockers, machines;
-  std::vector<Value> wanted;   // the products the waiting orders still want
-  std::vector<Value> shelved;  // the products a source on the floor shows
-  bool waits = false;          // an order or a request waits
+  std::vector<Value> stockers;  // sources whose product a stocking proxy takes into a stock
+  std::vector<Value> wanted;    // the products the waiting orders still want
+  std::vector<Value> shelved;   // the products a source on the floor shows
+  bool waits = false;           // an order or a request waits
 };
 
 Floor look(Level& level) {
@@ -66,6 +68,9 @@ Floor look(Level& level) {
     if (derivesFrom(v, "PoseModel") || derivesFrom(v, "Parrot")) f.instant.push_back(v);
     if (v[kParrot].isTable()) f.feathers.push_back(v);
     if (derivesFrom(v, "Restocker")) f.restockers.push_back(v);
+    if (v[kNotifyObjectId].isString() &&
+        derivesFrom(first(invoke(Value(&level), "getObject", v[kNotifyObjectId])), "StockingProxy"))
+      f.stockers.push_back(v);
     if (derivesFrom(v, "VendingMachine")) f.machines.push_back(v);
   }
   return f;
@@ -79,10 +84,6 @@ int wantedChoice(const Value& machine, const Floor& f) {
     if (Value id = products[i][kIngredientName]; contains(f.wanted, id) && !contains(f.shelved, id))
       return int(i + 1);
   return 0;
-}
-
-bool hasRoom(const Value& source) {
-  return source[kStock].asNumber(0) < source[kMaxStock].asNumber(0);
 }
 
 bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, const Floor& f,
@@ -125,12 +126,30 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
     if (feather[kAvailable].truthy() && feather[kClickable].truthy() &&
         !feather[kQueued].truthy() && shown(feather) && player.click(feather))
       return true;
+  // The restocking props that can fill a gap now: a restocker with a source that has room, a
+  // source whose stocking proxy has room for its product. The one used longest ago goes first.
+  std::vector<Value> fillers;
   for (const Value& r : f.restockers) {
     std::vector<Value> sources = items(r[kRestockObjects]);
-    if (r[kClickable].truthy() && std::any_of(sources.begin(), sources.end(), hasRoom) &&
-        player.click(r))
-      return true;
+    if (r[kClickable].truthy() && std::any_of(sources.begin(), sources.end(), [](const Value& s) {
+          return s[kStock].asNumber(0) < s[kMaxStock].asNumber(0);
+        }))
+      fillers.push_back(r);
   }
+  for (const Value& s : f.stockers) {
+    Value proxy = first(invoke(Value(&level), "getObject", s[kNotifyObjectId]));
+    if (s[kClickable].truthy() && shown(s) &&
+        first(invoke(proxy, "canStock", s[kIngredientName])).truthy())
+      fillers.push_back(s);
+  }
+  std::stable_sort(fillers.begin(), fillers.end(), [&](const Value& a, const Value& b) {
+    return lastFilled_[a.asTable()] < lastFilled_[b.asTable()];
+  });
+  for (const Value& filler : fillers)
+    if (player.click(filler)) {
+      lastFilled_[filler.asTable()] = level.shiftTime;
+      return true;
+    }
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   if (first(invoke(tray, "getProductCount")).asNumber(0) > 0) return false;
   for (const Value& m : f.machines)

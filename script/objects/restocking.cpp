@@ -198,7 +198,6 @@ Values proxyCommitTo(Object&, Args a) {
          first(invoke(global("productManager"), "getProductButtonId", product)));
   t.set(Value("baseAnimation"), "button" + toText(product) + "/");
   invoke(target, "incStock", 1, false);
-  tellProp(target, "stocked with " + toText(product));
   landStockedCopy(copy, target);
   return {copy.isTable() ? copy[K::mod] : Value()};
 }
@@ -210,6 +209,8 @@ Values proxyCommit(Object& self, Args a) {
   eachOf(multi ? availableTargets(self) : stockTargets(self, product), [&](const Value& t) {
     Values r =
         multi ? invoke(me, "commitTo", source, t, product) : invoke(source, "commitTo", t, product);
+    if (!first(r).isNil())
+      tellProp(me, "stocks " + toText(t[K::name]) + " with " + toText(product));
     any = !first(r).isNil() || any;
   });
   return {any};

@@ -3,6 +3,7 @@
 // timeline, and when the level has ended no prop still holds a request, a chooser or a feather.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,24 +22,30 @@ namespace {
 
 struct Case {
   const char* level;
+  uint64_t seed;
   std::vector<const char*> lines;  // each found in some line of the timeline
 };
 
 const Case kCases[] = {
-    {"1-4",
-     {"prop posemodel asks for a photo", "prop posemodel photo", "prop d1_crate restocks d1"}},
+    {"1-6",
+     5,
+     {"prop posemodel asks for a photo", "prop posemodel photo", "prop d1_crate restocks d1",
+      "prop d1_proxy stocks d1 with #d1"}},
     {"2-1",
+     3,
      {"prop traffic vehicle blueconvertible#", "prop traffic vehicle schoolbus#", " gone",
       "prop pigeon1_1 flies in", "prop pigeon2_1 lands"}},
-    {"3-3", {"prop djBooth request song_", "prop djBooth song song_", "prop djBooth serves"}},
+    {"3-3", 3, {"prop djBooth request song_", "prop djBooth song song_", "prop djBooth serves"}},
     {"4-1",
+     3,
      {"prop escalator carries lorisa", "prop escalator sets down lorisa",
       "prop revolvingDoor turns", "prop vendingMachine opens its chooser",
       "prop vendingMachine stops on vend_s4", "prop vendingMachine gives #s4"}},
     {"5-1",
+     3,
      {"prop parrot lands", "prop parrot takes off, drops feather", "prop feather", "picked up",
       "prop pigeon1_1 lands"}},
-    {"6-1", {"prop posemodel photo", "prop revolvingDoor turns"}},
+    {"6-1", 3, {"prop posemodel photo", "prop revolvingDoor turns"}},
 };
 
 bool has(const std::vector<std::string>& lines, const std::string& part) {
@@ -93,9 +100,9 @@ std::string stillDecorations(Level& level) {
 
 TEST(ShopPropsScenario, EachInteriorsPropsPlayInOneOfItsLevels) {
   for (const Case& c : kCases) {
-    quietGame(3);
+    quietGame(c.seed);
     std::unique_ptr<ScriptedPlayer> player;
-    Playback p = playLevelKey(parseLevelName(c.level), 3, {}, [&player](Level& level) {
+    Playback p = playLevelKey(parseLevelName(c.level), c.seed, {}, [&player](Level& level) {
       if (!player) player = std::make_unique<ScriptedPlayer>(level);
       player->frame();
       return std::string();
