@@ -50,7 +50,8 @@ int mapCommand(const Options& o, const Arguments& args);
 // play LEVEL --autoplay: the level from the map and back, played by the scripted player
 int playCommand(const Options& o, const Arguments& args);
 
-// validate PATH ...|all [--filler] [--rows PATH]: the story files checked
+// validate PATH ...|all [--filler] [--rows PATH]: the story files checked; validate layouts: the
+// object declarations of every level
 int validateCommand(const Options& o, const Arguments& args);
 // levels --scenes: every listed scene with the state of its story file
 int levelScenesCommand(const Options& o);
@@ -61,5 +62,8 @@ int printHelp(const std::string& command);
 
 // profiles: the five slots of the run's data folder with their progress
 int profilesCommand(const Options& o, const Arguments& args);
+
+// texts --unresolved: the text ids without an English text, story and event lines apart
+int textsCommand(const Options& o, const Arguments& args);
 
 }  // namespace lo::app

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   static const std::map<std::string, int (*)(const Options&, const Arguments&)> commands = {
       {"eval", evalCommand},   {"run", runCommand},           {"anim", animCommand},
       {"level", levelCommand}, {"levels", levelsCommand},     {"map", mapCommand},
-      {"play", playCommand},   {"profiles", profilesCommand}, {"validate", validateCommand}};
+      {"play", playCommand},   {"profiles", profilesCommand}, {"validate", validateCommand},
+      {"texts", textsCommand}};
   bool command = !args.empty() && commands.count(args[0]);
   if (!args.empty() && args[0] == "help") return printHelp(args.size() > 1 ? args[1] : "");
   if (wantsHelp(args)) return printHelp(command ? args[0] : "");

@@ -2,6 +2,8 @@
 // script/level/story_check.h) and prints a line per descriptor with its faults and its
 // mismatches against the count table; exit status 1 when anything is wrong. `--filler` adds a
 // line per file with how many of its records are ours. `--rows` reads another count table.
+// `lorisa validate layouts`: a line per fault of the object declarations every level is built
+// from and of each location layout alone (script/level/layout_check.h).
 // Also `lorisa levels --scenes`: one line per listed scene with its file's state.
 #include <iostream>
 
@@ -9,6 +11,7 @@
 #include "engine/class_registry.h"
 #include "engine/runtime.h"
 #include "script/game.h"
+#include "script/level/layout_check.h"
 #include "script/level/level_registry.h"
 #include "script/level/story_check.h"
 #include "script/tasks/animation_loader.h"
@@ -47,6 +50,14 @@ int validateCommand(const Options& o, const Arguments& args) {
   rt().quiet = o.quiet;
   bootGame(o.seed);
   rt().quiet = true;
+  if (paths.size() == 1 && paths[0] == "layouts") {
+    std::vector<LevelKey> levels = registeredLevels();
+    std::vector<std::string> faults = levelObjectFaults(levels);
+    for (const std::string& f : locationLayoutFaults()) faults.push_back(f);
+    for (const std::string& f : faults) std::cout << f << "\n";
+    std::cout << levels.size() << " levels, " << faults.size() << " faults\n";
+    return faults.empty() ? 0 : 1;
+  }
   StoryCheckOptions options;
   options.table = storyCountTable(rows);
   if (!options.table.isTable()) {

@@ -194,6 +194,7 @@ void ScriptedPlayer::frame() {
   if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
+  if (collector_.frame(level, *this)) return;
   if (props_.frame(*this, heroIdle())) return;
   if (!heroIdle()) return;
   Value hero = global("hero");
@@ -271,8 +272,9 @@ void ScriptedPlayer::frame() {
   std::string started = toText(first(invoke(tray, "getCurrentIngredients", hero)));
   for (const Value& customer : waiting) {
     std::vector<Value> wanted = listOf(customer[kGroup][kOrderTask][kRemaining]);
+    // A customer another covers is served once it shows again: a press would reach the other.
     for (const Value& p : wanted)
-      if (contains(carried, p) && click(customer)) return;
+      if (contains(carried, p) && reachable(customer) && click(customer)) return;
     if (full) continue;
     for (const Value& p : wanted)
       if (contains(needed, p) && fetch(p)) return;

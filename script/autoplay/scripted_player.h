@@ -12,7 +12,8 @@
 // waits for it too: its next shown step is played by a press, a hold for its time or a drag of
 // the knob to the bar's end. Before the shift, while a tutorial runs (the level's
 // `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
-// heroine is idle.
+// heroine is idle. Mice and hidden achievement objects are its collector's (collector_player.h),
+// the shop's other props its prop player's (prop_player.h), each asked after the minigame.
 #pragma once
 
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/level/level.h"
+#include "script/autoplay/collector_player.h"
 #include "script/autoplay/prop_player.h"
 
 namespace lo {
@@ -71,6 +73,7 @@ class ScriptedPlayer {
   Value asked_;            // the source clicked last, until the heroine is free again
   std::string askedWith_;  // what the tray held then
   std::map<Table*, double> skipUntil_;
+  CollectorPlayer collector_;
   PropPlayer props_;
 };
 

@@ -13,6 +13,7 @@ LevelResult resultOf(const Value& level) {
   LevelResult r;
   if (!level.isTable()) return r;
   r.score = level[Value("score")].asNumber(0);
+  r.miceFound = int(level[Value("miceFound")].asNumber(0));
   for (int i = 1; i <= 3; ++i) {
     double t = level[Value("star" + std::to_string(i) + "Score")].asNumber(0);
     if (t > 0 && r.score >= t) r.stars = i;
@@ -47,6 +48,8 @@ void recordLevelResult(const Value& player, const LevelKey& key, const LevelResu
   if (Table* s = stats.asTable()) {
     double had = s->rawget(Value("completionState")).asNumber(0);
     s->rawset(Value("completionState"), std::max<double>(had, result.stars));
+    double mice = s->rawget(Value("miceFound")).asNumber(0);
+    s->rawset(Value("miceFound"), std::max<double>(mice, result.miceFound));
   }
   if (result.stars > 0 && key.bonus == 0) {
     LevelKey next = nextStoryLevel(key);

@@ -1,6 +1,7 @@
 // What a played level leaves in the profile: the stars its score earned (a star for each of
-// `star1Score` to `star3Score` that is above 0 and reached), kept when better than before, and
-// the next story level unlocked once the level has a star; the shift's score is paid out in coins.
+// `star1Score` to `star3Score` that is above 0 and reached) and the mice found, each kept when
+// better than before, and the next story level unlocked once the level has a star; the shift's
+// score is paid out in coins.
 #pragma once
 
 #include "engine/table.h"
@@ -11,6 +12,7 @@ namespace lo {
 struct LevelResult {
   double score = 0;
   int stars = 0;
+  int miceFound = 0;
 };
 
 // The result of the level's score against its thresholds.

@@ -232,7 +232,8 @@ Playback playBuiltShift(const std::function<Ref<Level>(LevelObserver)>& build, d
     out.lines.push_back(at() + " score " + numberText(score) + " stars " +
                         std::to_string(starsFor(*level, score)) + " served " +
                         std::to_string(served.size()) + " lost " + std::to_string(lost.size()) +
-                        " coins " + numberText(score));
+                        " coins " + numberText(score) + " mice " +
+                        numberText(level->get(Value("miceFound")).asNumber(0)));
   }
   if (!level->levelEnded) out.error = "The level did not end after its shift";
   level->observer = {};

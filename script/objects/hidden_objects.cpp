@@ -8,6 +8,7 @@
 #include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/super_call.h"
 
 namespace lo {
@@ -43,6 +44,7 @@ void initAchievement(Object& object, Args a) {
 Values clickAchievement(Object& object, Args) {
   Value s(&object), id = s[K::achievement], manager = achievementManager();
   if (id.isNil()) return {true};
+  tellLevel("hidden " + toText(s[K::name]) + " found " + toText(id));
   if (manager.isTable()) invoke(manager, K::addProgress, id);
   GameNode* n = asNode(s);
   if (!n || !s[K::hideWhenFound].truthy()) return {true};

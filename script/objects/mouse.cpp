@@ -15,6 +15,7 @@
 #include "platform/tasks/actor_state.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/super_call.h"
 
 namespace lo {
@@ -75,6 +76,11 @@ Value callOn(const Value& mouse, const char* method) {
               {K::params, Value(Table::make())},
               {K::func,
                fn([name](Args a) -> Values { return callMethod(arg(a, 0), name, {}); }, method)}}));
+}
+
+// A line of the run's timeline: "mouse <name> <what>".
+void tell(const Value& mouse, const char* what) {
+  tellLevel("mouse " + toText(mouse[K::name]) + " " + what);
 }
 
 std::string animationName(const Value& s, const char* suffix) {
@@ -158,6 +164,7 @@ void doShow(Object& owner, Args) {
                    : s[K::mouseShowTime];
   t.set(K::mouseShowTimer, time.asNumber(5000));
   invoke(s, K::pickNewShowDelay);
+  tell(s, "show");
   queue(s, Value(record({{K::class_, "SetTask"},
                          {K::actor, s},
                          {K::values, Value(record({{K::visible, true}, {K::showing, true}}))}})));
@@ -184,6 +191,7 @@ void doHide(Object& object, Args a) {
     queueAnimation(s, animationName(s, "_hit"), 200, 600);
     queue(s, sampleTask(s, kFoundSample));
   } else {
+    tell(s, "hide");
     queue(s, sampleTask(s, kShowSample));
   }
   queueAnimation(s, animationName(s, "_pop"), 100, 300, true);
@@ -196,6 +204,7 @@ Values onClick(Object& object, Args) {
   GameNode* n = asNode(s);
   if (!n || !n->visible || !n->clickable) return {true};
   n->clickable = false;
+  tell(s, "found");
   Level* level = currentLevel();
   if (Value emitter = s[K::MouseParticleEffect]; emitter.isString() && level) {
     Ref<ParticleEffect> burst = addParticleEffect(level->gameLayer ? *level->gameLayer : *level,

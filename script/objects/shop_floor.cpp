@@ -63,10 +63,13 @@ bool shiftFinished() {
   return level && level->shiftFinished;
 }
 
-void tellProp(const Value& prop, const std::string& what) {
+void tellLevel(const std::string& what) {
   Level* level = currentLevel();
-  if (level && level->observer.note)
-    level->observer.note(level->now(), "prop " + toText(prop[K::name]) + " " + what);
+  if (level && level->observer.note) level->observer.note(level->now(), what);
+}
+
+void tellProp(const Value& prop, const std::string& what) {
+  tellLevel("prop " + toText(prop[K::name]) + " " + what);
 }
 
 }  // namespace lo

@@ -26,6 +26,9 @@ void walkThen(const Value& character, const Value& target, const char* then);
 // The level is playing its shift (its `isPlaying`); the shift has finished.
 bool levelPlaying();
 bool shiftFinished();
+// Tells the running level's observer a happening of the floor ("mouse mouse1 show"): a line of
+// the run's timeline.
+void tellLevel(const std::string& what);
 // Tells the level's observer a line of the prop's own: "prop <its name> <what>".
 void tellProp(const Value& prop, const std::string& what);
 

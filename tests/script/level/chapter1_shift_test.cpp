@@ -27,7 +27,7 @@ namespace {
 
 struct Shift {
   std::string timeline;
-  double score = 0, payments = 0, cleanBonuses = 0;
+  double score = 0, payments = 0, cleanBonuses = 0, mouseBonuses = 0;
   // ended: paid or unserved; a group served in part that runs out of patience is both, as it
   // pays for what it got on its way out
   size_t groups = 0, paid = 0, unserved = 0, ended = 0;
@@ -56,6 +56,7 @@ Shift playShift(bool withPlayer) {
   Value values = d.desc->rawget(Value("values"));
   double cleanBonus = values["cleanBonus"].asNumber(0);
   double comboAdd = values["cleanBonusComboAdd"].asNumber(0);
+  double mouseBonus = values["mouseBonus"].asNumber(0);
   std::ostringstream out;
   std::set<Table*> groups, paid, unserved;
   std::map<Table*, double> servedAt;
@@ -98,6 +99,7 @@ Shift playShift(bool withPlayer) {
     out << c.time << " click " << c.x << " " << c.y << " " << c.object << "\n";
   s.timeline = out.str();
   s.score = (*level)["score"].asNumber(0);
+  s.mouseBonuses = mouseBonus * (*level)["miceFound"].asNumber(0);
   s.stars = starsFor(*level, s.score);
   s.groups = groups.size();
   s.paid = paid.size();
@@ -124,7 +126,7 @@ TEST(ChapterOneShift, ThePlayerServesAndEveryGroupEndsPaidOrUnserved) {
   EXPECT_GE(s.groups, 30u);
   EXPECT_EQ(s.ended, s.groups) << s.timeline;  // nobody is stuck
   EXPECT_GT(s.paid, 0u);
-  EXPECT_EQ(s.score, s.payments + s.cleanBonuses) << s.timeline;
+  EXPECT_EQ(s.score, s.payments + s.cleanBonuses + s.mouseBonuses) << s.timeline;
   EXPECT_GE(s.stars, 1) << s.score;
   quietGame(3);
   EXPECT_EQ(playShift(true).timeline, s.timeline);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "script/text_ids.h"
 #include "tests/script/game_test_support.h"
 
 namespace lo::test {
@@ -43,6 +44,23 @@ TEST(EnglishTexts, EveryFixedIdHasWords) {
   EXPECT_TRUE(missing.empty()) << "no English text for" << list;
   // The bar's caption and the map's notice are two texts.
   EXPECT_NE(texts[Value("ENDLESS")], texts[Value("ENDLESS_NOTICE")]);
+}
+
+// The code's table of text ids (which `lorisa texts --unresolved` checks) holds every declared
+// label, scenes and presets included.
+TEST(EnglishTexts, EveryDeclaredLabelIsInTheCodesTable) {
+  quietGame();
+  std::set<std::string> ids;
+  std::set<const Table*> seen;
+  for (const char* registry : {"dialogs", "blueprints", "scenes", "setups"})
+    collectTextIds(global(registry), ids, seen);
+  ASSERT_GT(ids.size(), 50u);
+  const std::vector<std::string>& code = codeTextIds();
+  std::set<std::string> table(code.begin(), code.end());
+  std::string missing;
+  for (const std::string& id : ids)
+    if (!table.count(id)) missing += " " + id;
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ TEST_F(LevelPopup, EachKindOfLevelShowsItsBoxTitleEventOrSpinner) {
   setText("TITLE_LEVEL_1_4", "Plain four");
   setText("EVENT_DESC_LEVEL_s2_ch1_lvl2", "Event of two");
   setText("EVENT_DESC_LEVEL_s2_ch1_lvl4_bns1", "Event of four's challenge");
+  // The content's own texts of the others out of the way: a challenge without a title of its
+  // own, and the endless level's (hidden) plain title.
+  globalTable("texts").rawset(Value("TITLE_LEVEL_1_4b"), Value());
+  setText("TITLE_LEVEL_1_10", "Plain ten");
   struct Case {
     Value key;
     bool endless, challenge;
@@ -64,7 +68,8 @@ TEST_F(LevelPopup, EachKindOfLevelShowsItsBoxTitleEventOrSpinner) {
       // A challenge without a challenge title falls back to the plain one.
       {key(1, 4, 1), false, true, "pu_bg_purpleb", 1200, 0, "Plain four",
        "Event of four's challenge"},
-      {key(1, 10, 1), true, false, "pu_bg_purpleb", 950, 460, "", ""},
+      // The endless popup hides its title, which still takes the plain title's text.
+      {key(1, 10, 1), true, false, "pu_bg_purpleb", 950, 460, "Plain ten", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box + std::to_string(c.width));
