@@ -2,6 +2,9 @@
 // one input path, by the scripted player (its node, the popup's Play, the level's scenes with the
 // shift, the results and back to the map) or by the input file. Prints the scene flow with the
 // times, then the result.
+// lorisa play --chapter N --autoplay [--from-start]: the chapter's levels one visit after another
+// (chapter_play.h), one line a level. Chapter N > 1 starts from a profile with its first level
+// open, or with --from-start plays the chapters before it first.
 #include <iostream>
 
 #include "app/commands.h"
@@ -9,6 +12,8 @@
 #include "engine/runtime.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene.h"
+#include "platform/profile/save_store.h"
+#include "script/autoplay/chapter_play.h"
 #include "script/autoplay/level_round_trip.h"
 #include "script/game.h"
 #include "script/level/level_registry.h"
@@ -19,6 +24,12 @@ namespace lo::app {
 namespace {
 
 constexpr double kLongestVisit = 3600000;
+
+bool readChapter(const std::string& text, int& chapter) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '6') return false;
+  chapter = text[0] - '0';
+  return true;
+}
 
 bool onMap() {
   Scene* s = scenes().current();
@@ -42,11 +53,42 @@ RoundTrip playInput() {
   return out;
 }
 
+// Whether slot 1 of the data folder already reaches chapter c.
+bool savedReaches(int chapter) {
+  Value saved = saveStore().load("profile_1");
+  Value unlocked = saved.isTable() ? saved["unlockedLevel"] : Value();
+  return unlocked.isTable() && unlocked["chapterID"].asNumber(0) >= chapter;
+}
+
+int playChapters(const Options& o, int chapter, bool fromStart) {
+  int first = fromStart ? 1 : chapter;
+  saveStore().reset();  // the run's data folder
+  if (first > 1 && !savedReaches(first))
+    saveStore().save("profile_1", Value(chapterOpenProfile(first)));
+  rt().quiet = o.quiet;
+  bootGame(o.seed);
+  rt().quiet = o.quiet;
+  scenes().switchTo("map");
+  mainLoop().runFor(160);
+  ChapterPlayOptions options;
+  options.onLevel = [](const ChapterLevel& l) { std::cout << chapterLine(l) << std::endl; };
+  for (int c = first; c <= chapter; ++c) {
+    ChapterRun run = playChapter(c, options);
+    if (!run.won || !run.error.empty()) {
+      std::cout << "chapter " << c << " not won: " << run.error << "\n";
+      return 1;
+    }
+    std::cout << "chapter " << c << " won\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 int playCommand(const Options& o, const Arguments& args) {
   std::string level;
-  bool autoplay = false, bad = false;
+  int chapter = 0;
+  bool autoplay = false, bad = false, fromStart = false;
   RoundTripHooks hooks;
   RunInput input;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -54,6 +96,10 @@ int playCommand(const Options& o, const Arguments& args) {
     if (input.take(args, i, bad)) continue;
     if (a == "--autoplay")
       autoplay = true;
+    else if (a == "--chapter")
+      bad = !(i + 1 < args.size() && readChapter(args[++i], chapter)) || bad;
+    else if (a == "--from-start")
+      fromStart = true;
     else if (a == "--answer")
       bad = bad || i + 1 >= args.size() || !addBalloonAnswer(hooks.answers, args[++i]);
     else if (level.empty() && a.rfind("--", 0) != 0)
@@ -62,9 +108,18 @@ int playCommand(const Options& o, const Arguments& args) {
       bad = true;
   }
   if (autoplay && input.hasInput()) std::cerr << kInputOrAutoplay << "\n";
+  if (chapter > 0 || fromStart) {
+    if (bad || !level.empty() || !autoplay || input.hasInput() || chapter == 0 ||
+        !hooks.answers.empty()) {
+      std::cerr << "usage: lorisa play --chapter 1-6 --autoplay [--from-start] [--seed N]\n";
+      return 2;
+    }
+    return playChapters(o, chapter, fromStart);
+  }
   if (bad || level.empty() || autoplay == input.hasInput() || parseLevelName(level).chapter == 0) {
     std::cerr << "usage: lorisa play CHAPTER-LEVEL[b] --autoplay [--answer DIALOG=yes|no]... | "
-                 "--input FILE [--record FILE] [--seed N]\n";
+                 "--input FILE [--record FILE] [--seed N]\n"
+                 "       lorisa play --chapter 1-6 --autoplay [--from-start] [--seed N]\n";
     return 2;
   }
   if (std::string error = input.prepare(); !error.empty()) {

@@ -65,10 +65,26 @@ Value entryField(const Value& id, const Value& key) {
   return e.isTable() ? e.asTable()->rawget(key) : Value();
 }
 
+// Whether a product the level names is longer than the id and begins with it.
+bool levelExtends(const std::string& id) {
+  bool found = false;
+  if (Value ps = global("level.productSettings"); ps.isTable())
+    ps.asTable()->forEach([&](const Value& k, const Value&) {
+      found = found || (k.isString() && k.str().size() > id.size() &&
+                        k.str().compare(0, id.size(), id) == 0 && k.str()[id.size()] == '#');
+    });
+  return found;
+}
+
 }  // namespace
 
+// A catalogue id that the level does not name is no product while the level names a longer one
+// that begins with it: the compound the level orders goes on past it ("#c1-1#c1-2" on the way
+// to "#c1-1#c1-2#c1-3").
 bool isProduct(const std::string& id) {
-  return !id.empty() && (!entries().rawget(Value(id)).isNil() || levelNames(id));
+  if (id.empty()) return false;
+  if (levelNames(id)) return true;
+  return !entries().rawget(Value(id)).isNil() && !levelExtends(id);
 }
 
 bool startsProduct(const std::string& prefix) {

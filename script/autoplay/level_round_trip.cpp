@@ -17,6 +17,8 @@ namespace lo {
 namespace {
 
 constexpr double kFrame = 16;
+// A popup still shown this long after its Play was clicked is asked again (the endless spin).
+constexpr double kPlayAgainMs = 1000;
 
 bool settled(GameNode* n) {
   return n && n->visible && !animations().animating(n);
@@ -78,7 +80,8 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
   Step step = Step::Node;
   std::unique_ptr<ScriptedPlayer> player;
   Ref<Level> playing;  // the level of the scene now playing; a story scene has one too
-  bool clicked = false, shopClicked = false;
+  bool shopClicked = false;
+  double playAt = 0;  // when the popup's Play may be clicked (again)
   Ref<Dialog> answered;
   Ref<GameNode> titlePressed;
   // The player reads the stories on and answers their questions.
@@ -133,9 +136,11 @@ RoundTrip playFromMap(const std::string& level, double maxMs, const RoundTripHoo
           clickOn(play);
           shopClicked = true;
         }
-      } else if (!clicked && popup && settled(popup) && popup->scaleX == 1) {
+      } else if (popup && settled(popup) && popup->scaleX == 1 && mainLoop().now() >= playAt &&
+                 !Value(static_cast<Table*>(popup))["spinning"].truthy()) {
+        // An endless level's first Play spins its chapter; Play again once the spin has stopped.
         if (GameNode* play = popup->findChild("button_play")) clickOn(play);
-        clicked = true;
+        playAt = mainLoop().now() + kPlayAgainMs;
       }
     } else if (step == Step::Shift) {
       if (scenes().findDialog("levelDone")) step = Step::Results;

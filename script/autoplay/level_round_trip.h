@@ -1,9 +1,9 @@
 // A whole visit of a level from the world map, played as a player would through the one input
 // path: the title passed by its Play (or the privacy panel's accept), an open notice on the map
-// answered, click the level's node (paging the map there first),
-// the popup's Play, the shop's Play, the level's scenes with the scripted player in each scene's
-// level (answering the story balloons, playing the shift), Continue on the results once their
-// count has run, and on to the map.
+// answered, click the level's node (paging the map there first), the popup's Play (again once a
+// ready endless level's spin has stopped), the shop's Play, the level's scenes with the scripted
+// player in each scene's level (answering the story balloons, playing the shift), Continue on the
+// results once their count has run, and on to the map.
 #pragma once
 
 #include <functional>
