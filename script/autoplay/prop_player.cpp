@@ -92,14 +92,16 @@ bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, con
   bool full = first(invoke(tray, "full")).truthy();
   if (machine[kSpinning].truthy()) {
     int want = wantedChoice(machine, f);
-    if (want == 0 || machine[kCurrentChoice].asNumber(0) == want) return player.click(machine);
+    if (want == 0 || machine[kCurrentChoice].asNumber(0) == want)
+      return ScriptedPlayer::reaches(machine) && player.click(machine);
     return false;
   }
   if (!idle || full) return false;
   // Stopped on a product whose work was refused: the next click tries again.
-  if (machine[kChoosing].truthy()) return player.click(machine);
+  if (machine[kChoosing].truthy()) return ScriptedPlayer::reaches(machine) && player.click(machine);
   // An opening or closing chooser takes no click: the click would start another work.
-  return !shown(machine[kChooser]) && wantedChoice(machine, f) > 0 && player.click(machine);
+  return !shown(machine[kChooser]) && wantedChoice(machine, f) > 0 &&
+         ScriptedPlayer::reaches(machine) && player.click(machine);
 }
 
 }  // namespace
@@ -109,7 +111,8 @@ bool PropPlayer::clickAtOnce(ScriptedPlayer& player, const std::vector<Value>& p
   for (const Value& p : props) {
     bool asks = derivesFrom(p, "PoseModel") ? p[kState] == Value("requesting")
                                             : playing && p[kState] == Value("ground");
-    if (asks && p[kClickable].truthy() && shown(p) && player.click(p)) return true;
+    if (asks && p[kClickable].truthy() && shown(p) && ScriptedPlayer::reaches(p) && player.click(p))
+      return true;
   }
   return false;
 }
@@ -124,7 +127,8 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
   if (!heroIdle || f.waits) return false;
   for (const Value& feather : f.feathers)
     if (feather[kAvailable].truthy() && feather[kClickable].truthy() &&
-        !feather[kQueued].truthy() && shown(feather) && player.click(feather))
+        !feather[kQueued].truthy() && shown(feather) && ScriptedPlayer::reaches(feather) &&
+        player.click(feather))
       return true;
   // The restocking props that can fill a gap now: a restocker with a source that has room, a
   // source whose stocking proxy has room for its product. The one used longest ago goes first.
@@ -146,14 +150,14 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
     return lastFilled_[a.asTable()] < lastFilled_[b.asTable()];
   });
   for (const Value& filler : fillers)
-    if (player.click(filler)) {
+    if (ScriptedPlayer::reaches(filler) && player.click(filler)) {
       lastFilled_[filler.asTable()] = level.shiftTime;
       return true;
     }
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   if (first(invoke(tray, "getProductCount")).asNumber(0) > 0) return false;
   for (const Value& m : f.machines)
-    if (!shown(m[kChooser]) && player.click(m)) return true;
+    if (!shown(m[kChooser]) && ScriptedPlayer::reaches(m) && player.click(m)) return true;
   return false;
 }
 

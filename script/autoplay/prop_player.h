@@ -1,4 +1,5 @@
-// The scripted player's use of the shop's props, as a person plays them. A click that costs the
+// The scripted player's use of the shop's props, as a person plays them; a prop that something
+// covers is not clicked. A click that costs the
 // heroine nothing (no work follows it) is made at once, whatever she is doing: the pose model
 // while she asks for her photo, the parrot while it sits on the floor (it takes off and drops its
 // feather). A work at a prop is queued only while the heroine is idle and no order, request or

@@ -141,6 +141,10 @@ bool ScriptedPlayer::click(const Value& node) {
   return true;
 }
 
+bool ScriptedPlayer::reaches(const Value& node) {
+  return reachable(node);
+}
+
 bool ScriptedPlayer::skipped(const Value& source) const {
   auto it = skipUntil_.find(source.asTable());
   return it != skipUntil_.end() && mainLoop().now() < it->second;

@@ -58,6 +58,8 @@ class ScriptedPlayer {
   const std::vector<ScriptedClick>& clicks() const { return clicks_; }
   // Queues a click on the node for the next frame, at a point over it that hits it.
   bool click(const Value& node);
+  // A press at one of the points `click` tries would land on the node (nothing covers it).
+  static bool reaches(const Value& node);
 
  private:
   // A source whose click put nothing on the tray is passed over for this long.

@@ -27,8 +27,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"1-6",
-     6,
+    {"1-8",
+     4,
      {"prop posemodel asks for a photo", "prop posemodel photo", "prop d1_crate restocks d1",
       "prop d1_proxy stocks d1 with #d1"}},
     {"2-1",
