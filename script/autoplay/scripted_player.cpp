@@ -1,6 +1,7 @@
 #include "script/autoplay/scripted_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "engine/class_registry.h"
@@ -26,17 +27,13 @@ const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTas
     kOrderTaskOwner{"orderTaskOwner"}, kAttentionBarTask{"attentionBarTask"},
     kIsOrderFinished{"isOrderFinished"}, kOrderBalloonProducts{"orderBalloonProducts"},
     kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"}, kArrows{"arrows"},
-    kTarget{"target"}, kTutorialActive{"tutorialActive"};
+    kTarget{"target"}, kTutorialActive{"tutorialActive"}, kWorkPos{"workPos"};
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
   Table* t = v.asTable();
   for (size_t i = 1; t && i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
   return out;
-}
-
-bool contains(const std::vector<Value>& list, const Value& v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
 }
 
 // The node itself or one of its ancestors.
@@ -99,7 +96,32 @@ bool running(const Value& task) {
   return task.isTable() && !task[kIsOrderFinished].truthy();
 }
 
+// Where a worker stands to work on the node: its work position, else the node itself.
+std::pair<double, double> placeOf(const Value& node) {
+  Value pos = node[kWorkPos];
+  if (pos.isTable() && pos[kX].isNumber()) return {pos[kX].asNumber(), pos[kY].asNumber(0)};
+  return {node[kX].asNumber(0), node[kY].asNumber(0)};
+}
+
+double distance(const Value& from, const Value& to) {
+  auto [x, y] = placeOf(to);
+  return std::hypot(x - from[kX].asNumber(0), y - from[kY].asNumber(0));
+}
+
 }  // namespace
+
+struct ScriptedPlayer::Floor {
+  Value hero, tray;
+  std::vector<Value> sources;
+  std::string onTray;  // what the tray holds, to tell later whether a source gave anything
+};
+
+// One product that a waiting order still wants, and whether the tray carries it.
+struct ScriptedPlayer::Need {
+  Value who, product;
+  double mood;  // -1 for a side objective's request, which comes first
+  bool carried = false;
+};
 
 bool ScriptedPlayer::playMinigame() {
   Value dialog = level_->get(kActiveMiniGame);
@@ -187,6 +209,65 @@ bool BalloonAnswerer::frame(GameNode* root) {
   return newest != nullptr;
 }
 
+Value ScriptedPlayer::sourceFor(const Floor& floor, const Value& product,
+                                const std::string& current) const {
+  Value part = nextPart(product, current);
+  if (part.isNil()) return {};
+  for (const Value& s : floor.sources)
+    if (s[kIngredientName] == part && s[kState] == Value("available") &&
+        dynamic_cast<GameNode*>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
+        first(invoke(s, "checkStock")).truthy())
+      return s;
+  return {};
+}
+
+// Serves one whose wants the tray carries: with wholeOnly, only one whose whole order it
+// carries (the lowest mood first); else the nearest, whole orders first.
+bool ScriptedPlayer::deliver(const Floor& floor, const std::vector<Need>& needs, bool wholeOnly) {
+  Value chosen;
+  std::tuple<bool, double> best{};
+  for (const Need& n : needs) {
+    if (!n.carried || n.who == chosen) continue;
+    bool whole = std::none_of(needs.begin(), needs.end(),
+                              [&](const Need& o) { return o.who == n.who && !o.carried; });
+    // One that something covers is waited for: the press would reach what covers it.
+    if ((wholeOnly && !whole) || !reachable(n.who)) continue;
+    std::tuple<bool, double> rank{!whole, wholeOnly ? n.mood : distance(floor.hero, n.who)};
+    if (chosen.isNil() || rank < best) chosen = n.who, best = rank;
+  }
+  return chosen.isTable() && click(chosen);
+}
+
+// Fetches for the first wants the tray has room for (those its sources can give now), the
+// nearest source first; a compound begun is carried on while a want needs it.
+bool ScriptedPlayer::fetch(const Floor& floor, const std::vector<Need>& needs) {
+  if (first(invoke(floor.tray, "full")).truthy()) return false;
+  double room = floor.tray[Value("maxSize")].asNumber(0) -
+                first(invoke(floor.tray, "getProductCount")).asNumber(0);
+  Value made = first(invoke(floor.tray, "getCurrentIngredients", floor.hero));
+  std::string current = made.isString() ? made.str() : "";
+  bool goesOn = std::any_of(needs.begin(), needs.end(), [&](const Need& n) {
+    return !n.carried && !sourceFor(floor, n.product, current).isNil();
+  });
+  if (!goesOn) current.clear();
+  Value chosen;
+  double best = 0;
+  for (const Need& n : needs) {
+    if (n.carried) continue;
+    if (room-- <= 0) break;
+    Value s = sourceFor(floor, n.product, current);
+    if (s.isNil()) {
+      ++room;
+      continue;
+    }
+    if (double d = distance(floor.hero, s); chosen.isNil() || d < best) chosen = s, best = d;
+  }
+  if (chosen.isNil() || !click(chosen)) return false;
+  asked_ = chosen;
+  askedWith_ = floor.onTray;
+  return true;
+}
+
 void ScriptedPlayer::frame() {
   Level& level = *level_;
   if (level.levelEnded || mainLoop().now() < busyUntil_) return;
@@ -235,57 +316,38 @@ void ScriptedPlayer::frame() {
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });
-  std::vector<Value> carried;  // the ids of the products on the tray, which are named by them
-  for (const Value& p : listOf(first(invoke(tray, "getProducts")))) carried.push_back(p[kName]);
-  bool full = first(invoke(tray, "full")).truthy();
-  Value made = first(invoke(tray, "getCurrentIngredients", hero));
-  std::string current = made.isString() ? made.str() : "";
-  auto fetch = [&](const Value& product) {
-    Value part = nextPart(product, current);
-    for (const Value& s : sources)
-      if (!part.isNil() && s[kIngredientName] == part && s[kState] == Value("available") &&
-          dynamic_cast<GameNode*>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
-          first(invoke(s, "checkStock")).truthy() && click(s)) {
-        asked_ = s;
-        askedWith_ = onTray;
-        return true;
-      }
-    return false;
-  };
-  // A side objective's request comes first: an attention bar or a minigame order is a click on
-  // the one who asks; a product order is served like a customer's.
+  Floor floor{hero, tray, sources, onTray};
+  // A side objective's attention bar or minigame order is a click on the one who asks.
   for (const Value& asker : requests) {
     Value task = asker[kOrderTaskOwner];
-    bool clickOnly = !derivesFrom(task, "ProductTask");
-    if (clickOnly && asker[kClickable].truthy() && !task[kMinigameWorkStarted].truthy() &&
-        click(asker))
+    if (!derivesFrom(task, "ProductTask") && asker[kClickable].truthy() &&
+        !task[kMinigameWorkStarted].truthy() && reachable(asker) && click(asker))
       return;
-    if (clickOnly) continue;
-    std::vector<Value> asked = listOf(task[kOrderBalloonProducts]);
-    for (const Value& p : asked)
-      if (contains(carried, p) && click(asker)) return;
-    if (!full)
-      for (const Value& p : asked)
-        if (fetch(p)) return;
   }
-  std::vector<Value> needed;  // every product still wanted, less what the tray carries
+  // Every product still wanted, those asked by a side objective first, then the customers'
+  // (lowest mood first); what the tray carries covers the first wants of its kind.
+  std::vector<Need> needs;
+  for (const Value& asker : requests)
+    if (derivesFrom(asker[kOrderTaskOwner], "ProductTask"))
+      for (const Value& p : listOf(asker[kOrderTaskOwner][kOrderBalloonProducts]))
+        needs.push_back({asker, p, -1});
   for (const Value& customer : waiting)
-    for (const Value& p : listOf(customer[kGroup][kOrderTask][kRemaining])) needed.push_back(p);
-  for (const Value& p : carried)
-    if (auto it = std::find(needed.begin(), needed.end(), p); it != needed.end()) needed.erase(it);
-  std::string started = toText(first(invoke(tray, "getCurrentIngredients", hero)));
-  for (const Value& customer : waiting) {
-    std::vector<Value> wanted = listOf(customer[kGroup][kOrderTask][kRemaining]);
-    // A customer another covers is served once it shows again: a press would reach the other.
-    for (const Value& p : wanted)
-      if (contains(carried, p) && reachable(customer) && click(customer)) return;
-    if (full) continue;
-    for (const Value& p : wanted)
-      if (contains(needed, p) && fetch(p)) return;
-  }
+    for (const Value& p : listOf(customer[kGroup][kOrderTask][kRemaining]))
+      needs.push_back({customer, p, customer[kGroup][kMood].asNumber()});
+  for (const Value& p : listOf(first(invoke(tray, "getProducts"))))
+    for (Need& n : needs)
+      if (!n.carried && n.product == p[kName]) {
+        n.carried = true;
+        break;
+      }
+  if (deliver(floor, needs, true) || fetch(floor, needs) || deliver(floor, needs, false)) return;
   // A station under a customer still there (a served group waiting to pay) takes no cleaning.
+  Value nearest;
+  double best = 0;
   for (const Value& station : dirty)
-    if (reachable(station) && click(station)) return;
+    if (double d = distance(hero, station); reachable(station) && (nearest.isNil() || d < best))
+      nearest = station, best = d;
+  if (nearest.isTable()) click(nearest);
 }
 
 int playWith(Level& level, ScriptedPlayer* player, double maxMs) {

@@ -1,19 +1,23 @@
 // A player for tests, benchmarks and --autoplay: each frame it answers a story balloon that
-// stands, and in the shift it looks at what a player sees
-// (the orders over the customers, the heroine's tray, the sources, dirty stations) and, while the
-// heroine has nothing to do, clicks through the one input path by a fixed rule: while a timer
-// dial is shown, nothing but that dial, once it is green; else the waiting group with the lowest
-// mood first (ties by the order it came in), a product of its order from the tray when there is
-// one, else that product from a source (a compound part by part, from the source of its next part;
-// a source that takes no clicks, or whose last click gave nothing, is passed over); with no order
-// to work on, a dirty station that a click reaches (not one under a customer waiting to pay). The
-// side objective's requests come before the customers. Payment
-// happens at the counter by itself. An open minigame comes before all that, while the heroine
-// waits for it too: its next shown step is played by a press, a hold for its time or a drag of
-// the knob to the bar's end. Before the shift, while a tutorial runs (the level's
-// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while the
-// heroine is idle. Mice and hidden achievement objects are its collector's (collector_player.h),
-// the shop's other props its prop player's (prop_player.h), each asked after the minigame.
+// stands, and in the shift it looks at what a player sees (the orders over the customers, the
+// heroine's tray, the sources, dirty stations, those who ask for something) and, while the
+// heroine has nothing to do, clicks through the one input path by a fixed rule. While a timer
+// dial is shown, nothing but that dial, once it is green. Else, in this order: a side
+// objective's attention bar or minigame order (a click on the one who asks); a customer, or one
+// who asks for products, whose whole order the tray carries (the lowest mood first); a product
+// for the first wants the tray has room for (the side objective's first, then the customers'
+// by mood, ties by the order they came in; a compound part by part), from the nearest source
+// that gives it now (a source that takes no clicks, or whose last click gave nothing, is passed
+// over); with nothing to fetch, the nearest one whose wants the tray carries in part; with no
+// order to work on, the nearest dirty station that a click reaches (not one under a customer
+// waiting to pay). One whom something covers is not clicked: the press would reach what covers
+// it. Payment happens at the counter by itself. An open minigame comes before all that, while
+// the heroine waits for it too: its next shown step is played by a press, a hold for its time
+// or a drag of the knob to the bar's end. Before the shift, while a tutorial runs (the level's
+// `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while
+// the heroine is idle. Mice and hidden achievement objects are its collector's
+// (collector_player.h), the shop's other props its prop player's (prop_player.h), each asked
+// after the minigame.
 #pragma once
 
 #include <map>
@@ -64,7 +68,12 @@ class ScriptedPlayer {
  private:
   // A source whose click put nothing on the tray is passed over for this long.
   static constexpr double kSkipGiveNothing = 10000;
+  struct Floor;
+  struct Need;
   void clickAt(double x, double y, const Value& node);
+  bool deliver(const Floor& floor, const std::vector<Need>& needs, bool wholeOnly);
+  bool fetch(const Floor& floor, const std::vector<Need>& needs);
+  Value sourceFor(const Floor& floor, const Value& product, const std::string& current) const;
   bool playMinigame();
   bool followArrow();
   bool skipped(const Value& source) const;

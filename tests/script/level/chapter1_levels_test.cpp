@@ -516,11 +516,7 @@ TEST(ChapterOneLevels, TheScriptedPlayerPlaysEveryShift) {
       EXPECT_GT(p.paid, 0u) << p.timeline;
       EXPECT_EQ(p.leftInShop, "");
       EXPECT_TRUE(p.tasksIdle);
-      // The shift's stations do not yet let the scripted player reach the first star of these
-      // (issue 37).
-      static const std::set<std::string> starless = {"1-6", "1-7", "1-8", "1-9", "1-10"};
-      bool story = std::string(name).back() != 'b';
-      if (story && !starless.count(name)) {
+      if (std::string(name).back() != 'b') {
         EXPECT_GE(p.stars, 1) << p.score;
       }
       if (seed == seeds().front() && (std::string(name) == "1-2" || std::string(name) == "1-7b")) {

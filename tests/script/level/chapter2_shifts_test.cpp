@@ -524,21 +524,17 @@ TEST(ChapterTwoShifts, ThePlayerServesEveryLevelToItsEnd) {
       Played p = play(key, seed);
       EXPECT_TRUE(p.ended);
       // Level 4 bonus: a customer who left the register unserved places her order on the way
-      // out and is still walking when the shift ends; that waits for the shift's mends.
-      if (key != "2-4b") {
+      // out and is still walking when the shift ends; level 7 bonus: the last group reaches the
+      // register to pay 0.4 s before the clock ends. Customers in the shop at the end wait for
+      // the shift's mends.
+      if (key != "2-4b" && key != "2-7b") {
         EXPECT_TRUE(p.idle);
         EXPECT_TRUE(p.shopEmpty) << p.timeline;
       }
       EXPECT_TRUE(p.assertions.empty()) << p.assertions.front();
       EXPECT_GT(p.paid, 0u);
       EXPECT_EQ(p.maxGroup, 1u);
-      // Levels whose customers the player cannot all reach before the shop's stations are
-      // first come, first served: their star waits for the fair stations.
-      // Level 4's story hands the shift over with the heroine at her post by the right wall,
-      // (1747, 1210), far from the register: the first seed falls one customer short.
-      static const std::set<std::string> kAwaitingFairStations = {"2-4", "2-6", "2-7",
-                                                                  "2-8", "2-9", "2-10"};
-      if (story && !kAwaitingFairStations.count(key)) {
+      if (story) {
         EXPECT_GE(p.stars, 1) << "served " << p.paid << " of " << p.groups;
       }
       if (seed == seeds().front()) {

@@ -112,11 +112,7 @@ std::string chapterName(const ::testing::TestParamInfo<int>& info) {
   return "chapter" + std::to_string(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, SeasonChapter, ::testing::Values(1, 2), chapterName);
-// Awaits the stars work (branch "stars", the scripted player): with every seed level 3-2 scores
-// below its first star (560 to 710 of 1325), and the chapter stops there. Enable once the
-// scripted player wins it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_AwaitingStars, SeasonChapter, ::testing::Values(3), chapterName);
+INSTANTIATE_TEST_SUITE_P(Chapters, SeasonChapter, ::testing::Values(1, 2, 3), chapterName);
 
 // A fresh profile: the first three levels pay for the upgrade of the shop's tutorial, which runs
 // at the first shop that can sell it; every coin is the shifts' pay less the prices.
