@@ -108,7 +108,7 @@ Values update(WorkTask& t, Args a) {
   }
   if (t.phase == WorkTask::Phase::Walking) {
     double x = 0, y = 0, unused = 0;
-    if (workPos(t, x, y) && !walkTowards(t, t.actor(), x, y, dt, unused)) return {Value(false)};
+    if (workPos(t, x, y) && !walkTakingShortcuts(t, x, y, dt, unused)) return {Value(false)};
     arrive(t);
     dt = unused;
   }

@@ -16,7 +16,7 @@ namespace {
 
 // A walk that takes a shortcut: to its first point, held while its owner carries the walker,
 // then from the far end to the target.
-constexpr double kToJump = 1, kOnJump = 2;
+constexpr double kToJump = 1, kOnJump = 2, kPastJump = 3;
 
 struct Point {
   double x = 0, y = 0;
@@ -100,17 +100,7 @@ Values update(Task& t, Args a) {
   Point to;
   if (!targetOf(t, to)) return {Value(true)};
   double unused = 0;
-  Value jump = t.get(K::jump);
-  double phase = t.get(K::jumpPhase).asNumber(0);
-  if (phase == kOnJump) return {Value(false)};
-  if (phase == kToJump) {
-    Point from = pointOf(jump[K::from]);
-    if (!walkTowards(t, t.actor(), from.x, from.y, dt, unused)) return {Value(false)};
-    t.set(K::jumpPhase, kOnJump);
-    protectedInvoke(jump[K::owner], K::onJumpActivate, Value(&t), jump[K::id], t.actor());
-    return {Value(false)};
-  }
-  if (!walkTowards(t, t.actor(), to.x, to.y, dt, unused)) return {Value(false)};
+  if (!walkTakingShortcuts(t, to.x, to.y, dt, unused)) return {Value(false)};
   t.unusedTime = unused;
   return {Value(true)};
 }
@@ -164,6 +154,27 @@ bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, dou
   }
   placeAt(actor, {at.x + dx / left * step, at.y + dy / left * step});
   return false;
+}
+
+bool walkTakingShortcuts(Task& t, double x, double y, double dt, double& unused) {
+  Value actor = t.actor();
+  double phase = t.get(K::jumpPhase).asNumber(0);
+  if (phase == 0) {
+    Value jump = shortcutFor(pointOf(actor), {x, y});
+    t.set(K::jump, jump);
+    phase = jump.isTable() ? kToJump : kPastJump;
+    t.set(K::jumpPhase, phase);
+  }
+  if (phase == kOnJump) return false;
+  if (phase == kToJump) {
+    Value jump = t.get(K::jump);
+    Point from = pointOf(jump[K::from]);
+    if (!walkTowards(t, actor, from.x, from.y, dt, unused)) return false;
+    t.set(K::jumpPhase, kOnJump);
+    protectedInvoke(jump[K::owner], K::onJumpActivate, Value(&t), jump[K::id], actor);
+    return false;
+  }
+  return walkTowards(t, actor, x, y, dt, unused);
 }
 
 void installWalkToTask() {

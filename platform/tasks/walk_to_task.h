@@ -17,6 +17,10 @@ inline constexpr double kDefaultWalkSpeed = 300;
 // with the part of dt the walk did not need in `unused`. A task of the actor's queue takes no step
 // while a story step walks the same actor.
 bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, double& unused);
+// The same for the task's own actor, by the level's shortcut that shortens the walk most (chosen
+// at the first step, Object:addJump): to its first point, held there until its owner's
+// onJumpComplete, then on from where the owner left the actor. False while held.
+bool walkTakingShortcuts(Task& t, double x, double y, double dt, double& unused);
 void installWalkToTask();
 
 }  // namespace lo

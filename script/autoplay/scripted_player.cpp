@@ -163,6 +163,10 @@ bool ScriptedPlayer::click(const Value& node) {
   return true;
 }
 
+bool ScriptedPlayer::reaches(const Value& node) {
+  return reachable(node);
+}
+
 bool ScriptedPlayer::skipped(const Value& source) const {
   auto it = skipUntil_.find(source.asTable());
   return it != skipUntil_.end() && mainLoop().now() < it->second;
@@ -276,6 +280,7 @@ void ScriptedPlayer::frame() {
   if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
   if (collector_.frame(level, *this)) return;
+  if (props_.frame(*this, heroIdle())) return;
   if (!heroIdle()) return;
   Value hero = global("hero");
   Value tray = first(invoke(Value(&level), "getDefaultTray"));

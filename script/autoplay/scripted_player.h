@@ -16,7 +16,8 @@
 // or a drag of the knob to the bar's end. Before the shift, while a tutorial runs (the level's
 // `tutorialActive`), it only follows the hint arrows: the first arrow's target, clicked while
 // the heroine is idle. Mice and hidden achievement objects are its collector's
-// (collector_player.h).
+// (collector_player.h), the shop's other props its prop player's (prop_player.h), each asked
+// after the minigame.
 #pragma once
 
 #include <map>
@@ -25,6 +26,7 @@
 
 #include "platform/level/level.h"
 #include "script/autoplay/collector_player.h"
+#include "script/autoplay/prop_player.h"
 
 namespace lo {
 
@@ -49,7 +51,7 @@ class BalloonAnswerer {
 
 class ScriptedPlayer {
  public:
-  explicit ScriptedPlayer(Level& level) : level_(&level) {}
+  explicit ScriptedPlayer(Level& level) : level_(&level), props_(level) {}
   // Whether the player answers the requests of the level's side objective (attention bars,
   // product and minigame orders of the one who asks) before the customers.
   bool serveEvents = true;
@@ -60,6 +62,8 @@ class ScriptedPlayer {
   const std::vector<ScriptedClick>& clicks() const { return clicks_; }
   // Queues a click on the node for the next frame, at a point over it that hits it.
   bool click(const Value& node);
+  // A press at one of the points `click` tries would land on the node (nothing covers it).
+  static bool reaches(const Value& node);
 
  private:
   // A source whose click put nothing on the tray is passed over for this long.
@@ -81,6 +85,7 @@ class ScriptedPlayer {
   std::string askedWith_;  // what the tray held then
   std::map<Table*, double> skipUntil_;
   CollectorPlayer collector_;
+  PropPlayer props_;
 };
 
 // Runs the level in frames of 16 ms until it has ended (or maxMs has passed), with the player

@@ -1,5 +1,6 @@
 // Plays a level's shift headless with no player input and tells each happening as one line with
 // its time in ms since the level was built (the shift time when the shift starts with the level).
+// The shop's props tell their own happenings as "prop <name> <what>" ("prop posemodel photo").
 // A level with stations ends on "<ms> score S stars N served G lost L coins C mice M": the groups
 // that paid and that left unserved, the money the shift made (its score) and the mice found.
 #pragma once

@@ -134,6 +134,7 @@ void activate(SpriteExt& s, Args a) {
   s.set(K::blinked, false);
   s.set(K::time, 0);
   s.set(K::currentProduct, source);
+  tellProp(self, "request " + toText(source[K::name]));
   Value fader = self[K::crossFader];
   invoke(source, "throwCopy", globalPoint(source), globalPoint(fader));
   if (fader.isTable()) {
@@ -199,6 +200,7 @@ void onTick(SpriteExt& s, Args a) {
   double t = number(self, K::time) + arg(a, 0).asNumber(0);
   self.asTable()->set(K::time, t);
   if (t >= number(self, K::totalTime)) {
+    tellProp(self, "request lapses");
     invoke(self, "deactivate");
     return;
   }
@@ -252,6 +254,7 @@ Values getSongNumber(SpriteExt& s, Args a) {
 void playSong(SpriteExt& s, Args a) {
   Value self(&s), source = arg(a, 0);
   invoke(self, "disableSongRequests", source);
+  tellProp(self, "song " + toText(source[K::name]));
   Value n = first(invoke(self, "getSongNumber", source));
   Value song = self[K::songs].isTable() ? self[K::songs][n] : Value();
   Value anim = self[K::anims].isTable() ? self[K::anims][n] : Value();
@@ -283,6 +286,7 @@ void resolveOrder(SpriteExt& s, Args) {
   if (first(invoke(self, "getProductNameFromCustomer", customer)) != source[K::ingredientName])
     return;
   invoke(source, "throwCopy", globalPoint(self[K::crossFader]), globalPoint(customer));
+  tellProp(self, "serves " + toText(customer[K::name]));
   invoke(customer, "finishOrder", true, 1);
   invoke(customer, "onOrderDelivered", 1);
 }

@@ -69,6 +69,7 @@ Values onJumpActivate(SpriteExt& s, Args a) {
       Value(record({{K::targetId, arg(a, 0)}, {K::jumpId, arg(a, 1)}, {K::character, character}})));
   Value p1 = self[K::jump_point1];
   place(character, px(p1), py(p1));
+  tellProp(self, "carries " + toText(character[K::name]));
   return {};
 }
 
@@ -136,6 +137,7 @@ void escalatorTick(SpriteExt& s, Args a) {
     Value run = ride[K::runtime];
     if (run.isTable() && run[K::dur].asNumber() <= 0) {
       place(ride[K::character], px(p2), py(p2));
+      tellProp(self, "sets down " + toText(ride[K::character][K::name]));
       invoke(self, "onJumpComplete", ride[K::targetId], ride[K::jumpId]);
     } else {
       going->push(ride);
@@ -167,6 +169,7 @@ void turn(const Value& self) {
   Value anim = self["defaultAnim"];
   invoke(self, "playAnimation", self[K::defaultAnimation], 1, anim["frameTime"], "rewind");
   invoke(self, "playSample", self["revolvingSound"]);
+  tellProp(self, "turns");
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ void featherGone(const Value& feather) {
   f.set(K::visible, false);
   invoke(feather, "setIngredientState", "inactive");
   revokeHint(feather);
+  tellProp(feather, "decays");
   invoke(f.get(K::parrot), "onFeatherPickup", f.get(K::featherId));
 }
 
@@ -108,6 +109,7 @@ void featherLand(const Value& feather) {
   f.set(K::clickable, true);
   invoke(feather, "setIngredientState", "available");
   f.set(K::decayTimer, f.get(K::decayTime));
+  tellProp(feather, "lands");
   if (Value hints = global("hints"); hints.isTable())
     invoke(hints, "requestHint", K::DecayingIngredient, feather);
 }
@@ -162,6 +164,7 @@ void featherWorkFinish(const Value& feather, const Value& task) {
   classStep(feather, K::onWorkFinish, false, Args(&task, 1));
   feather.asTable()->set(K::visible, false);
   invoke(feather, "setIngredientState", "inactive");
+  tellProp(feather, "picked up");
   invoke(feather[K::parrot], "onFeatherPickup", feather[K::featherId]);
   if (Value em = global("eventManager"); em.isTable()) invoke(em, "eventTrigger", "PickupFeather");
 }
@@ -299,6 +302,7 @@ void onLandGround(Object& self, Args) {
   self.clickable = true;
   self.set(K::state, "ground");
   self.set(K::timer, self.get(K::timeOnGround));
+  tellProp(o, "lands");
   playIfGiven(o, K::landSound);
 }
 
@@ -317,6 +321,7 @@ void flyToAir(Object& self, Args) {
   if (Value feather = self.get(K::ingredientButtons)[id]; GameNode* f = asNode(feather)) {
     f->x = self.x;
     f->y = self.y;
+    tellProp(o, "takes off, drops " + toText(feather[K::name]));
     invoke(feather, "onFeatherSpawn");
     self.get(K::featherStates).asTable()->rawset(id, true);
   }

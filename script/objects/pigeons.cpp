@@ -6,14 +6,17 @@
 #include "engine/fields.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "platform/core/animation.h"
 #include "platform/core/keys.h"
 #include "platform/core/node.h"
 #include "platform/core/widgets.h"
 #include "platform/level/character.h"
+#include "platform/tasks/actor_state.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
 #include "script/objects/shop_floor.h"
 #include "script/super_call.h"
+#include "script/ui/declaration.h"
 
 namespace lo {
 
@@ -62,18 +65,19 @@ void flyToTarget(SpriteExt& s, Args a) {
   s.set(K::y, y);
   double dx = px(to) - x, dy = py(to) - y, reach = speed * dt * 3;
   if (dx * dx + dy * dy <= reach * reach) {
+    tellProp(self, self[K::scared].truthy() ? "flies off" : "lands");
     if (self[K::scared].truthy()) invoke(self, "setObsolete");
     s.set(K::x, px(to));
     s.set(K::y, py(to));
-    addActorTask(self, Value(record({{K::class_, "PlayAnimationTask"},
-                                     {K::animation, self[K::flyAnimation]},
-                                     {"cycles", 2},
-                                     {"frameTime", number(self, "flyAnimationSpeed") / 2}})));
-    addActorTask(
-        self, Value(record({{K::class_, "CallTask"},
-                            {K::object, self},
-                            {K::func, fn([](Args c) { invoke(arg(c, 0), "playDefaultAnimation"); },
-                                         "playDefaultAnimation")}})));
+    // The landing flourish is the pigeon's own animation, not a task: ambient life holds no
+    // story's task system.
+    double frameTime = number(self, "flyAnimationSpeed") / 2;
+    Value anim = self[K::flyAnimation];
+    invoke(self, "playAnimation", anim, 2, frameTime);
+    int frames = anim.isString() ? spriteAnimationOf(self, anim.str()).frames : 1;
+    animateSteps(&s, {decl({{K::delay, 2 * frames * frameTime}}),
+                      decl({{K::call, fn([self](Args) { invoke(self, "playDefaultAnimation"); },
+                                         "playDefaultAnimation")}})});
     s.set(K::onTarget, true);
   }
   if (Value floor = self[K::fixedFloorPos]; floor.isTable())
@@ -169,6 +173,7 @@ void spawnPigeon(SpriteExt& s, Args) {
                                           {K::fixedFloorPos, self[K::fixedFloorPos]}})));
   if (!pigeon.isTable()) return;
   pigeon.asTable()->set(K::spawnPos, pointOr(start));
+  tellProp(pigeon, "flies in");
   invoke(pigeon, "setTarget", end);
   self[Value("pigeonsGroup" + n)].asTable()->set(k, pigeon);
   self.asTable()->set(Value("group" + n + "SpawnIndex"), k.asNumber() + 1);

@@ -101,9 +101,10 @@ void onTick(Character& s, Args a) {
       }
     } else if (state == Value("requesting")) {
       s.set(K::timer, self[K::timer].asNumber() - dt);
-      if (self[K::timer].asNumber() <= 0)
+      if (self[K::timer].asNumber() <= 0) {
+        tellProp(self, "photo missed");
         invoke(self, "returnToBase");
-      else if (Value b = self[K::orderBalloon]; b.isTable())
+      } else if (Value b = self[K::orderBalloon]; b.isTable())
         invoke(b, "setFraction", self[K::timer].asNumber() / self[K::requestTime].asNumber());
     }
   } else if (shiftFinished() && state != Value("finished")) {
@@ -124,6 +125,7 @@ void onPosePositionReached(Character& s, Args) {
   s.set(K::posesThisTurn, 0);
   invoke(global("hints"), "requestHint", Value(record({{"hintID", kHint}, {K::target, self}})));
   invoke(self, "showPoseGraphics", true);
+  tellProp(self, "asks for a photo");
   invoke(self, "requestNewPose");
 }
 
@@ -148,6 +150,7 @@ Value balloonPosition(const Value& self) {
 void scorePose(Character& s, Args) {
   Value self(&s);
   self.asTable()->set(K::state, "posing");
+  tellProp(self, "photo");
   Value floater = global("FloaterCoinScore");
   if (floater.isTable()) {
     floater.asTable()->set(Value("startLocation"), balloonPosition(self));

@@ -10,6 +10,7 @@
 #include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/sources/sources.h"
 #include "script/super_call.h"
 
@@ -114,6 +115,7 @@ void restockerWorkFinish(Object& self, Args a) {
     if (!hasRoom(source)) return;
     Value copy = first(invoke(source, "throwCopy", from, globalLocation(source), layer));
     invoke(source, "incStock", self.get(K::restockAmount), false);
+    tellProp(me, "restocks " + toText(source[K::name]));
     if (Value hints = global("hints"); hints.isTable()) invoke(hints, "revokeHint", "Restock", me);
     landStockedCopy(copy, source);
   });
@@ -207,6 +209,8 @@ Values proxyCommit(Object& self, Args a) {
   eachOf(multi ? availableTargets(self) : stockTargets(self, product), [&](const Value& t) {
     Values r =
         multi ? invoke(me, "commitTo", source, t, product) : invoke(source, "commitTo", t, product);
+    if (!first(r).isNil())
+      tellProp(me, "stocks " + toText(t[K::name]) + " with " + toText(product));
     any = !first(r).isNil() || any;
   });
   return {any};

@@ -68,4 +68,8 @@ void tellLevel(const std::string& what) {
   if (level && level->observer.note) level->observer.note(level->now(), what);
 }
 
+void tellProp(const Value& prop, const std::string& what) {
+  tellLevel("prop " + toText(prop[K::name]) + " " + what);
+}
+
 }  // namespace lo

@@ -1,5 +1,6 @@
 // Helpers the shop-floor props share: defaults of declaration fields, level points, whole-number
-// draws from the game's random source, and walks queued on a character.
+// draws from the game's random source, walks queued on a character, and the props' own lines in
+// the level's timeline.
 #pragma once
 
 #include <string>
@@ -28,5 +29,7 @@ bool shiftFinished();
 // Tells the running level's observer a happening of the floor ("mouse mouse1 show"): a line of
 // the run's timeline.
 void tellLevel(const std::string& what);
+// Tells the level's observer a line of the prop's own: "prop <its name> <what>".
+void tellProp(const Value& prop, const std::string& what);
 
 }  // namespace lo

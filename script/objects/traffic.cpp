@@ -74,6 +74,10 @@ void widen(const GameNode& n, double x, double scale, double& left, double& righ
     widen(*c, x + c->x * scale, scale * c->scaleX, left, right, any);
 }
 
+std::string vehicleName(const Value& v) {
+  return "vehicle " + toText(v[K::name]) + "#" + toText(v[Value("vehicleNumber")]);
+}
+
 void spawnVehicle(SpriteExt& s, Args) {
   Value self(&s);
   Table* ids = self["vehicleIDs"].asTable();
@@ -99,12 +103,36 @@ void spawnVehicle(SpriteExt& s, Args) {
   t.set(K::speed, 0.5);
   t.set(K::stopLocation, Value());
   self[K::vehicles].asTable()->push(v);
+  // Each vehicle is told by its prefab's name and its number in the spawner's count.
+  double count = self[Value("spawnedVehicles")].asNumber(0) + 1;
+  self.asTable()->set(Value("spawnedVehicles"), count);
+  t.set(Value("vehicleNumber"), count);
+  tellProp(self, vehicleName(v) + " comes");
   drawGap(self);
 }
 
 // How far ahead of the front position `x` lies, in the driving direction.
 double ahead(const Value& self, double x, double front) {
   return number(self, K::direction) > 0 ? x - front : front - x;
+}
+
+// The timeline's lines of a vehicle's braking: once when it starts to brake, once when it comes
+// to rest (below kHalted pixels per ms), and once when it drives on.
+constexpr double kHalted = 0.01;
+void tellBraking(const Value& self, const Value& v, bool braking, double speed) {
+  Table& t = *v.asTable();
+  std::string name = vehicleName(v);
+  const Value kBraking{"braking"}, kHaltedField{"halted"};
+  if (braking && !t.get(kBraking).truthy()) tellProp(self, name + " brakes");
+  if (braking && speed < kHalted && !t.get(kHaltedField).truthy()) {
+    tellProp(self, name + " halted");
+    t.set(kHaltedField, true);
+  }
+  if (!braking && t.get(kBraking).truthy()) {
+    tellProp(self, name + " drives on");
+    t.set(kHaltedField, false);
+  }
+  t.set(kBraking, braking);
 }
 
 void updateVehicle(SpriteExt& s, Args a) {
@@ -126,6 +154,7 @@ void updateVehicle(SpriteExt& s, Args a) {
     f = number(self, K::pullUpSpeed);
   }
   speed = std::min(speed * f, number(self, K::driveSpeed));
+  tellBraking(self, v, f < 1, speed);
   double x = number(v, K::x) + speed * dt * dir;
   v.asTable()->set(K::speed, speed);
   v.asTable()->set(K::x, x);
@@ -140,6 +169,7 @@ void removeVehicle(SpriteExt& s, Args a) {
   for (size_t i = 1; i <= list.length(); ++i)
     if (Value o = list.rawget(Value(double(i))); o != v) kept->push(o);
   self.asTable()->set(K::vehicles, Value(kept));
+  tellProp(self, vehicleName(v) + " gone");
   invoke(v, "setObsolete");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/level/object.h"
 #include "script/keys.h"
 #include "script/objects/register.h"
+#include "script/objects/shop_floor.h"
 #include "script/super_call.h"
 #include "script/ui/declaration.h"
 
@@ -157,6 +158,7 @@ void showChooser(Object& self, Args) {
     animateSteps(
         c, {decl({{"scale", 1}, {"duration", 200}, {"ease", "easeIn"}}), decl({{"call", spin}})});
   }
+  tellProp(m, "opens its chooser");
   playIfGiven(self, K::openSound);
 }
 
@@ -200,6 +202,7 @@ void closeIfOverMaxLoops(Object& self, Args) {
   double max = number(self, K::maxLoops);
   if (max <= 0 || number(self, K::totalLoops) <= max) return;
   invoke(me(self), "hideChooser");
+  tellProp(me(self), "closes unchosen");
   playIfGiven(self, K::closeSound);
 }
 
@@ -213,11 +216,14 @@ void onTick(Object& self, Args a) {
   invoke(m, "closeIfOverMaxLoops");
 }
 
+Value chosenProduct(Object& self);
+
 Values onClick(Object& self, Args a) {
   Values r = callSuper(kClass, K::onClick, self, a);
   if (self.get(K::spinning).truthy()) {
     self.set(K::spinning, false);
     self.set(K::choosing, true);
+    tellProp(me(self), "stops on " + toText(chosenProduct(self)[K::name]));
   }
   return r;
 }
@@ -226,10 +232,16 @@ Value chosenProduct(Object& self) {
   return self.get(K::ingredientButtons)[number(self, K::currentChoice, 1)];
 }
 
+// A work is the chosen product's when it starts while a product is chosen; the task keeps that
+// product, so that its finish is the product's even when the chooser has moved on meanwhile.
+const Value kProductOfWork{"vendingProduct"};
+
 Values onWorkStart(Object& self, Args a) {
   if (self.get(K::choosing).truthy()) {
     Value product = chosenProduct(self);
-    return {product.isTable() && first(invoke(product, K::onWorkStart, arg(a, 0))).truthy()};
+    bool accepted = product.isTable() && first(invoke(product, K::onWorkStart, arg(a, 0))).truthy();
+    if (accepted && arg(a, 0).isTable()) arg(a, 0).asTable()->set(kProductOfWork, product);
+    return {accepted};
   }
   Values verdict = callSuper(kClass, K::onWorkStart, self, a);
   if (first(verdict).truthy()) invoke(me(self), "defaultOnWorkStart", arg(a, 0));
@@ -238,13 +250,17 @@ Values onWorkStart(Object& self, Args a) {
 
 void onWorkFinish(Object& self, Args a) {
   Value m = me(self);
-  if (!self.get(K::choosing).truthy()) {
+  Value task = arg(a, 0);
+  Value product = task.isTable() ? task[kProductOfWork] : Value();
+  if (!product.isTable()) {
     callSuper(kClass, K::onWorkFinish, self, a);
-    invoke(m, "showChooser");
+    // A work of the machine that ends while its chooser is already open leaves it as it is.
+    if (GameNode* chooser = asNode(self.get(K::chooser)); !chooser || !chooser->visible)
+      invoke(m, "showChooser");
     return;
   }
-  if (Value product = chosenProduct(self); product.isTable())
-    invoke(product, K::onWorkFinish, arg(a, 0));
+  invoke(product, K::onWorkFinish, arg(a, 0));
+  tellProp(m, "gives " + toText(product[K::ingredientName]));
   invoke(m, "hideChooser");
   playIfGiven(self, K::giveSound);
 }

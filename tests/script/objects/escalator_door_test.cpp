@@ -132,5 +132,41 @@ TEST_F(EscalatorDoor, TwoRidesEndingInOneFrameBothComplete) {
   }
 }
 
+// A walk and a worker's walk to the far end's side both take the ride; a walk that the escalator
+// does not shorten goes straight.
+TEST_F(EscalatorDoor, WalksAndWorkersBeyondTheFarEndRideTheEscalator) {
+  struct Case {
+    const char* task;
+    double fromX, fromY;
+    bool rides;
+  };
+  for (const Case& c : {Case{"WalkToTask", 60, 540, true}, Case{"WorkTask", 60, 540, true},
+                        Case{"WorkTask", 440, 300, false}}) {
+    withObjects({obj({{"class", "Escalator"},
+                      {"name", "esc"},
+                      {"jump1", pt(100, 500)},
+                      {"jump2", pt(400, 200)},
+                      {"speed", 300}}),
+                 obj({{"class", "Object"},
+                      {"name", "shelf"},
+                      {"x", 450},
+                      {"y", 150},
+                      {"width", 40},
+                      {"height", 40},
+                      {"workPos", pt(440, 200)}}),
+                 walker("w", c.fromX, c.fromY)});
+    Value w = object("w"), esc = object("esc");
+    addActorTask(w, std::string(c.task) == "WalkToTask"
+                        ? rec({{"class", "WalkToTask"}, {"target", pt(440, 200)}})
+                        : rec({{"class", "WorkTask"}, {"target", "shelf"}}));
+    bool carried = false;
+    for (int i = 0; i < 400; ++i, frames(1))
+      carried = carried || esc["activeJumps"].asTable()->length() > 0;
+    EXPECT_EQ(carried, c.rides) << c.task << " from " << c.fromX;
+    EXPECT_EQ(w["x"].asNumber(), 440) << c.task;
+    EXPECT_EQ(w["y"].asNumber(), 200) << c.task;
+  }
+}
+
 }  // namespace
 }  // namespace lo::test

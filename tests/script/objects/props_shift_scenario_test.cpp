@@ -1,6 +1,6 @@
 // A shift with the shop-floor props played through the one input path: the dress pattern sewn
 // into the rack, a soda from the vending machine, the parrot's feather picked up, and then the
-// scripted player serving the customer a restocked dress.
+// scripted player serving the customer a restocked dress and picking up the next feather.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -106,8 +106,9 @@ TEST(PropsShift, ThePlayerSewsBuysAndPicksUpThenServesARestockedDress) {
   EXPECT_TRUE(script.barShown) << "the machine without a minigame shows its bar while sewing";
   Level& level = *currentLevel();
   EXPECT_EQ(stockOf(level, "dresses"), 1) << "two sewn, one served\n" << timeline;
-  EXPECT_EQ(stockOf(level, "feathers"), 1);
-  EXPECT_EQ(happenings("PickupFeather"), 1);
+  // The scripted feather and the next one, which the scripted player (its props) picks up.
+  EXPECT_EQ(stockOf(level, "feathers"), 2) << timeline;
+  EXPECT_EQ(happenings("PickupFeather"), 2);
   EXPECT_EQ(restockDressesProgress(), 1) << "once per restock, whatever the worth";
   EXPECT_NE(timeline.find("score 10 stars 1 served 1 lost 0"), std::string::npos) << timeline;
 }

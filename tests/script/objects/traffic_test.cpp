@@ -1,5 +1,7 @@
 // Vehicles and wheels over fixed numbers of 16 ms frames, every random draw at its lower bound.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/script/objects/props_fixture.h"
 
@@ -18,9 +20,11 @@ class Traffic : public PropsTest {
   static size_t cars(const Value& lane) { return lane["vehicles"].asTable()->length(); }
   // A lane from x 0 to 6000 of cars 100 wide, anchored at their centre (front and back 50 away).
   Value lane() {
-    globalTable("prefabs").rawset(
-        Value("car"),
-        obj({{"class", "Sprite"}, {"width", 100}, {"height", 50}, {"anchor", "center"}}));
+    globalTable("prefabs").rawset(Value("car"), obj({{"class", "Sprite"},
+                                                     {"name", "car"},
+                                                     {"width", 100},
+                                                     {"height", 50},
+                                                     {"anchor", "center"}}));
     withObjects({obj({{"class", "VehicleSpawner"},
                       {"name", "lane"},
                       {"vehicleIDs", Value(list({"car"}))},
@@ -78,6 +82,26 @@ TEST_F(Traffic, AFollowerBrakesWithinTheStopDistanceAndPullsUpBeyondIt) {
   frames(400);
   EXPECT_GT(cars(l), 2u);
   EXPECT_GE(back(car(l, cars(l) - 1)), 300);
+}
+
+// A car halted at a stop line tells the timeline each change once: it comes, brakes, halts, drives
+// on when let go, and is gone past the end.
+TEST_F(Traffic, AHaltedCarTellsItsStopsOnceEach) {
+  Value l = lane();
+  std::vector<std::string> told;
+  currentLevel()->observer.note = [&](LevelTime, const std::string& what) { told.push_back(what); };
+  frames(1);
+  invoke(l, "StopVehicles", pt(1000, 300));
+  frames(300);
+  EXPECT_EQ(told, (std::vector<std::string>{"prop lane vehicle car#1 comes",
+                                            "prop lane vehicle car#1 brakes",
+                                            "prop lane vehicle car#1 halted"}));
+  invoke(l, "ContinueVehicles");
+  frames(400);
+  auto at = [&](const char* line) { return std::find(told.begin(), told.end(), line); };
+  EXPECT_LT(at("prop lane vehicle car#1 drives on"), at("prop lane vehicle car#1 gone"));
+  EXPECT_NE(at("prop lane vehicle car#1 gone"), told.end());
+  EXPECT_EQ(std::count(told.begin(), told.end(), "prop lane vehicle car#1 drives on"), 1);
 }
 
 // A vehicle built as a container takes its front and back from its children's boxes: a body 500

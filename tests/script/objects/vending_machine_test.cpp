@@ -103,5 +103,39 @@ TEST_F(Vending, ABarClickChoosesAndTheNextWorkIsTheProducts) {
   EXPECT_EQ(audio().samples.back(), "give");
 }
 
+// Clicks while the chooser opens: the second work at the machine started before a product was
+// chosen, so its end gives nothing and leaves the chooser on the choice; the work queued by the
+// stopping click is the product's, and gives it once.
+TEST_F(Vending, AMachineWorkEndingOverAChoiceGivesNothingAndKeepsIt) {
+  Value vend = machine();
+  std::vector<std::string> calls;
+  for (const char* n : {"a", "b", "c"}) {
+    std::string name = n;
+    source(n).asTable()->set(Value("onWorkStart"), fn([&, name](Args) -> Values {
+                               calls.push_back("start " + name);
+                               return {true};
+                             }));
+    source(n).asTable()->set(Value("onWorkFinish"), fn([&, name](Args) -> Values {
+                               calls.push_back("finish " + name);
+                               return {};
+                             }));
+  }
+  invoke(vend, "onClick");
+  for (int i = 0; i < 300 && !vend["chooser"]["visible"].truthy(); ++i) mainLoop().runFor(16);
+  ASSERT_FALSE(vend["spinning"].truthy()) << "still opening";
+  invoke(vend, "onClick");  // a work of the machine: no product is chosen yet
+  mainLoop().runFor(250);
+  ASSERT_TRUE(vend["spinning"].truthy());
+  vend.asTable()->set(Value("pointerPosition"), 100);
+  vend.asTable()->set(Value("direction"), 0);
+  mainLoop().runFor(20);
+  invoke(vend, "onClick");
+  ASSERT_TRUE(vend["choosing"].truthy());
+  mainLoop().runFor(3000);
+  EXPECT_EQ(calls, (std::vector<std::string>{"start b", "finish b"}));
+  EXPECT_FALSE(vend["choosing"].truthy());
+  EXPECT_TRUE(rt().assertions.empty()) << rt().assertions.front();
+}
+
 }  // namespace
 }  // namespace lo::test
