@@ -58,6 +58,14 @@ while(TRUE)
   file(REMOVE ${OUT}/${name}.new)
 endwhile()
 
+# A file an earlier README named and this one does not would shadow the tree's own: remove it.
+file(GLOB_RECURSE stale RELATIVE ${OUT} ${OUT}/*)
+foreach(name IN LISTS stale)
+  if(NOT name IN_LIST written)
+    file(REMOVE ${OUT}/${name})
+  endif()
+endforeach()
+
 set(example_files ${written})
 set(example_sources "")
 foreach(name IN LISTS written)
