@@ -178,9 +178,10 @@ enum class Seek { Taken, Waiting, Skip };
 const std::vector<Value>& queueStations(const Value& name, std::vector<Value>& found) {
   if (!gFrame) return found = stationsOf(name);
   if (!gFrame->stationsFound) {
-    for (auto& [queue, station] : stationsByQueue()) {
+    for (auto& entry : stationsByQueue()) {
+      const auto& [queue, station] = entry;
       auto known = std::find_if(gFrame->queues.begin(), gFrame->queues.end(),
-                                [&](const auto& q) { return q.first == queue; });
+                                [&](const auto& q) { return q.first == entry.first; });
       if (known == gFrame->queues.end())
         gFrame->queues.push_back({queue, {station}});
       else
