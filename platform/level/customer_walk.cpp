@@ -23,6 +23,7 @@ namespace {
 const Value kSeekSince{"seekSince"};  // the seeker's place in the stations' queues of waiters
 const Value kSeekOrder{"seekOrder"};  // the level's count of seekers so far
 const Value kWaitUntil{"waitUntil"};  // task-system time a member's entrance wait ends
+const Value kLinePlace{"linePlace"};  // the group's place in the line at a register, from 1
 
 // A group's members: a few, kept inline.
 using Members = SmallVector<Value, 4>;
@@ -141,6 +142,11 @@ void applyStep(const Value& group, const Value& station, const Value& step) {
 void take(const Value& group, const Value& station, const Value& step, const Members& who) {
   Table& occ = rawTableAt(*station.asTable(), K::occupants);
   setField(group, kSeekSince, Value());
+  if (!group[kLinePlace].isNil()) {
+    setField(group, kLinePlace, Value());
+    if (TaskSystem* ts = taskSystem())
+      for (const Value& m : who) ts->cancelAllTasksFor(m);
+  }
   for (const Value& m : who) {
     setField(m, kSeekSince, Value());
     occ.push(m);
@@ -458,14 +464,60 @@ std::vector<size_t> turnOrder(Level& level, std::vector<Seeker>& seekers) {
   return turn;
 }
 
+// The line at a register: a group inside the shop that a held register refuses waits beside it,
+// its place by its turn, and steps up as the groups ahead of it are taken. Place 1 stands
+// kLineStep px left of the first register of the queue that the group should visit, each place
+// further one more step; the members of a group stand kMemberStep px below one another. (Layouts
+// declare no queue points of their own.)
+constexpr double kLineStep = 120;
+constexpr double kMemberStep = 40;
+
+Value lineStation(const Seeker& s) {
+  if (stepIndex(s.group) <= 1 || !s.group[K::entered].truthy()) return Value();
+  std::vector<Value> found;
+  for (const Value& st : queueStations(s.step[K::station], found))
+    if (truthyAnswer(protectedInvoke(st, K::shouldVisit, s.who.front())))
+      return derivesFrom(st, "OrderingStation") && !derivesFrom(st, "PartyStation") ? st : Value();
+  return Value();
+}
+
+// Walks the group to its place in the line when that place changed (after what is left of each
+// member's entrance wait).
+void standInLine(const Seeker& s, const Value& station, double place) {
+  if (s.group[kLinePlace].asNumber(0) == place) return;
+  setField(s.group, kLinePlace, place);
+  TaskSystem* ts = taskSystem();
+  Value at = positionOf(station);
+  double x = at[K::x].asNumber(0) - kLineStep * place, y = at[K::y].asNumber(0);
+  for (size_t i = 0; i < s.who.size(); ++i) {
+    const Value& m = s.who[i];
+    if (ts) ts->cancelAllTasksFor(m);
+    double left = ts ? m[kWaitUntil].asNumber(0) - ts->now() : 0;
+    if (left > 0) addActorTask(m, Value(record({{K::class_, "Task"}, {K::duration, left}})));
+    Value target = pointValue(x, y + kMemberStep * double(i));
+    addActorTask(m, Value(record({{K::class_, "WalkToTask"}, {K::target, target}})));
+    noteCustomer(m, "line " + toText(station[K::name]) + " " + numberText(place));
+  }
+}
+
 // The seekers ask in the order they began to wait for their step's queue, so a freed station
 // goes to the one that has waited longest; one that a station refuses does not hold up the rest.
 void seekInTurn(Level& level, std::vector<Seeker>& seekers) {
   std::vector<Value> unsettled;
+  std::vector<std::pair<Value, double>> lines;  // each register's places handed out this frame
   for (size_t i : turnOrder(level, seekers)) {
     const Seeker& s = seekers[i];
     if (s.group[K::left].truthy() || currentStep(s.group) != s.step) continue;
-    if (trySeek(s.group, s.step, s.who) != Seek::Skip) continue;
+    Seek seek = trySeek(s.group, s.step, s.who);
+    if (seek == Seek::Waiting && s.holder == s.group) {
+      if (Value st = lineStation(s); st.isTable()) {
+        auto l =
+            std::find_if(lines.begin(), lines.end(), [&](const auto& p) { return p.first == st; });
+        if (l == lines.end()) l = lines.insert(lines.end(), {st, 0});
+        standInLine(s, st, ++l->second);
+      }
+    }
+    if (seek != Seek::Skip) continue;
     if (s.holder == s.group) {
       advance(s.group, s.who);
     } else {
@@ -564,6 +616,7 @@ void leaveUnserved(Level& level, const Value& group) {
   setField(group, K::stepIndex, exit);
   setField(group, K::entered, true);
   setField(group, kSeekSince, Value());
+  setField(group, kLinePlace, Value());
 }
 
 void tickCustomerGroups(Level& level, double dt) {

@@ -15,7 +15,8 @@
 // customer to pay), which then ends. With `asGroup` false each member takes a station of the step
 // on its own, and the group moves on once all are done. A step whose queue has no station that
 // should be visited is skipped, unless it is `mandatory` (then the group waits); a queue without
-// stations is skipped with an assertion.
+// stations is skipped with an assertion. A group inside the shop that a held register refuses
+// waits in a line beside it, its place by its turn, and steps up as the line moves.
 //
 // The first step is the entrance: members are placed at its `getEntranceOverride` and occupy it
 // at once; at later steps they walk to the station (its `workPos`, else its position) first.

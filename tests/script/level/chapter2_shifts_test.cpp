@@ -604,6 +604,9 @@ TEST(ChapterTwoShifts, AnOrderChainPassesStepByStepWhenServed) {
     EXPECT_EQ(count(p.events, std::string(c.event) + " end passed"), 1);
     EXPECT_EQ(count(p.events, std::string(c.event) + " fail"), 0);
     std::vector<std::string> starts = startsOf(p, c);
+    // an order that timed out and is asked again (the player was busy) counts once
+    if (c.passOrder.front() != c.passOrder.back())
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     std::vector<std::string> firstStarts(
         starts.begin(), starts.begin() + std::min(starts.size(), c.passOrder.size()));
     EXPECT_EQ(firstStarts, c.passOrder) << p.timeline;

@@ -297,8 +297,7 @@ TEST(ChapterThreeLevels, EveryLevelPlaysToItsEndByTheScriptedPlayer) {
         ASSERT_TRUE(p.error.empty()) << label << ": " << p.error;
         EXPECT_TRUE(rt().assertions.empty()) << label << ": " << rt().assertions.front();
         EXPECT_GT(number(p.result, "served"), 0) << label << ": " << p.result;
-        // Levels 9 and 10 (ours) ask more than the scripted player earns on some seeds.
-        if (bonus == 0 && level < 9) {
+        if (bonus == 0) {
           EXPECT_GE(number(p.result, "stars"), 1) << label << ": " << p.result;
         }
         if (seed == 1) {

@@ -103,5 +103,58 @@ TEST_F(StationQueue, TheMembersOfAGroupLeaveTheEntranceOneAfterAnother) {
   }
 }
 
+// Three groups for one register: the second and third wait in a line beside it, inside the shop,
+// in the order they came; each steps up as the one ahead is taken, and they are served in turn.
+TEST_F(StationQueue, GroupsRefusedAHeldRegisterWaitInALineBesideIt) {
+  Value order = rec({{"mandatory", Value(list({Value("dress")}))}});
+  Ref<Level> level = play(
+      {place("OrderingStation", "register", 700, 800, {{"queue", "register"}, {"maxOccupants", 1}}),
+       place("IngredientButton", "dresses", 1000, 1000, {{"ingredientName", "#d1"}})},
+      {step("register", {{"order", order}})}, {spawn(100), spawn(1500), spawn(1500)});
+  Value reg = object(*level, "register");
+  Value tray = first(invoke(Value(level), "getDefaultTray"));
+  auto at = [&](const std::string& what) {
+    std::vector<std::string> found;
+    for (const std::string& l : life)
+      if (l.find(what) != std::string::npos) found.push_back(l.substr(l.find(' ') + 1));
+    return found;
+  };
+  auto ordering = [&] {
+    Value guest = reg["occupants"][1];
+    return guest.isTable() && guest["orderBalloon"].isTable() ? guest : Value();
+  };
+  for (int served = 0; served < 3; ++served) {
+    ASSERT_TRUE(runUntil([&] { return ordering().isTable(); })) << ::testing::PrintToString(life);
+    Value guest = ordering();
+    if (served == 0) {
+      // The others stand in line while the first orders: place 1 beside the register, place 2
+      // behind it, both between the entrance (x 100) and the register.
+      ASSERT_TRUE(runUntil([&] { return customers(*level).size() == 3; }));
+      run(4000);
+      std::vector<Value> all = customers(*level);
+      for (size_t i : {1u, 2u}) {
+        double x = all[i]["x"].asNumber();
+        EXPECT_NEAR(x, 700 - 120.0 * double(i), 1) << "group " << i + 1;
+        EXPECT_EQ(all[i]["y"], Value(800)) << "group " << i + 1;
+        // the mood falls in line as it does while waiting anywhere
+        EXPECT_LT(all[i]["group"]["mood"].asNumber(), 3) << "group " << i + 1;
+      }
+    }
+    clickOn(object(*level, "dresses"));
+    ASSERT_TRUE(runUntil([&] { return first(invoke(tray, "getProductCount")) == Value(1); }));
+    clickOn(guest);
+    ASSERT_TRUE(runUntil([&] { return ordering() != guest; })) << ::testing::PrintToString(life);
+  }
+  EXPECT_EQ(at("occupy register"),
+            (std::vector<std::string>{"Group 1, Customer #1 occupy register",
+                                      "Group 2, Customer #1 occupy register",
+                                      "Group 3, Customer #1 occupy register"}));
+  // the third group steps up to place 1 once the second is taken
+  EXPECT_EQ(at("line register"),
+            (std::vector<std::string>{"Group 2, Customer #1 line register 1",
+                                      "Group 3, Customer #1 line register 2",
+                                      "Group 3, Customer #1 line register 1"}));
+}
+
 }  // namespace
 }  // namespace lo::test
