@@ -28,7 +28,7 @@ struct Case {
 
 const Case kCases[] = {
     {"1-8",
-     8,
+     3,
      {"prop posemodel asks for a photo", "prop posemodel photo", "prop d1_crate restocks d1",
       "prop d1_proxy stocks d1 with #d1"}},
     {"2-1",
