@@ -1,9 +1,10 @@
 // Field helpers on values that may not be tables: a number read with a default, a write, a child
-// by name and a method's first answer. Reads go through the class chain; anything that is not a
-// table reads as the default and takes no writes.
+// by name, a method's first answer and a list's items. Reads go through the class chain; anything
+// that is not a table reads as the default and takes no writes.
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "engine/class_registry.h"
 #include "engine/table.h"
@@ -38,6 +39,14 @@ inline Value call(const Value& object, const Value& method,
   Values a{object};
   a.insert(a.end(), args.begin(), args.end());
   return first(f.call(Args(a.data(), a.size())));
+}
+
+// The items of a list, in order; none for a non-table.
+inline std::vector<Value> listOf(const Value& list) {
+  std::vector<Value> out;
+  if (Table* t = list.asTable())
+    for (size_t i = 1; i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
+  return out;
 }
 
 }  // namespace lo

@@ -40,11 +40,6 @@ bool minigameOpen(Level& level) {
   return d && d->live();
 }
 
-bool heroIdle() {
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
-  return !tasks.isTable() || tasks.asTable()->length() == 0;
-}
-
 // A customer waits for an order, or the side objective asks for something.
 bool somethingWaits(Level& level) {
   for (GameNode* n : nodesUnder<GameNode>(level.gameLayer.get())) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
 #include "platform/core/node_walk.h"
@@ -23,19 +24,6 @@ const Value kState{"state"}, kClickable{"clickable"}, kSpinning{"spinning"}, kCh
     kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"},
     kActiveMiniGame{"activeMiniGame"}, kIsPlaying{"isPlaying"}, kChooser{"chooser"},
     kNotifyObjectId{"notifyObjectId"};
-
-std::vector<Value> items(const Value& v) {
-  std::vector<Value> out;
-  Table* t = v.asTable();
-  for (size_t i = 1; t && i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
-  return out;
-}
-
-bool shown(const Value& v) {
-  for (auto* n = dynamic_cast<GameNode*>(v.asTable()); n; n = n->parent())
-    if (!n->visible) return false;
-  return dynamic_cast<GameNode*>(v.asTable()) != nullptr;
-}
 
 bool contains(const std::vector<Value>& list, const Value& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
@@ -58,13 +46,13 @@ Floor look(Level& level) {
     Value v(n);
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) {
       f.waits = true;
-      for (const Value& p : items(v[kGroup][kOrderTask][kRemaining])) f.wanted.push_back(p);
+      for (const Value& p : listOf(v[kGroup][kOrderTask][kRemaining])) f.wanted.push_back(p);
     }
     Value task = v[kOrderTaskOwner];
-    if (shown(v) &&
+    if (isShown(v) &&
         ((task.isTable() && !task[kIsOrderFinished].truthy()) || v[kAttentionBarTask].isTable()))
       f.waits = true;
-    if (v[kIngredientName].isString() && shown(v)) f.shelved.push_back(v[kIngredientName]);
+    if (v[kIngredientName].isString() && isShown(v)) f.shelved.push_back(v[kIngredientName]);
     if (derivesFrom(v, "PoseModel") || derivesFrom(v, "Parrot")) f.instant.push_back(v);
     if (v[kParrot].isTable()) f.feathers.push_back(v);
     if (derivesFrom(v, "Restocker")) f.restockers.push_back(v);
@@ -79,7 +67,7 @@ Floor look(Level& level) {
 // The position on the machine's bar of a product the orders want and no source on the floor
 // shows, else 0.
 int wantedChoice(const Value& machine, const Floor& f) {
-  std::vector<Value> products = items(machine[kIngredientButtons]);
+  std::vector<Value> products = listOf(machine[kIngredientButtons]);
   for (size_t i = 0; i < products.size(); ++i)
     if (Value id = products[i][kIngredientName]; contains(f.wanted, id) && !contains(f.shelved, id))
       return int(i + 1);
@@ -100,7 +88,7 @@ bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, con
   // Stopped on a product whose work was refused: the next click tries again.
   if (machine[kChoosing].truthy()) return ScriptedPlayer::reaches(machine) && player.click(machine);
   // An opening or closing chooser takes no click: the click would start another work.
-  return !shown(machine[kChooser]) && wantedChoice(machine, f) > 0 &&
+  return !isShown(machine[kChooser]) && wantedChoice(machine, f) > 0 &&
          ScriptedPlayer::reaches(machine) && player.click(machine);
 }
 
@@ -111,7 +99,8 @@ bool PropPlayer::clickAtOnce(ScriptedPlayer& player, const std::vector<Value>& p
   for (const Value& p : props) {
     bool asks = derivesFrom(p, "PoseModel") ? p[kState] == Value("requesting")
                                             : playing && p[kState] == Value("ground");
-    if (asks && p[kClickable].truthy() && shown(p) && ScriptedPlayer::reaches(p) && player.click(p))
+    if (asks && p[kClickable].truthy() && isShown(p) && ScriptedPlayer::reaches(p) &&
+        player.click(p))
       return true;
   }
   return false;
@@ -127,14 +116,14 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
   if (!heroIdle || f.waits) return false;
   for (const Value& feather : f.feathers)
     if (feather[kAvailable].truthy() && feather[kClickable].truthy() &&
-        !feather[kQueued].truthy() && shown(feather) && ScriptedPlayer::reaches(feather) &&
+        !feather[kQueued].truthy() && isShown(feather) && ScriptedPlayer::reaches(feather) &&
         player.click(feather))
       return true;
   // The restocking props that can fill a gap now: a restocker with a source that has room, a
   // source whose stocking proxy has room for its product. The one used longest ago goes first.
   std::vector<Value> fillers;
   for (const Value& r : f.restockers) {
-    std::vector<Value> sources = items(r[kRestockObjects]);
+    std::vector<Value> sources = listOf(r[kRestockObjects]);
     if (r[kClickable].truthy() && std::any_of(sources.begin(), sources.end(), [](const Value& s) {
           return s[kStock].asNumber(0) < s[kMaxStock].asNumber(0);
         }))
@@ -142,7 +131,7 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
   }
   for (const Value& s : f.stockers) {
     Value proxy = first(invoke(Value(&level), "getObject", s[kNotifyObjectId]));
-    if (s[kClickable].truthy() && shown(s) &&
+    if (s[kClickable].truthy() && isShown(s) &&
         first(invoke(proxy, "canStock", s[kIngredientName])).truthy())
       fillers.push_back(s);
   }
@@ -157,7 +146,7 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   if (first(invoke(tray, "getProductCount")).asNumber(0) > 0) return false;
   for (const Value& m : f.machines)
-    if (!shown(m[kChooser]) && ScriptedPlayer::reaches(m) && player.click(m)) return true;
+    if (!isShown(m[kChooser]) && ScriptedPlayer::reaches(m) && player.click(m)) return true;
   return false;
 }
 

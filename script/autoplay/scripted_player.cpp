@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/class_registry.h"
+#include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
 #include "platform/core/input.h"
@@ -29,26 +30,12 @@ const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTas
     kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"}, kArrows{"arrows"},
     kTarget{"target"}, kTutorialActive{"tutorialActive"}, kWorkPos{"workPos"};
 
-std::vector<Value> listOf(const Value& v) {
-  std::vector<Value> out;
-  Table* t = v.asTable();
-  for (size_t i = 1; t && i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
-  return out;
-}
-
 // The node itself or one of its ancestors.
 bool within(GameNode* hit, Table* node) {
   for (GameNode* n = hit; n; n = n->parent()) {
     if (n == node) return true;
   }
   return false;
-}
-
-// The node and all its ancestors are visible.
-bool shown(GameNode* node) {
-  for (GameNode* n = node; n; n = n->parent())
-    if (!n->visible) return false;
-  return node != nullptr;
 }
 
 std::pair<double, double> globalOf(const Value& node, double x = 0, double y = 0) {
@@ -73,11 +60,6 @@ bool pointOver(const Value& node, double& x, double& y) {
 bool reachable(const Value& node) {
   double x, y;
   return pointOver(node, x, y);
-}
-
-bool heroIdle() {
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
-  return !tasks.isTable() || tasks.asTable()->length() == 0;
 }
 
 // The source to click next for a product, with the ingredients the tray holds so far: the
@@ -130,10 +112,10 @@ bool ScriptedPlayer::playMinigame() {
   for (const Value& item : listOf(dialog[kItems])) {
     Value ctl = item[kElement];
     auto* node = fastCast<GameNode>(ctl.asTable());
-    if (!node || !shown(node) || ctl[kStepReported].truthy()) continue;
+    if (!node || !isShown(node) || ctl[kStepReported].truthy()) continue;
     double now = mainLoop().now();
     if (derivesFrom(ctl, "MiniGameButton")) {
-      if (!shown(fastCast<GameNode>(ctl[kButton].asTable()))) continue;
+      if (!isShown(fastCast<GameNode>(ctl[kButton].asTable()))) continue;
       auto [x, y] = globalOf(ctl[kButton]);
       clickAt(x, y, ctl[kButton]);
       return true;
@@ -163,6 +145,21 @@ bool ScriptedPlayer::click(const Value& node) {
   return true;
 }
 
+bool isShown(const GameNode* node) {
+  for (const GameNode* n = node; n; n = n->parent())
+    if (!n->visible) return false;
+  return node != nullptr;
+}
+
+bool isShown(const Value& node) {
+  return isShown(fastCast<GameNode>(node.asTable()));
+}
+
+bool heroIdle() {
+  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
+  return !tasks.isTable() || tasks.asTable()->length() == 0;
+}
+
 bool ScriptedPlayer::reaches(const Value& node) {
   return reachable(node);
 }
@@ -185,7 +182,7 @@ bool ScriptedPlayer::followArrow() {
     auto* target = fastCast<GameNode>(arrow[kTarget].asTable());
     // A covered target is waited for: a press would reach what covers it.
     double x, y;
-    if (target && !isObsolete(target) && shown(target) && pointOver(arrow[kTarget], x, y)) {
+    if (target && !isObsolete(target) && isShown(target) && pointOver(arrow[kTarget], x, y)) {
       clickAt(x, y, arrow[kTarget]);
       return true;
     }
@@ -295,12 +292,12 @@ void ScriptedPlayer::frame() {
   for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
     if (isObsolete(n.get())) continue;
     Value v(n);
-    if (v[kIsGreen].isCallable() && shown(n.get())) dials.push_back(v);
+    if (v[kIsGreen].isCallable() && isShown(n.get())) dials.push_back(v);
     if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
     if (v[kIngredientName].isString()) sources.push_back(v);
     if (v[kIsDirty].truthy()) dirty.push_back(v);
     // One who asks but is not shown takes no press: it would reach what lies beneath.
-    if (serveEvents && shown(n.get()) &&
+    if (serveEvents && isShown(n.get()) &&
         (running(v[kOrderTaskOwner]) || v[kAttentionBarTask].isTable()))
       requests.push_back(v);
   }

@@ -49,6 +49,12 @@ class BalloonAnswerer {
   double since_ = 0;
 };
 
+// What every player of the floor reads: the node and all its ancestors are visible; the heroine
+// has no task.
+bool isShown(const GameNode* node);
+bool isShown(const Value& node);
+bool heroIdle();
+
 class ScriptedPlayer {
  public:
   explicit ScriptedPlayer(Level& level) : level_(&level), props_(level) {}

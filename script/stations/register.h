@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/fields.h"
 #include "engine/value.h"
 #include "script/super_call.h"
 
@@ -28,8 +29,6 @@ void addWait(const Value& customer, double ms);
 Value levelObject(const Value& name);
 // Sets a field from the declaration, else the default, when the object has none.
 void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> pairs);
-// The items of a list, in order.
-std::vector<Value> listOf(const Value& list);
 // A task that calls the object's method (with the parameter, when given).
 Value callTask(const Value& object, const char* method, const Value& param = Value());
 void cancelTask(const Value& task);

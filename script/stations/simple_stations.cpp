@@ -31,13 +31,6 @@ void defaults(Table& self, std::initializer_list<std::pair<const char*, Value>> 
     if (self.get(Value(key)).isNil()) self.set(Value(key), v);
 }
 
-std::vector<Value> listOf(const Value& list) {
-  std::vector<Value> out;
-  if (Table* t = list.asTable())
-    for (size_t i = 1; i <= t->length(); ++i) out.push_back(t->rawget(Value(double(i))));
-  return out;
-}
-
 Value callTask(const Value& object, const char* method, const Value& param) {
   std::string name = method;
   Value f =
