@@ -5,6 +5,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/input.h"
 #include "platform/core/node_walk.h"
+#include "script/autoplay/floor_view.h"
 #include "script/autoplay/scripted_player.h"
 
 namespace lo {
@@ -13,9 +14,7 @@ namespace {
 
 const Value kMice{"mice"}, kShowing{"showing"}, kActiveMiniGame{"activeMiniGame"},
     kAchievement{"achievement"}, kAchievementManager{"achievementManager"}, kAchieved{"achieved"},
-    kHideWhenFound{"hideWhenFound"}, kOrderBalloon{"orderBalloon"}, kGroup{"group"},
-    kOrderTask{"orderTask"}, kOrderTaskOwner{"orderTaskOwner"},
-    kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"};
+    kHideWhenFound{"hideWhenFound"};
 
 bool shownInTree(const GameNode* node) {
   for (const GameNode* n = node; n; n = n->parent())
@@ -40,19 +39,6 @@ bool minigameOpen(Level& level) {
   return d && d->live();
 }
 
-// A customer waits for an order, or the side objective asks for something.
-bool somethingWaits(Level& level) {
-  for (GameNode* n : nodesUnder<GameNode>(level.gameLayer.get())) {
-    if (isObsolete(n)) continue;
-    Value v(n);
-    if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) return true;
-    Value task = v[kOrderTaskOwner];
-    if (task.isTable() && !task[kIsOrderFinished].truthy()) return true;
-    if (v[kAttentionBarTask].isTable()) return true;
-  }
-  return false;
-}
-
 bool achieved(const Value& id) {
   Value player = global("player");
   Value manager = player.isTable() ? player[kAchievementManager] : Value();
@@ -63,9 +49,9 @@ bool achieved(const Value& id) {
 
 }  // namespace
 
-bool CollectorPlayer::frame(Level& level, ScriptedPlayer& player) {
+bool CollectorPlayer::frame(Level& level, ScriptedPlayer& player, FloorView& view) {
   if (level.levelEnded || minigameOpen(level)) return false;
-  return clickMouse(level, player) || clickHidden(level, player);
+  return clickMouse(level, player) || clickHidden(player, view);
 }
 
 bool CollectorPlayer::clickMouse(Level& level, ScriptedPlayer& player) {
@@ -78,11 +64,11 @@ bool CollectorPlayer::clickMouse(Level& level, ScriptedPlayer& player) {
   return false;
 }
 
-bool CollectorPlayer::clickHidden(Level& level, ScriptedPlayer& player) {
-  if (!heroIdle() || somethingWaits(level)) return false;
-  for (GameNode* n : nodesUnder<GameNode>(level.gameLayer.get())) {
-    Value v(n);
-    if (!derivesFrom(v, "HiddenObjectAchievement") || clicked_.count(n)) continue;
+bool CollectorPlayer::clickHidden(ScriptedPlayer& player, FloorView& view) {
+  if (!view.heroIdle() || view.somethingWaits(false)) return false;
+  for (const Value& v : view.props(kHiddenObjectKind)) {
+    auto* n = fastCast<GameNode>(v.asTable());
+    if (clicked_.count(n)) continue;
     Value id = v[kAchievement];
     if (id.isNil() || achieved(id) || !inSight(n)) continue;
     if (v[kHideWhenFound].truthy()) clicked_.insert(n);

@@ -12,16 +12,17 @@
 
 namespace lo {
 
+class FloorView;
 class ScriptedPlayer;
 
 class CollectorPlayer {
  public:
   // Queues at most one click through the player; true when it did.
-  bool frame(Level& level, ScriptedPlayer& player);
+  bool frame(Level& level, ScriptedPlayer& player, FloorView& view);
 
  private:
   bool clickMouse(Level& level, ScriptedPlayer& player);
-  bool clickHidden(Level& level, ScriptedPlayer& player);
+  bool clickHidden(ScriptedPlayer& player, FloorView& view);
   std::set<const Table*> clicked_;  // objects that vanish once clicked
 };
 

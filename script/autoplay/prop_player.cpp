@@ -7,8 +7,8 @@
 #include "engine/fields.h"
 #include "engine/runtime.h"
 #include "platform/core/dialog.h"
-#include "platform/core/node_walk.h"
 #include "platform/level/level.h"
+#include "script/autoplay/floor_view.h"
 #include "script/autoplay/scripted_player.h"
 
 namespace lo {
@@ -18,55 +18,33 @@ namespace {
 const Value kState{"state"}, kClickable{"clickable"}, kSpinning{"spinning"}, kChoosing{"choosing"},
     kIngredientButtons{"ingredientButtons"}, kIngredientName{"ingredientName"},
     kCurrentChoice{"currentChoice"}, kParrot{"parrot"}, kAvailable{"available"}, kQueued{"queued"},
-    kRestockObjects{"restockObjects"}, kStock{"stock"}, kMaxStock{"maxStock"},
-    kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
-    kRemaining{"remaining"}, kOrderTaskOwner{"orderTaskOwner"},
-    kAttentionBarTask{"attentionBarTask"}, kIsOrderFinished{"isOrderFinished"},
-    kActiveMiniGame{"activeMiniGame"}, kIsPlaying{"isPlaying"}, kChooser{"chooser"},
-    kNotifyObjectId{"notifyObjectId"};
+    kRestockObjects{"restockObjects"}, kStock{"stock"}, kMaxStock{"maxStock"}, kGroup{"group"},
+    kOrderTask{"orderTask"}, kRemaining{"remaining"}, kActiveMiniGame{"activeMiniGame"},
+    kIsPlaying{"isPlaying"}, kChooser{"chooser"}, kNotifyObjectId{"notifyObjectId"}, kName{"name"};
 
 bool contains(const std::vector<Value>& list, const Value& v) {
   return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-// What the floor shows the player of the props and of what waits.
-struct Floor {
-  std::vector<Value> instant, feathers, restockers, machines;
-  std::vector<Value> stockers;  // sources whose product a stocking proxy takes into a stock
-  std::vector<Value> wanted;    // the products the waiting orders still want
-  std::vector<Value> shelved;   // the products a source on the floor shows
-  bool waits = false;           // an order or a request waits
+// The products the waiting orders still want and those a shown source on the floor shows: what
+// the vending machine is played for.
+struct Wants {
+  std::vector<Value> wanted, shelved;
 };
 
-Floor look(Level& level) {
-  Floor f;
-  const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
-  for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
-    if (isObsolete(n.get())) continue;
-    Value v(n);
-    if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) {
-      f.waits = true;
-      for (const Value& p : listOf(v[kGroup][kOrderTask][kRemaining])) f.wanted.push_back(p);
-    }
-    Value task = v[kOrderTaskOwner];
-    if (isShown(v) &&
-        ((task.isTable() && !task[kIsOrderFinished].truthy()) || v[kAttentionBarTask].isTable()))
-      f.waits = true;
-    if (v[kIngredientName].isString() && isShown(v)) f.shelved.push_back(v[kIngredientName]);
-    if (derivesFrom(v, "PoseModel") || derivesFrom(v, "Parrot")) f.instant.push_back(v);
-    if (v[kParrot].isTable()) f.feathers.push_back(v);
-    if (derivesFrom(v, "Restocker")) f.restockers.push_back(v);
-    if (v[kNotifyObjectId].isString() &&
-        derivesFrom(first(invoke(Value(&level), "getObject", v[kNotifyObjectId])), "StockingProxy"))
-      f.stockers.push_back(v);
-    if (derivesFrom(v, "VendingMachine")) f.machines.push_back(v);
-  }
-  return f;
+Wants wantsOf(FloorView& view) {
+  Wants w;
+  for (const FloorView::Asker& a : view.askers())
+    if (a.waiting)
+      for (const Value& p : listOf(a.node[kGroup][kOrderTask][kRemaining])) w.wanted.push_back(p);
+  for (const Value& s : view.sources())
+    if (isShown(s)) w.shelved.push_back(s[kIngredientName]);
+  return w;
 }
 
 // The position on the machine's bar of a product the orders want and no source on the floor
 // shows, else 0.
-int wantedChoice(const Value& machine, const Floor& f) {
+int wantedChoice(const Value& machine, const Wants& f) {
   std::vector<Value> products = listOf(machine[kIngredientButtons]);
   for (size_t i = 0; i < products.size(); ++i)
     if (Value id = products[i][kIngredientName]; contains(f.wanted, id) && !contains(f.shelved, id))
@@ -74,7 +52,7 @@ int wantedChoice(const Value& machine, const Floor& f) {
   return 0;
 }
 
-bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, const Floor& f,
+bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, const Wants& f,
                  bool idle) {
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   bool full = first(invoke(tray, "full")).truthy();
@@ -94,11 +72,11 @@ bool playVending(Level& level, ScriptedPlayer& player, const Value& machine, con
 
 }  // namespace
 
-bool PropPlayer::clickAtOnce(ScriptedPlayer& player, const std::vector<Value>& props) {
+bool PropPlayer::clickAtOnce(ScriptedPlayer& player, FloorView& view) {
   bool playing = Value(level_)[kIsPlaying].truthy();
-  for (const Value& p : props) {
-    bool asks = derivesFrom(p, "PoseModel") ? p[kState] == Value("requesting")
-                                            : playing && p[kState] == Value("ground");
+  for (const Value& p : view.props(kPoseModelKind | kParrotKind)) {
+    bool asks = (view.kindsOf(p) & kPoseModelKind) ? p[kState] == Value("requesting")
+                                                   : playing && p[kState] == Value("ground");
     if (asks && p[kClickable].truthy() && isShown(p) && ScriptedPlayer::reaches(p) &&
         player.click(p))
       return true;
@@ -106,32 +84,41 @@ bool PropPlayer::clickAtOnce(ScriptedPlayer& player, const std::vector<Value>& p
   return false;
 }
 
-bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
+bool PropPlayer::frame(ScriptedPlayer& player, FloorView& view) {
   Level& level = *level_;
   if (Dialog* d = asDialog(level.get(kActiveMiniGame)); d && d->live()) return false;
-  Floor f = look(level);
-  if (clickAtOnce(player, f.instant)) return true;
-  for (const Value& m : f.machines)
-    if (playVending(level, player, m, f, heroIdle)) return true;
-  if (!heroIdle || f.waits) return false;
-  for (const Value& feather : f.feathers)
-    if (feather[kAvailable].truthy() && feather[kClickable].truthy() &&
-        !feather[kQueued].truthy() && isShown(feather) && ScriptedPlayer::reaches(feather) &&
-        player.click(feather))
+  if (clickAtOnce(player, view)) return true;
+  std::vector<Value> machines = view.props(kVendingMachineKind);
+  Wants wants;
+  if (!machines.empty()) wants = wantsOf(view);
+  for (const Value& m : machines)
+    if (playVending(level, player, m, wants, view.heroIdle())) return true;
+  if (!view.heroIdle() || view.somethingWaits(true)) return false;
+  for (const Value& feather : view.nodes())
+    if (feather[kParrot].isTable() && feather[kAvailable].truthy() &&
+        feather[kClickable].truthy() && !feather[kQueued].truthy() && isShown(feather) &&
+        ScriptedPlayer::reaches(feather) && player.click(feather))
       return true;
   // The restocking props that can fill a gap now: a restocker with a source that has room, a
   // source whose stocking proxy has room for its product. The one used longest ago goes first.
   std::vector<Value> fillers;
-  for (const Value& r : f.restockers) {
+  for (const Value& r : view.props(kRestockerKind)) {
     std::vector<Value> sources = listOf(r[kRestockObjects]);
     if (r[kClickable].truthy() && std::any_of(sources.begin(), sources.end(), [](const Value& s) {
           return s[kStock].asNumber(0) < s[kMaxStock].asNumber(0);
         }))
       fillers.push_back(r);
   }
-  for (const Value& s : f.stockers) {
-    Value proxy = first(invoke(Value(&level), "getObject", s[kNotifyObjectId]));
-    if (s[kClickable].truthy() && isShown(s) &&
+  // The level's getObject answers the first node of the floor of that name: only a name that a
+  // stocking proxy there bears can answer one.
+  std::vector<Value> proxies = view.props(kStockingProxyKind);
+  for (const Value& s : proxies.empty() ? std::vector<Value>() : view.nodes()) {
+    Value id = s[kNotifyObjectId];
+    if (!id.isString() || std::none_of(proxies.begin(), proxies.end(),
+                                       [&](const Value& p) { return p[kName] == id; }))
+      continue;
+    Value proxy = first(invoke(Value(&level), "getObject", id));
+    if ((view.kindsOf(proxy) & kStockingProxyKind) && s[kClickable].truthy() && isShown(s) &&
         first(invoke(proxy, "canStock", s[kIngredientName])).truthy())
       fillers.push_back(s);
   }
@@ -143,9 +130,10 @@ bool PropPlayer::frame(ScriptedPlayer& player, bool heroIdle) {
       lastFilled_[filler.asTable()] = level.shiftTime;
       return true;
     }
+  if (machines.empty()) return false;
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   if (first(invoke(tray, "getProductCount")).asNumber(0) > 0) return false;
-  for (const Value& m : f.machines)
+  for (const Value& m : machines)
     if (!isShown(m[kChooser]) && ScriptedPlayer::reaches(m) && player.click(m)) return true;
   return false;
 }

@@ -19,18 +19,18 @@
 
 namespace lo {
 
+class FloorView;
 class Level;
 class ScriptedPlayer;
 
 class PropPlayer {
  public:
   explicit PropPlayer(Level& level) : level_(&level) {}
-  // Queues at most one click through the player; true when it did. `heroIdle`: the heroine has
-  // nothing to do.
-  bool frame(ScriptedPlayer& player, bool heroIdle);
+  // Queues at most one click through the player; true when it did.
+  bool frame(ScriptedPlayer& player, FloorView& view);
 
  private:
-  bool clickAtOnce(ScriptedPlayer& player, const std::vector<Value>& props);
+  bool clickAtOnce(ScriptedPlayer& player, FloorView& view);
   Level* level_;
   std::map<Table*, double> lastFilled_;  // shift time of each restocking prop's last click
 };

@@ -12,6 +12,7 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/node_walk.h"
 #include "platform/level/balloon_dialog.h"
+#include "script/autoplay/floor_view.h"
 
 namespace lo {
 
@@ -19,16 +20,15 @@ namespace {
 
 constexpr double kFrame = 16;
 
-const Value kOrderBalloon{"orderBalloon"}, kGroup{"group"}, kOrderTask{"orderTask"},
-    kRemaining{"remaining"}, kMood{"mood"}, kIngredientName{"ingredientName"}, kState{"state"},
-    kIsDirty{"isDirty"}, kName{"name"}, kX{"x"}, kY{"y"}, kIsGreen{"isGreen"},
-    kActiveMiniGame{"activeMiniGame"}, kItems{"items"}, kElement{"element"},
-    kStepReported{"stepReported"}, kSliderButton{"sliderButton"}, kButton{"button"},
-    kHoldTime{"holdTime"}, kLength{"length"}, kSliderContainer{"sliderContainer"},
-    kOrderTaskOwner{"orderTaskOwner"}, kAttentionBarTask{"attentionBarTask"},
-    kIsOrderFinished{"isOrderFinished"}, kOrderBalloonProducts{"orderBalloonProducts"},
-    kMinigameWorkStarted{"minigameWorkStarted"}, kClickable{"clickable"}, kArrows{"arrows"},
-    kTarget{"target"}, kTutorialActive{"tutorialActive"}, kWorkPos{"workPos"};
+const Value kGroup{"group"}, kOrderTask{"orderTask"}, kRemaining{"remaining"}, kMood{"mood"},
+    kIngredientName{"ingredientName"}, kState{"state"}, kIsDirty{"isDirty"}, kName{"name"}, kX{"x"},
+    kY{"y"}, kIsGreen{"isGreen"}, kActiveMiniGame{"activeMiniGame"}, kItems{"items"},
+    kElement{"element"}, kStepReported{"stepReported"}, kSliderButton{"sliderButton"},
+    kButton{"button"}, kHoldTime{"holdTime"}, kLength{"length"},
+    kSliderContainer{"sliderContainer"}, kOrderTaskOwner{"orderTaskOwner"},
+    kOrderBalloonProducts{"orderBalloonProducts"}, kMinigameWorkStarted{"minigameWorkStarted"},
+    kClickable{"clickable"}, kArrows{"arrows"}, kTarget{"target"},
+    kTutorialActive{"tutorialActive"}, kWorkPos{"workPos"};
 
 // The node itself or one of its ancestors.
 bool within(GameNode* hit, Table* node) {
@@ -74,10 +74,6 @@ Value nextPart(const Value& product, const std::string& current) {
                          end == std::string::npos ? std::string::npos : end - current.size()));
 }
 
-bool running(const Value& task) {
-  return task.isTable() && !task[kIsOrderFinished].truthy();
-}
-
 // Where a worker stands to work on the node: its work position, else the node itself.
 std::pair<double, double> placeOf(const Value& node) {
   Value pos = node[kWorkPos];
@@ -94,7 +90,7 @@ double distance(const Value& from, const Value& to) {
 
 struct ScriptedPlayer::Floor {
   Value hero, tray;
-  std::vector<Value> sources;
+  FloorView& view;     // its sources
   std::string onTray;  // what the tray holds, to tell later whether a source gave anything
 };
 
@@ -145,21 +141,6 @@ bool ScriptedPlayer::click(const Value& node) {
   return true;
 }
 
-bool isShown(const GameNode* node) {
-  for (const GameNode* n = node; n; n = n->parent())
-    if (!n->visible) return false;
-  return node != nullptr;
-}
-
-bool isShown(const Value& node) {
-  return isShown(fastCast<GameNode>(node.asTable()));
-}
-
-bool heroIdle() {
-  Value tasks = first(invoke(global("taskSystem"), "getTasksFor", global("hero")));
-  return !tasks.isTable() || tasks.asTable()->length() == 0;
-}
-
 bool ScriptedPlayer::reaches(const Value& node) {
   return reachable(node);
 }
@@ -192,8 +173,8 @@ bool ScriptedPlayer::followArrow() {
 
 bool BalloonAnswerer::frame(GameNode* root) {
   GameNode* newest = nullptr;
-  for (GameNode* n = root; n; n = n->getNext(root))
-    if (fastCast<BalloonDialog>(n) && !n->deleted && n->parent()) newest = n;
+  for (BalloonDialog* n : nodesUnder<BalloonDialog>(root))
+    if (!n->deleted && n->parent()) newest = n;
   MainLoop& loop = mainLoop();
   if (newest != balloon_.get()) {
     balloon_ = Ref<GameNode>(newest);
@@ -210,7 +191,7 @@ Value ScriptedPlayer::sourceFor(const Floor& floor, const Value& product,
                                 const std::string& current) const {
   Value part = nextPart(product, current);
   if (part.isNil()) return {};
-  for (const Value& s : floor.sources)
+  for (const Value& s : floor.view.sources())
     if (s[kIngredientName] == part && s[kState] == Value("available") &&
         fastCast<GameNode>(s.asTable())->clickable && !skipped(s) && reachable(s) &&
         first(invoke(s, "checkStock")).truthy())
@@ -276,9 +257,10 @@ void ScriptedPlayer::frame() {
   if (answerer_.frame(level.gameLayer.get())) return;
   if (!level.shiftStarted) return;
   if (playsMinigames && playMinigame()) return;
-  if (collector_.frame(level, *this)) return;
-  if (props_.frame(*this, heroIdle())) return;
-  if (!heroIdle()) return;
+  FloorView view(level, kinds_);
+  if (collector_.frame(level, *this, view)) return;
+  if (props_.frame(*this, view)) return;
+  if (!view.heroIdle()) return;
   Value hero = global("hero");
   Value tray = first(invoke(Value(&level), "getDefaultTray"));
   // what the tray holds: its products and the compound begun
@@ -287,33 +269,27 @@ void ScriptedPlayer::frame() {
   if (asked_.isTable() && onTray == askedWith_)
     skipUntil_[asked_.asTable()] = mainLoop().now() + kSkipGiveNothing;
   asked_ = Value();
-  std::vector<Value> waiting, sources, dirty, dials, requests;
-  const auto& found = nodesUnder<GameNode>(level.gameLayer.get());
-  for (const Ref<GameNode>& n : std::vector<Ref<GameNode>>(found.begin(), found.end())) {
-    if (isObsolete(n.get())) continue;
-    Value v(n);
-    if (v[kIsGreen].isCallable() && isShown(n.get())) dials.push_back(v);
-    if (v[kOrderBalloon].isTable() && v[kGroup][kOrderTask].isTable()) waiting.push_back(v);
-    if (v[kIngredientName].isString()) sources.push_back(v);
-    if (v[kIsDirty].truthy()) dirty.push_back(v);
-    // One who asks but is not shown takes no press: it would reach what lies beneath.
-    if (serveEvents && isShown(n.get()) &&
-        (running(v[kOrderTaskOwner]) || v[kAttentionBarTask].isTable()))
-      requests.push_back(v);
-  }
-  if (!dials.empty()) {
-    auto* dial = fastCast<GameNode>(dials.front().asTable());
-    if (dial->enabled && first(invoke(dials.front(), kIsGreen)).truthy()) {
+  // While a timer dial is shown, the first one is all the player looks at.
+  for (const Value& v : view.nodes()) {
+    if (!v[kIsGreen].isCallable() || !isShown(v)) continue;
+    auto* dial = fastCast<GameNode>(v.asTable());
+    if (dial->enabled && first(invoke(v, kIsGreen)).truthy()) {
       double x = 0, y = 0;
       dial->toGlobal(x, y);
-      clickAt(x, y, dials.front());
+      clickAt(x, y, v);
     }
     return;
+  }
+  std::vector<Value> waiting, requests;
+  for (const FloorView::Asker& a : view.askers()) {
+    if (a.waiting) waiting.push_back(a.node);
+    // One who asks but is not shown takes no press: it would reach what lies beneath.
+    if (serveEvents && a.shown && a.asks) requests.push_back(a.node);
   }
   std::stable_sort(waiting.begin(), waiting.end(), [](const Value& a, const Value& b) {
     return a[kGroup][kMood].asNumber() < b[kGroup][kMood].asNumber();
   });
-  Floor floor{hero, tray, sources, onTray};
+  Floor floor{hero, tray, view, onTray};
   // A side objective's attention bar or minigame order is a click on the one who asks.
   for (const Value& asker : requests) {
     Value task = asker[kOrderTaskOwner];
@@ -341,9 +317,11 @@ void ScriptedPlayer::frame() {
   // A station under a customer still there (a served group waiting to pay) takes no cleaning.
   Value nearest;
   double best = 0;
-  for (const Value& station : dirty)
+  for (const Value& station : view.nodes()) {
+    if (!station[kIsDirty].truthy()) continue;
     if (double d = distance(hero, station); reachable(station) && (nearest.isNil() || d < best))
       nearest = station, best = d;
+  }
   if (nearest.isTable()) click(nearest);
 }
 

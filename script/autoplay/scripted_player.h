@@ -26,6 +26,7 @@
 
 #include "platform/level/level.h"
 #include "script/autoplay/collector_player.h"
+#include "script/autoplay/floor_view.h"
 #include "script/autoplay/prop_player.h"
 
 namespace lo {
@@ -48,12 +49,6 @@ class BalloonAnswerer {
   Ref<GameNode> balloon_;
   double since_ = 0;
 };
-
-// What every player of the floor reads: the node and all its ancestors are visible; the heroine
-// has no task.
-bool isShown(const GameNode* node);
-bool isShown(const Value& node);
-bool heroIdle();
 
 class ScriptedPlayer {
  public:
@@ -92,6 +87,7 @@ class ScriptedPlayer {
   std::map<Table*, double> skipUntil_;
   CollectorPlayer collector_;
   PropPlayer props_;
+  FloorKinds kinds_;
 };
 
 // Runs the level in frames of 16 ms until it has ended (or maxMs has passed), with the player
