@@ -82,6 +82,15 @@ const std::vector<Value>& FloorView::nodes() {
   return *nodes_;
 }
 
+const std::vector<Value>& FloorView::shownNodes() {
+  if (!shown_) {
+    shown_.emplace();
+    for (const Value& v : nodes())
+      if (isShown(v)) shown_->push_back(v);
+  }
+  return *shown_;
+}
+
 std::vector<Value> FloorView::props(unsigned kinds) {
   std::vector<Value> out;
   for (auto [node, has] : kinds_->of(level_->gameLayer.get()))

@@ -56,8 +56,9 @@ class FloorView {
   FloorView(Level& level, FloorKinds& kinds) : level_(&level), kinds_(&kinds) {}
   // heroIdle(), asked once.
   bool heroIdle();
-  // The live nodes, in walk order.
+  // The live nodes, in walk order; those of them that are shown.
   const std::vector<Value>& nodes();
+  const std::vector<Value>& shownNodes();
   // The live nodes of any of the kinds, in walk order.
   std::vector<Value> props(unsigned kinds);
   // The kinds of the node's class.
@@ -80,7 +81,7 @@ class FloorView {
   Level* level_;
   FloorKinds* kinds_;
   std::optional<bool> heroIdle_;
-  std::optional<std::vector<Value>> nodes_, sources_;
+  std::optional<std::vector<Value>> nodes_, shown_, sources_;
   std::optional<std::vector<Asker>> askers_;
 };
 

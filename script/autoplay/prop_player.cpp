@@ -94,9 +94,9 @@ bool PropPlayer::frame(ScriptedPlayer& player, FloorView& view) {
   for (const Value& m : machines)
     if (playVending(level, player, m, wants, view.heroIdle())) return true;
   if (!view.heroIdle() || view.somethingWaits(true)) return false;
-  for (const Value& feather : view.nodes())
+  for (const Value& feather : view.shownNodes())
     if (feather[kParrot].isTable() && feather[kAvailable].truthy() &&
-        feather[kClickable].truthy() && !feather[kQueued].truthy() && isShown(feather) &&
+        feather[kClickable].truthy() && !feather[kQueued].truthy() &&
         ScriptedPlayer::reaches(feather) && player.click(feather))
       return true;
   // The restocking props that can fill a gap now: a restocker with a source that has room, a
@@ -112,13 +112,13 @@ bool PropPlayer::frame(ScriptedPlayer& player, FloorView& view) {
   // The level's getObject answers the first node of the floor of that name: only a name that a
   // stocking proxy there bears can answer one.
   std::vector<Value> proxies = view.props(kStockingProxyKind);
-  for (const Value& s : proxies.empty() ? std::vector<Value>() : view.nodes()) {
+  for (const Value& s : proxies.empty() ? std::vector<Value>() : view.shownNodes()) {
     Value id = s[kNotifyObjectId];
     if (!id.isString() || std::none_of(proxies.begin(), proxies.end(),
                                        [&](const Value& p) { return p[kName] == id; }))
       continue;
     Value proxy = first(invoke(Value(&level), "getObject", id));
-    if ((view.kindsOf(proxy) & kStockingProxyKind) && s[kClickable].truthy() && isShown(s) &&
+    if ((view.kindsOf(proxy) & kStockingProxyKind) && s[kClickable].truthy() &&
         first(invoke(proxy, "canStock", s[kIngredientName])).truthy())
       fillers.push_back(s);
   }

@@ -270,8 +270,8 @@ void ScriptedPlayer::frame() {
     skipUntil_[asked_.asTable()] = mainLoop().now() + kSkipGiveNothing;
   asked_ = Value();
   // While a timer dial is shown, the first one is all the player looks at.
-  for (const Value& v : view.nodes()) {
-    if (!v[kIsGreen].isCallable() || !isShown(v)) continue;
+  for (const Value& v : view.shownNodes()) {
+    if (!v[kIsGreen].isCallable()) continue;
     auto* dial = fastCast<GameNode>(v.asTable());
     if (dial->enabled && first(invoke(v, kIsGreen)).truthy()) {
       double x = 0, y = 0;
