@@ -10,6 +10,7 @@
 #include "platform/core/input.h"
 #include "platform/core/input_script.h"
 #include "platform/core/main_loop.h"
+#include "platform/core/node_walk.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/script_services.h"
@@ -73,14 +74,17 @@ std::string visibleTree(const Level& level) {
 
 constexpr double kReadMs = 1000;
 
-// The shown balloons under the node.
-void balloonsUnder(GameNode* n, std::vector<BalloonDialog*>& out) {
-  if (!n || n->deleted || !n->visible) return;
-  if (auto* b = dynamic_cast<BalloonDialog*>(n)) {
-    if (b->shown && !b->hiding) out.push_back(b);
-    return;
+// The shown balloons under the root, in walk order: shown and not hiding, reached through nodes
+// that are visible and not deleted, none of them a balloon (a balloon's own are not read).
+void balloonsUnder(GameNode* root, std::vector<BalloonDialog*>& out) {
+  for (BalloonDialog* b : nodesUnder<BalloonDialog>(root)) {
+    bool reached = b->shown && !b->hiding;
+    for (GameNode* n = b; reached; n = n->parent()) {
+      reached = !n->deleted && n->visible && (n == b || !fastCast<BalloonDialog>(n));
+      if (n == root) break;
+    }
+    if (reached) out.push_back(b);
   }
-  for (const auto& c : n->children()) balloonsUnder(c.get(), out);
 }
 
 }  // namespace
