@@ -1,6 +1,7 @@
 #include "platform/level/customer_walk.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -28,13 +29,19 @@ const Value kLinePlace{"linePlace"};  // the group's place in the line at a regi
 // A group's members: a few, kept inline.
 using Members = SmallVector<Value, 4>;
 
+bool gone(const Table* t) {
+  if (auto* node = fastCast<const GameNode>(t)) return isObsolete(node);
+  return isObsolete(t);
+}
+
 Members membersOf(const Value& group) {
   Members out;
   Table* list = group[K::customers].asTable();
-  if (list) out.reserve(list->length());
-  for (size_t i = 1; list && i <= list->length(); ++i) {
-    Value m = list->rawget(Value(double(i)));
-    if (m.isTable() && !isObsolete(m.asTable())) out.push_back(m);
+  if (!list) return out;
+  out.reserve(list->length());
+  for (size_t i = 1; i <= list->length(); ++i) {
+    const Value* m = list->rawfind(Value(double(i)));
+    if (m && m->isTable() && !gone(m->asTable())) out.push_back(*m);
   }
   return out;
 }
@@ -47,8 +54,48 @@ struct FrameCache {
   std::vector<std::pair<Value, std::vector<Value>>> queues;
   bool behavioursFound = false;
   Value behaviours;
+  // Each behaviour read this frame by its id.
+  std::vector<std::pair<Value, Value>> behaviourByID;
+  // The engine's own `shouldVisit` of a station, which admits everyone.
+  Value admitAll;
+  // Whether a station (with its class and the class epoch it was asked at) keeps a line.
+  struct LineAnswer {
+    Value station;
+    const Table* cls;
+    uint64_t epoch;
+    bool lines;
+  };
+  std::vector<LineAnswer> lineAnswers;
+  // Advances whenever the groups' tick does more than read: whatever was read before may have
+  // changed.
+  uint64_t changes = 0;
+  // What a queue's stations answered a seeker that none of them took, with only reads since:
+  // each admits everyone and has room for `room` members at most, so a seeker of more members
+  // waits again. `line`: the first of them keeps a line.
+  struct QueueAnswer {
+    Value queue;
+    uint64_t changes;
+    uint64_t epoch;
+    double room;
+    bool line;
+  };
+  std::vector<QueueAnswer> queueAnswers;
 };
 FrameCache* gFrame = nullptr;
+
+// The groups' tick did more than read (wrote a field, called a hook, ran or ended a task).
+void changed() {
+  if (gFrame) ++gFrame->changes;
+}
+
+// The queue's answer while it holds, else nullptr.
+const FrameCache::QueueAnswer* queueAnswer(const Value& queue) {
+  if (!gFrame) return nullptr;
+  for (const auto& a : gFrame->queueAnswers)
+    if (a.queue == queue)
+      return a.changes == gFrame->changes && a.epoch == Table::classEpoch() ? &a : nullptr;
+  return nullptr;
+}
 
 Value levelBehaviours() {
   if (gFrame && gFrame->behavioursFound) return gFrame->behaviours;
@@ -64,8 +111,14 @@ Value levelBehaviours() {
 Value behaviourOf(const Value& group) {
   Value id = group[K::behaviourID];
   if (id.isNil()) id = group[K::main].isTable() ? group[K::main][K::behaviourID] : Value();
+  if (id.isNil()) return Value();
+  if (gFrame)
+    for (const auto& [known, behaviour] : gFrame->behaviourByID)
+      if (known == id) return behaviour;
   Value all = levelBehaviours();
-  return all.isTable() && !id.isNil() ? all[id] : Value();
+  Value behaviour = all.isTable() ? all[id] : Value();
+  if (gFrame) gFrame->behaviourByID.emplace_back(id, behaviour);
+  return behaviour;
 }
 
 Value stepAt(const Value& group, double index) {
@@ -77,7 +130,9 @@ double stepIndex(const Value& group) {
   return group[K::stepIndex].asNumber(1);
 }
 
+// Every write of the groups' tick, and so every step it takes, goes through here.
 void setField(const Value& t, const Value& key, const Value& v) {
+  changed();
   if (Table* tt = t.asTable()) tt->set(key, v);
 }
 
@@ -87,6 +142,21 @@ Value callTask(Values (*f)(Args)) {
 
 bool truthyAnswer(const Values& r) {
   return !r.empty() && r[0].truthy();
+}
+
+// The station's `shouldVisit` is the engine's own, which admits everyone without a side effect.
+bool admitsAll(const Value& station) {
+  if (!gFrame) return false;
+  if (gFrame->admitAll.isNil())
+    if (Table* base = getClass("Station")) gFrame->admitAll = base->rawget(K::shouldVisit);
+  return !gFrame->admitAll.isNil() && station[K::shouldVisit] == gFrame->admitAll;
+}
+
+// The station's `shouldVisit` for the customer; the engine's own is not called.
+bool shouldVisit(const Value& station, const Value& customer) {
+  if (admitsAll(station)) return true;
+  changed();
+  return truthyAnswer(protectedInvoke(station, K::shouldVisit, customer));
 }
 
 // The running task of a customer waits with no end of its own.
@@ -140,6 +210,7 @@ void applyStep(const Value& group, const Value& station, const Value& step) {
 }
 
 void take(const Value& group, const Value& station, const Value& step, const Members& who) {
+  changed();
   Table& occ = rawTableAt(*station.asTable(), K::occupants);
   setField(group, kSeekSince, Value());
   if (!group[kLinePlace].isNil()) {
@@ -178,6 +249,20 @@ void take(const Value& group, const Value& station, const Value& step, const Mem
   }
 }
 
+// A register keeps a line: an ordering station, not a party's. Asked once a frame of each
+// station while its class chain stays as it is.
+bool keepsLine(const Value& station) {
+  const Table* t = station.asTable();
+  const Table* cls = t ? t->hook() : nullptr;
+  uint64_t epoch = Table::classEpoch();
+  if (gFrame)
+    for (const auto& a : gFrame->lineAnswers)
+      if (a.station.asTable() == t && a.cls == cls && a.epoch == epoch) return a.lines;
+  bool lines = derivesFrom(station, "OrderingStation") && !derivesFrom(station, "PartyStation");
+  if (gFrame) gFrame->lineAnswers.push_back({station, cls, epoch, lines});
+  return lines;
+}
+
 enum class Seek { Taken, Waiting, Skip };
 
 // The stations of a queue; outside a frame of the groups, found anew (kept in `found`).
@@ -202,26 +287,43 @@ const std::vector<Value>& queueStations(const Value& name, std::vector<Value>& f
 }
 
 Seek trySeek(const Value& group, const Value& step, const Members& who) {
+  Value queue = step[K::station];
+  if (const auto* known = queueAnswer(queue); known && known->room < double(who.size()))
+    return Seek::Waiting;
   std::vector<Value> found;
-  const std::vector<Value>& stations = queueStations(step[K::station], found);
+  const std::vector<Value>& stations = queueStations(queue, found);
   if (stations.empty()) {
-    qfAssert(false,
-             "No station in the queue '" + toText(step[K::station]) + "'; the step is skipped");
+    qfAssert(false, "No station in the queue '" + toText(queue) + "'; the step is skipped");
     return Seek::Skip;
   }
-  bool visit = false;
+  bool visit = false, readOnly = true;
+  double most = -INFINITY;
   for (const Value& st : stations) {
-    if (!truthyAnswer(protectedInvoke(st, K::shouldVisit, who.front()))) continue;
+    readOnly = readOnly && admitsAll(st);
+    if (!shouldVisit(st, who.front())) continue;
     visit = true;
     double room = st[K::maxOccupants].asNumber(kDefaultMaxOccupants) -
                   double(rawTableAt(*st.asTable(), K::occupants).length());
+    most = std::max(most, room);
     if (room < double(who.size())) continue;
+    readOnly = false;
+    changed();  // mayOccupy may keep a count of its own
     bool all = std::all_of(who.begin(), who.end(), [&](const Value& m) {
       return truthyAnswer(protectedInvoke(st, K::mayOccupy, m));
     });
     if (!all) continue;
     take(group, st, step, who);
     return Seek::Taken;
+  }
+  if (readOnly && gFrame) {
+    FrameCache::QueueAnswer answer{queue, gFrame->changes, Table::classEpoch(), most,
+                                   keepsLine(stations.front())};
+    auto known = std::find_if(gFrame->queueAnswers.begin(), gFrame->queueAnswers.end(),
+                              [&](const auto& a) { return a.queue == queue; });
+    if (known == gFrame->queueAnswers.end())
+      gFrame->queueAnswers.push_back(answer);
+    else
+      *known = answer;
   }
   return visit || step[K::mandatory].truthy() ? Seek::Waiting : Seek::Skip;
 }
@@ -318,8 +420,14 @@ bool updateMood(Level& level, const Value& group, double dt) {
 struct Seeker {
   Value group, step, holder;
   Members who;
-  double since = 0;  // the holder's place in the queues of waiters
+  double since = 0;    // the holder's place in the queues of waiters
+  uint64_t stamp = 0;  // the tick's changes when it began to ask
 };
+
+void addSeeker(std::vector<Seeker>& seekers, Seeker s) {
+  s.stamp = gFrame ? gFrame->changes : 0;
+  seekers.push_back(std::move(s));
+}
 
 // What is left of a member's running plain wait at the entrance, which it takes along to the
 // walk to its next station; -1 when it runs no such wait.
@@ -366,7 +474,7 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
     bool seeking = std::all_of(members.begin(), members.end(),
                                [](const Value& m) { return m[K::stepState].isNil(); });
     if (seeking) {
-      seekers.push_back({group, step, group, std::move(members)});
+      addSeeker(seekers, {group, step, group, std::move(members)});
       return;
     }
     Value main = group[K::main];
@@ -386,7 +494,7 @@ void tickGroup(Level& level, const Value& group, double dt, std::vector<Seeker>&
   }
   if (settleMembers(group, members)) return;
   for (const Value& m : members)
-    if (m[K::stepState].isNil()) seekers.push_back({group, step, m, {m}});
+    if (m[K::stepState].isNil()) addSeeker(seekers, {group, step, m, {m}});
 }
 
 // This frame's seekers by holder: open addressing over their indices, built without a node per
@@ -473,11 +581,11 @@ constexpr double kLineStep = 120;
 constexpr double kMemberStep = 40;
 
 Value lineStation(const Seeker& s) {
+  if (const auto* known = queueAnswer(s.step[K::station]); known && !known->line) return Value();
   if (stepIndex(s.group) <= 1 || !s.group[K::entered].truthy()) return Value();
   std::vector<Value> found;
   for (const Value& st : queueStations(s.step[K::station], found))
-    if (truthyAnswer(protectedInvoke(st, K::shouldVisit, s.who.front())))
-      return derivesFrom(st, "OrderingStation") && !derivesFrom(st, "PartyStation") ? st : Value();
+    if (shouldVisit(st, s.who.front())) return keepsLine(st) ? st : Value();
   return Value();
 }
 
@@ -507,7 +615,9 @@ void seekInTurn(Level& level, std::vector<Seeker>& seekers) {
   std::vector<std::pair<Value, double>> lines;  // each register's places handed out this frame
   for (size_t i : turnOrder(level, seekers)) {
     const Seeker& s = seekers[i];
-    if (s.group[K::left].truthy() || currentStep(s.group) != s.step) continue;
+    // Only reads since it asked: the group has not left and is at the same step.
+    bool unchanged = gFrame && s.stamp == gFrame->changes;
+    if (!unchanged && (s.group[K::left].truthy() || currentStep(s.group) != s.step)) continue;
     Seek seek = trySeek(s.group, s.step, s.who);
     if (seek == Seek::Waiting && s.holder == s.group) {
       if (Value st = lineStation(s); st.isTable()) {
@@ -632,6 +742,7 @@ void tickCustomerGroups(Level& level, double dt) {
     ~Scope() { gFrame = nullptr; }
   } scope(&frame);
   std::vector<Seeker> seekers;
+  seekers.reserve(groups.size());
   for (const Value& g : groups) tickGroup(level, g, dt, seekers);
   seekInTurn(level, seekers);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,41 @@ TEST_F(StationQueue, GroupsRefusedAHeldRegisterWaitInALineBesideIt) {
                                       "Group 3, Customer #1 line register 2",
                                       "Group 3, Customer #1 line register 1"}));
 }
+
+// A group too big for the room a station has left waits, and does not hold up a smaller group
+// that asks after it: one that fits, to the last place, takes the station; one as big waits too.
+struct RoomCase {
+  double size;
+  bool takes;
+};
+void PrintTo(const RoomCase& c, std::ostream* os) {
+  *os << c.size << (c.takes ? " takes" : " waits");
+}
+class StationRoom : public StationLevel, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(StationRoom, AGroupTooBigForTheRoomLeftDoesNotHoldUpAGroupBehindItThatFits) {
+  const RoomCase& c = GetParam();
+  Ref<Level> level =
+      play({place("WaitStation", "spot", 700, 800, {{"queue", "spot"}, {"maxOccupants", 2}})},
+           {step("spot")}, {spawn(100, 3), spawn(1500, c.size)});
+  run(6000);
+  auto occupying = [&](const std::string& group) {
+    int n = 0;
+    for (const std::string& l : life)
+      if (l.find(group + ", ") != std::string::npos && l.find("occupy spot") != std::string::npos)
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(occupying("Group 1"), 0) << ::testing::PrintToString(life);
+  EXPECT_EQ(occupying("Group 2"), c.takes ? int(c.size) : 0) << ::testing::PrintToString(life);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondGroupSizes, StationRoom,
+                         ::testing::Values(RoomCase{1, true}, RoomCase{2, true},
+                                           RoomCase{3, false}),
+                         [](const auto& info) {
+                           return "OfSize" + std::to_string(int(info.param.size));
+                         });
 
 }  // namespace
 }  // namespace lo::test
