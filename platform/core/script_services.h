@@ -24,6 +24,9 @@ Values protectedInvoke(const Value& obj, const Value& hook, A&&... a) {
   const Value args[] = {Value(std::forward<A>(a))..., Value()};
   return protectedCall(obj, hook, Args(args, sizeof...(A)));
 }
+// protectedCall of a hook the caller has already read from the object and found callable: the
+// same call and the same error, without reading the hook a second time.
+Values protectedCallRead(const Value& obj, const Value& hook, const Value& method, Args args);
 // protectedCall on an engine object held by pointer.
 inline Values callHook(Table* obj, const Value& hook, Args args = {}) {
   return protectedCall(Value(obj), hook, args);
