@@ -1,8 +1,11 @@
 // A whole shift simulated headless: the 180 s chapter 1 fixture on the interior's layout, played
 // by the scripted player. Reports the simulated shift seconds per wall-clock second and the
-// microseconds of one 16 ms frame. Beside it the crowd: the same fixture with 10, 100 or 1,000
-// customers let in at once and nobody serving them, timed per frame while they queue.
+// microseconds of one 16 ms frame; the same shift idle, with no player, times the game alone.
+// Beside it the crowd: the same fixture with 10, 100 or 1,000 customers let in at once and
+// nobody serving them, timed per frame while they queue.
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -24,7 +27,8 @@ LevelDescription fixture() {
   return buildLocationDescription("gameplay_chapter1_sebastian", "tests/fixture_shift_chapter1");
 }
 
-void BM_ShiftHeadless(benchmark::State& state) {
+// The fixture shift from a fresh boot, played by the scripted player or, idle, by nobody.
+void playShift(benchmark::State& state, bool withPlayer) {
   double simulatedMs = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -33,14 +37,25 @@ void BM_ShiftHeadless(benchmark::State& state) {
     state.ResumeTiming();
     LevelDescription d = fixture();
     Ref<Level> level = buildLevelInScene(d);
-    ScriptedPlayer player(*level);
-    frames += playWith(*level, &player, 200000);
+    std::optional<ScriptedPlayer> player;
+    if (withPlayer) player.emplace(*level);
+    frames += playWith(*level, player ? &*player : nullptr, 200000);
     simulatedMs += level->shiftTime;
   }
-  state.counters["sim_x"] = benchmark::Counter(simulatedMs / 1000, benchmark::Counter::kIsRate);
+  if (withPlayer)
+    state.counters["sim_x"] = benchmark::Counter(simulatedMs / 1000, benchmark::Counter::kIsRate);
   // Seconds per frame, shown with its SI prefix (us).
   state.counters["per_frame"] =
       benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ShiftHeadless(benchmark::State& state) {
+  playShift(state, true);
+}
+
+// The game's own work a frame, while the shift's customers come, wait and leave unserved.
+void BM_ShiftIdle(benchmark::State& state) {
+  playShift(state, false);
 }
 
 // The fixture without its triggers and `state.range(0)` single customers spawned in its first
@@ -75,6 +90,7 @@ void BM_ShiftCrowd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ShiftHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftIdle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShiftCrowd)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,18 +10,26 @@
 
 namespace lo {
 
-inline Values callSuper(std::string_view className, const Value& method, Args a) {
+// The base's method, nil when it has none.
+inline Value superMethod(std::string_view className, const Value& method) {
   Table* cls = getClass(className);
   Value base = cls ? cls->rawget(K::super) : Value();
-  Value f = base.isTable() ? base[method] : Value();
+  return base.isTable() ? base[method] : Value();
+}
+
+inline Values callSuper(std::string_view className, const Value& method, Args a) {
+  Value f = superMethod(className, method);
   return f.isCallable() ? f.call(a) : Values{};
 }
 
-// The same from a typed method: its object, then the arguments after it.
+// The same from a typed method: its object, then the arguments after it (gathered only when the
+// base has the method).
 inline Values callSuper(std::string_view className, const Value& method, Table& self, Args rest) {
+  Value f = superMethod(className, method);
+  if (!f.isCallable()) return {};
   std::vector<Value> all{Value(&self)};
   all.insert(all.end(), rest.begin(), rest.end());
-  return callSuper(className, method, Args(all.data(), all.size()));
+  return f.call(Args(all.data(), all.size()));
 }
 
 // The object's class function of that hook (not one the object holds itself), called with the

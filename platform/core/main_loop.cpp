@@ -17,16 +17,20 @@ MainLoop& mainLoop() {
 }
 
 void MainLoop::addTicker(const std::string& name, Ticker fn) {
-  for (auto& t : tickers_)
-    if (t.name == name) {
-      t.fn = std::move(fn);
-      return;
-    }
-  tickers_.push_back({name, std::move(fn)});
+  auto next = std::make_shared<std::vector<Named>>(*tickers_);
+  auto same =
+      std::find_if(next->begin(), next->end(), [&](const Named& t) { return t.name == name; });
+  if (same != next->end())
+    same->fn = std::move(fn);
+  else
+    next->push_back({name, std::move(fn)});
+  tickers_ = std::move(next);
 }
 
 void MainLoop::removeTicker(const std::string& name) {
-  std::erase_if(tickers_, [&](const Named& t) { return t.name == name; });
+  auto next = std::make_shared<std::vector<Named>>(*tickers_);
+  std::erase_if(*next, [&](const Named& t) { return t.name == name; });
+  tickers_ = std::move(next);
 }
 
 void MainLoop::addInputListener(const std::string& name, InputListener fn) {
@@ -86,8 +90,8 @@ void MainLoop::tick(double dt) {
   deliverInput();
   animations().tick(dt);
   scenes().sweep();
-  std::vector<Named> snapshot = tickers_;
-  for (auto& t : snapshot) {
+  std::shared_ptr<const std::vector<Named>> running = tickers_;
+  for (const Named& t : *running) {
     try {
       t.fn(dt);
     } catch (const ScriptError& e) {
@@ -110,7 +114,7 @@ void MainLoop::runFor(double ms, const std::function<bool()>& done) {
 }
 
 void MainLoop::reset() {
-  tickers_.clear();
+  tickers_ = std::make_shared<std::vector<Named>>();
   inputListeners_.clear();
   queue_.clear();
   time_ = 0;

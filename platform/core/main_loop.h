@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ class MainLoop {
     std::string name;
     Ticker fn;
   };
-  std::vector<Named> tickers_;
+  // Replaced, never changed in place: a frame runs the list it started with, whatever its
+  // tickers add or remove.
+  std::shared_ptr<const std::vector<Named>> tickers_ = std::make_shared<std::vector<Named>>();
   std::vector<std::pair<std::string, InputListener>> inputListeners_;
   std::vector<InputEvent> queue_;
   double time_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "engine/class_registry.h"
 #include "engine/keys.h"
@@ -48,6 +49,23 @@ Values protectedCall(const Value& f, Args args, const std::string& where) {
 Values protectedCall(const Value& obj, const Value& hook, Args args) {
   try {
     return callMethod(obj, hook, args);
+  } catch (const ScriptError& e) {
+    engineError(toText(hook) + " of " + objectText(obj) + ": " + e.what());
+    return {};
+  }
+}
+
+Values protectedCallRead(const Value& obj, const Value& hook, const Value& method, Args args) {
+  try {
+    constexpr size_t kInline = 4;
+    if (args.size() < kInline) {
+      Value full[kInline] = {obj};
+      std::copy(args.begin(), args.end(), full + 1);
+      return method.call(Args(full, args.size() + 1));
+    }
+    std::vector<Value> full{obj};
+    full.insert(full.end(), args.begin(), args.end());
+    return method.call(full);
   } catch (const ScriptError& e) {
     engineError(toText(hook) + " of " + objectText(obj) + ": " + e.what());
     return {};

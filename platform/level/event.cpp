@@ -135,6 +135,19 @@ void tick(Event& e, Args a) {
   if (e.running()) protectedInvoke(Value(&e), K::onEventTick, arg(a, 0));
 }
 
+// The class's own `tick`: `onTick` runs it in place while an event's `tick` is still that one.
+Value& classTick() {
+  static Value f;
+  return f;
+}
+
+void onTick(Args a) {
+  Value obj = arg(a, 0);
+  if (auto* e = fastCast<Event>(obj.asTable()); e && obj[K::tick] == classTick())
+    return tick(*e, a.subspan(1));
+  invoke(obj, K::tick, arg(a, 1));
+}
+
 void init(Event& e, Args a) {
   Table* decl = arg(a, 0).asTable();
   auto declared = [&](const Value& key) { return decl ? decl->get(key) : e.get(key); };
@@ -192,9 +205,10 @@ void installEventClass() {
       .method<Event>("removeStep", [](Event& e, Args a) { count(e, a, "remove"); })
       .method<Event>("setProgress", setProgress)
       .method<Event>("tick", tick)
-      .method("onTick", [](Args a) { invoke(arg(a, 0), K::tick, arg(a, 1)); })
+      .method("onTick", onTick)
       .readOnly<Event>("isRunning", [](Event& e) { return Value(e.running()); })
       .readOnly<Event>("hasStarted", [](Event& e) { return Value(e.started); });
+  classTick() = getClass("Event")->rawget(K::tick);
   Ref<Table> em = Table::make();
   em->rawset(K::requests, Table::make());
   em->rawset(Value("eventTrigger"), fn([](Args a) { broadcast(a); }, "eventTrigger"));

@@ -338,6 +338,7 @@ Value listOf(const std::vector<Value>& values) {
 
 void Level::tickObjects(double dt) {
   if (pausedForEvent) return;
+  const Value step(dt);
   const auto& found = nodesUnder<Object>(gameLayer.get());
   std::vector<Ref<Object>> objects;
   objects.reserve(found.size());
@@ -347,7 +348,8 @@ void Level::tickObjects(double dt) {
     if (isObsolete(o.get())) continue;
     if (auto* source = fastCast<IngredientButton>(o.get())) source->advance(dt);
     Value obj(o);
-    if (obj[K::onTick].isCallable()) protectedInvoke(obj, K::onTick, dt);
+    if (Value hook = obj[K::onTick]; isCallableHook(hook))
+      protectedCallRead(obj, K::onTick, hook, Args(&step, 1));
   }
 }
 

@@ -241,15 +241,28 @@ void installLevelLookups() {
   });
 }
 
+// The nodes under the layer that are no `Object`, in walk order, kept while the tree is unchanged.
+const std::vector<GameNode*>& nonObjectsUnder(GameNode* layer) {
+  static GameNode* root = nullptr;
+  static uint64_t version = 0;
+  static std::vector<GameNode*> nodes;
+  if (root == layer && version == GameNode::treeVersion()) return nodes;
+  root = layer;
+  version = GameNode::treeVersion();
+  nodes.clear();
+  for (GameNode* t : nodesUnder<GameNode>(layer))
+    if (!fastCast<Object>(t)) nodes.push_back(t);
+  return nodes;
+}
+
 // Level nodes that are no `Object` (which the level ticks itself) but have an `onTick` hook (the
 // camera, follow objects, crowd controllers) take their per-frame step after the level's.
 void tickLevelObjects(double dt) {
   Level* level = currentLevel();
   if (!level || !level->gameLayer) return;
   std::vector<Ref<Table>> due;
-  for (GameNode* t : nodesUnder<GameNode>(level->gameLayer.get()))
-    if (!fastCast<Object>(t) && !isObsolete(t) && t->get(K::onTick).isCallable())
-      due.emplace_back(t);
+  for (GameNode* t : nonObjectsUnder(level->gameLayer.get()))
+    if (!isObsolete(t) && isCallableHook(t->get(K::onTick))) due.emplace_back(t);
   for (const auto& t : due)
     if (!isObsolete(t.get())) protectedInvoke(Value(t), K::onTick, Value(dt));
 }

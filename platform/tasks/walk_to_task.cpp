@@ -146,7 +146,8 @@ bool walkTowards(Task& t, const Value& actor, double x, double y, double dt, dou
   double left = std::hypot(dx, dy);
   double speed = speedOf(t, actor);
   double step = speed * dt / 1000;
-  if (dx != 0) setField(actor, K::direction, Value(dx > 0 ? "right" : "left"));
+  static const Value right{"right"};
+  if (dx != 0) setField(actor, K::direction, dx > 0 ? right : K::left);
   if (step >= left) {
     placeAt(actor, to);
     unused = (step - left) / speed * 1000;

@@ -2,6 +2,7 @@
 // noisy speed; TransformObject wobbles scale, position, rotation and opacity on sine waves.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/fields.h"
 #include "engine/runtime.h"
@@ -86,11 +87,20 @@ const Channel kChannels[] = {
     {"alphaAmount", "alphaSpeed", &GameNode::alpha, nullptr},
 };
 
-std::string restKey(const Channel& c) {
-  return std::string(c.amount) + "Rest";
-}
-std::string phaseKey(const Channel& c) {
-  return std::string(c.amount) + "Phase";
+// A channel's keys, interned once: its amount and speed, the value it swings about and its phase.
+struct ChannelKeys {
+  Value amount, speed, rest, phase;
+};
+
+const ChannelKeys& keysOf(const Channel& c) {
+  static const std::vector<ChannelKeys> keys = [] {
+    std::vector<ChannelKeys> all;
+    for (const Channel& ch : kChannels)
+      all.push_back({Value(ch.amount), Value(ch.speed), Value(std::string(ch.amount) + "Rest"),
+                     Value(std::string(ch.amount) + "Phase")});
+    return all;
+  }();
+  return keys[size_t(&c - kChannels)];
 }
 
 void transformInit(GameNode& n, Args) {
@@ -98,28 +108,30 @@ void transformInit(GameNode& n, Args) {
   Table& t = *o.asTable();
   bool startRandom = o[K::startRandom].truthy();
   for (const Channel& c : kChannels) {
-    double amount = number(o, Value(c.amount), 0) * (c.amountScale ? n.*c.amountScale : 1);
-    t.set(Value(c.amount), amount);
-    t.set(Value(c.speed), number(o, Value(c.speed), 0.1) * 0.01);
-    t.set(Value(restKey(c)), n.*c.value);
-    t.set(Value(phaseKey(c)), startRandom ? random({100}) : 0);
+    const ChannelKeys& k = keysOf(c);
+    double amount = number(o, k.amount, 0) * (c.amountScale ? n.*c.amountScale : 1);
+    t.set(k.amount, amount);
+    t.set(k.speed, number(o, k.speed, 0.1) * 0.01);
+    t.set(k.rest, n.*c.value);
+    t.set(k.phase, startRandom ? random({100}) : 0);
   }
   t.set(K::initialized, true);
 }
 
 void transformTick(GameNode& n, Args a) {
   Value o = self(n);
-  invoke(o, "tick", arg(a, 0));
+  invoke(o, K::tick, arg(a, 0));
   if (!n.visible || !o[K::initialized].truthy()) return;
   double dt = arg(a, 0).asNumber();
   for (const Channel& c : kChannels) {
-    double amount = o[Value(c.amount)].asNumber();
+    const ChannelKeys& k = keysOf(c);
+    double amount = o[k.amount].asNumber();
     if (amount == 0) continue;
-    double step = dt * o[Value(c.speed)].asNumber();
+    double step = dt * o[k.speed].asNumber();
     if (c.value == &GameNode::alpha) step *= random({0, 2});
-    double phase = o[Value(phaseKey(c))].asNumber() + step;
-    o.asTable()->set(Value(phaseKey(c)), phase);
-    n.*c.value = o[Value(restKey(c))].asNumber() + std::sin(phase) * amount;
+    double phase = o[k.phase].asNumber() + step;
+    o.asTable()->set(k.phase, phase);
+    n.*c.value = o[k.rest].asNumber() + std::sin(phase) * amount;
   }
 }
 

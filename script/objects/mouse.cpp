@@ -37,9 +37,11 @@ Value levelValue() {
 bool waitRuns() {
   Level* l = currentLevel();
   if (!l || !l->shiftStarted || l->shiftFinished || l->pausedForEvent) return false;
-  Value info = global("gameInfo");
+  // Asked every frame a mouse waits: the names are interned once.
+  static const Value gameInfo{"gameInfo"}, player{"player"}, isEndlessLevel{"isEndlessLevel"};
+  Value info = globals().get(gameInfo);
   if (!info.isTable()) return true;
-  return !first(invoke(info, "isEndlessLevel", global("player")[K::currentLevel])).truthy();
+  return !first(invoke(info, isEndlessLevel, globals().get(player)[K::currentLevel])).truthy();
 }
 
 void queue(const Value& mouse, const Value& task) {
