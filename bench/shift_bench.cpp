@@ -75,11 +75,14 @@ void BM_ShiftCrowd(benchmark::State& state) {
     d.desc->rawset(K::triggers, Value(Table::make()));
     Ref<Level> level = buildLevelInScene(d);
     mainLoop().tick(kFrameMs);
-    for (int i = 0; i < customers; ++i)
-      invoke(Value(level.get()), "spawnCustomerGroup",
-             Value(record({{K::behaviourID, behaviours[i % 3]},
-                           {K::traits, traits[i % 4]},
-                           {K::orderSize, 1}})));
+    // As a spawn trigger does: the group takes its mood and first step when initialized.
+    for (int i = 0; i < customers; ++i) {
+      Value group = first(invoke(Value(level.get()), "spawnCustomerGroup",
+                                 Value(record({{K::behaviourID, behaviours[i % 3]},
+                                               {K::traits, traits[i % 4]},
+                                               {K::orderSize, 1}}))));
+      invoke(group, K::onInitialized);
+    }
     for (int i = 0; i < kSettleFrames; ++i) mainLoop().tick(kFrameMs);
     state.ResumeTiming();
     for (int i = 0; i < kTimedFrames; ++i) mainLoop().tick(kFrameMs);
