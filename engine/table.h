@@ -2,6 +2,7 @@
 // A table may carry a hook table; an instance's hook table is its class (see class_registry.h).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,24 @@
 namespace lo {
 
 struct ClassInfo;
+
+// What a class's two standard read steps (its fields and its bases', then the nearest getter)
+// find for string keys, valid while Table::classEpoch() is unchanged, so the slots they were
+// taken from are unchanged too. Each class record (class_registry.h) holds one and fills it;
+// it lives here so that Table::get finds a class field inline.
+struct ClassReadCache {
+  struct Entry {
+    Ref<Str> key;
+    Value::Bits field;              // the class field; nil when no class of the chain holds it
+    const Value* getter = nullptr;  // the nearest getter's slot when there is no field
+    uint64_t epoch = 0;
+    // The epoch when the field, or nil, is the whole answer: no getter or engine step follows.
+    uint64_t finalEpoch = 0;
+  };
+  static constexpr size_t kSize = 64;
+  Entry& slot(const Str* key) const { return entries[key->hash() & (kSize - 1)]; }
+  mutable std::array<Entry, kSize> entries;
+};
 
 class Table : public RefCounted {
  public:
@@ -25,11 +44,20 @@ class Table : public RefCounted {
   void rawset(const Value& key, Value value);
 
   // Access through the hook table: instance read and write of the class chain. An own string
-  // field of a small table is found inline, where the caller reads it.
+  // field of a small table, and a class field or absent key its class has resolved, are found
+  // inline, where the caller reads them.
   Value get(const Value& key) const {
-    if (!key.isString() || !index_.empty()) return getIndexed(key);
-    for (const Entry& e : entries_)
-      if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
+    if (!key.isString()) return getIndexed(key);
+    if (ownKeys_ & keyBit(key.asStr())) {
+      // A hash part beyond the linear limit is indexed (see insertEntry).
+      if (entries_.size() > kLinearLimit) return getIndexed(key);
+      for (const Entry& e : entries_)
+        if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
+    }
+    if (hookReads_) {
+      const ClassReadCache::Entry& e = hookReads_->slot(key.asStr());
+      if (e.finalEpoch == classEpoch_ && e.key.get() == key.asStr()) return Value(e.field);
+    }
     return getInherited(key);
   }
   void set(const Value& key, Value value);
@@ -52,7 +80,7 @@ class Table : public RefCounted {
   void clear();
 
   Table* hook() const { return hook_.get(); }
-  void setHook(Table* hook) { hook_ = Ref<Table>(hook); }
+  void setHook(Table* hook);
   // Non-null for class tables.
   ClassInfo* classInfo() const { return cls_.get(); }
   ClassInfo& makeClassInfo();
@@ -60,6 +88,8 @@ class Table : public RefCounted {
   void markClassPart() { classPart_ = true; }
   // Advances on every write to a class table or class part; class read caches compare it.
   static uint64_t classEpoch() { return classEpoch_; }
+  // Makes every class read cache stale, for changes to classes outside their tables.
+  static void advanceClassEpoch() { ++classEpoch_; }
 
   // Engine types report the tables their C++ members hold, for the cycle collector.
   virtual void traceRefs(const std::function<void(Table*)>& visit) const;
@@ -79,6 +109,9 @@ class Table : public RefCounted {
     Value key;
     Value value;
   };
+  static constexpr size_t kLinearLimit = 8;  // small hash parts are scanned without an index
+  // The bit of a string key in ownKeys_: other bits of its hash than the caches and index take.
+  static uint64_t keyBit(const Str* key) { return uint64_t(1) << ((key->hash() >> 40) & 63); }
   Value* findSlot(const Value& key);
   // get for keys that are not strings or tables with an index.
   Value getIndexed(const Value& key) const;
@@ -101,7 +134,14 @@ class Table : public RefCounted {
   };
   std::vector<Slot> index_;
   uint32_t live_ = 0;
+  // The keyBit of every string key the hash part has held since it was last compacted: a read
+  // of a key whose bit is clear skips the scan.
+  uint64_t ownKeys_ = 0;
   Ref<Table> hook_;
+  // The read cache of the hook's class record when it was set (null when the hook was no
+  // class), so that class reads follow one pointer less. A record lasts as long as its table,
+  // which hook_ keeps; the collector drops this first.
+  const ClassReadCache* hookReads_ = nullptr;
   std::unique_ptr<ClassInfo> cls_;
   // Intrusive list of all tables, for the cycle collector.
   Table* prevLive_ = nullptr;
