@@ -324,11 +324,35 @@ Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f)
   return {};
 }
 
+const std::vector<const Str*>* ClassInfo::ancestry() const {
+  uint64_t epoch = Table::classEpoch();
+  if (ancestryEpoch_ != epoch) {
+    ancestryEpoch_ = epoch;
+    ancestryKept_ = true;
+    ancestry_.clear();
+    LoopWatch watch;
+    for (Table* c = self; c && !watch.loops(c); c = c->rawget(K::super).asTable()) {
+      if (!c->classInfo()) {
+        ancestryKept_ = false;
+        break;
+      }
+      if (const Str* name = c->rawget(K::className).asStr()) ancestry_.push_back(name);
+    }
+  }
+  return ancestryKept_ ? &ancestry_ : nullptr;
+}
+
 bool classDerivesFrom(Table* cls, std::string_view className) {
-  Value want(className);
+  if (const ClassInfo* info = cls ? cls->classInfo() : nullptr)
+    if (const std::vector<const Str*>* names = info->ancestry()) {
+      for (const Str* name : *names)
+        if (name->text() == className) return true;
+      return false;
+    }
   LoopWatch watch;
   for (Table* c = cls; c && !watch.loops(c); c = c->rawget(K::super).asTable())
-    if (c->rawget(K::className) == want) return true;
+    if (const Str* name = c->rawget(K::className).asStr(); name && name->text() == className)
+      return true;
   return false;
 }
 

@@ -58,10 +58,17 @@ struct ClassInfo : ClassReadCache {
   const Entry& cachedSteps(const Value& key) const;
   const Value* classFieldSlot(const Value& key) const;
   const Value* getterSlot(const Value& key) const;
+  // The classNames met walking `super` from this class (the strings among them), kept while
+  // Table::classEpoch() is unchanged; nullptr when the walk meets a table that is no class,
+  // whose writes do not advance the epoch.
+  const std::vector<const Str*>* ancestry() const;
 
  private:
   std::vector<Value> extraReads_;
   std::vector<Value> extraWrites_;
+  mutable std::vector<const Str*> ancestry_;
+  mutable uint64_t ancestryEpoch_ = 0;
+  mutable bool ancestryKept_ = false;
 };
 
 // The registry table `classes`.

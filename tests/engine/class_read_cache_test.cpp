@@ -106,5 +106,29 @@ TEST_F(ClassReadCache, AHookSetUpAsAClassLaterIsReadAsOne) {
   EXPECT_EQ(obj->get(Value("f")).asNumber(), 3);
 }
 
+// derivesFrom keeps each class's names along super; renaming a class, rewriting super or
+// renaming a plain table in the chain shows at once.
+TEST_F(ClassReadCache, DerivesFromFollowsNamesAndChains) {
+  EXPECT_TRUE(derivesFrom(obj_, "Mid"));
+  EXPECT_TRUE(derivesFrom(obj_, "Root"));
+  EXPECT_FALSE(derivesFrom(obj_, "Mi"));
+  mid_->rawset(K::className, Value("Renamed"));
+  EXPECT_FALSE(derivesFrom(obj_, "Mid"));
+  EXPECT_TRUE(derivesFrom(obj_, "Renamed"));
+  Value plainValue = rec({{"className", "Plain"}});
+  Table* plain = plainValue.asTable();
+  mid_->rawset(K::super, plainValue);
+  EXPECT_FALSE(derivesFrom(obj_, "Root"));
+  EXPECT_TRUE(derivesFrom(obj_, "Plain"));
+  plain->rawset(K::className, Value("Other"));  // no class epoch for a plain table
+  EXPECT_FALSE(derivesFrom(obj_, "Plain"));
+  EXPECT_TRUE(derivesFrom(obj_, "Other"));
+  plain->rawset(K::super, Value(leaf_));  // a loop through the plain table
+  EXPECT_TRUE(derivesFrom(obj_, "Leaf"));
+  EXPECT_FALSE(derivesFrom(obj_, "Root"));
+  EXPECT_FALSE(derivesFrom(Value(leaf_), "Leaf"));  // a class table asked
+  plain->clear();
+}
+
 }  // namespace
 }  // namespace lo
