@@ -448,12 +448,26 @@ bool callableMethod(const Value& m) {
 
 }  // namespace
 
-Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf) {
+namespace {
+
+[[gnu::noinline]] Values callMethodFound(const Value& obj, const Value& name, Args withSelf) {
   Table* t = obj.asTable();
   if (!t) return {};
   Value m = t->get(name);  // holds the method while it runs, should it replace itself
-  if (Function* f = m.asFunction()) return f->call(withSelf);
   return callableMethod(m) ? m.call(withSelf) : Values();
+}
+
+}  // namespace
+
+Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf) {
+  // A function found inline is called here; anything else takes the full read.
+  Table* t = obj.asTable();
+  Value::Bits m;
+  if (t && name.isString() && t->findInline(name.asStr(), m) && m.kind == Kind::Function) {
+    Ref<Function> held(m.u.f);  // the method may replace itself while it runs
+    return held->call(withSelf);
+  }
+  return callMethodFound(obj, name, withSelf);
 }
 
 Values callMethod(const Value& obj, const Value& name, Args args) {

@@ -133,7 +133,7 @@ void Table::rebuildIndex() {
   entries_.resize(out);
   ownKeys_ = 0;
   for (const Entry& e : entries_)
-    if (const Str* k = e.key.asStr()) ownKeys_ |= keyBit(k);
+    if (const Str* k = e.key.asStr()) ownKeys_ |= uint64_t(1) << keyBit(k);
   index_.clear();
   if (entries_.size() <= kLinearLimit) return;
   size_t cap = 16;
@@ -145,7 +145,7 @@ void Table::rebuildIndex() {
 void Table::insertEntry(const Value& key, Value value) {
   if (entries_.size() >= 16 && live_ * 2 < entries_.size()) rebuildIndex();
   entries_.push_back({key, std::move(value)});
-  if (const Str* k = key.asStr()) ownKeys_ |= keyBit(k);
+  if (const Str* k = key.asStr()) ownKeys_ |= uint64_t(1) << keyBit(k);
   ++live_;
   if (index_.empty()) {
     if (entries_.size() > kLinearLimit) rebuildIndex();
@@ -279,6 +279,13 @@ Value Table::getIndexed(const Value& key) const {
     return readMissing(this, key);
   }
   if (int e = findEntry(key); e >= 0) return entries_[size_t(e)].value;
+  return getInherited(key);
+}
+
+Value Table::getString(const Value& key) const {
+  // A small hash part was scanned inline.
+  if (mayOwn(key.asStr()) && entries_.size() > kLinearLimit)
+    if (int e = findEntry(key); e >= 0) return entries_[size_t(e)].value;
   return getInherited(key);
 }
 

@@ -48,17 +48,27 @@ class Table : public RefCounted {
   // inline, where the caller reads them.
   Value get(const Value& key) const {
     if (!key.isString()) return getIndexed(key);
-    if (ownKeys_ & keyBit(key.asStr())) {
+    Value::Bits found;
+    if (findInline(key.asStr(), found)) return Value(found);
+    return getString(key);
+  }
+  // What get gives for a string key when it is found without a call (an own field of a small
+  // hash part, or what the class's read cache holds as the whole answer), uncounted.
+  bool findInline(const Str* key, Value::Bits& found) const {
+    if (mayOwn(key)) {
       // A hash part beyond the linear limit is indexed (see insertEntry).
-      if (entries_.size() > kLinearLimit) return getIndexed(key);
+      if (entries_.size() > kLinearLimit) return false;
       for (const Entry& e : entries_)
-        if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
+        if (e.key.identity() == key && e.key.isString()) {
+          found = e.value.bits();
+          return true;
+        }
     }
-    if (hookReads_) {
-      const ClassReadCache::Entry& e = hookReads_->slot(key.asStr());
-      if (e.finalEpoch == classEpoch_ && e.key.get() == key.asStr()) return Value(e.field);
-    }
-    return getInherited(key);
+    if (!hookReads_) return false;
+    const ClassReadCache::Entry& e = hookReads_->slot(key);
+    if (e.finalEpoch != classEpoch_ || e.key.get() != key) return false;
+    found = e.field;
+    return true;
   }
   void set(const Value& key, Value value);
   Value operator[](const Value& key) const { return get(key); }
@@ -110,11 +120,16 @@ class Table : public RefCounted {
     Value value;
   };
   static constexpr size_t kLinearLimit = 8;  // small hash parts are scanned without an index
-  // The bit of a string key in ownKeys_: other bits of its hash than the caches and index take.
-  static uint64_t keyBit(const Str* key) { return uint64_t(1) << ((key->hash() >> 40) & 63); }
+  // The bit of a string key in ownKeys_, from its address: no load on the way to the scan.
+  static unsigned keyBit(const Str* key) {
+    return unsigned(reinterpret_cast<uintptr_t>(key) >> 6) & 63;
+  }
+  bool mayOwn(const Str* key) const { return (ownKeys_ >> keyBit(key)) & 1; }
   Value* findSlot(const Value& key);
   // get for keys that are not strings or tables with an index.
   Value getIndexed(const Value& key) const;
+  // get of a string key findInline did not answer.
+  Value getString(const Value& key) const;
   // get of a string key the table does not hold: the class chain.
   Value getInherited(const Value& key) const;
   int findEntry(const Value& key) const;
