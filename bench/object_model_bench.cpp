@@ -65,6 +65,15 @@ void BM_MethodCall(benchmark::State& state) {
   }
 }
 
+// The class test the game makes per node per frame, answered at the far end of the chain.
+void BM_DerivesFrom(benchmark::State& state) {
+  Value obj = chainInstance(3);
+  for (auto _ : state) {
+    bool found = derivesFrom(obj, "Chain3_1");
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 void BM_HashMapRead(benchmark::State& state) {
   std::unordered_map<std::string, double> map{{"own", 2.5}, {"f", 1.5}, {"x", 1}, {"y", 2}};
   const std::string key = "own";
@@ -78,6 +87,7 @@ BENCHMARK(BM_OwnFieldRead);
 BENCHMARK(BM_ClassFieldRead)->Arg(2)->Arg(3);
 BENCHMARK(BM_MethodCall)->Arg(3);
 BENCHMARK(BM_AbsentKeyRead);
+BENCHMARK(BM_DerivesFrom);
 BENCHMARK(BM_HashMapRead);
 
 }  // namespace

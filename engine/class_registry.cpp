@@ -78,43 +78,59 @@ const Value* ClassInfo::getterSlot(const Value& key) const {
   return nullptr;
 }
 
-const ClassInfo::ReadCacheEntry& ClassInfo::cachedSteps(const Value& key) const {
-  if (const ReadCacheEntry* hit = cachedHit(key)) return *hit;
-  ReadCacheEntry& e = readCache[key.asStr()->hash() & (kReadCacheSize - 1)];
+const ClassInfo::Entry& ClassInfo::cachedSteps(const Value& key) const {
+  Entry& e = slot(key.asStr());
   uint64_t epoch = Table::classEpoch();
-  e.key = key;
-  e.field = classFieldSlot(key);
-  e.getter = e.field ? nullptr : getterSlot(key);
+  if (e.epoch == epoch && e.key.get() == key.asStr()) return e;
+  e.key = Ref<Str>(key.asStr());
+  const Value* field = classFieldSlot(key);
+  e.field = field ? field->bits() : Value::Bits();
+  e.getter = field ? nullptr : getterSlot(key);
   e.epoch = epoch;
+  e.finalEpoch = field || (!e.getter && extraReads_.empty()) ? epoch : 0;
   return e;
 }
 
+void ClassInfo::addReadStep(Value step) {
+  extraReads_.push_back(std::move(step));
+  Table::advanceClassEpoch();
+}
+
+void ClassInfo::addWriteStep(Value step) {
+  extraWrites_.push_back(std::move(step));
+}
+
+void ClassInfo::inheritSteps(const ClassInfo& base) {
+  extraReads_ = base.extraReads_;
+  extraWrites_ = base.extraWrites_;
+  Table::advanceClassEpoch();
+}
+
 Value ClassInfo::readClassField(const Value& key) const {
-  const Value* v = key.isString() ? cachedSteps(key).field : classFieldSlot(key);
+  if (key.isString()) return Value(cachedSteps(key).field);
+  const Value* v = classFieldSlot(key);
   return v ? *v : Value();
 }
 
 Value ClassInfo::readMissing(const Table* obj, const Value& key) const {
-  const Value* field;
   const Value* getter;
   if (key.isString()) {
-    const ReadCacheEntry& e = cachedSteps(key);
-    field = e.field;
+    const Entry& e = cachedSteps(key);
+    if (e.field.kind != Kind::Nil) return Value(e.field);
     getter = e.getter;
   } else {
-    field = classFieldSlot(key);
-    getter = field ? nullptr : getterSlot(key);
+    if (const Value* field = classFieldSlot(key)) return *field;
+    getter = getterSlot(key);
   }
-  if (field) return *field;
   if (getter) {
     Value g = *getter;  // the call may replace the getter
     // The nearest getter's answer is final for the getter step.
     Value v = first(g.call(std::initializer_list<Value>{Value(const_cast<Table*>(obj))}));
     if (!v.isNil()) return v;
   }
-  if (!extraReads.empty()) {
+  if (!extraReads_.empty()) {
     Value self(const_cast<Table*>(obj));
-    for (const Value& step : extraReads)
+    for (const Value& step : extraReads_)
       if (Value v = first(step(self, key)); !v.isNil()) return v;
   }
   return {};
@@ -136,7 +152,7 @@ void ClassInfo::write(Table* obj, const Value& key, Value value) const {
     s(Value(obj), value);
     return;
   }
-  for (const Value& step : extraWrites)
+  for (const Value& step : extraWrites_)
     if (first(step(Value(obj), key, value)).truthy()) return;
   obj->rawset(key, std::move(value));
 }
@@ -259,8 +275,7 @@ Ref<Table> setupClassTable(const Value& name, const Value& baseName) {
   cls->rawset(K::__getters, info.getters);
   cls->rawset(K::__setters, info.setters);
   if (baseInfo) {
-    info.extraReads = baseInfo->extraReads;
-    info.extraWrites = baseInfo->extraWrites;
+    info.inheritSteps(*baseInfo);
     if (!info.native) info.factory = baseInfo->factory;
   }
 
@@ -309,11 +324,35 @@ Value forEachClassTable(const Value& obj, const std::function<Value(Table*)>& f)
   return {};
 }
 
+const std::vector<const Str*>* ClassInfo::ancestry() const {
+  uint64_t epoch = Table::classEpoch();
+  if (ancestryEpoch_ != epoch) {
+    ancestryEpoch_ = epoch;
+    ancestryKept_ = true;
+    ancestry_.clear();
+    LoopWatch watch;
+    for (Table* c = self; c && !watch.loops(c); c = c->rawget(K::super).asTable()) {
+      if (!c->classInfo()) {
+        ancestryKept_ = false;
+        break;
+      }
+      if (const Str* name = c->rawget(K::className).asStr()) ancestry_.push_back(name);
+    }
+  }
+  return ancestryKept_ ? &ancestry_ : nullptr;
+}
+
 bool classDerivesFrom(Table* cls, std::string_view className) {
-  Value want(className);
+  if (const ClassInfo* info = cls ? cls->classInfo() : nullptr)
+    if (const std::vector<const Str*>* names = info->ancestry()) {
+      for (const Str* name : *names)
+        if (name->text() == className) return true;
+      return false;
+    }
   LoopWatch watch;
   for (Table* c = cls; c && !watch.loops(c); c = c->rawget(K::super).asTable())
-    if (c->rawget(K::className) == want) return true;
+    if (const Str* name = c->rawget(K::className).asStr(); name && name->text() == className)
+      return true;
   return false;
 }
 
@@ -409,11 +448,26 @@ bool callableMethod(const Value& m) {
 
 }  // namespace
 
-Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf) {
+namespace {
+
+[[gnu::noinline]] Values callMethodFound(const Value& obj, const Value& name, Args withSelf) {
   Table* t = obj.asTable();
   if (!t) return {};
-  Value m = t->get(name);
+  Value m = t->get(name);  // holds the method while it runs, should it replace itself
   return callableMethod(m) ? m.call(withSelf) : Values();
+}
+
+}  // namespace
+
+Values callMethodWithSelf(const Value& obj, const Value& name, Args withSelf) {
+  // A function found inline is called here; anything else takes the full read.
+  Table* t = obj.asTable();
+  Value::Bits m;
+  if (t && name.isString() && t->findInline(name.asStr(), m) && m.kind == Kind::Function) {
+    Ref<Function> held(m.u.f);  // the method may replace itself while it runs
+    return held->call(withSelf);
+  }
+  return callMethodFound(obj, name, withSelf);
 }
 
 Values callMethod(const Value& obj, const Value& name, Args args) {
@@ -456,18 +510,8 @@ std::string toText(const Value& v) {
   return "userdata";
 }
 
-ClassDef& ClassDef::method(std::string_view name, Function::Fn f) {
-  cls_->rawset(Value(name), fn(std::move(f), std::string(name)));
-  return *this;
-}
-
-ClassDef& ClassDef::getter(std::string_view key, Function::Fn f) {
-  cls_->classInfo()->getters->rawset(Value(key), fn(std::move(f), std::string(key)));
-  return *this;
-}
-
-ClassDef& ClassDef::setter(std::string_view key, Function::Fn f) {
-  cls_->classInfo()->setters->rawset(Value(key), fn(std::move(f), std::string(key)));
+ClassDef& ClassDef::accessor(Table* accessors, std::string_view key, Value f) {
+  accessors->rawset(Value(key), std::move(f));
   return *this;
 }
 

@@ -15,20 +15,25 @@
 
 namespace lo {
 
-// Set up on each class table by setupClassTable.
-struct ClassInfo {
+// Set up on each class table by setupClassTable; its read cache is what instances read inline.
+struct ClassInfo : ClassReadCache {
   using Factory = Ref<Table> (*)();
   Table* self = nullptr;  // the class table that owns this record
   Ref<Table> base;
   Ref<Table> getters;  // also the class field __getters
   Ref<Table> setters;  // also the class field __setters
-  // Engine read steps after the standard two: fn(object, key) -> value.
-  std::vector<Value> extraReads;
-  // Engine write steps after the setter step: fn(object, key, value) -> handled.
-  std::vector<Value> extraWrites;
   // Builds instances: the C++ type of the nearest engine class; inherited from the base.
   Factory factory = nullptr;
   bool native = false;
+
+  // Engine read steps after the standard two: fn(object, key) -> value.
+  const std::vector<Value>& extraReads() const { return extraReads_; }
+  void addReadStep(Value step);
+  // Engine write steps after the setter step: fn(object, key, value) -> handled.
+  const std::vector<Value>& extraWrites() const { return extraWrites_; }
+  void addWriteStep(Value step);
+  // The base's steps replace this class's.
+  void inheritSteps(const ClassInfo& base);
 
   // Read of a key the instance does not hold itself.
   Value readMissing(const Table* obj, const Value& key) const;
@@ -42,32 +47,28 @@ struct ClassInfo {
     if (base) f(base.get());
     if (getters) f(getters.get());
     if (setters) f(setters.get());
-    for (const Value& v : extraReads)
+    for (const Value& v : extraReads_)
       if (Table* t = v.asTable()) f(t);
-    for (const Value& v : extraWrites)
+    for (const Value& v : extraWrites_)
       if (Table* t = v.asTable()) f(t);
   }
   const ClassInfo* baseInfo() const { return base ? base->classInfo() : nullptr; }
 
-  // Where the two standard read steps find a string key: the class field's slot and the
-  // nearest getter's slot, valid while Table::classEpoch() is unchanged.
-  struct ReadCacheEntry {
-    Value key;
-    const Value* field = nullptr;
-    const Value* getter = nullptr;
-    uint64_t epoch = 0;
-  };
-  static constexpr size_t kReadCacheSize = 64;
-  // Inside the record: one pointer less to follow on every class read.
-  mutable std::array<ReadCacheEntry, kReadCacheSize> readCache;
-  const ReadCacheEntry& cachedSteps(const Value& key) const;
-  // The cached entry of a string key when it is current, else nullptr.
-  const ReadCacheEntry* cachedHit(const Value& key) const {
-    const ReadCacheEntry& e = readCache[key.asStr()->hash() & (kReadCacheSize - 1)];
-    return e.epoch == Table::classEpoch() && e.key.identity() == key.identity() ? &e : nullptr;
-  }
+  // The read cache's entry of a string key, brought up to date.
+  const Entry& cachedSteps(const Value& key) const;
   const Value* classFieldSlot(const Value& key) const;
   const Value* getterSlot(const Value& key) const;
+  // The classNames met walking `super` from this class (the strings among them), kept while
+  // Table::classEpoch() is unchanged; nullptr when the walk meets a table that is no class,
+  // whose writes do not advance the epoch.
+  const std::vector<const Str*>* ancestry() const;
+
+ private:
+  std::vector<Value> extraReads_;
+  std::vector<Value> extraWrites_;
+  mutable std::vector<const Str*> ancestry_;
+  mutable uint64_t ancestryEpoch_ = 0;
+  mutable bool ancestryKept_ = false;
 };
 
 // The registry table `classes`.
@@ -184,15 +185,11 @@ class ClassDef {
  public:
   explicit ClassDef(Table* cls) : cls_(cls) {}
   Table* table() const { return cls_; }
-  // A method called as obj:name(...): args[0] is the object.
-  ClassDef& method(std::string_view name, Function::Fn f);
-  // A method that answers nothing.
-  template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
-  ClassDef& method(std::string_view name, F f) {
-    return method(name, [f](Args a) -> Values {
-      f(a);
-      return {};
-    });
+  // A method called as obj:name(...): args[0] is the object. It may answer values or nothing.
+  template <class F>
+  requires std::is_invocable_v<F&, Args> ClassDef& method(std::string_view name, F f) {
+    cls_->rawset(Value(name), fn(std::move(f), std::string(name)));
+    return *this;
   }
   // A method whose object is cast to the engine type T (an error when it is not one); it may
   // answer values or nothing.
@@ -215,8 +212,14 @@ class ClassDef {
     using C = typename detail::Member<decltype(M)>::Class;
     return method<C>(name, [](C& self, Args a) { return detail::bindMember<M>(M, self, a); });
   }
-  ClassDef& getter(std::string_view key, Function::Fn f);
-  ClassDef& setter(std::string_view key, Function::Fn f);
+  template <class F>
+  ClassDef& getter(std::string_view key, F f) {
+    return accessor(cls_->classInfo()->getters.get(), key, fn(std::move(f), std::string(key)));
+  }
+  template <class F>
+  ClassDef& setter(std::string_view key, F f) {
+    return accessor(cls_->classInfo()->setters.get(), key, fn(std::move(f), std::string(key)));
+  }
   // A typed property of the engine type T: get(T&) -> Value, set(T&, const Value&).
   template <class T, class G, class S>
   ClassDef& property(std::string_view key, G get, S set) {
@@ -240,6 +243,7 @@ class ClassDef {
   }
 
  private:
+  ClassDef& accessor(Table* accessors, std::string_view key, Value f);
   Table* cls_;
 };
 

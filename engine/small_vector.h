@@ -30,7 +30,8 @@ class SmallVector {
   using reverse_iterator = std::reverse_iterator<iterator>;
   using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-  SmallVector() noexcept = default;
+  // Provided, so that an empty list (`return {};`) leaves the inline storage unwritten.
+  SmallVector() noexcept {}
   explicit SmallVector(size_t n) { resize(n); }
   SmallVector(size_t n, const T& v) { resize(n, v); }
   SmallVector(std::initializer_list<T> items) : SmallVector(items.begin(), items.end()) {}
@@ -41,7 +42,10 @@ class SmallVector {
   }
   SmallVector(const SmallVector& o) : SmallVector(o.begin(), o.end()) {}
   SmallVector(SmallVector&& o) noexcept { take(std::move(o)); }
-  ~SmallVector() { freeAll(); }
+  ~SmallVector() {
+    std::destroy(data_, data_ + size_);
+    releaseHeap();
+  }
 
   SmallVector& operator=(const SmallVector& o) {
     if (this != &o) {

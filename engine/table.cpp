@@ -10,7 +10,6 @@ namespace lo {
 
 namespace {
 
-constexpr size_t kLinearLimit = 8;  // small hash parts are scanned without an index
 Table* gLiveHead = nullptr;
 size_t gLiveCount = 0;
 
@@ -132,6 +131,9 @@ void Table::rebuildIndex() {
     ++out;
   }
   entries_.resize(out);
+  ownKeys_ = 0;
+  for (const Entry& e : entries_)
+    if (const Str* k = e.key.asStr()) ownKeys_ |= uint64_t(1) << keyBit(k);
   index_.clear();
   if (entries_.size() <= kLinearLimit) return;
   size_t cap = 16;
@@ -143,6 +145,7 @@ void Table::rebuildIndex() {
 void Table::insertEntry(const Value& key, Value value) {
   if (entries_.size() >= 16 && live_ * 2 < entries_.size()) rebuildIndex();
   entries_.push_back({key, std::move(value)});
+  if (const Str* k = key.asStr()) ownKeys_ |= uint64_t(1) << keyBit(k);
   ++live_;
   if (index_.empty()) {
     if (entries_.size() > kLinearLimit) rebuildIndex();
@@ -165,6 +168,7 @@ void Table::removeEntry(int idx) {
   if (live_ == 0) {
     entries_.clear();
     index_.clear();
+    ownKeys_ = 0;
   }
 }
 
@@ -237,6 +241,7 @@ void Table::clear() {
   array_.clear();
   entries_.clear();
   index_.clear();
+  ownKeys_ = 0;
   live_ = 0;
   // a and e release their values here, after the table is consistent again.
 }
@@ -277,15 +282,25 @@ Value Table::getIndexed(const Value& key) const {
   return getInherited(key);
 }
 
+Value Table::getString(const Value& key) const {
+  // A small hash part was scanned inline.
+  if (mayOwn(key.asStr()) && entries_.size() > kLinearLimit)
+    if (int e = findEntry(key); e >= 0) return entries_[size_t(e)].value;
+  return getInherited(key);
+}
+
 Value Table::getInherited(const Value& key) const {
-  // A class field or an absent key already resolved for this class.
-  if (const ClassInfo* c = hook_ ? hook_->classInfo() : nullptr) {
-    if (const ClassInfo::ReadCacheEntry* e = c->cachedHit(key)) {
-      if (e->field) return *e->field;
-      if (!e->getter && c->extraReads.empty()) return {};
-    }
-  }
-  return readMissing(this, key);
+  // Without the record: no hook, a hook that is no class, or one that became a class later.
+  if (!hookReads_) return readMissing(this, key);
+  if (const ClassReadCache::Entry& e = hookReads_->slot(key.asStr());
+      e.finalEpoch == classEpoch_ && e.key.get() == key.asStr())
+    return Value(e.field);
+  return static_cast<const ClassInfo*>(hookReads_)->readMissing(this, key);
+}
+
+void Table::setHook(Table* hook) {
+  hook_ = Ref<Table>(hook);
+  hookReads_ = hook ? hook->classInfo() : nullptr;
 }
 
 void Table::set(const Value& key, Value value) {
@@ -330,14 +345,17 @@ class Collector {
     std::vector<Ref<Table>> garbage;
     for (Table* t : all)
       if (!t->gcMark_) garbage.emplace_back(t);
+    // Records go with their tables below, in any order: reads meanwhile take the hook's own.
+    for (auto& t : garbage) t->hookReads_ = nullptr;
     for (auto& t : garbage) {
       t->clearRefs();
       t->hook_ = Ref<Table>();
       t->cls_.reset();
+      // Class caches may hold what the table holds: stale before its values go.
+      ++Table::classEpoch_;
       t->clear();
     }
     size_t n = garbage.size();
-    if (n) ++Table::classEpoch_;
     garbage.clear();
     return n;
   }

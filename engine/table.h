@@ -2,6 +2,7 @@
 // A table may carry a hook table; an instance's hook table is its class (see class_registry.h).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,24 @@
 namespace lo {
 
 struct ClassInfo;
+
+// What a class's two standard read steps (its fields and its bases', then the nearest getter)
+// find for string keys, valid while Table::classEpoch() is unchanged, so the slots they were
+// taken from are unchanged too. Each class record (class_registry.h) holds one and fills it;
+// it lives here so that Table::get finds a class field inline.
+struct ClassReadCache {
+  struct Entry {
+    Ref<Str> key;
+    Value::Bits field;              // the class field; nil when no class of the chain holds it
+    const Value* getter = nullptr;  // the nearest getter's slot when there is no field
+    uint64_t epoch = 0;
+    // The epoch when the field, or nil, is the whole answer: no getter or engine step follows.
+    uint64_t finalEpoch = 0;
+  };
+  static constexpr size_t kSize = 64;
+  Entry& slot(const Str* key) const { return entries[key->hash() & (kSize - 1)]; }
+  mutable std::array<Entry, kSize> entries;
+};
 
 class Table : public RefCounted {
  public:
@@ -25,12 +44,31 @@ class Table : public RefCounted {
   void rawset(const Value& key, Value value);
 
   // Access through the hook table: instance read and write of the class chain. An own string
-  // field of a small table is found inline, where the caller reads it.
+  // field of a small table, and a class field or absent key its class has resolved, are found
+  // inline, where the caller reads them.
   Value get(const Value& key) const {
-    if (!key.isString() || !index_.empty()) return getIndexed(key);
-    for (const Entry& e : entries_)
-      if (e.key.identity() == key.identity() && e.key.isString()) return e.value;
-    return getInherited(key);
+    if (!key.isString()) return getIndexed(key);
+    Value::Bits found;
+    if (findInline(key.asStr(), found)) return Value(found);
+    return getString(key);
+  }
+  // What get gives for a string key when it is found without a call (an own field of a small
+  // hash part, or what the class's read cache holds as the whole answer), uncounted.
+  bool findInline(const Str* key, Value::Bits& found) const {
+    if (mayOwn(key)) {
+      // A hash part beyond the linear limit is indexed (see insertEntry).
+      if (entries_.size() > kLinearLimit) return false;
+      for (const Entry& e : entries_)
+        if (e.key.identity() == key && e.key.isString()) {
+          found = e.value.bits();
+          return true;
+        }
+    }
+    if (!hookReads_) return false;
+    const ClassReadCache::Entry& e = hookReads_->slot(key);
+    if (e.finalEpoch != classEpoch_ || e.key.get() != key) return false;
+    found = e.field;
+    return true;
   }
   void set(const Value& key, Value value);
   Value operator[](const Value& key) const { return get(key); }
@@ -52,7 +90,7 @@ class Table : public RefCounted {
   void clear();
 
   Table* hook() const { return hook_.get(); }
-  void setHook(Table* hook) { hook_ = Ref<Table>(hook); }
+  void setHook(Table* hook);
   // Non-null for class tables.
   ClassInfo* classInfo() const { return cls_.get(); }
   ClassInfo& makeClassInfo();
@@ -60,6 +98,8 @@ class Table : public RefCounted {
   void markClassPart() { classPart_ = true; }
   // Advances on every write to a class table or class part; class read caches compare it.
   static uint64_t classEpoch() { return classEpoch_; }
+  // Makes every class read cache stale, for changes to classes outside their tables.
+  static void advanceClassEpoch() { ++classEpoch_; }
 
   // Engine types report the tables their C++ members hold, for the cycle collector.
   virtual void traceRefs(const std::function<void(Table*)>& visit) const;
@@ -79,9 +119,17 @@ class Table : public RefCounted {
     Value key;
     Value value;
   };
+  static constexpr size_t kLinearLimit = 8;  // small hash parts are scanned without an index
+  // The bit of a string key in ownKeys_, from its address: no load on the way to the scan.
+  static unsigned keyBit(const Str* key) {
+    return unsigned(reinterpret_cast<uintptr_t>(key) >> 6) & 63;
+  }
+  bool mayOwn(const Str* key) const { return (ownKeys_ >> keyBit(key)) & 1; }
   Value* findSlot(const Value& key);
   // get for keys that are not strings or tables with an index.
   Value getIndexed(const Value& key) const;
+  // get of a string key findInline did not answer.
+  Value getString(const Value& key) const;
   // get of a string key the table does not hold: the class chain.
   Value getInherited(const Value& key) const;
   int findEntry(const Value& key) const;
@@ -101,7 +149,14 @@ class Table : public RefCounted {
   };
   std::vector<Slot> index_;
   uint32_t live_ = 0;
+  // The keyBit of every string key the hash part has held since it was last compacted: a read
+  // of a key whose bit is clear skips the scan.
+  uint64_t ownKeys_ = 0;
   Ref<Table> hook_;
+  // The read cache of the hook's class record when it was set (null when the hook was no
+  // class), so that class reads follow one pointer less. A record lasts as long as its table,
+  // which hook_ keeps; the collector drops this first.
+  const ClassReadCache* hookReads_ = nullptr;
   std::unique_ptr<ClassInfo> cls_;
   // Intrusive list of all tables, for the cycle collector.
   Table* prevLive_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/value.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,25 +92,30 @@ size_t Str::liveCount() {
   return pool().size();
 }
 
+namespace {
+
+// Whether the object's RefCounted part is at its start, as Value::counter() takes it.
+template <class T>
+bool countedAtStart(T* p) {
+  return static_cast<const void*>(static_cast<RefCounted*>(p)) == static_cast<const void*>(p);
+}
+
+}  // namespace
+
 Value::Value(Str* s) : kind_(s ? Kind::String : Kind::Nil) {
   u_.s = s;
+  assert(!s || countedAtStart(s));
   retain();
 }
 Value::Value(Table* t) : kind_(t ? Kind::Table : Kind::Nil) {
   u_.t = t;
+  assert(!t || countedAtStart(t));
   retain();
 }
 Value::Value(Function* f) : kind_(f ? Kind::Function : Kind::Nil) {
   u_.f = f;
+  assert(!f || countedAtStart(f));
   retain();
-}
-
-void Value::retainTable() const {
-  u_.t->retain();
-}
-
-void Value::releaseTable() {
-  u_.t->release();
 }
 
 const std::string& Value::str() const {
@@ -202,10 +208,6 @@ bool stackBeyondBudget(uintptr_t here) noexcept {
 
 void raiseStackSpent() {
   throw ScriptError(kStackSpentMessage);
-}
-
-Value fn(Function::Fn f, std::string name) {
-  return Value(new Function(std::move(f), std::move(name)));
 }
 
 const char* kindName(Kind k) {

@@ -93,7 +93,23 @@ using Values = SmallVector<Value, 3>;
 enum class Kind : uint8_t { Nil, Boolean, Number, String, Table, Function };
 
 class Value {
+  union U {
+    bool b;
+    double n;
+    Str* s;
+    Table* t;
+    Function* f;
+    const void* p;
+  };
+
  public:
+  // A value's bits without a reference of their own, for caches that keep them only while the
+  // slot they were copied from is unchanged; Value(bits) takes a reference again.
+  struct Bits {
+    Kind kind = Kind::Nil;
+    U u{.p = nullptr};
+  };
+
   Value() = default;
   Value(std::nullptr_t) {}                                // NOLINT
   Value(bool b) : kind_(Kind::Boolean) { u_.b = b; }      // NOLINT
@@ -113,6 +129,9 @@ class Value {
   requires std::is_base_of_v<Table, T> Value(const Ref<T>& t)
       : Value(static_cast<Table*>(t.get())) {}       // NOLINT
   Value(const Ref<Function>& f) : Value(f.get()) {}  // NOLINT
+
+  explicit Value(const Bits& b) : kind_(b.kind), u_(b.u) { retain(); }
+  Bits bits() const { return {kind_, u_}; }
 
   Value(const Value& o) : kind_(o.kind_), u_(o.u_) { retain(); }
   Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::Nil; }
@@ -185,20 +204,14 @@ class Value {
   void release() {
     if (counted()) releaseCounted();
   }
-  void retainCounted() const;
-  void releaseCounted();
+  // Strings, tables and functions all start with their RefCounted part (checked where they are
+  // made), so the count is one step from the pointer whatever the kind.
+  RefCounted* counter() const { return static_cast<RefCounted*>(const_cast<void*>(u_.p)); }
+  void retainCounted() const { counter()->retain(); }
+  void releaseCounted() { counter()->release(); }
   Values callTable(Args args) const;
-  void retainTable() const;
-  void releaseTable();
   Kind kind_ = Kind::Nil;
-  union U {
-    bool b;
-    double n;
-    Str* s;
-    Table* t;
-    Function* f;
-    const void* p;
-  } u_{.p = nullptr};
+  U u_{.p = nullptr};
 };
 
 // The stack budget of native calls and of the evaluator, in bytes: recursion that runs through
@@ -232,51 +245,58 @@ bool stackBeyondBudget(uintptr_t here) noexcept;
 // Raises the ScriptError of a spent budget.
 [[noreturn]] void raiseStackSpent();
 
-// A native operation: takes a list of values and gives a list of values.
-class Function final : public RefCounted {
+// A native operation: takes a list of values and gives a list of values. fn() makes one: the
+// callable lives inside the object (NativeFunction) and a call reaches it through one pointer.
+class Function : public RefCounted {
  public:
   using Fn = std::function<Values(Args)>;
-  explicit Function(Fn fn, std::string name = {}) : fn_(std::move(fn)), name_(std::move(name)) {}
   // Every native call is an entry into C++ that content may repeat without end.
   Values call(Args args) const {
     if (stackBudgetSpent()) [[unlikely]]
       raiseStackSpent();
-    return fn_(args);
+    return run_(*this, args);
   }
   const std::string& name() const { return name_; }
 
+ protected:
+  using Run = Values (*)(const Function&, Args);
+  Function(Run run, std::string name) : run_(run), name_(std::move(name)) {}
+
  private:
-  Fn fn_;
+  Run run_;
   std::string name_;
 };
 
-// Strings and functions are complete here, so only tables take the out-of-line path.
-inline void Value::retainCounted() const {
-  if (kind_ == Kind::Table) return retainTable();
-  if (kind_ == Kind::String) return u_.s->retain();
-  u_.f->retain();
-}
+template <class F>
+class NativeFunction final : public Function {
+ public:
+  NativeFunction(F f, std::string name) : Function(&run, std::move(name)), f_(std::move(f)) {}
 
-inline void Value::releaseCounted() {
-  if (kind_ == Kind::Table) return releaseTable();
-  if (kind_ == Kind::String) return u_.s->release();
-  u_.f->release();
-}
+ private:
+  static Values run(const Function& self, Args a) {
+    return static_cast<const NativeFunction&>(self).f_(a);
+  }
+  mutable F f_;  // a callable may keep state between calls
+};
 
 inline Values Value::call(Args args) const {
   return kind_ == Kind::Function ? u_.f->call(args) : callTable(args);
 }
 
 // Makes a function value from a callable taking Args and returning Values.
-Value fn(Function::Fn f, std::string name = {});
+template <class F>
+requires std::is_invocable_r_v<Values, F&, Args> Value fn(F f, std::string name = {}) {
+  return Value(static_cast<Function*>(new NativeFunction<F>(std::move(f), std::move(name))));
+}
 // The same for a callable that answers nothing.
-template <class F, std::enable_if_t<std::is_void_v<std::invoke_result_t<F, Args>>, int> = 0>
-Value fn(F f, std::string name = {}) {
-  return fn(Function::Fn([f = std::move(f)](Args a) -> Values {
-              f(a);
-              return {};
-            }),
-            std::move(name));
+template <class F>
+requires std::is_void_v<std::invoke_result_t<F&, Args>> Value fn(F f, std::string name = {}) {
+  return fn(
+      [f = std::move(f)](Args a) mutable -> Values {
+        f(a);
+        return {};
+      },
+      std::move(name));
 }
 
 // Raised errors carry their exact message.

@@ -66,5 +66,69 @@ TEST_F(ClassReadCache, RederivingChangesTheChain) {
   EXPECT_TRUE(read("f").isNil());
 }
 
+// Instances find class fields without scanning their own keys when their mask says so; an own
+// key added later, in a small or an indexed hash part, must still hide the class field.
+TEST_F(ClassReadCache, OwnFieldsHideCachedClassFields) {
+  root_->rawset(Value("f"), Value("class"));
+  for (int extra : {0, 3, 20}) {
+    Value obj = first(Value(leaf_)[K::new_]());
+    Table* t = obj.asTable();
+    for (int i = 0; i < extra; ++i) t->rawset(Value("k" + std::to_string(i)), Value(i));
+    EXPECT_EQ(obj["f"].str(), "class") << extra;
+    t->set(Value("f"), Value("own"));
+    EXPECT_EQ(obj["f"].str(), "own") << extra;
+    for (int i = 0; i < extra; ++i) t->rawset(Value("k" + std::to_string(i)), Value());
+    t->rawset(Value("g"), Value(1));  // compacts the removed keys away
+    EXPECT_EQ(obj["f"].str(), "own") << extra;
+    t->rawset(Value("f"), Value());
+    EXPECT_EQ(obj["f"].str(), "class") << extra;
+    t->clear();
+    EXPECT_EQ(obj["f"].str(), "class") << extra;
+  }
+}
+
+TEST_F(ClassReadCache, AnEngineStepAddedLaterAnswersACachedAbsentKey) {
+  EXPECT_TRUE(read("e").isNil());
+  root_->classInfo()->addReadStep(constant(Value("step")));
+  EXPECT_TRUE(read("e").isNil());  // the derived classes took the steps when they were set up
+  leaf_->classInfo()->addReadStep(constant(Value("step")));
+  EXPECT_EQ(read("e").str(), "step");
+}
+
+// A hook that becomes a class after it was set is read as a class.
+TEST_F(ClassReadCache, AHookSetUpAsAClassLaterIsReadAsOne) {
+  Ref<Table> hook = Table::make();
+  Ref<Table> obj = Table::make();
+  obj->setHook(hook.get());
+  classes().rawset(Value("Late"), Value(hook));
+  setupClassTable(Value("Late"), Value("Root"));
+  root_->rawset(Value("f"), Value(3));
+  EXPECT_EQ(obj->get(Value("f")).asNumber(), 3);
+}
+
+// derivesFrom keeps each class's names along super; renaming a class, rewriting super or
+// renaming a plain table in the chain shows at once.
+TEST_F(ClassReadCache, DerivesFromFollowsNamesAndChains) {
+  EXPECT_TRUE(derivesFrom(obj_, "Mid"));
+  EXPECT_TRUE(derivesFrom(obj_, "Root"));
+  EXPECT_FALSE(derivesFrom(obj_, "Mi"));
+  mid_->rawset(K::className, Value("Renamed"));
+  EXPECT_FALSE(derivesFrom(obj_, "Mid"));
+  EXPECT_TRUE(derivesFrom(obj_, "Renamed"));
+  Value plainValue = rec({{"className", "Plain"}});
+  Table* plain = plainValue.asTable();
+  mid_->rawset(K::super, plainValue);
+  EXPECT_FALSE(derivesFrom(obj_, "Root"));
+  EXPECT_TRUE(derivesFrom(obj_, "Plain"));
+  plain->rawset(K::className, Value("Other"));  // no class epoch for a plain table
+  EXPECT_FALSE(derivesFrom(obj_, "Plain"));
+  EXPECT_TRUE(derivesFrom(obj_, "Other"));
+  plain->rawset(K::super, Value(leaf_));  // a loop through the plain table
+  EXPECT_TRUE(derivesFrom(obj_, "Leaf"));
+  EXPECT_FALSE(derivesFrom(obj_, "Root"));
+  EXPECT_FALSE(derivesFrom(Value(leaf_), "Leaf"));  // a class table asked
+  plain->clear();
+}
+
 }  // namespace
 }  // namespace lo

@@ -213,10 +213,10 @@ TEST_F(ClassRegistry, EngineStepsRunAfterTheStandardOnesInDerivedClasses) {
   createNativeClass("Engine");
   Table* engine = setupClassTable(Value("Engine")).get();
   auto written = std::make_shared<std::vector<std::string>>();
-  engine->classInfo()->extraReads.push_back(fn([](Args x) -> Values {
+  engine->classInfo()->addReadStep(fn([](Args x) -> Values {
     return {arg(x, 1) == Value("e") || arg(x, 1) == Value("g") ? Value("extra") : Value()};
   }));
-  engine->classInfo()->extraWrites.push_back(fn([written](Args x) -> Values {
+  engine->classInfo()->addWriteStep(fn([written](Args x) -> Values {
     if (arg(x, 1) != Value("w")) return {};
     written->push_back(toText(arg(x, 2)));
     return {Value(true)};
