@@ -137,8 +137,8 @@ Value callOperation(Table* t) {
 
 }  // namespace
 
-bool Value::isCallable() const {
-  return kind_ == Kind::Function || callOperation(asTable()).isFunction();
+bool Value::tableCallable() const {
+  return callOperation(u_.t).isFunction();
 }
 
 Values Value::callTable(Args args) const {

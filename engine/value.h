@@ -181,8 +181,11 @@ class Value {
 
   // Field access through the table's class chain (nil for non-tables).
   Value operator[](const Value& key) const;
-  // A function value, or a table whose hook table holds a `__call` function.
-  bool isCallable() const;
+  // A function value, or a table whose hook table holds a `__call` function. Answered in place
+  // for what is no table: most hooks a frame asks every node for are absent.
+  bool isCallable() const {
+    return kind_ == Kind::Function || (kind_ == Kind::Table && tableCallable());
+  }
   // Calls a function value or a callable table; anything else gives no values.
   Values call(Args args) const;
   template <class... A>
@@ -209,6 +212,7 @@ class Value {
   RefCounted* counter() const { return static_cast<RefCounted*>(const_cast<void*>(u_.p)); }
   void retainCounted() const { counter()->retain(); }
   void releaseCounted() { counter()->release(); }
+  bool tableCallable() const;
   Values callTable(Args args) const;
   Kind kind_ = Kind::Nil;
   U u_{.p = nullptr};

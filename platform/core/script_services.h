@@ -24,11 +24,6 @@ Values protectedInvoke(const Value& obj, const Value& hook, A&&... a) {
   const Value args[] = {Value(std::forward<A>(a))..., Value()};
   return protectedCall(obj, hook, Args(args, sizeof...(A)));
 }
-// Value::isCallable, answered in place for a function and for what is no table (most hooks a
-// frame asks every node for are absent).
-inline bool isCallableHook(const Value& v) {
-  return v.isFunction() || (v.isTable() && v.isCallable());
-}
 // protectedCall of a hook the caller has already read from the object and found callable: the
 // same call and the same error, without reading the hook a second time.
 Values protectedCallRead(const Value& obj, const Value& hook, const Value& method, Args args);

@@ -58,14 +58,6 @@ struct FrameCache {
   std::vector<std::pair<Value, Value>> behaviourByID;
   // The engine's own `shouldVisit` of a station, which admits everyone.
   Value admitAll;
-  // Whether a station (with its class and the class epoch it was asked at) keeps a line.
-  struct LineAnswer {
-    Value station;
-    const Table* cls;
-    uint64_t epoch;
-    bool lines;
-  };
-  std::vector<LineAnswer> lineAnswers;
   // Advances whenever the groups' tick does more than read: whatever was read before may have
   // changed.
   uint64_t changes = 0;
@@ -249,18 +241,9 @@ void take(const Value& group, const Value& station, const Value& step, const Mem
   }
 }
 
-// A register keeps a line: an ordering station, not a party's. Asked once a frame of each
-// station while its class chain stays as it is.
+// A register keeps a line: an ordering station, not a party's.
 bool keepsLine(const Value& station) {
-  const Table* t = station.asTable();
-  const Table* cls = t ? t->hook() : nullptr;
-  uint64_t epoch = Table::classEpoch();
-  if (gFrame)
-    for (const auto& a : gFrame->lineAnswers)
-      if (a.station.asTable() == t && a.cls == cls && a.epoch == epoch) return a.lines;
-  bool lines = derivesFrom(station, "OrderingStation") && !derivesFrom(station, "PartyStation");
-  if (gFrame) gFrame->lineAnswers.push_back({station, cls, epoch, lines});
-  return lines;
+  return derivesFrom(station, "OrderingStation") && !derivesFrom(station, "PartyStation");
 }
 
 enum class Seek { Taken, Waiting, Skip };

@@ -124,7 +124,7 @@ void IngredientButton::advance(double dt) {
     stateTime += dt;
     if (stateTime >= valueOf(*this, K::decayDuration, 1000)) enterState("inactive");
   }
-  if (isCallableHook(get(K::needsHintArrow))) {
+  if (get(K::needsHintArrow).isCallable()) {
     bool wanted = first(protectedInvoke(Value(this), K::needsHintArrow)).truthy();
     Value hints = global("hints");
     if (wanted != hintArrow && hints.isTable())

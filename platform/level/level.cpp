@@ -348,7 +348,7 @@ void Level::tickObjects(double dt) {
     if (isObsolete(o.get())) continue;
     if (auto* source = fastCast<IngredientButton>(o.get())) source->advance(dt);
     Value obj(o);
-    if (Value hook = obj[K::onTick]; isCallableHook(hook))
+    if (Value hook = obj[K::onTick]; hook.isCallable())
       protectedCallRead(obj, K::onTick, hook, Args(&step, 1));
   }
 }

@@ -262,7 +262,7 @@ void tickLevelObjects(double dt) {
   if (!level || !level->gameLayer) return;
   std::vector<Ref<Table>> due;
   for (GameNode* t : nonObjectsUnder(level->gameLayer.get()))
-    if (!isObsolete(t) && isCallableHook(t->get(K::onTick))) due.emplace_back(t);
+    if (!isObsolete(t) && t->get(K::onTick).isCallable()) due.emplace_back(t);
   for (const auto& t : due)
     if (!isObsolete(t.get())) protectedInvoke(Value(t), K::onTick, Value(dt));
 }
